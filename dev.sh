@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Tallyvane developer entry point.
+#   ./dev.sh run     install what is missing, build, start the program
+#   ./dev.sh test    install what is missing, build with sanitizers, run every test
+#   ./dev.sh build   install what is missing and build (no sanitizers)
+#   ./dev.sh bench   build and list the benchmark programs
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+start_dir=$(pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    libsqlite3-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+    xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick
+)
+
+setup() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    else
+        echo "These Debian packages are missing: ${missing[*]}" >&2
+        echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+        echo "or run this command as root." >&2
+        exit 1
+    fi
+}
+
+configure_and_build() {
+    local dir=$1; shift
+    local gen=()
+    command -v ninja >/dev/null && gen=(-G Ninja)
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$here" -B "$dir" "${gen[@]}" "$@" >/dev/null
+    else
+        cmake -S "$here" -B "$dir" "$@" >/dev/null
+    fi
+    cmake --build "$dir" -j "$jobs"
+}
+
+cmd=${1:-}
+case "$cmd" in
+run)
+    setup
+    configure_and_build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=OFF
+    exe="$here/build/src/app/tallyvane"
+    if [ ! -x "$exe" ]; then
+        echo "Built the libraries and tests; the program itself (tallyvane) is not part of the build yet."
+        exit 0
+    fi
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "Tallyvane needs a graphical display and none is set (DISPLAY is empty)." >&2
+        echo "Run it from a desktop session, or on a virtual one:  xvfb-run -a ./dev.sh run" >&2
+        exit 1
+    fi
+    cd "$start_dir"
+    exec "$exe"
+    ;;
+test)
+    setup
+    configure_and_build "$here/build-check" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON
+    cd "$here/build-check"
+    if [ -z "${DISPLAY:-}" ]; then
+        # The end-to-end tests need an X display; give them a virtual one.
+        exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs"
+    fi
+    exec ctest --output-on-failure -j "$jobs"
+    ;;
+build)
+    setup
+    configure_and_build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=OFF
+    ;;
+bench)
+    setup
+    configure_and_build "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DTV_SANITIZE=OFF -DTV_BUILD_TESTS=OFF
+    echo "Benchmark programs:"
+    find "$here/build-bench/bench" -maxdepth 2 -type f -executable -name 'bench_*' | sort
+    ;;
+*)
+    echo "usage: ./dev.sh run | test | build | bench" >&2
+    exit 2
+    ;;
+esac
