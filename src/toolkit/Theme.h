@@ -2,18 +2,17 @@
 // The colour roles every toolkit control paints with, and the Theme that swaps the whole set for
 // one of the named colour schemes and remembers the choice in a one-line file.
 
+#include "platform/Geometry.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace tv {
 
-// A colour as 0x00BBGGRR: red in the low byte.
-using Colorref = std::uint32_t;
-
-constexpr Colorref rgb(int r, int g, int b) {
-    return static_cast<Colorref>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
+// Colours are 0x00BBGGRR, red in the low byte, as everywhere in the windowing layer.
+using platform::Colorref;
+using platform::rgb;
 
 // The process-wide colour roles. Drawing code reads them at every paint, so a scheme change
 // shows at the next repaint. Written only by the scheme operations below and by
