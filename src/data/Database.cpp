@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cwctype>
 #include <fcntl.h>
@@ -124,6 +124,10 @@ bool Database::open(const std::wstring& path) {
             ::unlink(bytes.c_str());
         return false;
     }
+    // Paging a large list walks its whole index up to the offset; with SQLite's default 2 MiB
+    // cache every walk reads the index from the file again. The cache only grows with the pages
+    // actually read, so a small file costs no more memory than before.
+    sqlite3_exec(db.get(), "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);
     connection() = std::move(db);
     return true;
 }
@@ -156,6 +160,7 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
         return false;
     total = uncountedTotal;
     rows.clear();
+    rows.reserve(static_cast<size_t>(std::clamp(pageSize, 0, 1000)));
     std::string statement = toUtf8(sql);
 
     // The count statement keeps the caller's text around the select list, which it replaces.
