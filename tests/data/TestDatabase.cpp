@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace tv::dbtest {
 
