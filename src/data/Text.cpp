@@ -4,7 +4,9 @@ namespace tv {
 
 namespace {
 
-bool isScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+bool isScalarValue(char32_t c) {
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -81,21 +83,37 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 std::wstring fromUtf8(std::string_view bytes) {
-    std::wstring out;
-    out.reserve(bytes.size());
-    char32_t c;
-    for (size_t i = 0; i < bytes.size();) {
+    // Every value read from the database passes here, so the common cases are kept cheap: ASCII
+    // text is widened in one pass, and the output never holds more characters than the input
+    // has bytes.
+    size_t i = 0;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    if (i == bytes.size())
+        return std::wstring(bytes.begin(), bytes.end());
+    std::wstring out(bytes.size(), L'\0');
+    wchar_t* dst = out.data();
+    for (size_t k = 0; k < i; ++k)
+        *dst++ = static_cast<wchar_t>(bytes[k]);
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            *dst++ = static_cast<wchar_t>(b);
+            ++i;
+            continue;
+        }
+        char32_t c;
         const size_t n = decodeOne(bytes, i, c);
         if (n == 0) {
             // Not UTF-8 after all: read the whole text one byte per character.
-            out.clear();
-            for (unsigned char b : bytes)
-                out += static_cast<wchar_t>(b);
+            for (size_t k = 0; k < bytes.size(); ++k)
+                out[k] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[k]));
             return out;
         }
-        out += static_cast<wchar_t>(c);
+        *dst++ = static_cast<wchar_t>(c);
         i += n;
     }
+    out.resize(static_cast<size_t>(dst - out.data()));
     return out;
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+// The one gateway between the program and its SQLite file.
+//
+// A single process-wide connection serves every screen. Statements are complete SQL texts built
+// by the callers; every text value in them goes through sqlEscape/sqlText and every id through
+// sqlId (below), so a value can never end its literal or add statements of its own.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace tv {
+
+// One result row: the values in the order of the select list, each as the text SQLite renders
+// for it (an integer as its digits, a REAL as SQLite's text for the number, e.g. "8.0").
+// A NULL arrives as the empty string.
+using Row = std::vector<std::wstring>;
+using RowSet = std::vector<Row>;
+
+class Database {
+public:
+    // Total reported by queryPage when the rows could not be counted.
+    static constexpr std::int64_t uncountedTotal = 9999999;
+
+    Database() = delete; // class-level operations only; the connection is process-wide
+
+    // Opens (creating it when missing) the database file at `path` as the shared connection.
+    // A file created here gets UTF-16 text encoding and is readable and writable by its owner
+    // only (0600); an existing file's mode is left alone. Any connection open before is closed
+    // first. Returns false, with no connection, when SQLite cannot open the file.
+    static bool open(const std::wstring& path);
+
+    // Closes the shared connection; does nothing when none is open.
+    static void close();
+
+    static bool isOpen();
+
+    // Runs every statement in `sql`. On failure `error` receives SQLite's message; on success
+    // it is left as it was. Without an open connection returns false and touches nothing.
+    static bool execute(const std::wstring& sql, std::wstring& error);
+
+    // Like execute, collecting the rows of the statements into `rows` (emptied first).
+    static bool query(const std::wstring& sql, std::wstring& error, RowSet& rows);
+
+    // Runs `sql` (a plain "SELECT ... FROM ..." without ORDER BY or LIMIT) one page at a time:
+    //   1. the count statement: `sql` with its select list replaced by COUNT(*), when the
+    //      upper-cased statement holds " FROM " and "SELECT "; its errors are swallowed and
+    //      `total` is then uncountedTotal;
+    //   2. `sql` + " ORDER BY <orderBy> ASC|DESC LIMIT <pageSize> OFFSET <offset>".
+    // `rows` is emptied and `total` set to uncountedTotal before anything runs. Errors of the
+    // page statement are reported as in query().
+    static bool queryPage(const std::wstring& sql, std::int32_t pageSize, std::int64_t offset,
+                          const std::wstring& orderBy, bool descending, std::wstring& error,
+                          RowSet& rows, std::int64_t& total);
+
+    // Row id of the most recent successful INSERT on the shared connection; 0 without one.
+    static std::int64_t lastInsertId();
+
+    // The raw connection, or null. Only for tests and benchmarks that need to look underneath
+    // (tracing statements, timing SQLite directly); program code uses the operations above.
+    static sqlite3* nativeHandle();
+};
+
+// Doubles every apostrophe so that `value` can stand between the single quotes of a statement
+// fragment exactly as typed: "O'Brien" -> "O''Brien".
+std::wstring sqlEscape(std::wstring_view value);
+
+// `value` as a complete SQL text literal: "O'Brien" -> "'O''Brien'".
+std::wstring sqlText(std::wstring_view value);
+
+// Reads a record id as a base-10 integer, the way the C library reads a leading number:
+// leading white space, an optional sign, then digits; anything else ends it. Text that does not
+// start with a number reads as 0; values beyond the 64-bit range saturate.
+std::int64_t readId(std::wstring_view text);
+
+// The decimal digits of readId(text), ready to stand unquoted in a statement ("WHERE id=" + ...).
+std::wstring sqlId(std::wstring_view text);
+
+} // namespace tv

@@ -1,0 +1,469 @@
+#include "TestDatabase.h"
+
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "data/Text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+namespace tv::dbtest {
+namespace {
+
+using ::testing::ElementsAre;
+
+// ---------------------------------------------------------------------------------------------
+// Open, close and the state before a successful open
+
+class ClosedDatabase : public ::testing::Test {
+protected:
+    void SetUp() override { Database::close(); }
+    TempDir dir;
+};
+
+// Every operation refuses without a connection and leaves its outputs exactly as they were.
+void expectEverythingRefused() {
+    std::wstring error = L"untouched";
+    RowSet rows{{L"keep"}};
+    std::int64_t total = 42;
+    EXPECT_FALSE(Database::execute(L"CREATE TABLE t(x)", error));
+    EXPECT_FALSE(Database::query(L"SELECT 1", error, rows));
+    EXPECT_FALSE(Database::queryPage(L"SELECT x FROM t", 30, 0, L"x", false, error, rows, total));
+    EXPECT_EQ(error, L"untouched");
+    EXPECT_EQ(rows, RowSet{{L"keep"}});
+    EXPECT_EQ(total, 42);
+    EXPECT_EQ(Database::lastInsertId(), 0);
+    EXPECT_FALSE(Database::isOpen());
+}
+
+TEST_F(ClosedDatabase, OperationsBeforeOpenTouchNothing) {
+    expectEverythingRefused();
+}
+
+TEST_F(ClosedDatabase, FailedOpenLeavesNoConnectionAndCreatesNothing) {
+    const auto missingDir = dir.file("no-such-dir") / "Tallyvane.db";
+    EXPECT_FALSE(Database::open(widePath(missingDir)));
+    expectEverythingRefused();
+    EXPECT_FALSE(std::filesystem::exists(missingDir));
+}
+
+TEST_F(ClosedDatabase, CloseTwiceAndReopenAnotherFile) {
+    ASSERT_TRUE(Database::open(widePath(dir.file("a.db"))));
+    std::wstring error;
+    ASSERT_TRUE(Database::execute(L"CREATE TABLE t(x); INSERT INTO t VALUES('in a')", error));
+    Database::close();
+    Database::close();
+    expectEverythingRefused();
+
+    ASSERT_TRUE(Database::open(widePath(dir.file("b.db"))));
+    RowSet rows;
+    EXPECT_FALSE(Database::query(L"SELECT x FROM t", error, rows));
+    EXPECT_EQ(error, L"no such table: t");
+    // Opening again while open switches files.
+    ASSERT_TRUE(Database::open(widePath(dir.file("a.db"))));
+    ASSERT_TRUE(Database::query(L"SELECT x FROM t", error, rows));
+    EXPECT_EQ(rows, RowSet{{L"in a"}});
+    Database::close();
+}
+
+TEST_F(ClosedDatabase, NewFileIsPrivateAndExistingModeIsKept) {
+    const auto fresh = dir.file("Tallyvane.db");
+    const mode_t oldMask = umask(0); // the most permissive umask must not widen the file
+    const bool opened = Database::open(widePath(fresh));
+    umask(oldMask);
+    ASSERT_TRUE(opened);
+    createSchema();
+    Database::close();
+    struct stat st {};
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const auto shared = dir.file("shared.db");
+    {
+        RawDb raw(shared);
+        raw.exec("CREATE TABLE t(x)");
+    }
+    ASSERT_EQ(chmod(shared.c_str(), 0644), 0);
+    ASSERT_TRUE(Database::open(widePath(shared)));
+    Database::close();
+    ASSERT_EQ(stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(ClosedDatabase, NewFileStoresTextAsUtf16AndOlderUtf8FileStaysUtf8) {
+    ASSERT_TRUE(Database::open(widePath(dir.file("new.db"))));
+    createSchema();
+    std::wstring error;
+    RowSet rows;
+    ASSERT_TRUE(Database::query(L"PRAGMA encoding", error, rows));
+    EXPECT_EQ(rows, RowSet{{L"UTF-16le"}});
+
+    const auto older = dir.file("older.db");
+    {
+        RawDb raw(older);
+        raw.exec("CREATE TABLE t(x)");
+    }
+    ASSERT_TRUE(Database::open(widePath(older)));
+    ASSERT_TRUE(Database::query(L"PRAGMA encoding", error, rows));
+    EXPECT_EQ(rows, RowSet{{L"UTF-8"}});
+    Database::close();
+}
+
+// A path with characters beyond Latin-1 names the file it says.
+TEST_F(ClosedDatabase, PathWithAnyCharacters) {
+    const std::wstring path = widePath(dir.path()) + L"/Łukasz 東京 😀.db";
+    ASSERT_TRUE(Database::open(path));
+    createSchema();
+    Database::close();
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / toUtf8(L"Łukasz 東京 😀.db")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text in every script
+
+const std::wstring roundTripValues[] = {
+    L"O'Brien",
+    L"Łukasz",
+    L"Zoë",
+    L"東京",
+    L"😀 🎉",
+    L"plain ASCII",
+    L"",
+    L"tab\there",
+    L"line\nbreak",
+    L"''",
+    L"naïve café – “quotes” ½ € ß",
+};
+
+TEST_F(DatabaseTest, TextInAnyScriptRoundTripsThroughEveryOperation) {
+    exec(L"CREATE TABLE clients(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT)");
+    for (const auto& value : roundTripValues)
+        exec(L"INSERT INTO clients(name) VALUES(" + sqlText(value) + L")");
+
+    for (const auto& value : roundTripValues) {
+        SCOPED_TRACE(toUtf8(value));
+        // The value works inside a statement, is stored as text of its own length in
+        // characters, and reads back unchanged.
+        const RowSet found = rows(L"SELECT name, length(name), typeof(name) FROM clients WHERE "
+                                  L"name=" +
+                                  sqlText(value));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0][0], value);
+        EXPECT_EQ(found[0][1], std::to_wstring(value.size()));
+        EXPECT_EQ(found[0][2], L"text");
+    }
+
+    RowSet page;
+    std::wstring error;
+    std::int64_t total = 0;
+    ASSERT_TRUE(
+        Database::queryPage(L"SELECT name FROM clients", 100, 0, L"id", false, error, page, total));
+    ASSERT_EQ(page.size(), std::size(roundTripValues));
+    for (size_t i = 0; i < page.size(); ++i)
+        EXPECT_EQ(page[i], Row{roundTripValues[i]});
+    EXPECT_EQ(total, static_cast<std::int64_t>(std::size(roundTripValues)));
+
+    // A WHERE clause with such text in the paged query keeps its count right.
+    ASSERT_TRUE(Database::queryPage(L"SELECT name FROM clients WHERE name=" + sqlText(L"東京"), 10,
+                                    0, L"name", true, error, page, total));
+    EXPECT_EQ(page, RowSet{{L"東京"}});
+    EXPECT_EQ(total, 1);
+}
+
+TEST_F(DatabaseTest, UpdateWithWideCharactersChangesTheRowInsteadOfDoingNothing) {
+    exec(L"CREATE TABLE clients(id INTEGER PRIMARY KEY, name TEXT)");
+    exec(L"INSERT INTO clients(name) VALUES('old')");
+    exec(L"UPDATE clients SET name=" + sqlText(L"Łukasz") + L" WHERE id=1");
+    EXPECT_EQ(rows(L"SELECT name FROM clients"), RowSet{{L"Łukasz"}});
+}
+
+// Files made by other tools or older builds in UTF-8 may hold text stored one byte per
+// character; it reads back as those characters instead of failing or turning into U+FFFD.
+TEST(DatabaseOlderFiles, Latin1BytesReadBackAsLatin1) {
+    TempDir dir;
+    const auto path = dir.file("older.db");
+    {
+        RawDb raw(path);
+        raw.exec("CREATE TABLE clients(id INTEGER PRIMARY KEY, name TEXT)");
+        raw.exec("INSERT INTO clients(name) VALUES('Zo\xEB'), ('\xC9\x63ole'), ('caf\xC3\xA9'), "
+                 "('plain')");
+    }
+    ASSERT_TRUE(Database::open(widePath(path)));
+    std::wstring error;
+    RowSet rows;
+    ASSERT_TRUE(Database::query(L"SELECT name FROM clients ORDER BY id", error, rows));
+    EXPECT_THAT(rows, ElementsAre(Row{L"Zoë"}, Row{L"École"}, Row{L"café"}, Row{L"plain"}));
+    Database::close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values as SQLite renders them
+
+TEST_F(DatabaseTest, ValuesReadBackAsSqliteText) {
+    exec(L"CREATE TABLE v(r REAL, i INTEGER, t TEXT, n TEXT)");
+    exec(L"INSERT INTO v VALUES('8', '42', '', NULL)");
+    exec(L"INSERT INTO v VALUES('7.25', 'abc', '0', '')");
+    EXPECT_THAT(rows(L"SELECT r, i, t, n FROM v ORDER BY rowid"),
+                ElementsAre(Row{L"8.0", L"42", L"", L""}, Row{L"7.25", L"abc", L"0", L""}));
+}
+
+TEST_F(DatabaseTest, QueryWithoutMatchesIsEmptyAndQueryEmptiesItsOutputFirst) {
+    exec(L"CREATE TABLE t(x)");
+    RowSet result{{L"stale"}};
+    std::wstring error = L"untouched";
+    ASSERT_TRUE(Database::query(L"SELECT x FROM t", error, result));
+    EXPECT_TRUE(result.empty());
+    EXPECT_EQ(error, L"untouched");
+}
+
+TEST_F(DatabaseTest, EveryStatementOfATextRunsAndQueryCollectsAllTheirRows) {
+    RowSet result;
+    std::wstring error;
+    ASSERT_TRUE(Database::query(L"SELECT 1; SELECT 'a', 'b'", error, result));
+    EXPECT_THAT(result, ElementsAre(Row{L"1"}, Row{L"a", L"b"}));
+}
+
+struct ErrorCase {
+    const wchar_t* statement;
+    const wchar_t* message;
+};
+
+TEST_F(DatabaseTest, ErrorsCarrySqlitesMessage) {
+    exec(L"CREATE TABLE t(x UNIQUE)");
+    exec(L"INSERT INTO t VALUES(1)");
+    const ErrorCase cases[] = {
+        {L"SELECT * FROM nope", L"no such table: nope"},
+        {L"INSERT INTO t VALUES(1)", L"UNIQUE constraint failed: t.x"},
+        {L"SELEKT 1", L"near \"SELEKT\": syntax error"},
+        {L"INSERT INTO t VALUES('O'Brien')", L"near \"Brien\": syntax error"},
+        {L"SELECT * FROM \"Łódź\"", L"no such table: Łódź"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.statement));
+        std::wstring error;
+        EXPECT_FALSE(Database::execute(c.statement, error));
+        EXPECT_EQ(error, c.message);
+        RowSet result{{L"stale"}};
+        error.clear();
+        EXPECT_FALSE(Database::query(c.statement, error, result));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST_F(DatabaseTest, LastInsertIdFollowsSuccessfulInserts) {
+    exec(L"CREATE TABLE t(id INTEGER PRIMARY KEY AUTOINCREMENT, x UNIQUE)");
+    exec(L"INSERT INTO t(x) VALUES('a')");
+    EXPECT_EQ(Database::lastInsertId(), 1);
+    exec(L"INSERT INTO t(x) VALUES('b')");
+    EXPECT_EQ(Database::lastInsertId(), 2);
+    std::wstring error;
+    EXPECT_FALSE(Database::execute(L"INSERT INTO t(x) VALUES('a')", error));
+    EXPECT_EQ(Database::lastInsertId(), 2);
+    exec(L"DELETE FROM t WHERE id=2");
+    exec(L"INSERT INTO t(x) VALUES('c')");
+    EXPECT_EQ(Database::lastInsertId(), 3); // ids are never reused
+}
+
+// A value that tries to end its literal and add statements is stored as typed.
+TEST_F(DatabaseTest, InjectionValueIsStoredAsTextAndDeletesNothing) {
+    createSchema();
+    exec(L"INSERT INTO clients(name) VALUES('Acme'), ('Globex')");
+    const std::wstring hostile[] = {
+        L"x'); DELETE FROM clients; --",
+        L"x' OR '1'='1",
+        L"'; DROP TABLE clients; SELECT '",
+    };
+    for (const auto& value : hostile) {
+        exec(L"INSERT INTO clients (name, addressline1, addressline2, telephone, contactname, "
+             L"contacttelephone, realclientname)  VALUES('" +
+             sqlEscape(value) + L"','','','','','','')");
+    }
+    const RowSet names = rows(L"SELECT name FROM clients ORDER BY id");
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0][0], L"Acme");
+    EXPECT_EQ(names[1][0], L"Globex");
+    for (size_t i = 0; i < std::size(hostile); ++i)
+        EXPECT_EQ(names[i + 2][0], hostile[i]);
+    // In a condition, such a value matches only itself.
+    EXPECT_TRUE(
+        rows(L"SELECT id FROM clients WHERE name=" + sqlText(L"x' OR '1'='1") + L" AND id=1")
+            .empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paged queries
+
+class PagedQuery : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        exec(L"CREATE TABLE clients(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT)");
+        for (int i = 1; i <= 75; ++i) {
+            wchar_t name[16];
+            swprintf(name, std::size(name), L"client %03d", i);
+            exec(L"INSERT INTO clients(name) VALUES(" + sqlText(name) + L")");
+        }
+    }
+};
+
+TEST_F(PagedQuery, RunsExactlyTheCountAndThePageStatement) {
+    StatementLog log(Database::nativeHandle());
+    RowSet page;
+    std::wstring error;
+    std::int64_t total = 0;
+    ASSERT_TRUE(Database::queryPage(L"SELECT id,name FROM clients", 20, 40, L"name", false, error,
+                                    page, total));
+    EXPECT_THAT(log.statements(),
+                ElementsAre("SELECT COUNT(*) FROM clients",
+                            "SELECT id,name FROM clients ORDER BY name ASC LIMIT 20 OFFSET 40"));
+    EXPECT_EQ(total, 75);
+    ASSERT_EQ(page.size(), 20u);
+    EXPECT_EQ(page.front(), (Row{L"41", L"client 041"}));
+    EXPECT_EQ(page.back(), (Row{L"60", L"client 060"}));
+}
+
+struct PageCase {
+    const char* what;
+    const wchar_t* statement;
+    std::int32_t pageSize;
+    std::int64_t offset;
+    const wchar_t* orderBy;
+    bool descending;
+    // Statements SQLite is asked to run, in order.
+    std::vector<std::string> expectedStatements;
+    std::int64_t expectedTotal;
+    size_t expectedRows;
+    const wchar_t* expectedFirst; // name of the first row, when rows are expected
+};
+
+TEST_F(PagedQuery, CountAndPageStatementRules) {
+    const PageCase cases[] = {
+        {"lower-case statement still gets its count statement",
+         L"select id,name from clients where name like 'client 0%'",
+         10,
+         0,
+         L"name",
+         false,
+         {"select COUNT(*) from clients where name like 'client 0%'",
+          "select id,name from clients where name like 'client 0%' ORDER BY name ASC LIMIT 10 "
+          "OFFSET 0"},
+         75,
+         10,
+         L"client 001"},
+        {"a newline before FROM means no count statement",
+         L"SELECT id,name\nFROM clients",
+         5,
+         70,
+         L"name",
+         false,
+         {"SELECT id,name\nFROM clients ORDER BY name ASC LIMIT 5 OFFSET 70"},
+         Database::uncountedTotal,
+         5,
+         L"client 071"},
+        {"descending order",
+         L"SELECT id,name FROM clients WHERE id<=30",
+         3,
+         0,
+         L"name",
+         true,
+         {"SELECT COUNT(*) FROM clients WHERE id<=30",
+          "SELECT id,name FROM clients WHERE id<=30 ORDER BY name DESC LIMIT 3 OFFSET 0"},
+         30,
+         3,
+         L"client 030"},
+        // The count statement "SELECT COUNT(*) FROM clients WHERE n>'client 073'" does not
+        // compile, so SQLite never starts it.
+        {"a failing count statement is swallowed",
+         L"SELECT name AS n FROM clients WHERE n>'client 073'",
+         30,
+         0,
+         L"n",
+         false,
+         {"SELECT name AS n FROM clients WHERE n>'client 073' ORDER BY n ASC LIMIT 30 OFFSET 0"},
+         Database::uncountedTotal,
+         2,
+         L"client 074"},
+        {"a negative page size is written as such and means no limit",
+         L"SELECT id,name FROM clients",
+         -1,
+         70,
+         L"id",
+         false,
+         {"SELECT COUNT(*) FROM clients",
+          "SELECT id,name FROM clients ORDER BY id ASC LIMIT -1 OFFSET 70"},
+         75,
+         5,
+         L"client 071"},
+        {"an offset past the end gives no rows but the total",
+         L"SELECT id,name FROM clients",
+         30,
+         75,
+         L"name",
+         false,
+         {"SELECT COUNT(*) FROM clients",
+          "SELECT id,name FROM clients ORDER BY name ASC LIMIT 30 OFFSET 75"},
+         75,
+         0,
+         nullptr},
+        {"a multi-byte character keeps the count statement's cut in place",
+         L"SELECT id,name FROM clients WHERE name<>'Łódź – 東京'",
+         1,
+         0,
+         L"name",
+         false,
+         {"SELECT COUNT(*) FROM clients WHERE name<>'\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x80\x93 "
+          "\xE6\x9D\xB1\xE4\xBA\xAC'",
+          "SELECT id,name FROM clients WHERE name<>'\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x80\x93 "
+          "\xE6\x9D\xB1\xE4\xBA\xAC' ORDER BY name ASC LIMIT 1 OFFSET 0"},
+         75,
+         1,
+         L"client 001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatementLog log(Database::nativeHandle());
+        RowSet page{{L"stale"}};
+        std::wstring error = L"untouched";
+        std::int64_t total = -5;
+        ASSERT_TRUE(Database::queryPage(c.statement, c.pageSize, c.offset, c.orderBy, c.descending,
+                                        error, page, total));
+        EXPECT_EQ(log.statements(), c.expectedStatements);
+        EXPECT_EQ(total, c.expectedTotal);
+        EXPECT_EQ(error, L"untouched");
+        ASSERT_EQ(page.size(), c.expectedRows);
+        if (c.expectedFirst) {
+            EXPECT_EQ(page.front().back(), c.expectedFirst);
+        }
+    }
+}
+
+TEST_F(PagedQuery, PageStatementErrorsAreReported) {
+    struct Case {
+        const wchar_t* statement;
+        const wchar_t* orderBy;
+        std::int64_t expectedTotal;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        // The count still runs; only the page statement fails.
+        {L"SELECT id,name FROM clients", L"", 75, L"no such column: ASC"},
+        {L"SELECT id,name FROM clients", L"nosuchcolumn", 75, L"no such column: nosuchcolumn"},
+        {L"SELECT id FROM missing", L"id", Database::uncountedTotal, L"no such table: missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUtf8(c.orderBy));
+        RowSet page{{L"stale"}};
+        std::wstring error;
+        std::int64_t total = -5;
+        EXPECT_FALSE(Database::queryPage(c.statement, 30, 0, c.orderBy, false, error, page, total));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(total, c.expectedTotal);
+        EXPECT_TRUE(page.empty());
+    }
+}
+
+} // namespace
+} // namespace tv::dbtest
