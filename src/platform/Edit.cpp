@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
+#include "platform/Platform.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
@@ -465,12 +466,26 @@ void invalidateCaret(const EditState& s) {
     invalidateRect(s.self, &r, false);
 }
 
+// Tells the host where the caret is, so that an input method's window opens beside it.
+void reportCaretToHost(const EditState& s) {
+    if (!hasBackend())
+        return;
+    const Hwnd top = getTopLevel(s.self);
+    const SurfaceId surface = surfaceOf(top);
+    if (!surface)
+        return;
+    const Point c = clientToScreen(s.self, caretPoint(s, s.caret));
+    const Rect w = getWindowRect(top);
+    backend().setTextInputRect(surface, Rect::fromSize(c.x - w.left, c.y - w.top, 1, s.lineHeight));
+}
+
 // Shows the caret at once and restarts its blinking, so it never vanishes while it moves.
 void touchCaret(EditState& s) {
     if (!s.focused)
         return;
     s.caretOn = true;
     setTimer(s.self, kCaretTimerId, kCaretBlinkMs);
+    reportCaretToHost(s);
 }
 
 void moveCaret(EditState& s, std::size_t pos, bool extend, bool keepDesiredX = false) {
@@ -771,7 +786,7 @@ void moveLines(EditState& s, int n, bool extend) {
     const int j = std::clamp(static_cast<int>(i) + n, 0, static_cast<int>(s.lines.size()) - 1);
     if (static_cast<std::size_t>(j) == i) {
         // Already on the first or last line: go to its start or end instead.
-        moveCaret(s, n < 0 ? s.lines[i].start : s.lines[i].end, extend);
+        moveCaret(s, n < 0 ? s.lines[i].start : lineEndPos(s, i), extend);
         return;
     }
     moveCaret(s, posInLine(s, static_cast<std::size_t>(j), x), extend, true);
