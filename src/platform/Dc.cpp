@@ -974,7 +974,8 @@ void Dc::polygon(std::span<const Point> points) {
 
 bool Dc::bitBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy) {
     cairo_surface_t* from = src.surface();
-    if (!cr_ || !from || w <= 0 || h <= 0)
+    // The source must be pixels (a bitmap or a window), not a scaled page.
+    if (!cr_ || !from || src.unitsPerPixel_ != 1.0 || w <= 0 || h <= 0)
         return false;
     // Device positions on both surfaces, trimmed to the source's own pixels.
     Rect s = Rect::fromSize(sx + src.state_.origin.x, sy + src.state_.origin.y, w, h);
@@ -1002,10 +1003,6 @@ bool Dc::bitBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy) {
     }
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (src.unitsPerPixel_ != 1.0) {
-        cairo_restore(cr);
-        return false;
-    }
     cairo_set_source_surface(cr, from, d.left - s.left, d.top - s.top);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_rectangle(cr, d.left, d.top, d.width(), d.height());

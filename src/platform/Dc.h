@@ -123,7 +123,9 @@ enum class PenStyle {
 
 struct Pen {
     PenStyle style = PenStyle::Solid;
-    int width = 1; // pixels; 0 counts as 1
+    // Pixels; 0 counts as 1. A wide pen thickens lines across their direction (centred, end
+    // point still excluded) and the outlines of rectangles, ellipses and round rectangles inwards.
+    int width = 1;
     Colorref color = 0;
 
     static Pen solid(Colorref c, int width = 1) { return {PenStyle::Solid, width, c}; }

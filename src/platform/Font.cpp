@@ -44,7 +44,8 @@ struct FontOptionsDestroy {
 
 constexpr int kDefaultEm = 12;
 constexpr int kMaxEm = 16384;
-constexpr std::size_t kLayoutCacheCapacity = 4096;
+constexpr std::size_t kLayoutCacheCapacity = 2048;
+constexpr std::size_t kFontCacheCapacity = 256;
 
 // The one Pango context all text is shaped in. Fonts are sized in device pixels, so the context
 // is the same for the screen and for a printer; only the target's scale differs.
@@ -94,7 +95,25 @@ public:
         entries_.clear();
     }
 
+    // Fonts already resolved, by what they were created with: the toolkit creates the same few
+    // fonts at every paint, and resolving one (fontconfig, face tables) costs far more than
+    // drawing with it. Shared data also keeps the layout cache warm across paints.
+    std::shared_ptr<const FontData>& font(const FontSpec& spec) {
+        if (fonts_.size() >= kFontCacheCapacity)
+            fonts_.clear();
+        return fonts_[spec];
+    }
+
 private:
+    struct SpecHash {
+        std::size_t operator()(const FontSpec& s) const noexcept {
+            std::size_t h = std::hash<std::wstring>()(s.face);
+            for (int v : {s.height, s.weight, int(s.italic), int(s.underline), int(s.strikeOut)})
+                h = h * 1000003u ^ std::hash<int>()(v);
+            return h;
+        }
+    };
+    std::unordered_map<FontSpec, std::shared_ptr<const FontData>, SpecHash> fonts_;
     struct Entry {
         std::string key;
         TextLayout value;
@@ -111,7 +130,9 @@ Engine& engine() {
 }
 
 void appendUtf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    // Pango takes only valid UTF-8 without NULs; anything else shows as a replacement mark, one
+    // character for one, so caret positions still line up.
+    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         c = 0xFFFD;
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -330,6 +351,9 @@ void clearLayoutCache() {
 
 Font Font::create(const FontSpec& spec) {
     using namespace detail;
+    std::shared_ptr<const FontData>& cached = engine().font(spec);
+    if (cached)
+        return Font(cached);
     auto data = std::make_shared<FontData>();
     data->id = engine().nextFontId();
     data->spec = spec;
@@ -387,6 +411,7 @@ Font Font::create(const FontSpec& spec) {
         m.maxCharWidth = m.aveCharWidth;
     data->family = face_.family;
     data->description = std::move(description);
+    cached = data;
     return Font(std::move(data));
 }
 

@@ -70,7 +70,7 @@ struct DialogBoxParams {
     std::wstring title;
     std::uint32_t style = 0x80CC0000; // WS_POPUP | WS_CAPTION | WS_SYSMENU
     std::uint32_t exStyle = 0;
-    Rect bounds;                      // screen coordinates
+    Rect bounds; // screen coordinates
 };
 
 // Creates the dialog box (hidden), sends initDialog (lParam = param) - when the procedure

@@ -269,6 +269,13 @@ TEST(DcShapes, SetPixelAndGetPixel) {
     EXPECT_EQ(b.pixel(9, 9), invalidColor);
 }
 
+TEST(DcShapes, FocusRectDotsEveryOtherPixelOfTheFrame) {
+    Bitmap b = paperBitmap(6, 5);
+    Dc dc(b);
+    dc.drawFocusRect({1, 1, 5, 4});
+    EXPECT_EQ(picture(b), (Picture{"......", ".#.#..", "....#.", ".#.#..", "......"}));
+}
+
 TEST(DcShapes, ADeadDcDoesNothing) {
     Dc dead;
     EXPECT_TRUE(dead.isNull());

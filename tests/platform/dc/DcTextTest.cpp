@@ -78,6 +78,15 @@ TEST(Font, WeightAndSlantChooseTheirFaces) {
     EXPECT_EQ(italic.resolvedFamily(), "Liberation Sans");
 }
 
+TEST(Font, EqualSpecsShareOneResolvedFont) {
+    // The toolkit creates its fonts at every paint; they must not be resolved again each time.
+    EXPECT_EQ(Font::create(L"Arial", -15, 700), Font::create(L"Arial", -15, 700));
+    EXPECT_NE(Font::create(L"Arial", -15, 700), Font::create(L"Arial", -15, 400));
+    EXPECT_NE(Font::create(L"Arial", -15), Font::create(L"Arial", -16));
+    EXPECT_TRUE(Font().isNull());
+    EXPECT_EQ(Font().metrics(), TextMetrics{});
+}
+
 TEST(Font, UnknownFaceFallsBackToAFaceThatDraws) {
     const Font font = Font::create(L"No Such Face 1234", -15);
     EXPECT_FALSE(font.resolvedFamily().empty());
@@ -248,6 +257,16 @@ TEST(DcText, EndEllipsisShortensTextToTheRectangle) {
     EXPECT_GT(calc.width(), 40);
     dc.drawText(text, r, dt::SingleLine | dt::EndEllipsis | dt::NoClip);
     EXPECT_LE(inkBounds(b, kWhite).right, 80);
+}
+
+TEST(DcText, ControlCharactersAndNulsDrawAsMarks) {
+    Bitmap b = paperBitmap(100, 30);
+    Dc dc(b);
+    dc.selectFont(arial11());
+    const std::wstring text(L"a\0b", 3);
+    EXPECT_GT(dc.getTextExtent(text).width, dc.getTextExtent(L"ab").width);
+    EXPECT_EQ(dc.caretOffsets(text).size(), 4u);
+    EXPECT_EQ(dc.drawText(text, {0, 0, 100, 30}, dt::SingleLine), 17);
 }
 
 TEST(DcText, TextOutPutsTheCellTopLeftAtThePoint) {
