@@ -8,6 +8,24 @@ namespace {
 
 constexpr int kRetryResponse = 1; // GTK has no stock answer for "Retry"
 
+// GTK 3 message boxes show no icon by themselves; ours say at a glance what kind of message
+// it is, as people expect from an error or a question.
+const char* iconName(MessageBoxIcon icon) {
+    switch (icon) {
+    case MessageBoxIcon::Error:
+        return "dialog-error";
+    case MessageBoxIcon::Question:
+        return "dialog-question";
+    case MessageBoxIcon::Warning:
+        return "dialog-warning";
+    case MessageBoxIcon::Information:
+        return "dialog-information";
+    case MessageBoxIcon::None:
+        break;
+    }
+    return nullptr;
+}
+
 GtkMessageType messageType(MessageBoxIcon icon) {
     switch (icon) {
     case MessageBoxIcon::Error:
@@ -60,6 +78,13 @@ int runMessageBox(GtkWindow* owner, const MessageBoxRequest& request) {
     else if (request.buttons == MessageBoxButtons::RetryCancel)
         firstAnswer = kRetryResponse;
     gtk_dialog_set_default_response(d, firstAnswer);
+    if (const char* icon = iconName(request.icon)) {
+        GtkWidget* image = gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG);
+        gtk_widget_show(image);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog.get()), image);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
     gtk_window_set_title(GTK_WINDOW(dialog.get()), utf8(request.title).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog.get()),
                             owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);

@@ -224,6 +224,8 @@ PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory
     gtk_print_unix_dialog_set_settings(dialog, settings.get());
     gtk_print_unix_dialog_set_page_setup(dialog, setup.get());
     gtk_window_set_modal(GTK_WINDOW(dialogWidget.get()), TRUE);
+    gtk_window_set_position(GTK_WINDOW(dialogWidget.get()),
+                            owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     focusWhenMapped(dialogWidget.get());
 
     const int response = gtk_dialog_run(GTK_DIALOG(dialogWidget.get()));
