@@ -97,15 +97,26 @@ protected:
 TEST_F(GtkProbe, TypedTextIncludingAccentsReachesTheTextField) {
     click(kEditX + 40, kEditY + 14);
     ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "Zoë café"}));
-    EXPECT_TRUE(waitForLine("text Zoë café")) << probe_->output();
+    ASSERT_TRUE(waitForLine("text Zoë café")) << probe_->output();
     // Every character arrived once, in order: one report per change.
     EXPECT_EQ(countLines("text Zoë"), 1);
     EXPECT_EQ(countLines("text Zoë caf"), 1);
 
-    ASSERT_TRUE(xdotool(x_.display(), {"key", "BackSpace"}));
-    EXPECT_TRUE(waitForLine("text Zoë caf", 2)) << probe_->output();
-    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "é ñ!"}));
-    EXPECT_TRUE(waitForLine("text Zoë café ñ!")) << probe_->output();
+    struct Step {
+        std::vector<std::string> xdotoolArgs;
+        std::string text; // the field's text afterwards
+    };
+    const std::vector<Step> steps = {
+        {{"key", "BackSpace"}, "Zoë caf"},
+        {{"key", "dead_acute", "e"}, "Zoë café"},           // a dead key, then the letter
+        {{"key", "Multi_key", "o", "e"}, "Zoë caféœ"},      // a compose sequence
+        {{"type", "--delay", "40", " ñ!"}, "Zoë caféœ ñ!"}, // keys the layout does not have
+        {{"key", "shift+a"}, "Zoë caféœ ñ!A"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(xdotool(x_.display(), step.xdotoolArgs));
+        EXPECT_TRUE(waitForLine("text " + step.text)) << step.text << "\n" << probe_->output();
+    }
 }
 
 TEST_F(GtkProbe, ClicksArriveInClientCoordinatesOfTheWindowHit) {

@@ -25,8 +25,7 @@ std::string utf8(std::wstring_view text) {
 void focusWhenMapped(GtkWidget* window) {
     g_signal_connect(window, "map-event",
                      G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
-                         if (GdkWindow* g = gtk_widget_get_window(w))
-                             gdk_window_focus(g, GDK_CURRENT_TIME);
+                         gtk_window_present_with_time(GTK_WINDOW(w), GDK_CURRENT_TIME);
                          return FALSE;
                      }),
                      nullptr);
@@ -46,8 +45,9 @@ struct Surface {
     Rect layerBounds;
     // Bounds asked of the X server whose echo has not come back yet; echoes are not news.
     std::deque<Rect> pendingBounds;
-    SurfacePtr image; // the backing image last presented (a reference)
-    bool wantFocus = false;
+    SurfacePtr image;       // the backing image last presented (a reference)
+    bool wantFocus = false; // activate as soon as the X server has mapped the window
+    bool mapped = false;    // the X server has mapped it (map-event seen, no unmap since)
     bool dying = false;
     double scrollRest = 0.0; // smooth scrolling not yet worth a whole notch
     GObjectPtr<GtkIMContext> im;
@@ -259,11 +259,20 @@ gboolean onConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
 
 gboolean onMap(GtkWidget* w, GdkEvent*, gpointer data) {
     Surface* s = surfaceOf(data);
-    if (s && s->wantFocus) {
+    if (!s)
+        return FALSE;
+    s->mapped = true;
+    if (s->wantFocus) {
         s->wantFocus = false;
-        if (GdkWindow* g = gtk_widget_get_window(w))
-            gdk_window_focus(g, GDK_CURRENT_TIME);
+        // A window can take the focus only once it is viewable: now.
+        gtk_window_present_with_time(GTK_WINDOW(w), GDK_CURRENT_TIME);
     }
+    return FALSE;
+}
+
+gboolean onUnmap(GtkWidget*, GdkEvent*, gpointer data) {
+    if (Surface* s = surfaceOf(data))
+        s->mapped = false;
     return FALSE;
 }
 
@@ -348,6 +357,7 @@ void GtkBackendImpl::connectSignals(Surface& s) {
     g_signal_connect(w, "delete-event", G_CALLBACK(onDelete), &s);
     g_signal_connect(w, "configure-event", G_CALLBACK(onConfigure), &s);
     g_signal_connect(w, "map-event", G_CALLBACK(onMap), &s);
+    g_signal_connect(w, "unmap-event", G_CALLBACK(onUnmap), &s);
     g_signal_connect(w, "draw", G_CALLBACK(onDraw), &s);
 }
 
@@ -433,13 +443,14 @@ void GtkBackendImpl::showSurface(SurfaceId id, bool activate) {
     Surface* s = find(id);
     if (!s)
         return;
-    s->wantFocus = activate && !s->params.noActivate;
-    gtk_window_move(asWindow(*s), s->layerBounds.left, s->layerBounds.top);
-    if (gtk_widget_get_mapped(s->window.get())) {
-        if (s->wantFocus)
+    const bool focus = activate && !s->params.noActivate;
+    if (gtk_widget_get_visible(s->window.get())) {
+        if (focus)
             activateSurface(id);
         return;
     }
+    s->wantFocus = focus;
+    gtk_window_move(asWindow(*s), s->layerBounds.left, s->layerBounds.top);
     gtk_widget_show(s->window.get());
 }
 
@@ -502,13 +513,17 @@ void GtkBackendImpl::activateSurface(SurfaceId id) {
     Surface* s = find(id);
     if (!s || s->params.noActivate)
         return;
-    GdkWindow* g = gtk_widget_get_window(s->window.get());
-    if (!g || !gtk_widget_get_mapped(s->window.get())) {
-        s->wantFocus = true; // done when it appears
+    if (!gtk_widget_get_visible(s->window.get())) {
+        s->wantFocus = true; // done when it is shown and mapped
         return;
     }
-    gdk_window_raise(g);
-    gdk_window_focus(g, GDK_CURRENT_TIME);
+    if (!s->mapped) {
+        s->wantFocus = true; // shown, but the X server has not mapped it yet
+        return;
+    }
+    // Raises and focuses; with a window manager, through its activation request (GTK supplies
+    // the last user time so focus-stealing prevention lets it through).
+    gtk_window_present_with_time(asWindow(*s), GDK_CURRENT_TIME);
 }
 
 void GtkBackendImpl::releaseGrab() {
