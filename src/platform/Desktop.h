@@ -98,6 +98,7 @@ struct ModalLoop {
     Hwnd window;
     bool dialog = false;
     bool ended = false;
+    bool wake = false; // ended while its getMessage may be waiting: make that call return
     int result = 0;
 };
 

@@ -169,6 +169,14 @@ bool fetch(Message& out, bool remove, bool wait) {
             return true;
         if (!wait)
             return false;
+        // A loop that was ended from inside a nested call (a step, a sent message) gets
+        // control back to see it.
+        if (!d.modalLoops.empty() && d.modalLoops.back()->wake) {
+            d.modalLoops.back()->wake = false;
+            out = makeMessage({}, MessageId::Null);
+            out.time = tickCount();
+            return true;
+        }
         flushPresents();
         Backend* b = backendOrNull();
         if (!b) {
@@ -493,10 +501,9 @@ bool endModalLoop(Hwnd window, int result) {
     w->dialogResult = result;
     if (ModalLoop* l = loopFor(window)) {
         l->ended = true;
+        l->wake = true;
         l->result = result;
     }
-    // Wake the loop so it sees that it ended.
-    postMessage(makeMessage({}, MessageId::Null));
     return true;
 }
 
@@ -581,6 +588,13 @@ bool isDialogMessage(Hwnd dialog, const Message& m) {
     default:
         return false;
     }
+}
+
+bool filterModalMessage(const Message& message) {
+    auto& loops = desktop().modalLoops;
+    if (loops.empty() || !loops.back()->dialog)
+        return false;
+    return isDialogMessage(loops.back()->window, message);
 }
 
 MessageResult defDialogProc(const Message& m) {

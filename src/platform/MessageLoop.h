@@ -86,6 +86,11 @@ bool endDialog(Hwnd dialog, int result);
 // (getNextDlgTabItem), Esc sends command IDCANCEL and Enter command IDOK to the dialog. Answers
 // true when it consumed the message.
 bool isDialogMessage(Hwnd dialog, const Message& message);
+// The filtering of the innermost running modal loop (isDialogMessage when it is a dialog box's)
+// for a message that another loop is about to dispatch; true when it consumed the message.
+// Loops that pump messages themselves while a modal loop runs (a test driver's step) call it
+// before translateMessage/dispatchMessage, so keys behave as in the modal loop itself.
+bool filterModalMessage(const Message& message);
 // Dialog-box procedures use this to reach the default processing.
 MessageResult defDialogProc(const Message& message);
 

@@ -68,6 +68,8 @@ void Driver::pump() {
         if (m.id == MessageId::Quit)
             break; // it belongs to the loop that runs us
         peekMessage(m, true);
+        if (filterModalMessage(m))
+            continue;
         translateMessage(m);
         dispatchMessage(m);
     }
@@ -77,6 +79,8 @@ void Driver::pump() {
 int Driver::runSteps() {
     Message m;
     while (getMessage(m)) {
+        if (filterModalMessage(m))
+            continue;
         translateMessage(m);
         dispatchMessage(m);
     }
