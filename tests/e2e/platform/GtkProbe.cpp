@@ -1,22 +1,21 @@
 // tv_gtk_probe: a small program on the gtk backend for the end-to-end tests. One top-level
-// window with a text field, a self-drawn canvas and three self-drawn buttons ("Ask" opens a
+// window with an EDIT, a self-drawn canvas and three self-drawn buttons ("Ask" opens a
 // Yes/No message box, "Print" prints two pages through the print dialog, "Quit" ends). It
 // reports on stdout, one line per event:
 //   ready <frame client left> <frame client top>
-//   text <the field's text, UTF-8>          after every change of the field
+//   text <the EDIT's text, UTF-8>           after every change (EN_UPDATE)
 //   click <frame|canvas> <x> <y>            left presses, client coordinates of the window
 //   wheel canvas <delta>
 //   answer <IDYES/IDNO value>
 //   print <printed|cancelled|failed> <pages drawn> <dpi> <paper width>x<paper height>
 #include "data/Text.h"
+#include "platform/Edit.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Platform.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/backends/gtk/GtkBackend.h"
-
-#include "ProbeText.h"
 
 #include <cstdio>
 #include <string>
@@ -166,12 +165,12 @@ int main() {
     registerClass({L"ProbeFrame", frameProc, 0, rgb(0xEC, 0xEC, 0xEC), CursorShape::Arrow});
     registerClass({L"ProbeCanvas", canvasProc, 0, std::nullopt, CursorShape::Hand});
     registerClass({L"ProbeButton", buttonProc, 0, std::nullopt, CursorShape::Arrow});
-    registerProbeText();
+    registerSystemControls();
 
     gFrame = createWindow(WS_EX_APPWINDOW, L"ProbeFrame", L"tv-gtk-probe", WS_POPUP, kFrameX,
                           kFrameY, kFrameW, kFrameH, {});
     gEdit =
-        createWindow(0, kTextClass, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
+        createWindow(0, kEditClassName, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
                      kEditRect.left, kEditRect.top, kEditRect.width(), kEditRect.height(), gFrame);
     createWindow(0, L"ProbeCanvas", L"", WS_CHILD | WS_VISIBLE, kCanvasRect.left, kCanvasRect.top,
                  kCanvasRect.width(), kCanvasRect.height(), gFrame);

@@ -119,6 +119,20 @@ TEST_F(GtkProbe, TypedTextIncludingAccentsReachesTheTextField) {
     }
 }
 
+TEST_F(GtkProbe, CopyAndPasteGoThroughTheClipboard) {
+    click(kEditX + 40, kEditY + 14);
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "Noël"}));
+    ASSERT_TRUE(waitForLine("text Noël")) << probe_->output();
+    // Select all, copy, go to the end, paste: the text comes back from the X clipboard.
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "ctrl+c", "End", "ctrl+v"}));
+    EXPECT_TRUE(waitForLine("text NoëlNoël")) << probe_->output();
+    // Cut empties the field; pasting twice brings the text back twice.
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "ctrl+x"}));
+    EXPECT_TRUE(waitForLine("text ")) << probe_->output();
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+v", "ctrl+v"}));
+    EXPECT_TRUE(waitForLine("text NoëlNoëlNoëlNoël")) << probe_->output();
+}
+
 TEST_F(GtkProbe, ClicksArriveInClientCoordinatesOfTheWindowHit) {
     struct Case {
         int x, y;           // frame client coordinates clicked
