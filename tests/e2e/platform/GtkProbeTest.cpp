@@ -265,6 +265,9 @@ TEST_F(GtkProbe, MessageBoxAnswersYesAndNo) {
                        .exitCode != 0;
         }));
     }
+    // The keyboard is back with the window (and its EDIT) once the box is gone.
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "ok"}));
+    EXPECT_TRUE(waitForLine("text ok")) << probe_->output();
 }
 
 TEST_F(GtkProbe, PrintDialogPrintsTwoLandscapePagesToAPdfFile) {
@@ -292,6 +295,9 @@ TEST_F(GtkProbe, PrintDialogPrintsTwoLandscapePagesToAPdfFile) {
     const auto text = runCommand({"pdftotext", "-layout", pdf, "-"}, x_.display());
     EXPECT_NE(text.output.find("Probe page 1 çà"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("Probe page 2 çà"), std::string::npos) << text.output;
+    // The keyboard is back with the window.
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "ok"}));
+    EXPECT_TRUE(waitForLine("text ok")) << probe_->output();
 }
 
 TEST_F(GtkProbe, CancellingThePrintDialogPrintsNothing) {
