@@ -18,7 +18,8 @@ constexpr int kEditX = 20, kEditY = 20;
 constexpr int kCanvasX = 40, kCanvasY = 100, kCanvasW = 200, kCanvasH = 120;
 constexpr int kMarkX = 80, kMarkY = 40, kMarkW = 40, kMarkH = 40; // inside the canvas
 constexpr unsigned kCanvasRgb = 0x2080E0, kMarkRgb = 0xF02828, kFrameRgb = 0xECECEC;
-constexpr int kButtonX = 470, kAskY = 34, kPrintY = 74, kQuitY = 114, kMoveY = 154; // centres
+constexpr int kButtonX = 470, kAskY = 34, kPrintY = 74, kQuitY = 114, kMoveY = 154,
+              kDialogY = 194; // button centres
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -266,6 +267,39 @@ TEST_F(GtkProbe, MessageBoxAnswersYesAndNo) {
         }));
     }
     // The keyboard is back with the window (and its EDIT) once the box is gone.
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "ok"}));
+    EXPECT_TRUE(waitForLine("text ok")) << probe_->output();
+}
+
+TEST_F(GtkProbe, ModalDialogBoxTakesTheKeyboardAndGivesItBack) {
+    struct Case {
+        std::string typed;
+        std::string key;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"Olá", "Return", "dialog 1 Olá"}, // Enter is the dialog's OK
+        {"nope", "Escape", "dialog 0 "},   // Esc its Cancel
+    };
+    for (const auto& c : cases) {
+        click(kButtonX, kDialogY);
+        const auto box = waitForWindow(x_.display(), "Probe dialog", 15s);
+        ASSERT_TRUE(box.has_value()) << probe_->output();
+        // Without a window manager the host adds no caption: the client area is exactly
+        // where the program put it.
+        const auto g = windowGeometry(x_.display(), *box);
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(g->x, 200);
+        EXPECT_EQ(g->y, 150);
+        EXPECT_EQ(g->width, 360);
+        EXPECT_EQ(g->height, 180);
+        sleepFor(300ms);
+        ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", c.typed}));
+        ASSERT_TRUE(xdotool(x_.display(), {"key", c.key}));
+        EXPECT_TRUE(waitForLine(c.report)) << c.report << "\n" << probe_->output();
+        // While the box was up, the frame's EDIT got nothing.
+        EXPECT_TRUE(lineStartingWith("text ").empty()) << probe_->output();
+    }
     ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "ok"}));
     EXPECT_TRUE(waitForLine("text ok")) << probe_->output();
 }
