@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,7 +35,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(x_.ok()) << x_.error();
         workDir_ = makeTempDir("tv-gtk-probe");
+        // GTK reads its settings from here: printing offers only "Print to File", so no test
+        // ever reaches a real printer of the machine it runs on.
+        configDir_ = makeTempDir("tv-gtk-config");
+        std::filesystem::create_directories(configDir_ + "/gtk-3.0");
+        std::ofstream(configDir_ + "/gtk-3.0/settings.ini")
+            << "[Settings]\ngtk-print-backends=file\n";
         const std::vector<std::string> env = {
+            "XDG_CONFIG_HOME=" + configDir_,
+            "CUPS_SERVER=/nonexistent/cups.sock", // and should it ask CUPS anyway: no server
             // GTK's own simple input method: no input-method daemon runs on a test server.
             "GTK_IM_MODULE=gtk-im-context-simple",
             // The leak checker in the probe ignores what system libraries keep until exit.
@@ -90,6 +99,7 @@ protected:
 
     XServer x_{1280, 800};
     std::string workDir_;
+    std::string configDir_;
     std::unique_ptr<Process> probe_;
     int originX_ = 0;
     int originY_ = 0;
@@ -307,15 +317,19 @@ TEST_F(GtkProbe, ModalDialogBoxTakesTheKeyboardAndGivesItBack) {
 TEST_F(GtkProbe, PrintDialogPrintsTwoLandscapePagesToAPdfFile) {
     click(kButtonX, kPrintY);
     ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value()) << probe_->output();
-    sleepFor(1s); // the printer list fills in
-    // Tab to the printer list (which selects "Print to File", the only printer here), then
-    // the Print button by its mnemonic. The file is named after the document, in the
-    // working directory.
-    ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
+    // Tab to the printer list and Home to its first row, "Print to File" (the only printer
+    // the test's settings allow), then the Print button by its mnemonic. The printer list fills in
+    // while the dialog is up, so Home and Print are repeated until the job ran. The file is named
+    // after the document, in the working directory.
     sleepFor(300ms);
-    ASSERT_TRUE(xdotool(x_.display(), {"key", "alt+p"}));
-    ASSERT_TRUE(eventually([&] { return !lineStartingWith("print ").empty(); }, 20s))
-        << probe_->output();
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
+    bool printed = false;
+    for (int attempt = 0; attempt < 10 && !printed; ++attempt) {
+        sleepFor(500ms);
+        ASSERT_TRUE(xdotool(x_.display(), {"key", "Home", "alt+p"}));
+        printed = eventually([&] { return !lineStartingWith("print ").empty(); }, 2s);
+    }
+    ASSERT_TRUE(printed) << probe_->output();
     // Landscape A4 at the settings' resolution: wider than high.
     EXPECT_EQ(lineStartingWith("print "), "print printed 2 300 3508x2480");
 
