@@ -335,9 +335,11 @@ GtkBackendImpl::~GtkBackendImpl() {
         s->window.reset();
     }
     surfaces_.clear();
-    // Let GTK finish what the destroyed windows left behind (unmap, pending X requests).
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    // Let GTK finish what the destroyed windows left behind (unmap, pending X requests);
+    // bounded, so a source that is always ready cannot keep the program from ending.
+    for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    gdk_display_flush(display_);
     if (closedHandler_)
         g_signal_handler_disconnect(display_, closedHandler_);
     backendAlive = false;
@@ -415,6 +417,8 @@ void GtkBackendImpl::destroySurface(SurfaceId id) {
         return;
     if (grabbed_ == id)
         releaseGrab();
+    if (focused_ == id)
+        focused_ = 0;
     Surface& s = *it->second;
     s.dying = true;
     gtk_im_context_set_client_window(s.im.get(), nullptr);
