@@ -348,6 +348,65 @@ TEST_F(GtkProbe, PrintDialogPrintsTwoLandscapePagesToAPdfFile) {
     EXPECT_TRUE(waitForLine("text ok")) << probe_->output();
 }
 
+TEST_F(GtkProbe, PrintsOnlyThePagesAskedFor) {
+    struct Case {
+        std::string range; // typed into the dialog's "Pages" field
+        int pagesInFile;   // 0: no file at all
+        std::string shows; // text the file has
+        std::string doesNotShow;
+    };
+    const std::vector<Case> cases = {
+        // A range beyond the document prints nothing and leaves no broken file behind.
+        {"5", 0, "", ""},
+        {"2", 1, "Probe page 2", "Probe page 1"},
+    };
+    const std::string pdf = workDir_ + "/Probe report.pdf";
+    int round = 0;
+    for (const auto& c : cases) {
+        ++round;
+        click(kButtonX, kPrintY);
+        ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value());
+        sleepFor(300ms);
+        if (round == 1) {
+            ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
+        }
+        bool printed = false;
+        for (int attempt = 0; attempt < 10 && !printed; ++attempt) {
+            sleepFor(500ms);
+            // Home selects "Print to File"; alt+e is the "Pages" field's mnemonic.
+            // (ctrl+a: a retry replaces what an earlier attempt typed.)
+            ASSERT_TRUE(xdotool(x_.display(), {"key", "Home", "alt+e"}));
+            sleepFor(200ms);
+            ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a"}));
+            ASSERT_TRUE(xdotool(x_.display(), {"type", c.range}));
+            ASSERT_TRUE(xdotool(x_.display(), {"key", "alt+p"}));
+            printed = eventually(
+                [&] {
+                    int n = 0;
+                    for (const auto& l : lines(probe_->output()))
+                        n += l.rfind("print ", 0) == 0;
+                    return n >= round;
+                },
+                2s);
+        }
+        ASSERT_TRUE(printed) << probe_->output();
+        // The document always draws both pages; the range picks what reaches the file.
+        EXPECT_EQ(lineStartingWith("print "), "print printed 2 300 3508x2480");
+        if (c.pagesInFile == 0) {
+            EXPECT_FALSE(std::filesystem::exists(pdf)) << c.range;
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << c.range;
+        const auto info = runCommand({"pdfinfo", pdf}, x_.display());
+        const auto pagesAt = info.output.find("Pages:");
+        ASSERT_NE(pagesAt, std::string::npos) << info.output;
+        EXPECT_EQ(std::atoi(info.output.c_str() + pagesAt + 6), c.pagesInFile) << c.range;
+        const auto text = runCommand({"pdftotext", pdf, "-"}, x_.display()).output;
+        EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.doesNotShow), std::string::npos) << text;
+    }
+}
+
 TEST_F(GtkProbe, CancellingThePrintDialogPrintsNothing) {
     click(kButtonX, kPrintY);
     ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value()) << probe_->output();
