@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+typedef struct _PangoLayoutLine PangoLayoutLine;
+
 namespace tv::platform {
 
 class Image;
@@ -121,7 +123,9 @@ enum class PenStyle {
 
 struct Pen {
     PenStyle style = PenStyle::Solid;
-    int width = 1; // pixels; 0 counts as 1
+    // Pixels; 0 counts as 1. A wide pen thickens lines across their direction (centred, end
+    // point still excluded) and the outlines of rectangles, ellipses and round rectangles inwards.
+    int width = 1;
     Colorref color = 0;
 
     static Pen solid(Colorref c, int width = 1) { return {PenStyle::Solid, width, c}; }
@@ -379,21 +383,31 @@ private:
         std::optional<Region> userClip; // drawing clip in surface pixels; none = no extra clip
     };
 
+    void attach(cairo_surface_t* surface);
     void applyClip();
-    void fillSurfaceRect(int x, int y, int w, int h); // surface pixels, current source
+    Rect toDevice(const Rect& r) const;
+    bool visibleDevice(const Rect& d) const;
+    void addDeviceRect(int x, int y, int w, int h);
+    void fillDevice(const Rect& d, Colorref c);
+    void penLine(Point a, Point b, bool includeEnd, int& phase);
+    void roundBox(const Rect& d, int cw, int ch);
+    void showLine(PangoLayoutLine* line, int x, int y, int width, int ascent, int height);
     const Font& effectiveFont() const;
-    void strokePixelLine(Point a, Point b, bool includeEnd, int& patternPhase);
-    void drawSpans(const Rect& box, int cw, int ch, bool roundCorners);
 
     CairoPtr cr_;
     Bitmap bitmap_;
     bool memory_ = false;
     int logPixelsY_ = 96;
     double unitsPerPixel_ = 1.0;
+    Rect extent_;                    // the surface's pixels
     std::optional<Region> baseClip_; // target clip in surface pixels; none = whole surface
+    Region effective_;               // extent, base clip and drawing clip together
+    Rect effectiveBounds_;
+    bool effectiveIsRect_ = true;
     State state_;
     std::vector<State> saved_;
     mutable Font defaultFont_;
+    mutable int defaultFontDpi_ = 0;
 };
 
 } // namespace tv::platform

@@ -1,35 +1,451 @@
-// Placeholder bodies; font resolution follows.
-#include "platform/Font.h"
+// Font resolution (fontconfig through Pango), classic text metrics read from the face's own
+// tables, and the process-wide cache of shaped layouts.
+#include "platform/FontEngine.h"
+
+#include "data/Text.h"
+
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <unordered_map>
 
 namespace tv::platform {
+
+int mulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const long long p = static_cast<long long>(a) * b;
+    const bool negative = (p < 0) != (c < 0);
+    const long long ac = std::llabs(static_cast<long long>(c));
+    const long long q = (std::llabs(p) + ac / 2) / ac;
+    const long long r = negative ? -q : q;
+    if (r > INT_MAX || r < INT_MIN)
+        return -1;
+    return static_cast<int>(r);
+}
+
 namespace detail {
-struct FontData {};
+namespace {
+
+struct BlobDestroy {
+    void operator()(hb_blob_t* b) const noexcept { hb_blob_destroy(b); }
+};
+using BlobPtr = std::unique_ptr<hb_blob_t, BlobDestroy>;
+
+struct FontOptionsDestroy {
+    void operator()(cairo_font_options_t* o) const noexcept { cairo_font_options_destroy(o); }
+};
+
+constexpr int kDefaultEm = 12;
+constexpr int kMaxEm = 16384;
+constexpr std::size_t kLayoutCacheCapacity = 2048;
+constexpr std::size_t kFontCacheCapacity = 256;
+
+// The one Pango context all text is shaped in. Fonts are sized in device pixels, so the context
+// is the same for the screen and for a printer; only the target's scale differs.
+class Engine {
+public:
+    Engine() {
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        context_.reset(pango_font_map_create_context(map));
+        // Grey antialiasing (no subpixel colours) and metrics hinted to whole pixels, like the
+        // integer text extents the toolkit computes its layouts with.
+        std::unique_ptr<cairo_font_options_t, FontOptionsDestroy> options(
+            cairo_font_options_create());
+        cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
+        cairo_font_options_set_subpixel_order(options.get(), CAIRO_SUBPIXEL_ORDER_DEFAULT);
+        pango_cairo_context_set_font_options(context_.get(), options.get());
+        pango_cairo_context_set_resolution(context_.get(), 96.0);
+        pango_context_set_language(context_.get(), pango_language_from_string("en-us"));
+        pango_context_set_base_dir(context_.get(), PANGO_DIRECTION_LTR);
+        pango_context_set_round_glyph_positions(context_.get(), TRUE);
+    }
+
+    PangoContext* context() const { return context_.get(); }
+    std::uint64_t nextFontId() { return ++fontIds_; }
+
+    TextLayout* find(std::string_view key) {
+        auto it = index_.find(key);
+        if (it == index_.end())
+            return nullptr;
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return &it->second->value;
+    }
+
+    TextLayout& insert(std::string key, TextLayout value) {
+        if (entries_.size() >= kLayoutCacheCapacity) {
+            index_.erase(entries_.back().key);
+            entries_.pop_back();
+        }
+        entries_.push_front(Entry{std::move(key), std::move(value)});
+        index_.emplace(entries_.front().key, entries_.begin());
+        return entries_.front().value;
+    }
+
+    void clear() {
+        index_.clear();
+        entries_.clear();
+    }
+
+    // Fonts already resolved, by what they were created with: the toolkit creates the same few
+    // fonts at every paint, and resolving one (fontconfig, face tables) costs far more than
+    // drawing with it. Shared data also keeps the layout cache warm across paints.
+    std::shared_ptr<const FontData>& font(const FontSpec& spec) {
+        if (fonts_.size() >= kFontCacheCapacity)
+            fonts_.clear();
+        return fonts_[spec];
+    }
+
+private:
+    struct SpecHash {
+        std::size_t operator()(const FontSpec& s) const noexcept {
+            std::size_t h = std::hash<std::wstring>()(s.face);
+            for (int v : {s.height, s.weight, int(s.italic), int(s.underline), int(s.strikeOut)})
+                h = h * 1000003u ^ std::hash<int>()(v);
+            return h;
+        }
+    };
+    std::unordered_map<FontSpec, std::shared_ptr<const FontData>, SpecHash> fonts_;
+    struct Entry {
+        std::string key;
+        TextLayout value;
+    };
+    GObjectPtr<PangoContext> context_;
+    std::uint64_t fontIds_ = 0;
+    std::list<Entry> entries_;
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+};
+
+Engine& engine() {
+    static Engine instance;
+    return instance;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    // Pango takes only valid UTF-8 without NULs; anything else shows as a replacement mark, one
+    // character for one, so caret positions still line up.
+    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool isLineBreak(wchar_t c) {
+    return c == L'\n' || c == L'\r' || c == 0x2028 || c == 0x2029;
+}
+
+struct EncodedText {
+    std::string utf8;
+    int underlineStart = -1; // byte range of the character a prefix marks
+    int underlineEnd = -1;
+};
+
+// Turns wide text into what Pango shapes: line breaks become spaces on a single line, and a
+// '&' prefix marks the next character ("&&" is one '&').
+EncodedText encode(std::wstring_view text, unsigned options, std::vector<int>* byteOffsets) {
+    EncodedText out;
+    out.utf8.reserve(text.size() + 8);
+    if (byteOffsets)
+        byteOffsets->reserve(text.size() + 1);
+    const bool prefix = (options & layout::Prefix) != 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        wchar_t c = text[i];
+        if (byteOffsets)
+            byteOffsets->push_back(static_cast<int>(out.utf8.size()));
+        if (prefix && c == L'&') {
+            if (i + 1 >= text.size())
+                break;
+            ++i;
+            c = text[i];
+            if (c != L'&' && out.underlineStart < 0 && !(options & layout::HidePrefix)) {
+                out.underlineStart = static_cast<int>(out.utf8.size());
+                appendUtf8(out.utf8, (options & layout::SingleLine) && isLineBreak(c)
+                                         ? U' '
+                                         : static_cast<char32_t>(c));
+                out.underlineEnd = static_cast<int>(out.utf8.size());
+                continue;
+            }
+        }
+        if ((options & layout::SingleLine) && isLineBreak(c))
+            c = L' ';
+        appendUtf8(out.utf8, static_cast<char32_t>(c));
+    }
+    if (byteOffsets)
+        byteOffsets->push_back(static_cast<int>(out.utf8.size()));
+    return out;
+}
+
+int toPixels(int pangoUnits) {
+    return PANGO_PIXELS(pangoUnits);
+}
+
+TextLayout shape(const FontData& font, std::wstring_view text, unsigned options, int width) {
+    TextLayout result;
+    const EncodedText encoded = encode(text, options, nullptr);
+    result.layout.reset(pango_layout_new(engine().context()));
+    PangoLayout* l = result.layout.get();
+    pango_layout_set_font_description(l, font.description.get());
+
+    AttrListPtr attrs(pango_attr_list_new());
+    bool anyAttr = false;
+    if (font.spec.underline) {
+        pango_attr_list_insert(attrs.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        anyAttr = true;
+    }
+    if (font.spec.strikeOut) {
+        pango_attr_list_insert(attrs.get(), pango_attr_strikethrough_new(TRUE));
+        anyAttr = true;
+    }
+    if (encoded.underlineStart >= 0) {
+        PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        a->start_index = static_cast<guint>(encoded.underlineStart);
+        a->end_index = static_cast<guint>(encoded.underlineEnd);
+        pango_attr_list_insert(attrs.get(), a);
+        anyAttr = true;
+    }
+    if (anyAttr)
+        pango_layout_set_attributes(l, attrs.get());
+    pango_layout_set_text(l, encoded.utf8.data(), static_cast<int>(encoded.utf8.size()));
+    if (options & (layout::Wrap | layout::Ellipsis)) {
+        pango_layout_set_width(l, std::max(0, width) * PANGO_SCALE);
+        if (options & layout::Wrap)
+            pango_layout_set_wrap(l, PANGO_WRAP_WORD);
+        if (options & layout::Ellipsis)
+            pango_layout_set_ellipsize(l, PANGO_ELLIPSIZE_END);
+    }
+
+    for (GSList* it = pango_layout_get_lines_readonly(l); it; it = it->next) {
+        auto* line = static_cast<PangoLayoutLine*>(it->data);
+        PangoRectangle logical{};
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        const int w = toPixels(logical.width);
+        result.lineWidths.push_back(w);
+        result.lineOffsets.push_back(toPixels(logical.x));
+        result.width = std::max(result.width, w);
+    }
+    return result;
+}
+
+std::uint16_t readU16(const hb_blob_t* blob, unsigned offset) {
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(const_cast<hb_blob_t*>(blob), &length);
+    if (!data || offset + 2 > length)
+        return 0;
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(data[offset]) << 8) |
+                                      static_cast<unsigned char>(data[offset + 1]));
+}
+std::int16_t readS16(const hb_blob_t* blob, unsigned offset) {
+    return static_cast<std::int16_t>(readU16(blob, offset));
+}
+
+// The face's design metrics in font units, as a classic renderer scales them.
+struct FaceMetrics {
+    int unitsPerEm = 2048;
+    int ascent = 0;   // usWinAscent (hhea ascender when the face has no OS/2 table)
+    int descent = 0;  // usWinDescent (-hhea descender)
+    int lineGap = 0;  // extra leading: hhea line height beyond ascent + descent
+    int avgWidth = 0; // xAvgCharWidth
+    int maxWidth = 0; // advanceWidthMax
+    std::string family;
+};
+
+FaceMetrics readFaceMetrics(const PangoFontDescription* description) {
+    FaceMetrics m;
+    GObjectPtr<PangoFont> font(pango_context_load_font(engine().context(), description));
+    if (!font)
+        return m;
+    FontDescriptionPtr described(pango_font_describe(font.get()));
+    if (described && pango_font_description_get_family(described.get()))
+        m.family = pango_font_description_get_family(described.get());
+    hb_font_t* hbFont = pango_font_get_hb_font(font.get());
+    if (!hbFont)
+        return m;
+    hb_face_t* face = hb_font_get_face(hbFont);
+    m.unitsPerEm = static_cast<int>(hb_face_get_upem(face));
+    BlobPtr os2(hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2')));
+    BlobPtr hhea(hb_face_reference_table(face, HB_TAG('h', 'h', 'e', 'a')));
+    const int hheaAscent = readS16(hhea.get(), 4);
+    const int hheaDescent = -readS16(hhea.get(), 6);
+    const int hheaGap = readS16(hhea.get(), 8);
+    m.maxWidth = readU16(hhea.get(), 10);
+    if (hb_blob_get_length(os2.get()) >= 78) {
+        m.avgWidth = readS16(os2.get(), 2);
+        m.ascent = readU16(os2.get(), 74);
+        m.descent = readU16(os2.get(), 76);
+    }
+    if (m.ascent + m.descent <= 0) {
+        m.ascent = hheaAscent;
+        m.descent = hheaDescent;
+    }
+    m.lineGap = std::max(0, hheaAscent + hheaDescent + hheaGap - (m.ascent + m.descent));
+    if (m.unitsPerEm <= 0)
+        m.unitsPerEm = 2048;
+    return m;
+}
+
+int scaleUnits(int units, int em, int unitsPerEm) {
+    return static_cast<int>(std::lround(static_cast<double>(units) * em / unitsPerEm));
+}
+
+} // namespace
+
+const TextLayout& layoutFor(const FontData& font, std::wstring_view text, unsigned options,
+                            int width) {
+    Engine& e = engine();
+    if (!(options & (layout::Wrap | layout::Ellipsis)))
+        width = 0;
+    // The key is the raw wide text plus what shapes it: no conversion on a cache hit.
+    thread_local std::string key;
+    key.clear();
+    key.append(reinterpret_cast<const char*>(&font.id), sizeof font.id);
+    key.append(reinterpret_cast<const char*>(&options), sizeof options);
+    key.append(reinterpret_cast<const char*>(&width), sizeof width);
+    key.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    if (TextLayout* hit = e.find(key))
+        return *hit;
+    return e.insert(key, shape(font, text, options, width));
+}
+
+std::vector<int> caretOffsetsFor(const FontData& font, std::wstring_view text) {
+    std::vector<int> bytes;
+    encode(text, layout::SingleLine, &bytes);
+    const TextLayout& shaped = layoutFor(font, text, layout::SingleLine, 0);
+    std::vector<int> offsets;
+    offsets.reserve(bytes.size());
+    for (int index : bytes) {
+        PangoRectangle pos{};
+        pango_layout_index_to_pos(shaped.layout.get(), index, &pos);
+        offsets.push_back(toPixels(pos.x));
+    }
+    if (!offsets.empty())
+        offsets.back() = shaped.width;
+    return offsets;
+}
+
+void clearLayoutCache() {
+    engine().clear();
+}
+
 } // namespace detail
 
-int mulDiv(int, int, int) {
-    return -1;
+Font Font::create(const FontSpec& spec) {
+    using namespace detail;
+    std::shared_ptr<const FontData>& cached = engine().font(spec);
+    if (cached)
+        return Font(cached);
+    auto data = std::make_shared<FontData>();
+    data->id = engine().nextFontId();
+    data->spec = spec;
+
+    FontDescriptionPtr description(pango_font_description_new());
+    const std::string face = spec.face.empty() ? std::string("Sans") : toUtf8(spec.face);
+    pango_font_description_set_family(description.get(), face.c_str());
+    const int weight = spec.weight <= 0 ? 400 : std::clamp(spec.weight, 100, 1000);
+    pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(description.get(),
+                                     spec.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    // Any size will do to find the face; the em is fixed below from the face's own metrics.
+    pango_font_description_set_absolute_size(description.get(), 100.0 * PANGO_SCALE);
+    const FaceMetrics face_ = readFaceMetrics(description.get());
+
+    int em = kDefaultEm;
+    if (spec.height < 0) {
+        em = spec.height == INT_MIN ? kMaxEm : -spec.height;
+    } else if (spec.height > 0) {
+        // A positive height asks for the cell (ascent + descent) rather than the em.
+        const int cell = face_.ascent + face_.descent;
+        em = cell > 0 ? static_cast<int>(
+                            std::lround(static_cast<double>(spec.height) * face_.unitsPerEm / cell))
+                      : spec.height;
+    }
+    em = std::clamp(em, 1, kMaxEm);
+    data->em = em;
+    pango_font_description_set_absolute_size(description.get(),
+                                             static_cast<double>(em) * PANGO_SCALE);
+
+    TextMetrics& m = data->metrics;
+    m.ascent = scaleUnits(face_.ascent, em, face_.unitsPerEm);
+    m.descent = scaleUnits(face_.descent, em, face_.unitsPerEm);
+    m.height = m.ascent + m.descent;
+    m.internalLeading = std::max(0, m.height - em);
+    m.externalLeading = scaleUnits(face_.lineGap, em, face_.unitsPerEm);
+    m.aveCharWidth = scaleUnits(face_.avgWidth, em, face_.unitsPerEm);
+    m.maxCharWidth = scaleUnits(face_.maxWidth, em, face_.unitsPerEm);
+    if (m.height <= 0) {
+        // A face without usable tables: ask Pango.
+        PangoFontMetrics* pm =
+            pango_context_get_metrics(engine().context(), description.get(), nullptr);
+        m.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(pm));
+        m.descent = PANGO_PIXELS(pango_font_metrics_get_descent(pm));
+        m.height = m.ascent + m.descent;
+        pango_font_metrics_unref(pm);
+    }
+    if (m.aveCharWidth <= 0) {
+        PangoFontMetrics* pm =
+            pango_context_get_metrics(engine().context(), description.get(), nullptr);
+        m.aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(pm));
+        pango_font_metrics_unref(pm);
+    }
+    if (m.maxCharWidth < m.aveCharWidth)
+        m.maxCharWidth = m.aveCharWidth;
+    data->family = face_.family;
+    data->description = std::move(description);
+    cached = data;
+    return Font(std::move(data));
 }
-Font Font::create(const FontSpec&) {
-    return {};
+
+Font Font::create(std::wstring_view face, int height, int weight, bool italic, bool underline) {
+    FontSpec spec;
+    spec.face = std::wstring(face);
+    spec.height = height;
+    spec.weight = weight;
+    spec.italic = italic;
+    spec.underline = underline;
+    return create(spec);
 }
-Font Font::create(std::wstring_view, int, int, bool, bool) {
-    return {};
+
+Font Font::fromPoints(std::wstring_view face, int points, int logPixelsY, int weight, bool italic,
+                      bool underline) {
+    return create(face, -mulDiv(points, logPixelsY, 72), weight, italic, underline);
 }
-Font Font::fromPoints(std::wstring_view, int, int, int, bool, bool) {
-    return {};
-}
+
 const FontSpec& Font::spec() const {
     static const FontSpec none;
-    return none;
+    return data_ ? data_->spec : none;
 }
+
 int Font::emPixels() const {
-    return 0;
+    return data_ ? data_->em : 0;
 }
+
 const TextMetrics& Font::metrics() const {
     static const TextMetrics none;
-    return none;
+    return data_ ? data_->metrics : none;
 }
+
 std::string Font::resolvedFamily() const {
-    return {};
+    return data_ ? data_->family : std::string();
 }
+
 } // namespace tv::platform

@@ -9,8 +9,9 @@
 //   height == 0  a 12-pixel em.
 // "Arial" resolves to a metric-compatible face (Liberation Sans) where Arial itself is missing.
 //
-// Fonts are cheap shared handles: copying one shares the resolved face and its metrics. All font
-// and text work runs on the UI thread.
+// Fonts are cheap shared handles: copying one shares the resolved face and its metrics, and
+// creating a font with the same spec again returns the same resolved font (so creating fonts at
+// every paint, as the toolkit does, costs a lookup). All font and text work runs on the UI thread.
 
 #include <memory>
 #include <string>
@@ -75,7 +76,7 @@ public:
     // The family fontconfig picked for the face, e.g. "Liberation Sans" for "Arial".
     std::string resolvedFamily() const;
 
-    // Two handles are equal when they share one creation (not when their specs are equal).
+    // Two handles are equal when they share one resolved font (fonts created with equal specs do).
     friend bool operator==(const Font& a, const Font& b) { return a.data_ == b.data_; }
 
     const detail::FontData* data() const { return data_.get(); }
