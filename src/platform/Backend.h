@@ -22,16 +22,16 @@ using SurfaceId = std::uint32_t;
 
 // How a top-level window wants to be hosted.
 struct SurfaceParams {
-    Rect bounds;              // the window rectangle in screen coordinates
+    Rect bounds; // the window rectangle in screen coordinates
     std::wstring title;
-    bool decorated = false;   // the host draws a caption (title, close box) and border OUTSIDE
-                              // bounds (WS_CAPTION); otherwise the surface is bare
-    bool closeBox = false;    // the decorated caption offers a close box (WS_SYSMENU)
-    bool popup = false;       // a popup, tooltip or drop-down (not in the task bar, not managed)
-    bool topmost = false;     // stays above the program's other surfaces
-    bool noActivate = false;  // never takes the keyboard focus
-    bool appWindow = false;   // the program's main window in the task bar
-    SurfaceId owner = 0;      // stays above its owner and is hidden with it
+    bool decorated = false;  // the host draws a caption (title, close box) and border OUTSIDE
+                             // bounds (WS_CAPTION); otherwise the surface is bare
+    bool closeBox = false;   // the decorated caption offers a close box (WS_SYSMENU)
+    bool popup = false;      // a popup, tooltip or drop-down (not in the task bar, not managed)
+    bool topmost = false;    // stays above the program's other surfaces
+    bool noActivate = false; // never takes the keyboard focus
+    bool appWindow = false;  // the program's main window in the task bar
+    SurfaceId owner = 0;     // stays above its owner and is hidden with it
 };
 
 enum class MouseButton { None, Left, Middle, Right };
@@ -54,14 +54,14 @@ struct InputEvent {
         Terminate,    // no more input will ever come: every running loop must end
     };
     Kind kind = Kind::MouseMove;
-    SurfaceId surface = 0;     // the surface the event belongs to (0: none, e.g. outside all)
-    Point screen;              // pointer position, screen coordinates (mouse and wheel events)
+    SurfaceId surface = 0; // the surface the event belongs to (0: none, e.g. outside all)
+    Point screen;          // pointer position, screen coordinates (mouse and wheel events)
     MouseButton button = MouseButton::None;
-    int wheelDelta = 0;        // 120 per notch, positive away from the user
-    int key = 0;               // virtual key (Keys.h)
-    std::wstring text;         // KeyDown: characters typed by the key; Text: committed text
-    unsigned modifiers = 0;    // kMod* bits held (for KeyDown of a modifier: including itself)
-    Rect rect;                 // Expose, Configure
+    int wheelDelta = 0;     // 120 per notch, positive away from the user
+    int key = 0;            // virtual key (Keys.h)
+    std::wstring text;      // KeyDown: characters typed by the key; Text: committed text
+    unsigned modifiers = 0; // kMod* bits held (for KeyDown of a modifier: including itself)
+    Rect rect;              // Expose, Configure
 };
 
 enum class MessageBoxIcon { None, Error, Question, Warning, Information };

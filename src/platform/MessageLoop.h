@@ -70,7 +70,7 @@ struct DialogBoxParams {
     std::wstring title;
     std::uint32_t style = 0x80CC0000; // WS_POPUP | WS_CAPTION | WS_SYSMENU
     std::uint32_t exStyle = 0;
-    Rect bounds;                      // screen coordinates
+    Rect bounds; // screen coordinates
 };
 
 // Creates the dialog box (hidden), sends initDialog (lParam = param) - when the procedure
@@ -86,6 +86,11 @@ bool endDialog(Hwnd dialog, int result);
 // (getNextDlgTabItem), Esc sends command IDCANCEL and Enter command IDOK to the dialog. Answers
 // true when it consumed the message.
 bool isDialogMessage(Hwnd dialog, const Message& message);
+// The filtering of the innermost running modal loop (isDialogMessage when it is a dialog box's)
+// for a message that another loop is about to dispatch; true when it consumed the message.
+// Loops that pump messages themselves while a modal loop runs (a test driver's step) call it
+// before translateMessage/dispatchMessage, so keys behave as in the modal loop itself.
+bool filterModalMessage(const Message& message);
 // Dialog-box procedures use this to reach the default processing.
 MessageResult defDialogProc(const Message& message);
 

@@ -30,9 +30,13 @@ bool updateWindow(Hwnd window);
 // now, parents first, and present).
 bool redrawWindow(Hwnd window, const Rect* rect, unsigned flags);
 
+// Paints every window that has an invalid region, parents first, and presents: what an idle
+// loop does before it waits.
+void updateAllWindows();
+
 struct PaintStruct {
-    Dc dc;          // client coordinates, clipped as described above
-    Rect paintRect; // bounds of the area to paint, client coordinates (empty: nothing)
+    Dc dc;              // client coordinates, clipped as described above
+    Rect paintRect;     // bounds of the area to paint, client coordinates (empty: nothing)
     bool erase = false; // the area was erased with the class background
 };
 

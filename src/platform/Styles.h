@@ -9,10 +9,10 @@ namespace tv::platform {
 
 // ---- Window styles ------------------------------------------------------------------------
 constexpr std::uint32_t WS_OVERLAPPED = 0x00000000;
-constexpr std::uint32_t WS_POPUP = 0x80000000;   // a top-level window (with an optional owner)
-constexpr std::uint32_t WS_CHILD = 0x40000000;   // lives inside its parent's client area
+constexpr std::uint32_t WS_POPUP = 0x80000000; // a top-level window (with an optional owner)
+constexpr std::uint32_t WS_CHILD = 0x40000000; // lives inside its parent's client area
 constexpr std::uint32_t WS_MINIMIZE = 0x20000000;
-constexpr std::uint32_t WS_VISIBLE = 0x10000000; // shown (state, kept up to date by showWindow)
+constexpr std::uint32_t WS_VISIBLE = 0x10000000;  // shown (state, kept up to date by showWindow)
 constexpr std::uint32_t WS_DISABLED = 0x08000000; // disabled (state, kept up to date)
 constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000; // accepted; siblings are always clipped
 constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000; // accepted; children are always clipped
@@ -23,14 +23,14 @@ constexpr std::uint32_t WS_CAPTION = 0x00C00000;  // WS_BORDER | WS_DLGFRAME: on
                                                   // the native caption and border of the host
 constexpr std::uint32_t WS_VSCROLL = 0x00200000;  // accepted; controls draw their own bars
 constexpr std::uint32_t WS_HSCROLL = 0x00100000;
-constexpr std::uint32_t WS_SYSMENU = 0x00080000;  // the caption has a close box
+constexpr std::uint32_t WS_SYSMENU = 0x00080000;    // the caption has a close box
 constexpr std::uint32_t WS_THICKFRAME = 0x00040000; // 4-pixel sizing frame drawn by the layer
 constexpr std::uint32_t WS_GROUP = 0x00020000;
-constexpr std::uint32_t WS_TABSTOP = 0x00010000;  // reached by Tab (getNextDlgTabItem)
+constexpr std::uint32_t WS_TABSTOP = 0x00010000; // reached by Tab (getNextDlgTabItem)
 
 // ---- Extended window styles ---------------------------------------------------------------
-constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;   // top-level stays above the others
-constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080; // not in the task bar
+constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;       // top-level stays above the others
+constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080;    // not in the task bar
 constexpr std::uint32_t WS_EX_CONTROLPARENT = 0x00010000; // Tab descends into its children
 constexpr std::uint32_t WS_EX_APPWINDOW = 0x00040000;  // the application's window in the task bar
 constexpr std::uint32_t WS_EX_NOACTIVATE = 0x08000000; // never becomes the active window
@@ -92,21 +92,21 @@ constexpr int HTBOTTOMRIGHT = 17;
 constexpr int HTBORDER = 18;
 
 // ---- getSystemMetrics indexes and their values ---------------------------------------------
-constexpr int SM_CXSCREEN = 0;      // screen width in pixels (from the backend)
-constexpr int SM_CYSCREEN = 1;      // screen height in pixels
-constexpr int SM_CXVSCROLL = 2;     // 17
-constexpr int SM_CYHSCROLL = 3;     // 17
-constexpr int SM_CYCAPTION = 4;     // 23
-constexpr int SM_CXBORDER = 5;      // 1: the WS_BORDER frame
-constexpr int SM_CYBORDER = 6;      // 1
-constexpr int SM_CXDLGFRAME = 7;    // 3: the WS_DLGFRAME frame
-constexpr int SM_CYDLGFRAME = 8;    // 3
-constexpr int SM_CXMINTRACK = 34;   // 136: smallest width an interactive resize leaves
-constexpr int SM_CYMINTRACK = 35;   // 39
-constexpr int SM_CXFRAME = 32;      // 4: the WS_THICKFRAME frame
-constexpr int SM_CYFRAME = 33;      // 4
-constexpr int SM_CXDOUBLECLK = 36;  // 4: a second press within +-2 pixels counts as a double click
-constexpr int SM_CYDOUBLECLK = 37;  // 4
+constexpr int SM_CXSCREEN = 0;     // screen width in pixels (from the backend)
+constexpr int SM_CYSCREEN = 1;     // screen height in pixels
+constexpr int SM_CXVSCROLL = 2;    // 17
+constexpr int SM_CYHSCROLL = 3;    // 17
+constexpr int SM_CYCAPTION = 4;    // 23
+constexpr int SM_CXBORDER = 5;     // 1: the WS_BORDER frame
+constexpr int SM_CYBORDER = 6;     // 1
+constexpr int SM_CXDLGFRAME = 7;   // 3: the WS_DLGFRAME frame
+constexpr int SM_CYDLGFRAME = 8;   // 3
+constexpr int SM_CXMINTRACK = 34;  // 136: smallest width an interactive resize leaves
+constexpr int SM_CYMINTRACK = 35;  // 39
+constexpr int SM_CXFRAME = 32;     // 4: the WS_THICKFRAME frame
+constexpr int SM_CYFRAME = 33;     // 4
+constexpr int SM_CXDOUBLECLK = 36; // 4: a second press within +-2 pixels counts as a double click
+constexpr int SM_CYDOUBLECLK = 37; // 4
 constexpr int SM_CXSIZEFRAME = SM_CXFRAME;
 constexpr int SM_CYSIZEFRAME = SM_CYFRAME;
 

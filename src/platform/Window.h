@@ -29,8 +29,8 @@ namespace tv::platform {
 struct WindowClass {
     std::wstring name;
     WindowProc procedure = nullptr;
-    std::uint32_t style = 0;             // CS_* bits; CS_DBLCLKS enables double clicks
-    std::optional<Colorref> background;  // fills invalidated areas that ask for erasing
+    std::uint32_t style = 0;            // CS_* bits; CS_DBLCLKS enables double clicks
+    std::optional<Colorref> background; // fills invalidated areas that ask for erasing
     CursorShape cursor = CursorShape::Arrow;
 };
 
@@ -71,8 +71,8 @@ bool isChild(Hwnd ancestor, Hwnd window); // window lies (at any depth) inside a
 // Moves a child window under another parent (top of its new siblings). A null parent makes it a
 // top-level. Answers the previous parent.
 Hwnd setParent(Hwnd child, Hwnd newParent);
-std::vector<Hwnd> getChildren(Hwnd window);   // direct children, bottom to top (creation order)
-std::vector<Hwnd> enumTopLevelWindows();      // every top-level, in creation order
+std::vector<Hwnd> getChildren(Hwnd window); // direct children, bottom to top (creation order)
+std::vector<Hwnd> enumTopLevelWindows();    // every top-level, in creation order
 std::wstring getClassName(Hwnd window);
 
 std::uint32_t getStyle(Hwnd window);
@@ -95,11 +95,11 @@ Point screenToClient(Hwnd window, Point p);
 Hwnd windowFromPoint(Point screen);
 
 // ---- Text, font, user data, procedure ------------------------------------------------------
-bool setWindowText(Hwnd window, std::wstring_view text); // sends setText
-std::wstring getWindowText(Hwnd window);                 // sends getText
-int getWindowTextLength(Hwnd window);                    // sends getTextLength
+bool setWindowText(Hwnd window, std::wstring_view text);        // sends setText
+std::wstring getWindowText(Hwnd window);                        // sends getText
+int getWindowTextLength(Hwnd window);                           // sends getTextLength
 void setWindowFont(Hwnd window, const Font& font, bool redraw); // sends setFont
-Font getWindowFont(Hwnd window);                                 // sends getFont
+Font getWindowFont(Hwnd window);                                // sends getFont
 
 std::intptr_t setWindowUserData(Hwnd window, std::intptr_t value); // answers the previous value
 std::intptr_t getWindowUserData(Hwnd window);
