@@ -17,7 +17,9 @@ MainFrame::MainFrame() : Frame(L"Zovozure Duvuradod") {
         createSchema();
 }
 
-MainFrame::~MainFrame() { Database::close(); }
+MainFrame::~MainFrame() {
+    Database::close();
+}
 
 void MainFrame::buildContent() {
     cardPanel.addCard(L"Login", &loginPanel);

@@ -25,7 +25,9 @@ Button::Button() : customFillColor(buttonTopColor), customTextColor(buttonTextCo
     typeName = L"Button";
 }
 
-Button::Button(std::wstring caption) : Button() { text = std::move(caption); }
+Button::Button(std::wstring caption) : Button() {
+    text = std::move(caption);
+}
 
 void Button::setText(const std::wstring& caption) {
     text = caption;
@@ -54,7 +56,9 @@ bool Button::getCreateParams(std::wstring& windowText, std::uint32_t& style,
     return true;
 }
 
-void Button::onCreated() { setWindowText(hwnd, text); }
+void Button::onCreated() {
+    setWindowText(hwnd, text);
+}
 
 void Button::paint(Graphics& g) {
     Dc* dc = g.dc();

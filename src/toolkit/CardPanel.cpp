@@ -10,7 +10,9 @@ namespace tv {
 
 using namespace platform;
 
-CardPanel::CardPanel() { typeName = L"CardPanel"; }
+CardPanel::CardPanel() {
+    typeName = L"CardPanel";
+}
 
 void CardPanel::addCard(const std::wstring& name, Component* component) {
     if (!component)
@@ -58,8 +60,8 @@ Component* CardPanel::currentComponent() const {
     return nullptr;
 }
 
-bool CardPanel::getCreateParams(std::wstring& text, std::uint32_t& style,
-                                std::wstring& className, bool& registerClass) {
+bool CardPanel::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                                bool& registerClass) {
     text.clear();
     style = WS_CHILD | WS_VISIBLE;
     className = L"CardPanelContainer";
@@ -100,7 +102,9 @@ void CardPanel::placeCurrent() {
     }
 }
 
-void CardPanel::onSize() { placeCurrent(); }
+void CardPanel::onSize() {
+    placeCurrent();
+}
 
 void CardPanel::onMove() {
     for (Card& card : cards)

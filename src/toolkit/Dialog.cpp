@@ -14,11 +14,15 @@ using namespace platform;
 
 namespace {
 
-Dialog* dialogOf(Hwnd window) { return reinterpret_cast<Dialog*>(getWindowUserData(window)); }
+Dialog* dialogOf(Hwnd window) {
+    return reinterpret_cast<Dialog*>(getWindowUserData(window));
+}
 
 } // namespace
 
-Dialog::Dialog() { typeName = L"Dialog"; }
+Dialog::Dialog() {
+    typeName = L"Dialog";
+}
 
 Dialog::~Dialog() {
     // A dialog destroyed while its box is still up (its owner went away) must not be reached.
@@ -121,7 +125,8 @@ bool Dialog::dialogProc(const Message& m) {
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 

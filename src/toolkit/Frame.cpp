@@ -87,7 +87,9 @@ void Frame::onSize() {
     statusBar.setBounds(client.left, client.bottom - statusBarHeight, W, statusBarHeight, true);
 }
 
-void Frame::onMove() { contentPanel.onMove(); }
+void Frame::onMove() {
+    contentPanel.onMove();
+}
 
 void Frame::onCommand(Hwnd control, int command, MessageContext& context) {
     (void)control, (void)context;

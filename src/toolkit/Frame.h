@@ -26,9 +26,9 @@ public:
     StatusBar statusBar;
     TitleBar titleBar;
     MenuBar menuBar;
-    bool menuBarShown = false; // the menu bar takes its height only when set
-    std::wstring caption;      // the window title
-    bool centred = false;      // centre on the screen when created
+    bool menuBarShown = false;                 // the menu bar takes its height only when set
+    std::wstring caption;                      // the window title
+    bool centred = false;                      // centre on the screen when created
     ActionListener* commandListener = nullptr; // told about commands that reach the frame
     // create() runs the message loop until the window is destroyed. Tests and benchmarks that
     // drive the loop themselves clear it.

@@ -16,7 +16,9 @@ using namespace platform;
 
 namespace {
 
-int ceilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+int ceilDiv(int a, int b) {
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
 
 std::vector<Track> tracksOf(const std::vector<int>& specs) {
     std::vector<Track> tracks;
@@ -63,8 +65,7 @@ void GridPanel::add(Component* component, int column, int row, int columnSpan, i
     component->parent = this;
     if (isWindow(hwnd)) {
         Rect client = getClientRect(hwnd);
-        component->create(this, Bounds{client.left, client.top, client.right, client.bottom},
-                          true);
+        component->create(this, Bounds{client.left, client.top, client.right, client.bottom}, true);
     }
     ChildCell cell;
     cell.column = column;
@@ -79,9 +80,15 @@ void GridPanel::add(Component* component, int column, int row, int columnSpan, i
 void GridPanel::setColumns(std::initializer_list<int> specs) {
     setColumns(std::vector<int>(specs));
 }
-void GridPanel::setColumns(const std::vector<int>& specs) { columns = tracksOf(specs); }
-void GridPanel::setRows(std::initializer_list<int> specs) { setRows(std::vector<int>(specs)); }
-void GridPanel::setRows(const std::vector<int>& specs) { rows = tracksOf(specs); }
+void GridPanel::setColumns(const std::vector<int>& specs) {
+    columns = tracksOf(specs);
+}
+void GridPanel::setRows(std::initializer_list<int> specs) {
+    setRows(std::vector<int>(specs));
+}
+void GridPanel::setRows(const std::vector<int>& specs) {
+    rows = tracksOf(specs);
+}
 
 void GridPanel::removeAll() {
     for (ChildCell& cell : children) {
@@ -268,6 +275,8 @@ void GridPanel::onScroll(int position) {
     repaint();
 }
 
-void GridPanel::onScrollbarRepaint() { repaint(); }
+void GridPanel::onScrollbarRepaint() {
+    repaint();
+}
 
 } // namespace tv

@@ -15,7 +15,9 @@ Label::Label() {
     border = false;
 }
 
-Label::Label(std::wstring value) : Label() { text = std::move(value); }
+Label::Label(std::wstring value) : Label() {
+    text = std::move(value);
+}
 
 void Label::setText(const std::wstring& value) {
     text = value;
@@ -39,8 +41,8 @@ void Label::setTextColor(Colorref color) {
     repaint();
 }
 
-bool Label::getCreateParams(std::wstring& windowText, std::uint32_t& style,
-                            std::wstring& className, bool& registerClass) {
+bool Label::getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
+                            bool& registerClass) {
     windowText.clear();
     style = WS_CHILD | WS_VISIBLE;
     className = L"LabelClassName";

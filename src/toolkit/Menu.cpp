@@ -74,15 +74,22 @@ public:
 
     void key(int vk) {
         switch (vk) {
-        case VK_ESCAPE: finish(0); break;
-        case VK_UP: setHover(hover <= 0 ? count() - 1 : hover - 1); break;
-        case VK_DOWN: setHover(hover + 1 >= count() ? 0 : hover + 1); break;
+        case VK_ESCAPE:
+            finish(0);
+            break;
+        case VK_UP:
+            setHover(hover <= 0 ? count() - 1 : hover - 1);
+            break;
+        case VK_DOWN:
+            setHover(hover + 1 >= count() ? 0 : hover + 1);
+            break;
         case VK_RETURN:
         case VK_SPACE:
             if (hover >= 0)
                 finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 

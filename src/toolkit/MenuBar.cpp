@@ -14,9 +14,13 @@ namespace tv {
 
 using namespace platform;
 
-MenuBar::MenuBar() { typeName = L"MenuBar"; }
+MenuBar::MenuBar() {
+    typeName = L"MenuBar";
+}
 
-MenuBar::~MenuBar() { clear(false); }
+MenuBar::~MenuBar() {
+    clear(false);
+}
 
 Menu& MenuBar::addMenu(const std::wstring& title) {
     auto menu = std::make_unique<Menu>();

@@ -7,10 +7,12 @@ namespace tv {
 
 using namespace platform;
 
-PanelBase::PanelBase() { typeName = L"PanelBase"; }
+PanelBase::PanelBase() {
+    typeName = L"PanelBase";
+}
 
-bool PanelBase::getCreateParams(std::wstring& text, std::uint32_t& style,
-                                std::wstring& className, bool& registerClass) {
+bool PanelBase::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                                bool& registerClass) {
     text.clear();
     style = WS_CHILD | WS_VISIBLE;
     className = getWindowClassName();

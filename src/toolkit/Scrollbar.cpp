@@ -58,8 +58,8 @@ void Scrollbar::paint(Graphics& g, const Rect& area, std::int64_t newTotal,
     (void)L;
 
     int track = B - T - 18;
-    int thumb = std::max(20, static_cast<int>(static_cast<double>(page) /
-                                              static_cast<double>(total) * track));
+    int thumb = std::max(
+        20, static_cast<int>(static_cast<double>(page) / static_cast<double>(total) * track));
     double travelShare = static_cast<double>(position) /
                          static_cast<double>(std::max<std::int64_t>(total - page, 1));
     int thumbTop = T + 10 + static_cast<int>(travelShare * (track - thumb));

@@ -21,10 +21,10 @@ class Graphics;
 
 class Scrollbar {
 public:
-    platform::Rect bounds;    // the whole bar
-    platform::Rect thumbRect; // the thumb
-    platform::Rect upRect;    // the up arrow
-    platform::Rect downRect;  // the down arrow
+    platform::Rect bounds;     // the whole bar
+    platform::Rect thumbRect;  // the thumb
+    platform::Rect upRect;     // the up arrow
+    platform::Rect downRect;   // the down arrow
     std::int64_t total = 0;    // units of the content
     std::int64_t position = 0; // first visible unit
     int page = 0;              // visible units

@@ -115,15 +115,20 @@ void TitleBar::paint(Graphics& g) {
         dc->setTextColor(oldText);
         break;
     }
-    case 1: g.drawImageFile(iconRect, iconFile, 5); break;
-    case 3: g.drawImage(iconRect, loadImageResource(iconResourceId, iconResourceFormat), 5); break;
-    default: break;
+    case 1:
+        g.drawImageFile(iconRect, iconFile, 5);
+        break;
+    case 3:
+        g.drawImage(iconRect, loadImageResource(iconResourceId, iconResourceFormat), 5);
+        break;
+    default:
+        break;
     }
 
     if (!caption.empty()) {
         Colorref old = dc->setTextColor(barTextColor);
-        g.drawText(Rect{iconRect.right + 10, client.top, client.right, client.bottom}, caption,
-                   -1, false);
+        g.drawText(Rect{iconRect.right + 10, client.top, client.right, client.bottom}, caption, -1,
+                   false);
         dc->setTextColor(old);
     }
 }

@@ -13,7 +13,9 @@ namespace tv {
 
 using namespace platform;
 
-ToolTip::ToolTip() { typeName = L"ToolTip"; }
+ToolTip::ToolTip() {
+    typeName = L"ToolTip";
+}
 
 int ToolTip::heightFor(std::size_t characters) {
     long long h = static_cast<long long>(characters / 35) * 22 + 66;
@@ -38,8 +40,8 @@ void ToolTip::paint(Graphics& g) {
     ButtonColors colors = buttonStyleColors(colorStyle);
     g.roundRect(client, 15, 15, colors.top);
     Colorref old = dc->setTextColor(colors.caption);
-    g.drawText(Rect{client.left + 10, client.top + 10, client.right - 10, client.bottom - 10},
-               text, 0, false);
+    g.drawText(Rect{client.left + 10, client.top + 10, client.right - 10, client.bottom - 10}, text,
+               0, false);
     dc->setTextColor(old);
 }
 
@@ -50,7 +52,9 @@ void ToolTip::hide() {
     }
 }
 
-void ToolTip::onMouseDown(Hwnd, int, int, int, bool, bool) { hide(); }
+void ToolTip::onMouseDown(Hwnd, int, int, int, bool, bool) {
+    hide();
+}
 
 void ToolTip::onTimer(std::uintptr_t timerId) {
     if (timerId == hideTimerId)
