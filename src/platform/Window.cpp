@@ -1047,6 +1047,17 @@ Hwnd getActiveWindow() {
     return find(d.active) ? d.active : Hwnd{};
 }
 
+void setTextInputRect(Hwnd h, const Rect& caret) {
+    WindowData* w = find(h);
+    Backend* b = backendOrNull();
+    if (!w || !b)
+        return;
+    WindowData& t = top(*w);
+    Point o = clientOriginInTop(*w);
+    if (t.surface)
+        b->setTextInputRect(t.surface, caret.offset(o.x, o.y));
+}
+
 // ---- Tab order ------------------------------------------------------------------------------
 
 namespace {
