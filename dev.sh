@@ -12,7 +12,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    libsqlite3-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+    libsqlite3-dev libgtk-3-dev libxdamage-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick
 )
 

@@ -55,9 +55,7 @@ protected:
     void start() {
         app_ = std::make_unique<Process>(
             std::vector<std::string>{(binDir_ / "tallyvane").string()}, workDir_.string(),
-            x_.display(),
-            std::vector<std::string>{std::string("LSAN_OPTIONS=suppressions=") +
-                                     TV_LSAN_SUPPRESSIONS + ":print_suppressions=0"});
+            x_.display());
         ASSERT_TRUE(app_->started());
         auto w = waitForWindow(x_.display(), kTitle);
         ASSERT_TRUE(w.has_value()) << app_->output();
