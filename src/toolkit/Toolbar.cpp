@@ -93,7 +93,11 @@ void Toolbar::paint(Graphics& g) {
         if (button.rect.right > R - arrowWidth)
             overflow = true;
         last = i;
-        g.drawButton({x + 10, T, x + width - 10, B}, button.text, 20, false, button.disabled,
+        // A face's caption area is 2 pixels narrower on each side than the face, so a face
+        // exactly as wide as its caption would clip and wrap it: caption-only faces get 4 more
+        // pixels each side (the face is flat and borderless, so only the caption shows it).
+        const int inset = button.icon.present() ? 10 : 6;
+        g.drawButton({x + inset, T, x + width - inset, B}, button.text, 20, false, button.disabled,
                      button.icon, button.iconPosition, false, false, false, panelBackground,
                      panelText);
         dc->drawEdge({x + 2, T + 3, x + width - 2, B - 3},

@@ -2,7 +2,12 @@
 
 #include "ToolkitTestSupport.h"
 
+#include "toolkit/ButtonMenu.h"
 #include "toolkit/Toolbar.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 
 namespace tv::test {
 namespace {
@@ -103,6 +108,34 @@ TEST_F(ToolbarTest, PaintsRaisedButtonsIconsFrameAndNoArrowsWhenAllFit) {
     EXPECT_EQ(tb.pressed, -1);
     EXPECT_EQ(getCapture(), Hwnd{});
     EXPECT_EQ(getFocus(), tb.hwnd); // a press takes the focus
+}
+
+TEST_F(ToolbarTest, CaptionsAreShownWholeAndCentred) {
+    Toolbar tb;
+    tb.addButton(1, L"Timesheet");
+    tb.addButton(2, L"Change Password", IconSpec::drawn(63));
+    make(tb, 600);
+    panelText = 0x000000; // dark ink on a light strip
+    panelBackground = 0xFFFFFF;
+    tb.repaint();
+    for (int i : {0, 1}) {
+        const Rect r = tb.buttons[static_cast<std::size_t>(i)].rect;
+        // Ink: pixels much darker than the background, inside the button's edge.
+        int left = r.right, right = r.left, top = r.bottom, bottom = r.top;
+        for (int y = r.top + 6; y < r.bottom - 6; ++y)
+            for (int x = r.left + 4; x < r.right - 4; ++x)
+                if (colorDistance(driver.pixel(tb.hwnd, {x, y}), 0xFFFFFF) > 3 * 120 * 120) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const std::wstring& text = tb.buttons[static_cast<std::size_t>(i)].text;
+        if (i == 0) { // no icon: the ink is the caption alone
+            EXPECT_GE(right - left + 3, captionWidth(text)) << "clipped";
+        }
+        EXPECT_NEAR((top + bottom) / 2, (r.top + r.bottom) / 2, 3) << i;
+    }
 }
 
 TEST_F(ToolbarTest, AnEmptyToolbarIsJustItsBackground) {
@@ -389,6 +422,69 @@ TEST_F(ToolbarTest, AListenerMayRemoveTheButtonsWhileBeingTold) {
     EXPECT_EQ(clearing.text, L"Gone");
     driver.pump();
     EXPECT_EQ(tb.last, -1);
+}
+
+// A picture of both controls as the home screen uses them, and of their scrolled states.
+TEST_F(ToolbarTest, Screenshot) {
+    Host shot;
+    ASSERT_TRUE(shot.open(770, 430));
+
+    Toolbar home;
+    home.addButton(1002, L"Logout", IconSpec::drawn(35));
+    home.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    ASSERT_TRUE(home.create(&shot, Bounds::fromSize(0, 0, 770, 45)));
+
+    const std::vector<std::wstring> screens = {L"Clients", L"Timesheet", L"Invoices", L"Payments",
+                                               L"Passwords"};
+    ButtonMenu menu;
+    menu.showSelection = true;
+    for (const std::wstring& s : screens)
+        menu.addEntry(s);
+    ASSERT_TRUE(menu.create(&shot, Bounds::fromSize(0, 50, 300, 380)));
+    driver.click(menu.hwnd, {150, 10 + 2 * 48 + 20}); // "Invoices"
+
+    // Too many buttons for the strip: scrolled by one, so both arrows show.
+    Toolbar scrolled;
+    scrolled.addButton(1002, L"Logout", IconSpec::drawn(35));
+    scrolled.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    for (const std::wstring& s : screens)
+        scrolled.addButton(0, s);
+    ASSERT_TRUE(scrolled.create(&shot, Bounds::fromSize(310, 60, 450, 45)));
+    driver.pump();
+    driver.click(scrolled.hwnd, {440, 20});
+    ASSERT_EQ(scrolled.first, 1);
+
+    Toolbar overflowing;
+    overflowing.addButton(1002, L"Logout", IconSpec::drawn(35));
+    overflowing.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    for (const std::wstring& s : screens)
+        overflowing.addButton(0, s);
+    overflowing.setButtonDisabled(2, true);
+    ASSERT_TRUE(overflowing.create(&shot, Bounds::fromSize(310, 115, 450, 45)));
+
+    // The five entries in 200 pixels: three rows, a partial one and the scrollbar.
+    ButtonMenu partial;
+    for (const std::wstring& s : screens)
+        partial.addEntry(s);
+    ASSERT_TRUE(partial.create(&shot, Bounds::fromSize(310, 170, 210, 200)));
+
+    ButtonMenu links;
+    links.title = L"Go to";
+    links.entryStyle = 2;
+    for (const std::wstring& s : screens)
+        links.addEntry(s);
+    links.setEntryDisabled(4, true);
+    ASSERT_TRUE(links.create(&shot, Bounds::fromSize(530, 170, 230, 255)));
+    driver.pump();
+
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "toolbar.png").string();
+    std::string error;
+    ASSERT_TRUE(driver.screenshot(shot.hwnd, path, &error)) << error;
+    std::cout << "toolbar and button menu: " << path << std::endl;
 }
 
 } // namespace
