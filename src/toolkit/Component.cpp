@@ -1,6 +1,8 @@
 #include "toolkit/Component.h"
 
+#include "platform/ComboBox.h"
 #include "platform/Dc.h"
+#include "platform/Edit.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
@@ -130,14 +132,16 @@ void paintComponent(Component& c, Hwnd window) {
     Rect client = getClientRect(window);
     Font windowFont = getWindowFont(window);
 
+    // The bitmap covers only the area to paint; components still draw in client coordinates
+    // (the viewport is shifted) and whatever falls outside it costs nothing.
+    const Rect& a = ps.paintRect;
     Dc memory = dc.createCompatibleDc();
     Bitmap bitmap;
     if (memory)
-        bitmap = dc.createCompatibleBitmap(client.width(), client.height());
+        bitmap = dc.createCompatibleBitmap(a.width(), a.height());
     if (memory && bitmap) {
         memory.selectBitmap(bitmap);
-        // Components draw their whole area; only the invalid part needs the work.
-        memory.intersectClipRect(ps.paintRect);
+        memory.setViewportOrigin(Point{-a.left, -a.top});
         memory.fillRect(client, *paintFillColor());
         memory.setBkColor(contentBackground);
         memory.setTextColor(contentText);
@@ -147,7 +151,6 @@ void paintComponent(Component& c, Hwnd window) {
             Graphics graphics(&memory);
             c.paint(graphics);
         }
-        const Rect& a = ps.paintRect;
         dc.bitBlt(a.left, a.top, a.width(), a.height(), memory, a.left, a.top);
     } else {
         Colorref oldBk = dc.setBkColor(contentBackground);
@@ -167,13 +170,16 @@ void paintComponent(Component& c, Hwnd window) {
     endPaint(window, ps);
 }
 
-// Reads what a list-kind control has selected, for the selection notification.
-void readListSelection(Hwnd control, bool listBox, int& index, std::wstring& text) {
-    (void)listBox;
-    index = -1;
-    text = getWindowText(control);
-    if (static_cast<int>(text.size()) > kListTextLimit)
-        text.resize(kListTextLimit);
+// Reads what a list-kind control has selected, for the selection notification. The layer's
+// list controls all answer the drop-down list's messages.
+void readListSelection(Hwnd control, int& index, std::wstring& text) {
+    index = static_cast<int>(sendMessage(control, kCbGetCurSel));
+    text.clear();
+    if (index >= 0) {
+        sendMessage(control, kCbGetLbText, index, reinterpret_cast<std::intptr_t>(&text));
+        if (static_cast<int>(text.size()) > kListTextLimit)
+            text.resize(kListTextLimit);
+    }
 }
 
 void routeCommand(Component& receiver, const Message& m) {
@@ -195,7 +201,7 @@ void routeCommand(Component& receiver, const Message& m) {
     } else if (m.notification == CBN_SELCHANGE) {
         int index = -1;
         std::wstring text;
-        readListSelection(m.control, receiver.typeName == L"ListBox", index, text);
+        readListSelection(m.control, index, text);
         target->onListSelect(m.control, index, text, nullptr, context);
     } else {
         target->onCommand(m.control, m.commandId, context);
@@ -472,7 +478,8 @@ bool Component::create(Component* parentComponent, const Bounds& bounds, bool ke
         cls.background = sysColor(SysColor::Window);
         cls.cursor = CursorShape::Arrow;
         registerClass(cls); // a class registered before stays as it was
-    }
+    } else
+        registerSystemControls(); // the layer's own controls ("EDIT", "COMBOBOX")
     if (!keepVisible)
         style &= ~WS_VISIBLE;
 
