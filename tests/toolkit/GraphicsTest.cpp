@@ -11,22 +11,6 @@
 #include <string>
 #include <vector>
 
-// Font and image libraries keep process-wide caches until exit; the leak checker must not count
-// them. The suite-wide suppression file does not reach discovered tests, so this program (the
-// whole toolkit suite) names them itself.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libpango-1.0.so\n"
-           "leak:libpangoft2-1.0.so\n"
-           "leak:libpangocairo-1.0.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           "leak:libgio-2.0.so\n"
-           "leak:libgdk_pixbuf-2.0.so\n"
-           "leak:libcairo.so\n"
-           "leak:libharfbuzz.so\n";
-}
-
 namespace tv {
 namespace {
 
@@ -241,7 +225,7 @@ TEST_F(GraphicsTest, DrawTextLineUnderlinePlacement) {
 }
 
 TEST_F(GraphicsTest, UnderlineOfAFortyPixelTextInAHundredPixelRectangle) {
-    // Find a text exactly 40 pixels wide in the default font, as in the classic example.
+    // A 40-pixel text in a 100-pixel rectangle: a 50-pixel line 25 pixels from the left.
     Canvas c(140, 50);
     std::wstring text;
     for (const wchar_t* candidate : {L"0000", L"00000", L"ABCD", L"abcdef", L"Total", L"Items",
