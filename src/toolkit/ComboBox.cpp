@@ -1,7 +1,6 @@
 #include "toolkit/ComboBox.h"
 
 #include "platform/ComboBox.h"
-#include "platform/Edit.h"
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
@@ -74,7 +73,6 @@ bool ComboBox::getCreateParams(std::wstring& windowText, std::uint32_t& style,
     style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_HASSTRINGS |
             CBS_DROPDOWNLIST;
     className = kComboBoxClassName;
-    registerSystemControls(); // the layer's controls; nothing when registered already
     registerClass = false;
     return true;
 }
@@ -88,20 +86,10 @@ void ComboBox::onCreated() {
 
 void ComboBox::onListSelect(Hwnd control, int index, const std::wstring& text, void*,
                             MessageContext&) {
-    if (!hwnd || control != hwnd)
+    if (!hwnd || control != hwnd || index < 0)
         return;
-    // The control is the authority on what was chosen: ask it when the notification came without
-    // the index.
-    int chosen = index;
-    std::wstring chosenText = text;
-    if (chosen < 0) {
-        chosen = getSelectedIndex();
-        if (chosen < 0)
-            return;
-        chosenText = itemText(hwnd, chosen);
-    }
-    selectedText = chosenText;
-    fireSelectionChange(chosen, chosenText);
+    selectedText = text;
+    fireSelectionChange(index, text);
 }
 
 } // namespace tv

@@ -158,7 +158,6 @@ bool MaskedField::getCreateParams(std::wstring& windowText, std::uint32_t& style
         style |= ES_READONLY;
     style |= edittext::alignmentStyle(alignment);
     className = kEditClassName;
-    registerSystemControls(); // the layer's controls; nothing when registered already
     registerClass = false;
     return true;
 }

@@ -34,7 +34,6 @@ bool TextArea::getCreateParams(std::wstring& windowText, std::uint32_t& style,
     if (readOnly)
         style |= ES_READONLY;
     className = kEditClassName;
-    registerSystemControls(); // the layer's controls; nothing when registered already
     registerClass = false;
     return true;
 }
