@@ -1,8 +1,10 @@
 // Settings the sanitizers read at start-up, compiled into every test program (and into the
 // program itself in sanitizer builds) so they hold however the program is started: from ctest,
-// by hand, or as a child of an end-to-end test. Without sanitizers nothing calls them.
+// by hand, or as a child of an end-to-end test. Without sanitizers nothing calls them. They are
+// weak, so a program that needs its own settings can define them again.
 
-#define TV_SANITIZER_HOOK extern "C" __attribute__((used, visibility("default"))) const char*
+#define TV_SANITIZER_HOOK                                                                          \
+    extern "C" __attribute__((weak, used, visibility("default"))) const char*
 
 TV_SANITIZER_HOOK __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
 
