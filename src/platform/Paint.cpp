@@ -75,6 +75,36 @@ bool findPaintIn(WindowData& w, Message& out) {
     return false;
 }
 
+// Children take part unless the window clips them (WS_CLIPCHILDREN) and they were not asked for.
+bool includesChildren(const WindowData& w, unsigned flags) {
+    if (flags & RDW_NOCHILDREN)
+        return false;
+    return (flags & RDW_ALLCHILDREN) || !(w.style & WS_CLIPCHILDREN);
+}
+
+// Adds `area` (client coordinates) to the invalid region and, unless the window clips its
+// children, the parts of the children under it (their frames included), recursively.
+void invalidateWithChildren(WindowData& w, const Rect& area, bool erase, bool allChildren) {
+    Rect a = area.intersect(clientRectOf(w));
+    if (a.isEmpty())
+        return;
+    w.invalid.add(a);
+    if (erase)
+        w.eraseRequested = true;
+    if (!includesChildren(w, allChildren ? RDW_ALLCHILDREN : 0))
+        return;
+    for (Hwnd ch : w.children) {
+        WindowData* c = find(ch);
+        if (!c || c->rect.intersect(a).isEmpty())
+            continue;
+        int f = frameWidth(*c);
+        if (f > 0)
+            c->ncDirty = true;
+        invalidateWithChildren(*c, a.offset(-c->rect.left - f, -c->rect.top - f), erase,
+                               allChildren);
+    }
+}
+
 void updateTree(Hwnd h, bool allChildren) {
     WindowData* w = find(h);
     if (!w || !visibleChain(*w))
@@ -94,29 +124,30 @@ void updateTree(Hwnd h, bool allChildren) {
 }
 
 void redrawTree(WindowData& w, const Rect* rect, unsigned flags) {
+    Rect area = rect ? *rect : clientRectOf(w);
     if (flags & RDW_INVALIDATE) {
-        invalidateRect(w.handle, rect, flags & RDW_ERASE);
         if ((flags & RDW_FRAME) && frameWidth(w) > 0)
             w.ncDirty = true;
+        if (flags & RDW_NOCHILDREN) {
+            Rect a = area.intersect(clientRectOf(w));
+            w.invalid.add(a);
+            if ((flags & RDW_ERASE) && !a.isEmpty())
+                w.eraseRequested = true;
+        } else
+            invalidateWithChildren(w, area, flags & RDW_ERASE, flags & RDW_ALLCHILDREN);
     }
-    if (flags & RDW_VALIDATE)
+    if (flags & RDW_VALIDATE) {
         validateRect(w.handle, rect);
-    if (!(flags & RDW_ALLCHILDREN))
-        return;
-    for (Hwnd ch : w.children) {
-        WindowData* c = find(ch);
-        if (!c)
-            continue;
-        if (!rect) {
-            redrawTree(*c, nullptr, flags | RDW_FRAME);
-            continue;
-        }
-        int f = frameWidth(*c);
-        Rect inChild = rect->offset(-c->rect.left - f, -c->rect.top - f);
-        if (!rect->intersect(c->rect).isEmpty()) {
-            if ((flags & RDW_INVALIDATE) && f > 0)
-                c->ncDirty = true;
-            redrawTree(*c, &inChild, flags);
+        if (includesChildren(w, flags)) {
+            for (Hwnd ch : w.children) {
+                WindowData* c = find(ch);
+                if (!c)
+                    continue;
+                int f = frameWidth(*c);
+                Rect inChild = area.offset(-c->rect.left - f, -c->rect.top - f);
+                if (!area.intersect(c->rect).isEmpty())
+                    redrawTree(*c, &inChild, flags & ~RDW_INVALIDATE);
+            }
         }
     }
 }
@@ -250,13 +281,7 @@ bool invalidateRect(Hwnd h, const Rect* rect, bool erase) {
     WindowData* w = find(h);
     if (!w)
         return false;
-    Rect c = clientRectOf(*w);
-    Rect r = rect ? rect->intersect(c) : c;
-    if (!r.isEmpty()) {
-        w->invalid.add(r);
-        if (erase)
-            w->eraseRequested = true;
-    }
+    invalidateWithChildren(*w, rect ? *rect : clientRectOf(*w), erase, false);
     return true;
 }
 
@@ -290,7 +315,7 @@ bool updateWindow(Hwnd h) {
     WindowData* w = find(h);
     if (!w)
         return false;
-    updateTree(h, false);
+    updateTree(h, true);
     flushPresents();
     return true;
 }
@@ -301,17 +326,20 @@ bool redrawWindow(Hwnd h, const Rect* rect, unsigned flags) {
         return false;
     redrawTree(*w, rect, flags);
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
-        updateTree(h, flags & RDW_ALLCHILDREN);
+        updateTree(h, includesChildren(*w, flags));
         flushPresents();
     }
     return true;
 }
 
 void updateAllWindows() {
+    // One pass in paint order, then again while painting made more to paint.
     Message m;
-    while (findPaint(m))
-        if (WindowData* w = find(m.window))
-            sendPaint(*w);
+    while (findPaint(m)) {
+        std::vector<Hwnd> tops = desktop().topLevels;
+        for (Hwnd t : tops)
+            updateTree(t, true);
+    }
     flushPresents();
 }
 

@@ -16,18 +16,22 @@
 namespace tv::platform {
 
 // Adds a rectangle (client coordinates; null = the whole client area) to the invalid region.
-// `erase` fills the area with the class background (if it has one) at the next beginPaint.
+// Unless the window has WS_CLIPCHILDREN, the children under the rectangle are invalidated too
+// (recursively, frames included): repainting a panel repaints what it holds, each child after
+// its parent and never overdrawn by it. `erase` fills the area with the class background (if it
+// has one) at the next beginPaint.
 bool invalidateRect(Hwnd window, const Rect* rect, bool erase);
-// Removes a rectangle (null = everything) from the invalid region.
+// Removes a rectangle (null = everything) from the window's own invalid region.
 bool validateRect(Hwnd window, const Rect* rect);
 // Bounds of the invalid region; false when it is empty.
 bool getUpdateRect(Hwnd window, Rect* bounds);
-// Paints the window at once (sends paint when its invalid region is not empty) and presents.
+// Paints the window and its descendants that have invalid regions at once, parents first, and
+// presents.
 bool updateWindow(Hwnd window);
 // RDW_* flags: RDW_INVALIDATE / RDW_VALIDATE the rectangle (null = whole client), RDW_ERASE,
-// RDW_FRAME (redraw the non-client frame too), RDW_ALLCHILDREN (the same for every descendant
-// of the window), RDW_UPDATENOW (paint the window - and with RDW_ALLCHILDREN its descendants -
-// now, parents first, and present).
+// RDW_FRAME (redraw the non-client frame too), RDW_UPDATENOW (paint now, parents first, and
+// present). The children under the rectangle take part when RDW_ALLCHILDREN is given, or when
+// the window lacks WS_CLIPCHILDREN and RDW_NOCHILDREN is not given.
 bool redrawWindow(Hwnd window, const Rect* rect, unsigned flags);
 
 // Paints every window that has an invalid region, parents first, and presents: what an idle

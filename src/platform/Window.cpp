@@ -90,19 +90,26 @@ namespace {
 // Cuts from `r` (top coordinates) the ancestors' client limits and the siblings above `w` and
 // above each of its ancestors.
 void clipByAncestorsAndSiblings(const WindowData& w, Rgn& r) {
+    // Siblings that do not touch the area are skipped: most do not, and subtracting is dear.
+    Rect area = r.bounds();
     const WindowData* cur = &w;
-    while (!cur->isTopLevel()) {
+    while (!cur->isTopLevel() && !area.isEmpty()) {
         const WindowData* p = find(cur->parent);
         if (!p)
             break;
-        r.clip(clientRectInTop(*p));
+        Rect client = clientRectInTop(*p);
+        r.clip(client);
+        area = area.intersect(client);
         Point base = clientOriginInTop(*p);
         auto it = std::find(p->children.begin(), p->children.end(), cur->handle);
         if (it != p->children.end()) {
             for (++it; it != p->children.end(); ++it) {
                 const WindowData* s = find(*it);
-                if (s && s->visibleFlag())
-                    r.remove(s->rect.offset(base.x, base.y));
+                if (!s || !s->visibleFlag())
+                    continue;
+                Rect above = s->rect.offset(base.x, base.y);
+                if (!above.intersect(area).isEmpty())
+                    r.remove(above);
             }
         }
         cur = p;
@@ -112,12 +119,16 @@ void clipByAncestorsAndSiblings(const WindowData& w, Rgn& r) {
 } // namespace
 
 Rgn visibleClientRegion(const WindowData& w) {
-    Rgn r(clientRectInTop(w));
+    Rect client = clientRectInTop(w);
+    Rgn r(client);
     Point base = clientOriginInTop(w);
     for (Hwnd ch : w.children) {
         const WindowData* c = find(ch);
-        if (c && c->visibleFlag())
-            r.remove(c->rect.offset(base.x, base.y));
+        if (!c || !c->visibleFlag())
+            continue;
+        Rect child = c->rect.offset(base.x, base.y);
+        if (!child.intersect(client).isEmpty())
+            r.remove(child);
     }
     clipByAncestorsAndSiblings(w, r);
     return r;
@@ -1034,6 +1045,17 @@ Hwnd setActiveWindow(Hwnd h) {
 Hwnd getActiveWindow() {
     Desktop& d = desktop();
     return find(d.active) ? d.active : Hwnd{};
+}
+
+void setTextInputRect(Hwnd h, const Rect& caret) {
+    WindowData* w = find(h);
+    Backend* b = backendOrNull();
+    if (!w || !b)
+        return;
+    WindowData& t = top(*w);
+    Point o = clientOriginInTop(*w);
+    if (t.surface)
+        b->setTextInputRect(t.surface, caret.offset(o.x, o.y));
 }
 
 // ---- Tab order ------------------------------------------------------------------------------

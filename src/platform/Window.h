@@ -129,6 +129,9 @@ bool releaseCapture();
 Hwnd getCapture();
 Hwnd setActiveWindow(Hwnd topLevel); // answers the previously active window
 Hwnd getActiveWindow();
+// Where a text input's caret is (client coordinates), so the host places input-method windows
+// beside it. Text inputs call it when they get the focus and when the caret moves.
+void setTextInputRect(Hwnd window, const Rect& caret);
 
 // The next (or previous) tab stop after `control` among the descendants of `root`: visible,
 // enabled windows with WS_TABSTOP, in creation order, descending into WS_EX_CONTROLPARENT

@@ -9,6 +9,9 @@
 // put them back before they return; a font, pen or brush selected "for the rest of the paint"
 // through selectFont/selectPen/selectBrush is put back when the Graphics is destroyed.
 //
+// A Graphics knows only the device context: the component that paints knows its own window and
+// client rectangle, and no drawing operation needs them.
+//
 // Coordinates are client pixels; rectangles exclude their right and bottom edges; colours are
 // 0x00BBGGRR; alignment below 0 is left, 0 centre, above 0 right.
 

@@ -123,6 +123,25 @@ public:
     void solid(double u1, double v1, double u2, double v2, Colorref c) {
         dc_.fillRect(r(u1, v1, u2, v2), c);
     }
+    // A grid of cols x rows filled cells in the grid rectangle, at least a pixel apart however
+    // small the box.
+    void cells(double u1, double v1, double u2, double v2, int cols, int rows, double gapUnits,
+               Colorref c) {
+        const Rect a = r(u1, v1, u2, v2);
+        const int gap = len(gapUnits);
+        const int cw = (a.width() - gap * (cols - 1)) / cols;
+        const int ch = (a.height() - gap * (rows - 1)) / rows;
+        if (cw < 1 || ch < 1)
+            return;
+        const int x0 = a.left + (a.width() - (cw * cols + gap * (cols - 1))) / 2;
+        const int y0 = a.top + (a.height() - (ch * rows + gap * (rows - 1))) / 2;
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col) {
+                const int x = x0 + col * (cw + gap);
+                const int y = y0 + row * (ch + gap);
+                dc_.fillRect({x, y, x + cw, y + ch}, c);
+            }
+    }
     // A line with both end points drawn.
     void line(double u1, double v1, double u2, double v2, Colorref c, int width = 1) {
         linePx(p(u1, v1), p(u2, v2), c, width);
@@ -640,30 +659,18 @@ void drawLibrary(Pic& p, int number, std::wstring_view caption) {
     case 10: // bookmark
         p.poly({{3, 0}, {13, 0}, {13, 16}, {8, 11}, {3, 16}}, p.fill(kRed));
         break;
-    case 11: { // calculator
+    case 11: // calculator
         p.rounded(1.5, 0, 14.5, 16, 1.5, p.fill(kDarkGrey));
         p.box(3.5, 2, 12.5, 5.5, p.fill(kPaleGreen));
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col) {
-                const double u = 3.5 + col * 3.5;
-                const double v = 7.5 + row * 2.9;
-                p.solid(u, v, u + 2, v + 1.6, p.ink(kWhite));
-            }
+        p.cells(3.5, 7.5, 12.5, 14.5, 3, 3, 1.4, p.ink(kWhite));
         break;
-    }
-    case 12: { // calendar
+    case 12: // calendar
         p.box(0, 2, 16, 16, p.fill(kWhite));
         p.box(0, 2, 16, 6, p.fill(kRed));
         p.line(4, 0, 4, 3.5, p.outline(), p.stroke());
         p.line(12, 0, 12, 3.5, p.outline(), p.stroke());
-        for (int row = 0; row < 2; ++row)
-            for (int col = 0; col < 4; ++col) {
-                const double u = 2.5 + col * 3.2;
-                const double v = 8.5 + row * 3.5;
-                p.solid(u, v, u + 1.6, v + 1.6, p.ink(kDarkGrey));
-            }
+        p.cells(2.5, 8, 13.5, 14, 4, 2, 1.5, p.ink(kDarkGrey));
         break;
-    }
     case 13: // camera
         p.box(5, 2, 11, 4.5, p.fill(kDarkGrey));
         p.rounded(0, 4, 16, 15, 1.5, p.fill(kDarkGrey));
@@ -881,7 +888,7 @@ void drawLibrary(Pic& p, int number, std::wstring_view caption) {
         }
         break;
     case 55: // link
-        p.use(std::nullopt, p.ink(kDarkGrey), p.stroke() + 1);
+        p.use(std::nullopt, p.outline(), p.stroke() + 1);
         p.dc().roundRect(p.r(0, 4, 10, 12), p.len(8), p.len(8));
         p.dc().roundRect(p.r(6, 4, 16, 12), p.len(8), p.len(8));
         break;
@@ -919,12 +926,7 @@ void drawLibrary(Pic& p, int number, std::wstring_view caption) {
     case 65: // telephone
         p.poly({{1, 9}, {4, 6}, {12, 6}, {15, 9}, {15, 16}, {1, 16}}, p.fill(kDarkGrey));
         p.rounded(0, 1, 16, 5, 1.5, p.fill(kDarkGrey));
-        for (int row = 0; row < 2; ++row)
-            for (int col = 0; col < 3; ++col) {
-                const double u = 4 + col * 3;
-                const double v = 9.5 + row * 3;
-                p.solid(u, v, u + 1.5, v + 1.5, p.ink(kWhite));
-            }
+        p.cells(4, 9.5, 12, 14.5, 3, 2, 1.5, p.ink(kWhite));
         break;
     case 66: { // pie chart
         disc(p, kSky);
@@ -982,13 +984,10 @@ void drawLibrary(Pic& p, int number, std::wstring_view caption) {
         ruled(p, 4, 12, {3, 5.5, 8});
         p.line(4, 11, 12, 11, p.outline(), p.stroke());
         break;
-    case 77: { // refresh
-        const Colorref c = p.fill(kGreen);
-        p.pathPx(p.arc(8, 8.5, 6, 6, 45, 315), c, p.stroke() + 1);
-        const double a = 45.0 * std::numbers::pi / 180.0;
-        const double eu = 8 + 6 * std::cos(a);
-        const double ev = 8.5 - 6 * std::sin(a);
-        arrowHead(p, eu + 1.6, ev + 3.4, 0.42, 0.9, 4.2, c);
+    case 77: { // refresh: a circle arrow whose head at the top points into the gap
+        const Colorref c = p.ink(kGreen);
+        p.pathPx(p.arc(8, 9.2, 6.2, 6.2, 90, 330), c, p.stroke() + 1);
+        arrowHead(p, 13, 3, 1, 0, 5, c);
         break;
     }
     case 78: // rent: a house with a sign
@@ -1005,7 +1004,7 @@ void drawLibrary(Pic& p, int number, std::wstring_view caption) {
         p.box(10.5, 8, 13, 14, p.fill(kOrange));
         break;
     case 80: { // undo
-        const Colorref c = p.fill(kBlue);
+        const Colorref c = p.ink(kBlue);
         std::vector<Point> body{p.p(5, 5)};
         const std::vector<Point> bend = p.arc(9.5, 10, 5.5, 5, 90, -90);
         body.insert(body.end(), bend.begin(), bend.end());

@@ -16,6 +16,14 @@ constexpr Colorref kGrey = rgb(90, 90, 90);
 class Painting : public PlatformTest {
 protected:
     Hwnd frame = make("frame", kPopup, Rect::fromSize(50, 50, 300, 200));
+
+    // The pixel as presented now, without painting what is pending first.
+    Colorref shown(Hwnd w, Point client) {
+        Hwnd t = getTopLevel(w);
+        Point s = clientToScreen(w, client);
+        Rect r = getWindowRect(t);
+        return driver.backend().pixel(surfaceOf(t), {s.x - r.left, s.y - r.top});
+    }
 };
 
 TEST_F(Painting, AParentNeverPaintsOverItsChildren) {
@@ -25,19 +33,42 @@ TEST_F(Painting, AParentNeverPaintsOverItsChildren) {
     fill(panel, kRed);
     fill(child, kBlue);
     driver.pump();
-    EXPECT_EQ(driver.pixel(child, {0, 0}), kBlue);
-    EXPECT_EQ(driver.pixel(panel, {19, 19}), kRed);
+    EXPECT_EQ(shown(child, {0, 0}), kBlue);
+    EXPECT_EQ(shown(panel, {19, 19}), kRed);
 
-    // Only the panel repaints: its child keeps its pixels.
+    // Only the panel repaints (its child was made valid again): the child keeps its pixels.
     record({MessageId::Paint});
     fill(panel, kGreen);
+    validateRect(child, nullptr);
     updateWindow(panel);
     EXPECT_EQ(log, (std::vector<std::string>{"panel:paint"}));
-    EXPECT_EQ(driver.pixel(child, {0, 0}), kBlue);
-    EXPECT_EQ(driver.pixel(child, {39, 29}), kBlue);
-    EXPECT_EQ(driver.pixel(panel, {19, 20}), kGreen);
-    EXPECT_EQ(driver.pixel(panel, {60, 50}), kGreen);
-    EXPECT_EQ(driver.pixel(frame, {5, 5}), kGrey);
+    EXPECT_EQ(shown(child, {0, 0}), kBlue);
+    EXPECT_EQ(shown(child, {39, 29}), kBlue);
+    EXPECT_EQ(shown(panel, {19, 20}), kGreen);
+    EXPECT_EQ(shown(panel, {60, 50}), kGreen);
+    EXPECT_EQ(shown(frame, {5, 5}), kGrey);
+}
+
+TEST_F(Painting, RepaintingAWindowRepaintsTheChildrenUnderItUnlessItClipsThem) {
+    Hwnd panel = make("panel", kChild, Rect::fromSize(10, 10, 200, 150), frame);
+    make("inside", kChild, Rect::fromSize(20, 20, 40, 30), panel);
+    make("elsewhere", kChild, Rect::fromSize(100, 100, 40, 30), panel); // outside the corner
+    Hwnd clipping =
+        make("clipping", kChild | WS_CLIPCHILDREN, Rect::fromSize(220, 10, 70, 70), frame);
+    make("clipped", kChild, Rect::fromSize(5, 5, 20, 20), clipping);
+    driver.pump();
+    record({MessageId::Paint});
+    Rect corner = Rect::fromSize(0, 0, 50, 50);
+    invalidateRect(panel, &corner, false);
+    invalidateRect(clipping, nullptr, false);
+    driver.pump();
+    EXPECT_EQ(log, (std::vector<std::string>{"panel:paint", "inside:paint", "clipping:paint"}));
+    log.clear();
+    redrawWindow(clipping, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(log, (std::vector<std::string>{"clipping:paint", "clipped:paint"}));
+    log.clear();
+    redrawWindow(panel, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel:paint"}));
 }
 
 TEST_F(Painting, ASiblingBelowNeverPaintsOverTheOneAbove) {
@@ -46,11 +77,13 @@ TEST_F(Painting, ASiblingBelowNeverPaintsOverTheOneAbove) {
     fill(below, kRed);
     fill(above, kBlue);
     driver.pump();
+    record({MessageId::Paint});
     fill(below, kGreen);
     updateWindow(below);
-    EXPECT_EQ(driver.pixel(above, {0, 0}), kBlue);
-    EXPECT_EQ(driver.pixel(below, {49, 49}), kGreen);
-    EXPECT_EQ(driver.pixel(below, {50, 50}), kBlue);
+    EXPECT_EQ(log, (std::vector<std::string>{"below:paint"}));
+    EXPECT_EQ(shown(above, {0, 0}), kBlue);
+    EXPECT_EQ(shown(below, {49, 49}), kGreen);
+    EXPECT_EQ(shown(below, {50, 50}), kBlue);
 }
 
 TEST_F(Painting, HidingOrMovingAChildRepaintsWhatItUncovers) {
