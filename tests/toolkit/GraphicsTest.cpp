@@ -241,7 +241,7 @@ TEST_F(GraphicsTest, DrawTextLineUnderlinePlacement) {
 }
 
 TEST_F(GraphicsTest, UnderlineOfAFortyPixelTextInAHundredPixelRectangle) {
-    // Find a text exactly 40 pixels wide in the default font, as in the classic example.
+    // A 40-pixel text in a 100-pixel rectangle: a 50-pixel line 25 pixels from the left.
     Canvas c(140, 50);
     std::wstring text;
     for (const wchar_t* candidate : {L"0000", L"00000", L"ABCD", L"abcdef", L"Total", L"Items",
