@@ -560,17 +560,18 @@ void Grid::paint(Graphics& g) {
         g.drawHeaderCell(cell, column.caption);
     }
 
-    // Lines: after every column but the last of the list, and around every row.
+    // Lines: after every column but the last of the list, and around every row. (One-pixel
+    // fills: the same pixels as pen lines, at a fraction of the cost.)
     for (std::size_t k = 0; k < columns.size(); ++k) {
         const GridColumn& column = columns[k];
         if (column.visible && k + 1 < columns.size())
-            g.drawLine(column.right, 0, column.right, client.bottom - ps, borderColor);
+            dc->fillRect({column.right, 0, column.right + 1, client.bottom - ps}, borderColor);
     }
     for (int k = 0; k < rowsPerPage; ++k) {
         const int top = hh + rowPitch * k;
         if (k > 0)
-            g.drawLine(0, top, client.right, top, borderColor);
-        g.drawLine(0, top + rowPitch, client.right, top + rowPitch, borderColor);
+            dc->fillRect({0, top, client.right, top + 1}, borderColor);
+        dc->fillRect({0, top + rowPitch, client.right, top + rowPitch + 1}, borderColor);
     }
 
     // The pager strip.
