@@ -7,7 +7,6 @@
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
-#include "platform/Platform.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
@@ -471,15 +470,8 @@ void invalidateCaret(const EditState& s) {
 
 // Tells the host where the caret is, so that an input method's window opens beside it.
 void reportCaretToHost(const EditState& s) {
-    if (!hasBackend())
-        return;
-    const Hwnd top = getTopLevel(s.self);
-    const SurfaceId surface = surfaceOf(top);
-    if (!surface)
-        return;
-    const Point c = clientToScreen(s.self, caretPoint(s, s.caret));
-    const Rect w = getWindowRect(top);
-    backend().setTextInputRect(surface, Rect::fromSize(c.x - w.left, c.y - w.top, 1, s.lineHeight));
+    const Point c = caretPoint(s, s.caret);
+    setTextInputRect(s.self, Rect::fromSize(c.x, c.y, 1, s.lineHeight));
 }
 
 // Shows the caret at once and restarts its blinking, so it never vanishes while it moves.
