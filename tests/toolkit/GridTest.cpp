@@ -14,6 +14,7 @@ namespace tv::test {
 namespace {
 
 using namespace platform;
+using namespace gridtest;
 
 // ---- Column widths --------------------------------------------------------------------------
 
@@ -327,7 +328,7 @@ TEST_F(GridTest, ReloadFetchesTheSameWindowAgain) {
 
 TEST_F(GridTest, ClicksReportAbsoluteRowsOnTheThirdScreenful) {
     ListPager pager;
-    SelectionLog selections;
+    RowSelectionLog selections;
     RowLog doubleClicks;
     grid.addColumn(L"name", L"Name", true, 3);
     grid.addColumn(L"id", L"ID", false, 0);
@@ -363,7 +364,7 @@ TEST_F(GridTest, ClicksReportAbsoluteRowsOnTheThirdScreenful) {
 
 TEST_F(GridTest, PressesOutsideTheRowsSelectNothing) {
     ListPager pager;
-    SelectionLog selections;
+    RowSelectionLog selections;
     grid.addColumn(L"name", L"Name", true, 1);
     grid.pager = &pager;
     grid.selectionChangeListener = &selections;
@@ -448,7 +449,7 @@ TEST_F(GridTest, UnpagedRowsAreAddressedByStoredIndexAndName) {
 }
 
 TEST_F(GridTest, UnpagedClicksAfterScrollingSelectTheRowInView) {
-    SelectionLog selections;
+    RowSelectionLog selections;
     grid.addColumn(L"day", L"Day", true, 1);
     grid.selectionChangeListener = &selections;
     open(400, heightForRows(5));
