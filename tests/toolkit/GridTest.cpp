@@ -592,12 +592,25 @@ Rect inkBounds(testing::Driver& driver, Hwnd window, const Rect& rect, Colorref 
 
 TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     ListPager pager;
-    grid.addColumn(L"name", L"Client Name", true, 2);
+    pager.value = [](std::int64_t r, const std::wstring& column) -> std::wstring {
+        if (column == L"name")
+            return r % 3 == 1 ? L"Smith & Sons " + std::to_wstring(r)
+                              : L"Client " + std::to_wstring(r);
+        if (column == L"paid")
+            return r % 2 ? L"true" : L"false";
+        if (column == L"rate")
+            return std::to_wstring(40 + r) + L".5";
+        return std::to_wstring(r + 1);
+    };
+    grid.addColumn(L"name", L"Client Name", true, 4);
     grid.addColumn(L"id", L"ID", true, 1, 1);
+    grid.addColumn(L"rate", L"Rate", true, 2, 1);
+    grid.addColumn(L"total", L"Rate x 8", true, 2, 1, cellType::Computed, {}, L"rate * 8");
+    grid.addColumn(L"paid", L"Paid", true, 1, 0, cellType::CheckBox);
     grid.pager = &pager;
     // The schemes give stripes the content colour; a colour of its own shows where they go.
     alternateRowColor = rgb(0xDD, 0xEB, 0xF7);
-    open(400, heightForRows(10) + 12);
+    open(600, heightForRows(10) + 12);
     grid.selectedRow = 2;
     grid.repaint();
     const Rect client = getClientRect(grid.hwnd);
