@@ -46,9 +46,9 @@ bool sameKey(const std::wstring& a, const std::wstring& b) {
 }
 
 // The leading number of a text, read the way the C library's atof reads it (white space, an
-// optional sign, digits with an optional point and exponent, inf, nan); 0 when the text does not
-// start with a number. Independent of the process locale: a host toolkit may set one whose decimal
-// separator is a comma.
+// optional sign, digits with an optional point and exponent, a hexadecimal number, inf, nan); 0
+// when the text does not start with a number. Independent of the process locale: a host toolkit
+// may set one whose decimal separator is a comma.
 double leadingNumber(const std::wstring& text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
@@ -64,15 +64,21 @@ double leadingNumber(const std::wstring& text) {
     if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
         return 0.0;
     double value = 0.0;
-    auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
-                                     std::chars_format::general);
-    if (end == ascii.data())
-        return 0.0;
+    const char* first = ascii.data();
+    auto format = std::chars_format::general;
+    if (ascii.size() > 2 && ascii[0] == '0' && (ascii[1] == 'x' || ascii[1] == 'X') &&
+        ascii[2] != '+' && ascii[2] != '-') {
+        first += 2;
+        format = std::chars_format::hex;
+    }
+    auto [end, ec] = std::from_chars(first, ascii.data() + ascii.size(), value, format);
+    if (end == first)
+        return 0.0; // "0x" without digits reads as the 0 before the x
     if (ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone; the C library gives +-HUGE_VAL or 0.
         bool tiny = false;
-        for (const char* p = ascii.data(); p != end; ++p) {
-            if (*p == 'e' || *p == 'E') {
+        for (const char* p = first; p != end; ++p) {
+            if (*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P') {
                 tiny = p + 1 != end && p[1] == '-';
                 break;
             }
@@ -142,8 +148,6 @@ void Grid::addColumn(const std::wstring& sqlName, const std::wstring& caption, b
     column.sortable = false;
     column.editable = false;
     columns.push_back(std::move(column));
-    if (type == cellType::Computed)
-        hasComputedColumns_ = true;
     repaint();
 }
 
@@ -241,8 +245,13 @@ void Grid::setCellByName(std::int64_t row, const std::wstring& sqlName, const st
     setCell(index, column, text);
 }
 
+bool Grid::hasComputedColumns() const {
+    return std::any_of(columns.begin(), columns.end(),
+                       [](const GridColumn& c) { return c.type == cellType::Computed; });
+}
+
 void Grid::computeRow(GridRow& row) const {
-    if (!hasComputedColumns_)
+    if (!hasComputedColumns())
         return;
     std::unordered_map<std::wstring, double> variables;
     for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -332,7 +341,7 @@ void Grid::loadPage(bool repaintAfter) {
                 }
                 rows.push_back(std::move(row));
             }
-            if (hasComputedColumns_) {
+            if (hasComputedColumns()) {
                 for (GridRow& row : rows)
                     computeRow(row);
             }

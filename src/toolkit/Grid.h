@@ -251,6 +251,7 @@ private:
     void scrollTo(std::int64_t newPageStart);
     // Recomputes a row's computed columns.
     void computeRow(GridRow& row) const;
+    bool hasComputedColumns() const;
     void padRow(GridRow& row) const;
     // Asks the handler about a change (true without one; an exception counts as false).
     bool judgeChange(std::int64_t row, int column, const std::wstring& oldText,
@@ -267,7 +268,6 @@ private:
     unsigned postedSerial_ = 0;
     int headerHeight_ = 0;
     bool pagePartial_ = false; // the rows area ends in a partly visible row
-    bool hasComputedColumns_ = false;
 };
 
 } // namespace tv

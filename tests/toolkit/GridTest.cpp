@@ -491,6 +491,27 @@ TEST_F(GridTest, ComputedColumnsFollowTheirRow) {
     EXPECT_EQ(grid.getCellByName(row, L"amount"), L"0.00");
 }
 
+TEST_F(GridTest, ComputedColumnsReadTheLeadingNumberOfEachCell) {
+    grid.addColumn(L"qty", L"Qty", true, 1, 1);
+    grid.addColumn(L"twice", L"Twice", true, 1, 1, cellType::Computed, {}, L"qty * 2");
+    open(300, 100);
+    const std::int64_t row = grid.addRow();
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"4", L"8.00"},     {L" \t3", L"6.00"},    {L"+2", L"4.00"},    {L"-1.5", L"-3.00"},
+        {L"1e2", L"200.00"}, {L".5", L"1.00"},      {L"2.5.1", L"5.00"}, {L"1,5", L"2.00"},
+        {L"0x10", L"32.00"}, {L"7 days", L"14.00"}, {L"abc", L"0.00"},   {L"", L"0.00"},
+        {L"- 5", L"0.00"},
+    };
+    for (auto [text, twice] : cases) {
+        grid.setCell(row, 0, text);
+        EXPECT_EQ(grid.getCell(row, 1), twice) << text;
+    }
+    // A value beyond the double range gives the expression no value: the cell keeps its text.
+    grid.setCell(row, 0, L"3");
+    grid.setCell(row, 0, L"1e999");
+    EXPECT_EQ(grid.getCell(row, 1), L"6.00");
+}
+
 TEST_F(GridTest, ComputedColumnsOfFetchedRows) {
     ListPager pager;
     pager.value = [](std::int64_t r, const std::wstring& column) -> std::wstring {
