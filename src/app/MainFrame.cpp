@@ -1,0 +1,56 @@
+#include "app/MainFrame.h"
+
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "platform/System.h"
+#include "toolkit/Theme.h"
+#include "vault/Cipher.h"
+
+namespace tv {
+
+MainFrame::MainFrame() : Frame(L"Zovozure Duvuradod") {
+    setApplicationKeyText(std::wstring(standardApplicationKeyText));
+    theme().applyDark();
+    setTitle(windowTitle);
+    databaseOpened = Database::open(databaseFile);
+    if (databaseOpened)
+        createSchema();
+}
+
+MainFrame::~MainFrame() {
+    Database::close();
+}
+
+void MainFrame::buildContent() {
+    cardPanel.addCard(L"Login", &loginPanel);
+    cardPanel.addCard(L"Home", &homePanel);
+    cardPanel.showCard(L"Login");
+
+    contentPanel.parent = this;
+    contentPanel.margin = 0;
+    contentPanel.removeAll();
+    contentPanel.add(&cardPanel, 0, 0, 1, 1);
+    contentPanel.setColumns({-1});
+    contentPanel.setRows({-1});
+    contentPanel.onSize();
+}
+
+bool MainFrame::onSignedIn() {
+    cardPanel.showCard(L"Home");
+    return true;
+}
+
+bool MainFrame::onLogout() {
+    cardPanel.showCard(L"Login");
+    return true;
+}
+
+int runApplication() {
+    platform::Size screen = platform::screenSize();
+    MainFrame frame;
+    if (!frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31}, true))
+        return 1;
+    return frame.exitCode;
+}
+
+} // namespace tv

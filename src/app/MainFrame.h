@@ -1,0 +1,41 @@
+#pragma once
+// MainFrame: the program's one top-level window. Constructing it sets the application key
+// text, applies the "dark" colours (the theme file read at creation has the last word), titles
+// the window and opens Tallyvane.db in the working directory, creating the schema there. Its
+// content is a card panel with the sign-in card "Login" and the navigation card "Home".
+
+#include "toolkit/CardPanel.h"
+#include "toolkit/Frame.h"
+#include "toolkit/GridPanel.h"
+
+#include <string>
+
+namespace tv {
+
+class MainFrame : public Frame {
+public:
+    static constexpr const wchar_t* windowTitle = L"Marrowick - Contract Billing Software";
+    static constexpr const wchar_t* databaseFile = L"Tallyvane.db";
+
+    MainFrame();
+    // Closes the database before the panels and the frame go.
+    ~MainFrame() override;
+
+    CardPanel cardPanel;
+    GridPanel loginPanel; // the "Login" card
+    GridPanel homePanel;  // the "Home" card
+    bool databaseOpened = false;
+
+    void buildContent() override;
+    // Sign-in succeeded: show the home card. Always true.
+    bool onSignedIn();
+    // The user logged out: show the sign-in card. Always true.
+    bool onLogout();
+};
+
+// The program after the backend is installed: builds the main frame over the screen, runs it
+// until its window closes, and answers the exit status: 0 after a normal run, 1 when the window
+// could not be created.
+int runApplication();
+
+} // namespace tv

@@ -1,0 +1,208 @@
+#pragma once
+// Internal to the windowing layer: the state behind the public functions (the window table, the
+// queues, focus and capture, timers) and the helpers the implementation files share. Nothing
+// outside src/platform includes this header.
+
+#include "platform/Backend.h"
+#include "platform/Dc.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
+#include "platform/Handle.h"
+#include "platform/Message.h"
+#include "platform/MessageLoop.h"
+#include "platform/Window.h"
+
+#include <cairo.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tv::platform::detail {
+
+// A set of pixels for the layer's own bookkeeping (invalid and dirty areas).
+class Rgn {
+public:
+    Rgn();
+    explicit Rgn(const Rect& r);
+    Rgn(const Rgn& o);
+    Rgn(Rgn&& o) noexcept;
+    Rgn& operator=(const Rgn& o);
+    Rgn& operator=(Rgn&& o) noexcept;
+    ~Rgn();
+
+    bool empty() const;
+    Rect bounds() const;
+    std::vector<Rect> rects() const;
+    void clear();
+    void add(const Rect& r);
+    void add(const Rgn& o);
+    void clip(const Rect& r);
+    void clip(const Rgn& o);
+    void remove(const Rect& r);
+    void remove(const Rgn& o);
+    void offset(int dx, int dy);
+    bool intersects(const Rect& r) const;
+
+private:
+    cairo_region_t* r_;
+};
+
+struct WindowData {
+    Hwnd handle;
+    std::shared_ptr<const WindowClass> cls;
+    std::uint32_t style = 0; // WS_VISIBLE and WS_DISABLED mirror the state
+    std::uint32_t exStyle = 0;
+    Hwnd parent;                // child windows
+    Hwnd owner;                 // top-levels
+    std::vector<Hwnd> children; // bottom to top
+    Rect rect;                  // parent client coordinates, screen for top-levels
+    std::wstring text;
+    WindowProc proc = nullptr;
+    DialogProc dialogProc = nullptr;
+    std::intptr_t userData = 0;
+    Font font;
+    Rgn invalid; // client coordinates
+    bool eraseRequested = false;
+    bool ncDirty = false;
+    bool destroying = false;
+    bool minimized = false;
+    bool dialogEnded = false; // endDialog was called (possibly before its loop started)
+    int dialogResult = 0;
+    std::uint64_t paintSerial = 0; // moves when the invalid region is validated
+    Hwnd lastFocus;                // top-levels: the focus to give back on activation
+
+    // Top-levels only.
+    SurfaceId surface = 0;
+    SurfacePtr backing; // image surface of the whole window
+    Rgn present;        // painted since the last present, window coordinates
+
+    bool isTopLevel() const { return !(style & WS_CHILD); }
+    bool visibleFlag() const { return style & WS_VISIBLE; }
+    bool enabledFlag() const { return !(style & WS_DISABLED); }
+};
+
+struct Timer {
+    Hwnd window;
+    std::uintptr_t id = 0;
+    unsigned period = 0;
+    std::uint64_t due = 0;
+};
+
+struct ModalLoop {
+    Hwnd window;
+    bool dialog = false;
+    bool ended = false;
+    bool wake = false; // ended while its getMessage may be waiting: make that call return
+    int result = 0;
+};
+
+struct Sizing {
+    bool active = false;
+    Hwnd window;
+    int hit = 0;
+    Point start;
+    Rect startRect;
+};
+
+struct ClickMemory {
+    bool valid = false;
+    Hwnd window;
+    std::uint64_t time = 0;
+    Point screen;
+    bool right = false;
+};
+
+struct Desktop {
+    std::unique_ptr<Backend> backend;
+
+    std::unordered_map<std::uint32_t, std::unique_ptr<WindowData>> windows;
+    std::uint32_t nextHandle = 1;
+    std::vector<Hwnd> topLevels; // creation order
+    std::vector<Hwnd> stacking;  // top-levels, bottom to top (activation raises)
+
+    std::map<std::wstring, std::shared_ptr<const WindowClass>, std::less<>> classes;
+    std::vector<WindowClass> systemClasses;
+
+    std::deque<Message> posted;
+    bool quitPosted = false;
+    int quitCode = 0;
+    std::deque<InputEvent> rawInput;
+    std::deque<Message> inputMessages; // input already turned into messages
+
+    std::vector<Timer> timers;
+    std::vector<ModalLoop*> modalLoops;
+
+    Hwnd focus;
+    Hwnd capture;
+    Hwnd active;
+    Hwnd focusRequest; // setFocus is activating a top-level to give this window the focus
+
+    unsigned modifiers = 0;
+    unsigned buttons = 0;
+    std::array<bool, 256> keysDown{};
+    Point cursor;
+    bool cursorKnown = false;
+    ClickMemory lastClick;
+    Sizing sizing;
+    Hwnd cursorWindow;
+    CursorShape cursorShape = CursorShape::Arrow;
+
+    Colorref frameColor = rgb(100, 100, 100);
+};
+
+Desktop& desktop();
+Backend* backendOrNull();
+
+WindowData* find(Hwnd h); // null for invalid handles
+WindowData& top(WindowData& w);
+int frameWidth(const WindowData& w); // the non-client frame on each side
+Rect clientRectOf(const WindowData& w);
+// The client area's origin / the whole window, in the coordinates of its top-level's surface.
+Point clientOriginInTop(const WindowData& w);
+Rect windowRectInTop(const WindowData& w);
+Rect clientRectInTop(const WindowData& w);
+bool visibleChain(const WindowData& w); // the window, its parents and its top-level are shown
+bool enabledChain(const WindowData& w); // the window and all its parents are enabled
+// The area of the window's client (or non-client frame) that is not covered, in top coordinates.
+Rgn visibleClientRegion(const WindowData& w);
+Rgn visibleFrameRegion(const WindowData& w);
+
+// Painting helpers (Paint.cpp).
+void invalidateWindowTree(WindowData& w); // whole window with frame, all descendants
+void invalidateArea(WindowData& parent, const Rect& area, Hwnd except); // parent client coords
+void ensureBacking(WindowData& topLevel);
+void resizeBacking(WindowData& topLevel);
+void drawFrame(WindowData& w);
+void flushPresents();
+void presentArea(WindowData& topLevel, const Rect& area);
+bool findPaint(Message& out);
+void sendPaint(WindowData& w);
+
+// Input (Input.cpp).
+void convertInput(const InputEvent& ev); // appends to desktop().inputMessages
+void beginSizing(WindowData& w, int hit, Point screen);
+CursorShape cursorForHit(int hit);
+void setCursorShapeFor(WindowData& w, CursorShape shape);
+
+// Window internals (Window.cpp).
+bool setWindowPosInternal(Hwnd h, Rect newRect, bool fromBackend);
+void activateInternal(Hwnd topLevel, bool fromBackend);
+void deactivateAll();
+Hwnd enabledModalFor(WindowData& topLevel);
+WindowData* hitTestTop(WindowData& topLevel, Point screen); // deepest visible, enabled window
+void restoreFocus(WindowData& topLevel); // focus back to where it was in an active top-level // a
+                                         // window owned by it that should take activation
+SurfaceParams surfaceParamsFor(const WindowData& w);
+void forgetAllWindows();
+
+// The loop (MessageLoop.cpp).
+void registerBuiltinClasses(Desktop& d);
+void clearLoopState();
+
+} // namespace tv::platform::detail

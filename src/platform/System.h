@@ -1,0 +1,99 @@
+#pragma once
+// What the program asks of the system besides windows: screen and metrics, pointer and keys,
+// the clock, the executable's path, beeps, message boxes, the clipboard and printing.
+
+#include "platform/Dc.h"
+#include "platform/Geometry.h"
+#include "platform/Handle.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tv::platform {
+
+// ---- Screen, metrics, pointer, keys ----------------------------------------------------------
+Size screenSize();
+// SM_* value (Styles.h lists the values); 0 for an unknown index.
+int getSystemMetrics(int index);
+Point getCursorPos(); // screen coordinates
+// The classic key-state word: bit 15 set while the key is held. Knows the modifier keys
+// (VK_SHIFT, VK_CONTROL, VK_MENU) and the mouse buttons (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON)
+// as the latest input reported them.
+std::int16_t getAsyncKeyState(int virtualKey);
+bool isKeyDown(int virtualKey);
+unsigned currentModifiers(); // kMod* bits held now
+
+// ---- Clock ----------------------------------------------------------------------------------
+// The layer's clock. Normally the real clock; tests set it and advance it by hand, and timers
+// and double clicks follow it.
+std::uint64_t tickCount(); // milliseconds, never decreasing (timers, double clicks)
+std::int64_t utcNowMs();   // milliseconds since 1970-01-01 00:00 UTC
+
+struct SystemTime {
+    int year = 1970;
+    int month = 1;     // 1 .. 12
+    int dayOfWeek = 4; // 0 = Sunday
+    int day = 1;       // 1 .. 31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int milliseconds = 0;
+};
+SystemTime getSystemTime(); // the clock as a UTC calendar time
+SystemTime systemTimeFromUtcMs(std::int64_t utcMs);
+std::int64_t utcMsFromSystemTime(const SystemTime& time); // dayOfWeek ignored
+
+// Test clock: from now on the clock stands at `utcMs` and moves only by advanceTestClock.
+void setTestClock(std::int64_t utcMs);
+void advanceTestClock(std::uint64_t ms);
+void useRealClock();
+bool testClockActive();
+
+// ---- Process ---------------------------------------------------------------------------------
+std::wstring executablePath();      // full path of the running program (from /proc/self/exe)
+std::wstring executableDirectory(); // its directory, without a trailing slash
+
+// ---- Beep, message boxes, clipboard ---------------------------------------------------------
+// A short sound for the MB_ICON* kind (MB_OK = the default sound).
+void messageBeep(std::uint32_t type);
+
+// A modal message box owned by `owner`'s top-level (disabled while the box is up). `flags` are
+// MB_* buttons | MB_ICON* icon. Answers IDOK, IDCANCEL, IDYES, IDNO, IDRETRY; IDCANCEL (IDNO
+// for Yes/No boxes) when the box was closed without a choice.
+int messageBox(Hwnd owner, std::wstring_view text, std::wstring_view title, std::uint32_t flags);
+
+std::wstring getClipboardText();
+bool setClipboardText(std::wstring_view text);
+
+// ---- Printing -------------------------------------------------------------------------------
+// The printer while a job runs. Coordinates are device pixels at dpi(), which is also the Dc's
+// logPixelsY; the paper is paperSize() pixels, of which the printer reaches the part from
+// printableOffset() on.
+class PrintTarget {
+public:
+    virtual ~PrintTarget() = default;
+    // The printer's device context; it draws on the current page (origin at the paper's corner).
+    virtual Dc& dc() = 0;
+    virtual bool startPage() = 0; // false: the page cannot be started
+    virtual bool endPage() = 0;
+    virtual int dpi() const = 0;
+    virtual Size paperSize() const = 0;
+    virtual Point printableOffset() const = 0;
+};
+
+struct PrintRequest {
+    std::wstring documentName;
+    bool proposeLandscape = false;
+    // Draws the whole document, page by page, on the target. Called only when the user chose to
+    // print.
+    std::function<void(PrintTarget&)> render;
+};
+
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+// Shows the print dialog owned by `owner` and runs the job when the user confirms.
+PrintOutcome print(Hwnd owner, const PrintRequest& request);
+
+} // namespace tv::platform

@@ -1,0 +1,206 @@
+// Dialog placement, closing by Esc and the close box, canClose, and rebuilding on each show.
+
+#include "ToolkitTestSupport.h"
+
+#include "toolkit/Button.h"
+#include "toolkit/Dialog.h"
+
+namespace tv::test {
+namespace {
+
+using namespace platform;
+
+// A dialog with OK and Cancel buttons, as the program's dialogs are built.
+class SampleDialog : public Dialog, public ActionListener {
+public:
+    Button ok{L"OK"};
+    Button cancel{L"Cancel"};
+    Probe field{WS_TABSTOP};
+    int builds = 0;
+    int inits = 0;
+    int closes = 0;
+    bool allowClose = true;
+
+    SampleDialog() {
+        ok.actionListener = this;
+        cancel.actionListener = this;
+        cancel.colorStyle = 4;
+    }
+    bool buildContent() override {
+        ++builds;
+        contentPanel.add(&field, 0, 0, 2, 1);
+        contentPanel.add(&ok, 0, 1);
+        contentPanel.add(&cancel, 1, 1);
+        contentPanel.setColumns({-1, -1});
+        contentPanel.setRows({25, 30});
+        contentPanel.onSize();
+        return true;
+    }
+    bool onInitDialog() override {
+        ++inits;
+        return true;
+    }
+    bool canClose() override { return allowClose; }
+    void onClosed() override { ++closes; }
+    void onAction(ActionEvent& e) override {
+        if (e.sourceId == ok.id)
+            endModal(1);
+        else if (e.sourceId == cancel.id && canClose())
+            endModal(0);
+    }
+};
+
+class DialogTest : public ToolkitTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(frame.open()); }
+    TestFrame frame;
+};
+
+TEST(DialogPlacement, CentredAboveTheTaskBarAndNeverLargerThanTheScreen) {
+    struct Case {
+        int width, height;
+        Size screen;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {400, 200, {1920, 1080}, Rect::fromSize(760, 415, 400, 200)},
+        {400, 2000, {1920, 1080}, Rect::fromSize(760, 0, 400, 1030)},
+        {3000, 300, {1920, 1080}, Rect::fromSize(0, 365, 1920, 300)},
+        {401, 201, {800, 600}, Rect::fromSize(199, 174, 401, 201)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dialog::placement(c.width, c.height, c.screen), c.expected);
+}
+
+TEST_F(DialogTest, OpensCentredWithItsContentOverTheClientArea) {
+    SampleDialog dialog;
+    dialog.setTitle(L"Client");
+    Rect seen, panel;
+    std::wstring title;
+    driver.queue([&] {
+        seen = getWindowRect(dialog.getHandle());
+        panel = getWindowRect(dialog.contentPanel.hwnd);
+        title = getWindowText(dialog.getHandle());
+        EXPECT_TRUE(isWindowVisible(dialog.ok.hwnd));
+        EXPECT_FALSE(isWindowEnabled(frame.hwnd)); // the owner waits
+        driver.click(dialog.ok.hwnd);
+    });
+    EXPECT_EQ(dialog.showModal(&frame), 1);
+    EXPECT_EQ(seen, Rect::fromSize(760, 415, 400, 200));
+    EXPECT_EQ(panel, seen);
+    EXPECT_EQ(title, L"Client");
+    EXPECT_EQ(dialog.result, 1);
+    EXPECT_EQ(dialog.inits, 1);
+    EXPECT_EQ(dialog.closes, 1);
+    EXPECT_TRUE(isWindowEnabled(frame.hwnd));
+    EXPECT_FALSE(isWindow(dialog.ok.hwnd)); // closed with its box
+}
+
+TEST_F(DialogTest, TallerThanTheScreenGetsTheScreenHeightLessFiftyAtTheTop) {
+    SampleDialog dialog;
+    dialog.height = 5000;
+    Rect seen;
+    driver.queue([&] {
+        seen = getWindowRect(dialog.getHandle());
+        driver.press(VK_ESCAPE);
+    });
+    dialog.showModal(&frame);
+    EXPECT_EQ(seen, Rect::fromSize(760, 0, 400, 1030));
+}
+
+TEST_F(DialogTest, EscCancelsEnterDoesNothingAndTheCloseBoxCancels) {
+    SampleDialog dialog;
+    dialog.result = 1;
+    bool openAfterEnter = false;
+    driver.queue([&] { driver.press(VK_RETURN); });
+    driver.queue([&] {
+        openAfterEnter = isWindow(dialog.getHandle());
+        driver.press(VK_ESCAPE);
+    });
+    EXPECT_EQ(dialog.showModal(&frame), 1);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(dialog.result, 0);
+
+    dialog.result = 1;
+    driver.queue([&] { driver.closeWindow(dialog.getHandle()); });
+    dialog.showModal(&frame);
+    EXPECT_EQ(dialog.result, 0);
+}
+
+TEST_F(DialogTest, CanCloseRefusesEscAndTheCloseBox) {
+    SampleDialog dialog;
+    dialog.allowClose = false;
+    bool stillOpen = false;
+    driver.queue([&] { driver.press(VK_ESCAPE); });
+    driver.queue([&] { driver.closeWindow(dialog.getHandle()); });
+    driver.queue([&] {
+        stillOpen = isWindow(dialog.getHandle());
+        dialog.allowClose = true;
+        driver.click(dialog.cancel.hwnd);
+    });
+    dialog.showModal(&frame);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialog.result, 0);
+}
+
+TEST_F(DialogTest, TabMovesBetweenTheDialogsControls) {
+    struct TabDialog : SampleDialog {
+        Probe second{WS_TABSTOP};
+        bool buildContent() override {
+            SampleDialog::buildContent();
+            contentPanel.add(&second, 0, 2);
+            contentPanel.setRows({25, 30, 25});
+            contentPanel.onSize();
+            return true;
+        }
+    } dialog;
+    Hwnd first, afterTab;
+    driver.queue([&] {
+        first = getFocus();
+        driver.press(VK_TAB);
+        afterTab = getFocus();
+        driver.press(VK_ESCAPE);
+    });
+    dialog.showModal(&frame);
+    EXPECT_EQ(first, dialog.field.hwnd); // the first tab stop has the focus at the start
+    EXPECT_EQ(afterTab, dialog.second.hwnd);
+    EXPECT_TRUE(dialog.field.keys.empty());
+}
+
+TEST_F(DialogTest, ShowingTheSameDialogTwiceRebuildsItsContent) {
+    SampleDialog dialog;
+    driver.queue([&] { driver.click(dialog.ok.hwnd); });
+    dialog.showModal(&frame);
+    std::size_t cellsAfterFirst = 0;
+    driver.queue([&] {
+        cellsAfterFirst = dialog.contentPanel.children.size();
+        driver.click(dialog.cancel.hwnd);
+    });
+    dialog.showModal(&frame);
+    EXPECT_EQ(dialog.builds, 2);
+    EXPECT_EQ(cellsAfterFirst, 3u);
+    EXPECT_EQ(dialog.result, 0);
+}
+
+TEST_F(DialogTest, NoOwnerOrAnOwnerWithoutAWindowShowsNothing) {
+    SampleDialog dialog;
+    EXPECT_EQ(dialog.showModal(nullptr), 0);
+    TestFrame unopened;
+    EXPECT_EQ(dialog.showModal(&unopened), 0);
+    EXPECT_EQ(dialog.builds, 0);
+    EXPECT_EQ(dialog.closes, 0);
+}
+
+TEST_F(DialogTest, ComponentsInADialogFindItAsTheirOwner) {
+    SampleDialog dialog;
+    Component* owner = nullptr;
+    driver.queue([&] {
+        owner = dialog.ok.findOwnerWindow();
+        driver.press(VK_ESCAPE);
+    });
+    dialog.showModal(&frame);
+    EXPECT_EQ(owner, &dialog);
+}
+
+} // namespace
+} // namespace tv::test

@@ -1,0 +1,204 @@
+#pragma once
+// Shared pieces of the toolkit's UI tests: a fixture with the headless driver and a theme file
+// of its own, a top-level host window, a frame that does not run its own loop, and small
+// components that record what reaches them.
+
+#include "platform/Dc.h"
+#include "platform/Keys.h"
+#include "platform/MessageLoop.h"
+#include "platform/Paint.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "testing/Driver.h"
+#include "toolkit/Component.h"
+#include "toolkit/Frame.h"
+#include "toolkit/Graphics.h"
+#include "toolkit/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tv::test {
+
+using platform::Hwnd;
+using platform::Point;
+using platform::Rect;
+
+// A scratch directory removed at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tv-toolkit-XXXXXX");
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        path_ = ::mkdtemp(buf.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    ToolkitTest() {
+        resetColorRoles();
+        theme() = Theme{};
+        theme().filePath = dir.path() / themeFileName;
+        theme().load(); // no file: the default scheme, as at a first start
+    }
+    ~ToolkitTest() override {
+        theme() = Theme{};
+        resetColorRoles();
+    }
+
+    Point screenOf(Hwnd w, Point client) { return platform::clientToScreen(w, client); }
+
+    TempDir dir;
+    testing::Driver driver;
+};
+
+// A plain top-level window to put components in.
+class Host : public Component {
+public:
+    Host() { typeName = L"Host"; }
+    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override {
+        text.clear();
+        style = platform::WS_POPUP | platform::WS_VISIBLE;
+        className = L"TestHostClass";
+        registerClass = true;
+        return true;
+    }
+    void onCreated() override {}
+    void paint(Graphics& g) override {
+        if (g.dc())
+            g.dc()->fillRect(platform::getClientRect(hwnd), 0x808080);
+    }
+    bool open(int width = 800, int height = 600) {
+        return create(nullptr, Bounds::fromSize(100, 100, width, height), true);
+    }
+};
+
+// A frame for tests: builds its content through a callback and leaves the loop to the test.
+class TestFrame : public Frame {
+public:
+    explicit TestFrame(std::function<void(TestFrame&)> build = {})
+        : Frame(L"Test frame"), build_(std::move(build)) {
+        runsMessageLoop = false;
+    }
+    void buildContent() override {
+        if (build_)
+            build_(*this);
+    }
+    bool open(Bounds b = Bounds{10, 10, 809, 609}) { return create(nullptr, b, true); }
+
+private:
+    std::function<void(TestFrame&)> build_;
+};
+
+// A child component that records the calls it gets.
+class Probe : public Component {
+public:
+    explicit Probe(std::uint32_t extraStyle = 0, std::wstring cls = L"TestProbeClass")
+        : extraStyle_(extraStyle), className_(std::move(cls)) {
+        typeName = L"Probe";
+    }
+    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override {
+        text.clear();
+        style = platform::WS_CHILD | platform::WS_VISIBLE | extraStyle_;
+        className = className_;
+        registerClass = true;
+        return true;
+    }
+    void onCreated() override { ++created; }
+    int getPreferredHeight() override { return preferredHeight; }
+    void onMove() override { ++moves; }
+    bool onMouseWheel(Hwnd, int, int, int notches) override {
+        wheel.push_back(notches);
+        return handleWheel;
+    }
+    void onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) override {
+        downs.push_back({x, y});
+        lastClicks = clicks;
+    }
+    void onEditUpdate(Hwnd control, const std::wstring& text, MessageContext&) override {
+        updates.push_back(text);
+        lastControl = control;
+    }
+    void onCommand(Hwnd control, int command, MessageContext&) override {
+        commands.push_back(command);
+        lastControl = control;
+    }
+    void onChar(wchar_t code, bool, bool) override { keys.push_back(std::wstring(1, code)); }
+    void onKeyTab(bool, bool) override { keys.push_back(L"Tab"); }
+    void onKeyEnter(bool, bool) override { keys.push_back(L"Enter"); }
+    void onKeyBackspace(bool, bool) override { keys.push_back(L"Backspace"); }
+    void onKeyLeft(bool, bool) override { keys.push_back(L"Left"); }
+    void onKeyRight(bool, bool) override { keys.push_back(L"Right"); }
+    void onKeyUp(bool, bool) override { keys.push_back(L"Up"); }
+    void onKeyDown(bool shift, bool ctrl) override {
+        keys.push_back(std::wstring(L"Down") + (shift ? L"+Shift" : L"") + (ctrl ? L"+Ctrl" : L""));
+    }
+    void onKeyPageUp(bool, bool) override { keys.push_back(L"PageUp"); }
+    void onKeyPageDown(bool, bool) override { keys.push_back(L"PageDown"); }
+    void onKeyHome(bool, bool) override { keys.push_back(L"Home"); }
+    void onKeyEnd(bool, bool) override { keys.push_back(L"End"); }
+    void onKeyInsert(bool, bool) override { keys.push_back(L"Insert"); }
+    void onKeyDelete(bool, bool) override { keys.push_back(L"Delete"); }
+    void onKeyF1(bool, bool) override { keys.push_back(L"F1"); }
+    void onKeyF5(bool, bool) override { keys.push_back(L"F5"); }
+    void onKeyF11(bool, bool) override { keys.push_back(L"F11"); }
+    void onKeyF12(bool, bool) override { keys.push_back(L"F12"); }
+    void onTimer(std::uintptr_t id) override { timers.push_back(id); }
+    void paint(Graphics& g) override {
+        if (paintWith)
+            paintWith(g);
+    }
+
+    int created = 0;
+    int moves = 0;
+    int preferredHeight = -1;
+    bool handleWheel = true;
+    int lastClicks = 0;
+    Hwnd lastControl;
+    std::vector<int> wheel;
+    std::vector<Point> downs;
+    std::vector<std::wstring> updates;
+    std::vector<int> commands;
+    std::vector<std::wstring> keys;
+    std::vector<std::uintptr_t> timers;
+    std::function<void(Graphics&)> paintWith;
+
+private:
+    std::uint32_t extraStyle_;
+    std::wstring className_;
+};
+
+// Records the action events it is told about.
+struct ActionLog : ActionListener {
+    std::vector<ActionEvent> events;
+    void onAction(ActionEvent& e) override { events.push_back(e); }
+};
+
+// Squared distance between two colours.
+inline int colorDistance(platform::Colorref a, platform::Colorref b) {
+    int dr = platform::redOf(a) - platform::redOf(b);
+    int dg = platform::greenOf(a) - platform::greenOf(b);
+    int db = platform::blueOf(a) - platform::blueOf(b);
+    return dr * dr + dg * dg + db * db;
+}
+
+} // namespace tv::test
