@@ -118,6 +118,17 @@ struct ClickMemory {
     bool right = false;
 };
 
+struct MenuItemData {
+    unsigned flags = 0;
+    std::uintptr_t id = 0; // command number, or the sub-menu's handle value (MF_POPUP)
+    std::wstring text;
+};
+
+struct MenuData {
+    bool popup = false;
+    std::vector<MenuItemData> items;
+};
+
 struct Desktop {
     std::unique_ptr<Backend> backend;
 
@@ -154,6 +165,9 @@ struct Desktop {
     CursorShape cursorShape = CursorShape::Arrow;
 
     Colorref frameColor = rgb(100, 100, 100);
+
+    std::map<std::uint32_t, MenuData> menus;
+    std::uint32_t nextMenu = 1;
 };
 
 Desktop& desktop();
@@ -204,5 +218,10 @@ void forgetAllWindows();
 // The loop (MessageLoop.cpp).
 void registerBuiltinClasses(Desktop& d);
 void clearLoopState();
+// Runs `loop` (already filled in) until it ends, its window goes or quit arrives.
+int runNestedLoop(ModalLoop& loop);
+
+// Menus (Menu.cpp).
+WindowClass menuWindowClass();
 
 } // namespace tv::platform::detail

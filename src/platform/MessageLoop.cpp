@@ -18,6 +18,7 @@ namespace {
 constexpr wchar_t kDialogClass[] = L"tv.DialogBox";
 
 MessageResult dialogClassProc(const Message& m);
+int runLoopFor(detail::ModalLoop& loop);
 
 } // namespace
 
@@ -30,11 +31,19 @@ void registerBuiltinClasses(Desktop& d) {
     dialog.background = rgb(240, 240, 240);
     d.classes[dialog.name] = std::make_shared<const WindowClass>(dialog);
     d.systemClasses.push_back(dialog);
+    WindowClass menu = menuWindowClass();
+    d.classes[menu.name] = std::make_shared<const WindowClass>(menu);
+    d.systemClasses.push_back(menu);
+}
+
+int runNestedLoop(ModalLoop& loop) {
+    return runLoopFor(loop);
 }
 
 void clearLoopState() {
     Desktop& d = desktop();
     d.posted.clear();
+    d.menus.clear();
     d.quitPosted = false;
     d.quitCode = 0;
     d.rawInput.clear();

@@ -1,0 +1,779 @@
+// The gtk backend: one native GTK 3 window on X11 per top-level surface, painted from the
+// layer's backing image, with raw input turned into the layer's events.
+#include "platform/backends/gtk/GtkBackend.h"
+
+#include "data/Text.h"
+#include "platform/Keys.h"
+#include "platform/Platform.h"
+#include "platform/backends/gtk/GtkInternal.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <map>
+
+namespace tv::platform {
+
+namespace gtkb {
+
+std::string utf8(std::wstring_view text) {
+    return tv::toUtf8(text);
+}
+
+void focusWhenMapped(GtkWidget* window) {
+    g_signal_connect(window, "map-event",
+                     G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
+                         gtk_window_present_with_time(GTK_WINDOW(w), GDK_CURRENT_TIME);
+                         return FALSE;
+                     }),
+                     nullptr);
+}
+
+namespace {
+
+class GtkBackendImpl;
+
+// One native window and what the backend knows about it.
+struct Surface {
+    GtkBackendImpl* backend = nullptr;
+    SurfaceId id = 0;
+    SurfaceParams params;
+    // Where the layer believes the surface is: what it last asked for or was last told. Pointer
+    // positions are reported relative to this, so they agree with the layer's own geometry.
+    Rect layerBounds;
+    // Bounds asked of the X server whose echo has not come back yet; echoes are not news.
+    std::deque<Rect> pendingBounds;
+    SurfacePtr image;       // the backing image last presented (a reference)
+    bool wantFocus = false; // activate as soon as the X server has mapped the window
+    bool mapped = false;    // the X server has mapped it (map-event seen, no unmap since)
+    bool dying = false;
+    double scrollRest = 0.0; // smooth scrolling not yet worth a whole notch
+    GObjectPtr<GtkIMContext> im;
+    TopLevelPtr window; // last member: destroyed first, while the rest is still there
+};
+
+GtkWindow* asWindow(const Surface& s) {
+    return GTK_WINDOW(s.window.get());
+}
+
+class GtkBackendImpl final : public Backend {
+public:
+    explicit GtkBackendImpl(GdkDisplay* display);
+    ~GtkBackendImpl() override;
+
+    SurfaceId createSurface(const SurfaceParams& params) override;
+    void destroySurface(SurfaceId surface) override;
+    void showSurface(SurfaceId surface, bool activate) override;
+    void hideSurface(SurfaceId surface) override;
+    void minimizeSurface(SurfaceId surface) override;
+    void setSurfaceBounds(SurfaceId surface, const Rect& screenBounds) override;
+    void setSurfaceTitle(SurfaceId surface, const std::wstring& title) override;
+    void activateSurface(SurfaceId surface) override;
+    void setPointerCapture(SurfaceId surface) override;
+    void setCursorShape(SurfaceId surface, CursorShape shape) override;
+    void setTextInputRect(SurfaceId surface, const Rect& rect) override;
+    void present(SurfaceId surface, cairo_surface_t* image,
+                 const std::vector<Rect>& rects) override;
+    std::optional<InputEvent> waitEvent(int timeoutMs) override;
+    Size screenSize() override;
+    Point cursorPosition() override;
+    void beep(std::uint32_t type) override;
+    int messageBox(SurfaceId owner, const MessageBoxRequest& request) override;
+    PrintOutcome print(SurfaceId owner, const PrintRequest& request) override;
+    std::wstring clipboardText() override;
+    bool setClipboardText(const std::wstring& text) override;
+
+    // ---- called by the signal handlers ----
+    void push(InputEvent ev) { events_.push_back(std::move(ev)); }
+    void keyEvent(Surface& s, GdkEventKey* e);
+    void imCommit(Surface& s, const char* text);
+    void configured(Surface& s, GdkEventConfigure* e);
+    void displayClosed() {
+        InputEvent ev;
+        ev.kind = InputEvent::Kind::Terminate;
+        push(ev);
+    }
+    GdkDisplay* display() const { return display_; }
+
+private:
+    Surface* find(SurfaceId id) {
+        auto it = surfaces_.find(id);
+        return it == surfaces_.end() || it->second->dying ? nullptr : it->second.get();
+    }
+    GtkWindow* ownerWindow(SurfaceId id) {
+        Surface* s = find(id);
+        return s ? asWindow(*s) : nullptr;
+    }
+    void connectSignals(Surface& s);
+    void applyBounds(Surface& s, const Rect& r);
+    void releaseGrab();
+    GdkCursor* cursor(CursorShape shape);
+
+    GdkDisplay* display_;
+    std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
+    SurfaceId nextId_ = 1;
+    std::deque<InputEvent> events_;
+    SurfaceId grabbed_ = 0;
+    std::array<GObjectPtr<GdkCursor>, 8> cursors_;
+    PrintMemory printMemory_;
+    // While a key press is being filtered: what the input method committed for it.
+    bool filteringKey_ = false;
+    std::string committed_;
+    gulong closedHandler_ = 0;
+};
+
+bool backendAlive = false;
+
+// ---- signal handlers (user data: the Surface) ----
+
+Surface* surfaceOf(gpointer data) {
+    auto* s = static_cast<Surface*>(data);
+    return s->dying ? nullptr : s;
+}
+
+Point screenPointOf(const Surface& s, double x, double y) {
+    return {s.layerBounds.left + static_cast<int>(std::floor(x)),
+            s.layerBounds.top + static_cast<int>(std::floor(y))};
+}
+
+gboolean onButton(GtkWidget*, GdkEventButton* e, gpointer data) {
+    Surface* s = surfaceOf(data);
+    // GDK's own double and triple clicks are ignored: the layer makes double clicks itself.
+    if (!s || (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE))
+        return TRUE;
+    InputEvent ev;
+    ev.kind =
+        e->type == GDK_BUTTON_PRESS ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+    switch (e->button) {
+    case 1:
+        ev.button = MouseButton::Left;
+        break;
+    case 2:
+        ev.button = MouseButton::Middle;
+        break;
+    case 3:
+        ev.button = MouseButton::Right;
+        break;
+    default:
+        return TRUE; // side buttons and the like: nothing the layer knows
+    }
+    ev.surface = s->id;
+    ev.screen = screenPointOf(*s, e->x, e->y);
+    ev.modifiers = modifiersFor(e->state);
+    s->backend->push(std::move(ev));
+    return TRUE;
+}
+
+gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+    Surface* s = surfaceOf(data);
+    if (!s)
+        return TRUE;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::MouseMove;
+    ev.surface = s->id;
+    ev.screen = screenPointOf(*s, e->x, e->y);
+    ev.modifiers = modifiersFor(e->state);
+    s->backend->push(std::move(ev));
+    return TRUE;
+}
+
+gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
+    Surface* s = surfaceOf(data);
+    if (!s)
+        return TRUE;
+    int notches = 0;
+    switch (e->direction) {
+    case GDK_SCROLL_UP:
+        notches = 1;
+        break;
+    case GDK_SCROLL_DOWN:
+        notches = -1;
+        break;
+    case GDK_SCROLL_SMOOTH: {
+        // Touchpads report fractions; whole notches are handed on, the rest waits.
+        s->scrollRest -= e->delta_y;
+        notches = static_cast<int>(std::trunc(s->scrollRest));
+        s->scrollRest -= notches;
+        break;
+    }
+    default:
+        return TRUE; // sideways scrolling: the layer has no horizontal wheel
+    }
+    if (notches == 0)
+        return TRUE;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Wheel;
+    ev.surface = s->id;
+    ev.screen = screenPointOf(*s, e->x, e->y);
+    ev.wheelDelta = notches * 120;
+    ev.modifiers = modifiersFor(e->state);
+    s->backend->push(std::move(ev));
+    return TRUE;
+}
+
+gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer data) {
+    if (Surface* s = surfaceOf(data))
+        s->backend->keyEvent(*s, e);
+    return TRUE; // no GTK default handling (focus moves, mnemonics)
+}
+
+void onCommit(GtkIMContext*, const char* text, gpointer data) {
+    if (Surface* s = surfaceOf(data))
+        s->backend->imCommit(*s, text);
+}
+
+gboolean onFocus(GtkWidget*, GdkEventFocus* e, gpointer data) {
+    Surface* s = surfaceOf(data);
+    if (!s)
+        return FALSE;
+    InputEvent ev;
+    ev.surface = s->id;
+    if (e->in) {
+        gtk_im_context_focus_in(s->im.get());
+        ev.kind = InputEvent::Kind::FocusIn;
+    } else {
+        gtk_im_context_focus_out(s->im.get());
+        ev.kind = InputEvent::Kind::FocusOut;
+    }
+    s->backend->push(std::move(ev));
+    return FALSE;
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    if (Surface* s = surfaceOf(data)) {
+        InputEvent ev;
+        ev.kind = InputEvent::Kind::CloseRequest;
+        ev.surface = s->id;
+        s->backend->push(std::move(ev));
+    }
+    return TRUE; // the layer decides whether the window goes
+}
+
+gboolean onConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
+    if (Surface* s = surfaceOf(data))
+        s->backend->configured(*s, e);
+    return FALSE;
+}
+
+gboolean onMap(GtkWidget* w, GdkEvent*, gpointer data) {
+    Surface* s = surfaceOf(data);
+    if (!s)
+        return FALSE;
+    s->mapped = true;
+    if (s->wantFocus) {
+        s->wantFocus = false;
+        // A window can take the focus only once it is viewable: now.
+        gtk_window_present_with_time(GTK_WINDOW(w), GDK_CURRENT_TIME);
+    }
+    return FALSE;
+}
+
+gboolean onUnmap(GtkWidget*, GdkEvent*, gpointer data) {
+    if (Surface* s = surfaceOf(data))
+        s->mapped = false;
+    return FALSE;
+}
+
+gboolean onDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
+    Surface* s = surfaceOf(data);
+    if (!s)
+        return TRUE;
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    int imageWidth = 0;
+    int imageHeight = 0;
+    if (s->image) {
+        imageWidth = cairo_image_surface_get_width(s->image.get());
+        imageHeight = cairo_image_surface_get_height(s->image.get());
+        cairo_set_source_surface(cr, s->image.get(), 0, 0);
+        cairo_paint(cr);
+    }
+    const int width = gtk_widget_get_allocated_width(w);
+    const int height = gtk_widget_get_allocated_height(w);
+    if (imageWidth >= width && imageHeight >= height)
+        return TRUE;
+    // Part of the window has no picture yet: keep it neutral and ask the layer for one.
+    cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+    if (imageWidth < width)
+        cairo_rectangle(cr, imageWidth, 0, width - imageWidth, height);
+    if (imageHeight < height)
+        cairo_rectangle(cr, 0, imageHeight, width, height - imageHeight);
+    cairo_fill(cr);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Expose;
+    ev.surface = s->id;
+    ev.rect = {static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
+               static_cast<int>(std::ceil(x2)), static_cast<int>(std::ceil(y2))};
+    if (!ev.rect.isEmpty())
+        s->backend->push(std::move(ev));
+    return TRUE;
+}
+
+// ---- the backend ----
+
+GtkBackendImpl::GtkBackendImpl(GdkDisplay* display) : display_(display) {
+    backendAlive = true;
+    closedHandler_ =
+        g_signal_connect(display_, "closed", G_CALLBACK(+[](GdkDisplay*, gboolean, gpointer self) {
+                             static_cast<GtkBackendImpl*>(self)->displayClosed();
+                         }),
+                         this);
+}
+
+GtkBackendImpl::~GtkBackendImpl() {
+    releaseGrab();
+    for (auto& [id, s] : surfaces_) {
+        s->dying = true;
+        gtk_im_context_set_client_window(s->im.get(), nullptr);
+        s->window.reset();
+    }
+    surfaces_.clear();
+    // Let GTK finish what the destroyed windows left behind (unmap, pending X requests).
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (closedHandler_)
+        g_signal_handler_disconnect(display_, closedHandler_);
+    backendAlive = false;
+}
+
+void GtkBackendImpl::connectSignals(Surface& s) {
+    GtkWidget* w = s.window.get();
+    gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                 GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
+                                 GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                 GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK |
+                                 GDK_EXPOSURE_MASK);
+    g_signal_connect(w, "button-press-event", G_CALLBACK(onButton), &s);
+    g_signal_connect(w, "button-release-event", G_CALLBACK(onButton), &s);
+    g_signal_connect(w, "motion-notify-event", G_CALLBACK(onMotion), &s);
+    g_signal_connect(w, "scroll-event", G_CALLBACK(onScroll), &s);
+    g_signal_connect(w, "key-press-event", G_CALLBACK(onKey), &s);
+    g_signal_connect(w, "key-release-event", G_CALLBACK(onKey), &s);
+    g_signal_connect(w, "focus-in-event", G_CALLBACK(onFocus), &s);
+    g_signal_connect(w, "focus-out-event", G_CALLBACK(onFocus), &s);
+    g_signal_connect(w, "delete-event", G_CALLBACK(onDelete), &s);
+    g_signal_connect(w, "configure-event", G_CALLBACK(onConfigure), &s);
+    g_signal_connect(w, "map-event", G_CALLBACK(onMap), &s);
+    g_signal_connect(w, "unmap-event", G_CALLBACK(onUnmap), &s);
+    g_signal_connect(w, "draw", G_CALLBACK(onDraw), &s);
+}
+
+SurfaceId GtkBackendImpl::createSurface(const SurfaceParams& params) {
+    auto owned = std::make_unique<Surface>();
+    Surface& s = *owned;
+    s.backend = this;
+    s.id = nextId_++;
+    s.params = params;
+    s.layerBounds = params.bounds;
+
+    s.window.reset(gtk_window_new(params.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL));
+    GtkWindow* w = asWindow(s);
+    gtk_window_set_title(w, utf8(params.title).c_str());
+    gtk_widget_set_app_paintable(s.window.get(), TRUE);
+    // Positions name the client area: a host's caption and border go around it.
+    gtk_window_set_gravity(w, GDK_GRAVITY_STATIC);
+    gtk_window_set_decorated(w, params.decorated && !params.popup);
+    gtk_window_set_deletable(w, params.closeBox);
+    if (params.popup)
+        gtk_window_set_type_hint(w, params.noActivate ? GDK_WINDOW_TYPE_HINT_TOOLTIP
+                                                      : GDK_WINDOW_TYPE_HINT_DROPDOWN_MENU);
+    else if (params.decorated && params.owner)
+        gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
+    const bool inTaskBar = params.appWindow || (!params.popup && !params.owner);
+    gtk_window_set_skip_taskbar_hint(w, !inTaskBar);
+    gtk_window_set_skip_pager_hint(w, !inTaskBar);
+    gtk_window_set_keep_above(w, params.topmost);
+    gtk_window_set_accept_focus(w, !params.noActivate);
+    gtk_window_set_focus_on_map(w, FALSE);
+    if (GtkWindow* owner = ownerWindow(params.owner))
+        gtk_window_set_transient_for(w, owner);
+    connectSignals(s);
+    applyBounds(s, params.bounds);
+    s.pendingBounds.clear();
+    gtk_widget_realize(s.window.get());
+
+    s.im = adopt(gtk_im_multicontext_new());
+    gtk_im_context_set_client_window(s.im.get(), gtk_widget_get_window(s.window.get()));
+    // Pre-edit text is shown by the input method itself; the controls show committed text.
+    gtk_im_context_set_use_preedit(s.im.get(), FALSE);
+    g_signal_connect(s.im.get(), "commit", G_CALLBACK(onCommit), &s);
+
+    surfaces_.emplace(s.id, std::move(owned));
+    return s.id;
+}
+
+void GtkBackendImpl::destroySurface(SurfaceId id) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end())
+        return;
+    if (grabbed_ == id)
+        releaseGrab();
+    Surface& s = *it->second;
+    s.dying = true;
+    gtk_im_context_set_client_window(s.im.get(), nullptr);
+    s.window.reset();
+    surfaces_.erase(it);
+    // Input still queued for the window is nobody's now.
+    std::erase_if(events_, [id](const InputEvent& ev) { return ev.surface == id; });
+}
+
+void GtkBackendImpl::applyBounds(Surface& s, const Rect& r) {
+    GtkWindow* w = asWindow(s);
+    const int width = std::max(1, r.width());
+    const int height = std::max(1, r.height());
+    if (s.params.decorated && !s.params.popup) {
+        // Dialog boxes keep the size the program gives them; the host's border does not resize.
+        GdkGeometry g{};
+        g.min_width = g.max_width = width;
+        g.min_height = g.max_height = height;
+        gtk_window_set_geometry_hints(w, nullptr, &g,
+                                      GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    }
+    gtk_window_move(w, r.left, r.top);
+    gtk_window_resize(w, width, height);
+    s.pendingBounds.push_back(Rect::fromSize(r.left, r.top, width, height));
+    if (s.pendingBounds.size() > 16)
+        s.pendingBounds.pop_front();
+}
+
+void GtkBackendImpl::showSurface(SurfaceId id, bool activate) {
+    Surface* s = find(id);
+    if (!s)
+        return;
+    const bool focus = activate && !s->params.noActivate;
+    if (gtk_widget_get_visible(s->window.get())) {
+        if (focus)
+            activateSurface(id);
+        return;
+    }
+    s->wantFocus = focus;
+    gtk_window_move(asWindow(*s), s->layerBounds.left, s->layerBounds.top);
+    gtk_widget_show(s->window.get());
+}
+
+void GtkBackendImpl::hideSurface(SurfaceId id) {
+    Surface* s = find(id);
+    if (!s)
+        return;
+    if (grabbed_ == id)
+        releaseGrab();
+    s->wantFocus = false;
+    gtk_widget_hide(s->window.get());
+}
+
+void GtkBackendImpl::minimizeSurface(SurfaceId id) {
+    if (Surface* s = find(id))
+        gtk_window_iconify(asWindow(*s));
+}
+
+void GtkBackendImpl::setSurfaceBounds(SurfaceId id, const Rect& bounds) {
+    Surface* s = find(id);
+    if (!s)
+        return;
+    s->layerBounds = bounds;
+    applyBounds(*s, bounds);
+}
+
+void GtkBackendImpl::configured(Surface& s, GdkEventConfigure* e) {
+    int x = e->x;
+    int y = e->y;
+    if (GdkWindow* g = gtk_widget_get_window(s.window.get()))
+        gdk_window_get_origin(g, &x, &y);
+    const Rect now = Rect::fromSize(x, y, e->width, e->height);
+    if (now == s.layerBounds) {
+        s.pendingBounds.clear();
+        return;
+    }
+    // The echo of an earlier request of ours: the layer already has something newer.
+    for (auto it = s.pendingBounds.begin(); it != s.pendingBounds.end(); ++it) {
+        if (*it == now) {
+            s.pendingBounds.erase(s.pendingBounds.begin(), it + 1);
+            return;
+        }
+    }
+    // The host moved or resized the window (a window manager's border, its placement rules).
+    s.pendingBounds.clear();
+    s.layerBounds = now;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Configure;
+    ev.surface = s.id;
+    ev.rect = now;
+    push(std::move(ev));
+}
+
+void GtkBackendImpl::setSurfaceTitle(SurfaceId id, const std::wstring& title) {
+    if (Surface* s = find(id))
+        gtk_window_set_title(asWindow(*s), utf8(title).c_str());
+}
+
+void GtkBackendImpl::activateSurface(SurfaceId id) {
+    Surface* s = find(id);
+    if (!s || s->params.noActivate)
+        return;
+    if (!gtk_widget_get_visible(s->window.get())) {
+        s->wantFocus = true; // done when it is shown and mapped
+        return;
+    }
+    if (!s->mapped) {
+        s->wantFocus = true; // shown, but the X server has not mapped it yet
+        return;
+    }
+    // Raises and focuses; with a window manager, through its activation request (GTK supplies
+    // the last user time so focus-stealing prevention lets it through).
+    gtk_window_present_with_time(asWindow(*s), GDK_CURRENT_TIME);
+}
+
+void GtkBackendImpl::releaseGrab() {
+    if (!grabbed_)
+        return;
+    grabbed_ = 0;
+    gdk_seat_ungrab(gdk_display_get_default_seat(display_));
+}
+
+void GtkBackendImpl::setPointerCapture(SurfaceId id) {
+    if (id == grabbed_)
+        return;
+    releaseGrab();
+    Surface* s = find(id);
+    if (!s)
+        return;
+    GdkWindow* g = gtk_widget_get_window(s->window.get());
+    if (!g || !gdk_window_is_viewable(g))
+        return;
+    // Not owner-events: every pointer event comes to this window, wherever the pointer is.
+    if (gdk_seat_grab(gdk_display_get_default_seat(display_), g, GDK_SEAT_CAPABILITY_ALL_POINTING,
+                      FALSE, nullptr, nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS)
+        grabbed_ = id;
+}
+
+GdkCursor* GtkBackendImpl::cursor(CursorShape shape) {
+    static constexpr const char* names[] = {"default",   "text",      "pointer",     "wait",
+                                            "ew-resize", "ns-resize", "nwse-resize", "nesw-resize"};
+    const auto index = static_cast<std::size_t>(shape);
+    if (index >= cursors_.size())
+        return nullptr;
+    if (!cursors_[index])
+        cursors_[index] = adopt(gdk_cursor_new_from_name(display_, names[index]));
+    return cursors_[index].get();
+}
+
+void GtkBackendImpl::setCursorShape(SurfaceId id, CursorShape shape) {
+    Surface* s = find(id);
+    if (!s)
+        return;
+    if (GdkWindow* g = gtk_widget_get_window(s->window.get()))
+        gdk_window_set_cursor(g, shape == CursorShape::Arrow ? nullptr : cursor(shape));
+}
+
+void GtkBackendImpl::setTextInputRect(SurfaceId id, const Rect& rect) {
+    Surface* s = find(id);
+    if (!s)
+        return;
+    GdkRectangle r{rect.left, rect.top, rect.width(), rect.height()};
+    gtk_im_context_set_cursor_location(s->im.get(), &r);
+}
+
+void GtkBackendImpl::present(SurfaceId id, cairo_surface_t* image, const std::vector<Rect>& rects) {
+    Surface* s = find(id);
+    if (!s || !image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
+        return;
+    if (s->image.get() != image)
+        s->image = retainSurface(image);
+    // The draw handler copies from the kept image when GTK paints next (in waitEvent).
+    for (const Rect& r : rects) {
+        if (!r.isEmpty())
+            gtk_widget_queue_draw_area(s->window.get(), r.left, r.top, r.width(), r.height());
+    }
+}
+
+void GtkBackendImpl::keyEvent(Surface& s, GdkEventKey* e) {
+    const bool press = e->type == GDK_KEY_PRESS;
+    unsigned modifiers = modifiersFor(e->state);
+    if (press)
+        modifiers |= modifierOfKey(e->keyval);
+    else
+        modifiers &= ~modifierOfKey(e->keyval);
+    const int vk =
+        virtualKeyFor(e->keyval, e->hardware_keycode, gdk_keymap_get_for_display(display_));
+
+    // The input method sees every key first: dead keys and compose sequences end in a commit.
+    filteringKey_ = true;
+    committed_.clear();
+    const bool filtered = gtk_im_context_filter_keypress(s.im.get(), e);
+    filteringKey_ = false;
+    std::wstring text = fromUtf8(committed_);
+    committed_.clear();
+
+    if (filtered && text.empty())
+        return; // the input method keeps the key (a dead key, or it hands it back later)
+    if (!press) {
+        if (vk) {
+            InputEvent ev;
+            ev.kind = InputEvent::Kind::KeyUp;
+            ev.surface = s.id;
+            ev.key = vk;
+            ev.modifiers = modifiers;
+            push(std::move(ev));
+        }
+        return;
+    }
+    if (!filtered && !(modifiers & (kModControl | kModAlt))) {
+        const gunichar c = gdk_keyval_to_unicode(e->keyval);
+        if (c >= 0x20 && c != 0x7F)
+            text.assign(1, static_cast<wchar_t>(c));
+    }
+    InputEvent ev;
+    ev.surface = s.id;
+    ev.modifiers = modifiers;
+    ev.text = std::move(text);
+    if (vk && ev.text.size() <= 1) {
+        ev.kind = InputEvent::Kind::KeyDown;
+        ev.key = vk;
+    } else if (!ev.text.empty()) {
+        ev.kind = InputEvent::Kind::Text; // a key with no virtual key, or several characters
+    } else {
+        return;
+    }
+    push(std::move(ev));
+}
+
+void GtkBackendImpl::imCommit(Surface& s, const char* text) {
+    if (!text || !*text)
+        return;
+    if (filteringKey_) {
+        committed_ += text;
+        return;
+    }
+    // Committed on its own (an input method that works asynchronously, a character picker).
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Text;
+    ev.surface = s.id;
+    ev.text = fromUtf8(text);
+    push(std::move(ev));
+}
+
+std::optional<InputEvent> GtkBackendImpl::waitEvent(int timeoutMs) {
+    auto take = [this]() -> std::optional<InputEvent> {
+        if (events_.empty())
+            return std::nullopt;
+        InputEvent ev = std::move(events_.front());
+        events_.pop_front();
+        return ev;
+    };
+    if (!events_.empty())
+        return take();
+    if (timeoutMs == 0) {
+        // Only what is ready now; bounded so a busy source cannot hold the layer here.
+        for (int i = 0; i < 64 && events_.empty(); ++i) {
+            if (!g_main_context_iteration(nullptr, FALSE))
+                break;
+        }
+        return take();
+    }
+    bool timedOut = false;
+    SourceGuard timer;
+    if (timeoutMs > 0) {
+        auto expire = +[](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        };
+        timer.reset(g_timeout_add(static_cast<guint>(timeoutMs), expire, &timedOut));
+    }
+    // Blocks in poll() until X, a GLib source or the timeout wakes the context.
+    while (events_.empty() && !timedOut)
+        g_main_context_iteration(nullptr, TRUE);
+    if (timedOut)
+        timer.release();
+    return take();
+}
+
+Size GtkBackendImpl::screenSize() {
+    GdkMonitor* m = gdk_display_get_primary_monitor(display_);
+    if (!m && gdk_display_get_n_monitors(display_) > 0)
+        m = gdk_display_get_monitor(display_, 0);
+    if (!m)
+        return {1024, 768};
+    GdkRectangle r{};
+    gdk_monitor_get_geometry(m, &r);
+    return {r.width, r.height};
+}
+
+Point GtkBackendImpl::cursorPosition() {
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display_));
+    int x = 0;
+    int y = 0;
+    if (pointer)
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+    return {x, y};
+}
+
+void GtkBackendImpl::beep(std::uint32_t) {
+    gdk_display_beep(display_);
+}
+
+int GtkBackendImpl::messageBox(SurfaceId owner, const MessageBoxRequest& request) {
+    // The box takes the pointer for itself; a capture of ours would keep it from the buttons.
+    releaseGrab();
+    return runMessageBox(ownerWindow(owner), request);
+}
+
+PrintOutcome GtkBackendImpl::print(SurfaceId owner, const PrintRequest& request) {
+    releaseGrab();
+    return runPrint(ownerWindow(owner), request, printMemory_);
+}
+
+std::wstring GtkBackendImpl::clipboardText() {
+    GtkClipboard* c = gtk_clipboard_get_for_display(display_, GDK_SELECTION_CLIPBOARD);
+    // Waits (running the main loop) for the owner of the clipboard to answer.
+    GCharPtr text(gtk_clipboard_wait_for_text(c));
+    return text ? fromUtf8(text.get()) : std::wstring();
+}
+
+bool GtkBackendImpl::setClipboardText(const std::wstring& text) {
+    GtkClipboard* c = gtk_clipboard_get_for_display(display_, GDK_SELECTION_CLIPBOARD);
+    const std::string bytes = utf8(text);
+    gtk_clipboard_set_text(c, bytes.c_str(), static_cast<gint>(bytes.size()));
+    // Hand the text to a clipboard manager, if one runs, so it outlives the program.
+    gtk_clipboard_set_can_store(c, nullptr, 0);
+    return true;
+}
+
+} // namespace
+
+} // namespace gtkb
+
+std::unique_ptr<Backend> makeGtkBackend(std::string* error) {
+    auto fail = [error](std::string text) -> std::unique_ptr<Backend> {
+        if (error)
+            *error = std::move(text);
+        return nullptr;
+    };
+    if (gtkb::backendAlive)
+        return fail("the GTK backend is already running");
+    if (!g_get_prgname())
+        g_set_prgname(program_invocation_short_name);
+    // Absolute window positions (the program draws its own title bar and moves the window
+    // itself) exist only on X11; under Wayland this runs through XWayland.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr))
+        return fail("cannot open the X display (DISPLAY is \"" +
+                    std::string(g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "") +
+                    "\"); start the program from a desktop session or under xvfb-run");
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !gtkb::useX11UnitScale(display))
+        return fail("the display is not an X11 display");
+    return std::make_unique<gtkb::GtkBackendImpl>(display);
+}
+
+bool installGtkBackend(std::string* error) {
+    std::unique_ptr<Backend> b = makeGtkBackend(error);
+    if (!b)
+        return false;
+    setBackend(std::move(b));
+    return true;
+}
+
+} // namespace tv::platform

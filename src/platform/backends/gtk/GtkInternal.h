@@ -1,0 +1,42 @@
+#pragma once
+// Pieces of the gtk backend shared by its source files. Only files in backends/gtk include this.
+
+#include "platform/Backend.h"
+#include "platform/backends/gtk/GtkOwners.h"
+
+#include <string>
+#include <string_view>
+
+namespace tv::platform::gtkb {
+
+std::string utf8(std::wstring_view text);
+
+// Makes a freshly shown dialog the focused window: without a window manager nobody else would.
+void focusWhenMapped(GtkWidget* window);
+
+// GtkMessageDialog, modal over `owner` (may be null); answers IDOK, IDCANCEL, IDYES, IDNO,
+// IDRETRY.
+int runMessageBox(GtkWindow* owner, const MessageBoxRequest& request);
+
+// What the user chose in the print dialog last time, offered again the next time.
+struct PrintMemory {
+    GObjectPtr<GtkPrintSettings> settings;
+    GObjectPtr<GtkPageSetup> pageSetup;
+};
+
+// GtkPrintUnixDialog and, when confirmed, a GtkPrintJob drawn through request.render.
+PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory& memory);
+
+// False unless the display is an X11 one; then makes one layer pixel one screen pixel, so pixel
+// positions are exact on every screen. (Kept apart: the X11 headers define names like
+// CursorShape as macros.)
+bool useX11UnitScale(GdkDisplay* display);
+
+// Keys: GDK key values to the layer's virtual keys (0: none).
+int virtualKeyFor(guint keyval, guint16 hardwareKeycode, GdkKeymap* keymap);
+// kMod* bits for a GDK modifier state.
+unsigned modifiersFor(guint state);
+// The kMod* bit a modifier key itself stands for (0 for other keys).
+unsigned modifierOfKey(guint keyval);
+
+} // namespace tv::platform::gtkb

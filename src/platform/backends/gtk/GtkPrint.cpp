@@ -1,0 +1,293 @@
+// Printing: GtkPrintUnixDialog to choose the printer (any CUPS printer, or a PDF/PostScript
+// file), then a GtkPrintJob whose Cairo surface the program draws on, page by page, in the
+// printer's device pixels.
+#include "platform/Dc.h"
+#include "platform/backends/gtk/GtkInternal.h"
+
+#include <gtk/gtkunixprint.h>
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tv::platform::gtkb {
+
+namespace {
+
+// The resolution drawing uses when the settings name none (a PDF file has no resolution of its
+// own; 300 keeps positions finer than the eye sees).
+constexpr int kDefaultDpi = 300;
+
+// Which pages (0-based, in the order the program draws them) the user asked for.
+class PageFilter {
+public:
+    explicit PageFilter(GtkPrintJob* job) {
+        if (gtk_print_job_get_pages(job) == GTK_PRINT_PAGES_RANGES) {
+            int n = 0;
+            GtkPageRange* ranges = gtk_print_job_get_page_ranges(job, &n);
+            for (int i = 0; i < n && ranges; ++i)
+                ranges_.push_back(ranges[i]);
+            useRanges_ = !ranges_.empty();
+        }
+        set_ = gtk_print_job_get_page_set(job);
+    }
+
+    bool wanted(int index) const {
+        // Page sets count pages the way people do: page 1 is odd.
+        if (set_ == GTK_PAGE_SET_EVEN && index % 2 == 0)
+            return false;
+        if (set_ == GTK_PAGE_SET_ODD && index % 2 == 1)
+            return false;
+        if (!useRanges_)
+            return true;
+        for (const GtkPageRange& r : ranges_) {
+            if (index >= r.start && (r.end < 0 || index <= r.end))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<GtkPageRange> ranges_;
+    bool useRanges_ = false;
+    GtkPageSet set_ = GTK_PAGE_SET_ALL;
+};
+
+// The printer as the program sees it while its document is drawn.
+class JobTarget final : public PrintTarget {
+public:
+    JobTarget(cairo_surface_t* job, int dpi, double widthPt, double heightPt, bool landscape,
+              Point offset, PageFilter filter)
+        : job_(job), dpi_(dpi), widthPt_(widthPt), heightPt_(heightPt), landscape_(landscape),
+          offset_(offset), filter_(std::move(filter)),
+          scratch_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)) {
+        // Until the first page starts (and on pages the user did not ask for) drawing goes to a
+        // one-pixel scratch image: the state set there is carried onto the next real page.
+        dc_ = Dc(targetOn(scratch_.get()));
+    }
+
+    Dc& dc() override { return dc_; }
+
+    bool startPage() override {
+        if (inPage_)
+            endPage();
+        if (cairo_surface_status(job_) != CAIRO_STATUS_SUCCESS)
+            return false;
+        const int index = pageIndex_++;
+        keep_ = filter_.wanted(index);
+        if (keep_) {
+            // Each page is sized (and, for PostScript, labelled) before anything is drawn on it.
+            if (cairo_surface_get_type(job_) == CAIRO_SURFACE_TYPE_PDF) {
+                cairo_pdf_surface_set_size(job_, widthPt_, heightPt_);
+            } else if (cairo_surface_get_type(job_) == CAIRO_SURFACE_TYPE_PS) {
+                cairo_ps_surface_set_size(job_, widthPt_, heightPt_);
+                cairo_ps_surface_dsc_begin_page_setup(job_);
+                cairo_ps_surface_dsc_comment(job_, landscape_ ? "%%PageOrientation: Landscape"
+                                                              : "%%PageOrientation: Portrait");
+            }
+        }
+        Dc next(targetOn(keep_ ? job_ : scratch_.get()));
+        carryState(dc_, next);
+        dc_ = std::move(next);
+        inPage_ = true;
+        return true;
+    }
+
+    bool endPage() override {
+        if (!inPage_)
+            return false;
+        inPage_ = false;
+        // The page's drawing is complete: the next page gets a fresh context.
+        Dc next(targetOn(scratch_.get()));
+        carryState(dc_, next);
+        dc_ = std::move(next);
+        if (keep_) {
+            cairo_surface_show_page(job_);
+            ++pagesOut_;
+        }
+        return cairo_surface_status(job_) == CAIRO_STATUS_SUCCESS;
+    }
+
+    int dpi() const override { return dpi_; }
+    Size paperSize() const override {
+        return {static_cast<int>(std::lround(widthPt_ * dpi_ / 72.0)),
+                static_cast<int>(std::lround(heightPt_ * dpi_ / 72.0))};
+    }
+    Point printableOffset() const override { return offset_; }
+
+    // Ends a page left open and lets go of the job's surface.
+    void finish() {
+        if (inPage_)
+            endPage();
+        dc_ = Dc();
+    }
+    int pagesOut() const { return pagesOut_; }
+
+private:
+    Dc::Target targetOn(cairo_surface_t* surface) const {
+        Dc::Target t;
+        t.surface = surface;
+        t.logPixelsY = dpi_;
+        t.unitsPerPixel = 72.0 / dpi_;
+        return t;
+    }
+
+    static void carryState(const Dc& from, Dc& to) {
+        to.setTextColor(from.textColor());
+        to.setBkColor(from.bkColor());
+        to.setBkMode(from.bkMode());
+        to.selectPen(from.pen());
+        to.selectBrush(from.brush());
+        to.selectFont(from.font());
+        to.setViewportOrigin(from.viewportOrigin());
+    }
+
+    cairo_surface_t* job_; // owned by the GtkPrintJob
+    int dpi_;
+    double widthPt_;
+    double heightPt_;
+    bool landscape_;
+    Point offset_;
+    PageFilter filter_;
+    SurfacePtr scratch_;
+    Dc dc_;
+    int pageIndex_ = 0;
+    int pagesOut_ = 0;
+    bool inPage_ = false;
+    bool keep_ = false;
+};
+
+// The part of the paper the printer cannot reach, for the page's orientation, in points.
+void hardOffsetPt(GtkPrinter* printer, GtkPageSetup* setup, double* leftPt, double* topPt) {
+    double top = 0, bottom = 0, left = 0, right = 0;
+    if (!gtk_printer_get_hard_margins(printer, &top, &bottom, &left, &right))
+        top = bottom = left = right = 0;
+    switch (gtk_page_setup_get_orientation(setup)) {
+    case GTK_PAGE_ORIENTATION_LANDSCAPE: // the paper turned a quarter to the left
+        *leftPt = bottom;
+        *topPt = left;
+        break;
+    case GTK_PAGE_ORIENTATION_REVERSE_PORTRAIT:
+        *leftPt = right;
+        *topPt = bottom;
+        break;
+    case GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE:
+        *leftPt = top;
+        *topPt = right;
+        break;
+    default:
+        *leftPt = left;
+        *topPt = top;
+        break;
+    }
+}
+
+struct SendState {
+    bool done = false;
+    GErrorPtr error;
+};
+
+void onJobSent(GtkPrintJob*, gpointer data, const GError* error) {
+    auto* state = static_cast<SendState*>(data);
+    state->done = true;
+    if (error)
+        state->error.reset(g_error_copy(error));
+}
+
+} // namespace
+
+PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory& memory) {
+    const std::string title = request.documentName.empty() ? "Print" : utf8(request.documentName);
+    TopLevelPtr dialogWidget(gtk_print_unix_dialog_new(title.c_str(), owner));
+    auto* dialog = GTK_PRINT_UNIX_DIALOG(dialogWidget.get());
+    // Page ranges and odd/even pages are ours to honour; copies, collation, scaling and pages
+    // per sheet are offered only where the printing system does them itself.
+    gtk_print_unix_dialog_set_manual_capabilities(
+        dialog,
+        GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_GENERATE_PDF |
+                             GTK_PRINT_CAPABILITY_GENERATE_PS));
+    gtk_print_unix_dialog_set_embed_page_setup(dialog, TRUE);
+
+    auto settings = memory.settings ? adopt(gtk_print_settings_copy(memory.settings.get()))
+                                    : adopt(gtk_print_settings_new());
+    auto setup = memory.pageSetup ? adopt(gtk_page_setup_copy(memory.pageSetup.get()))
+                                  : adopt(gtk_page_setup_new());
+    if (request.proposeLandscape) {
+        gtk_print_settings_set_orientation(settings.get(), GTK_PAGE_ORIENTATION_LANDSCAPE);
+        gtk_page_setup_set_orientation(setup.get(), GTK_PAGE_ORIENTATION_LANDSCAPE);
+    }
+    // "Print to File" suggests a file named after the document.
+    if (!request.documentName.empty() && !memory.settings)
+        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, title.c_str());
+    gtk_print_unix_dialog_set_settings(dialog, settings.get());
+    gtk_print_unix_dialog_set_page_setup(dialog, setup.get());
+    gtk_window_set_modal(GTK_WINDOW(dialogWidget.get()), TRUE);
+    gtk_window_set_position(GTK_WINDOW(dialogWidget.get()),
+                            owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    focusWhenMapped(dialogWidget.get());
+
+    const int response = gtk_dialog_run(GTK_DIALOG(dialogWidget.get()));
+    if (response != GTK_RESPONSE_OK)
+        return PrintOutcome::Cancelled;
+    auto printer = retain(gtk_print_unix_dialog_get_selected_printer(dialog));
+    if (!printer)
+        return PrintOutcome::Failed;
+    settings = adopt(gtk_print_unix_dialog_get_settings(dialog));
+    setup = retain(gtk_print_unix_dialog_get_page_setup(dialog));
+    if (!settings || !setup)
+        return PrintOutcome::Failed;
+    // The next print offers the same printer, paper and file.
+    memory.settings = adopt(gtk_print_settings_copy(settings.get()));
+    memory.pageSetup = adopt(gtk_page_setup_copy(setup.get()));
+    dialogWidget.reset();
+
+    auto job = adopt(gtk_print_job_new(title.c_str(), printer.get(), settings.get(), setup.get()));
+    GError* rawError = nullptr;
+    cairo_surface_t* surface = gtk_print_job_get_surface(job.get(), &rawError);
+    GErrorPtr error(rawError);
+    if (!surface || error || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        if (error)
+            g_warning("printing: %s", error->message);
+        return PrintOutcome::Failed;
+    }
+
+    int dpi = gtk_print_settings_get_resolution_y(settings.get());
+    if (dpi <= 0)
+        dpi = kDefaultDpi;
+    double leftPt = 0;
+    double topPt = 0;
+    hardOffsetPt(printer.get(), setup.get(), &leftPt, &topPt);
+    const Point offset{static_cast<int>(std::lround(leftPt * dpi / 72.0)),
+                       static_cast<int>(std::lround(topPt * dpi / 72.0))};
+    const bool landscape =
+        gtk_page_setup_get_orientation(setup.get()) == GTK_PAGE_ORIENTATION_LANDSCAPE ||
+        gtk_page_setup_get_orientation(setup.get()) == GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE;
+    {
+        JobTarget target(surface, dpi, gtk_page_setup_get_paper_width(setup.get(), GTK_UNIT_POINTS),
+                         gtk_page_setup_get_paper_height(setup.get(), GTK_UNIT_POINTS), landscape,
+                         offset, PageFilter(job.get()));
+        if (request.render)
+            request.render(target);
+        target.finish();
+        if (target.pagesOut() == 0)
+            return PrintOutcome::Printed; // nothing to print: no empty sheet either
+    }
+    cairo_surface_finish(surface);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return PrintOutcome::Failed;
+
+    SendState state;
+    gtk_print_job_send(job.get(), onJobSent, &state, nullptr);
+    // The job is written (to the spooler or the file) from the main loop.
+    while (!state.done)
+        g_main_context_iteration(nullptr, TRUE);
+    if (state.error) {
+        g_warning("printing: %s", state.error->message);
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Printed;
+}
+
+} // namespace tv::platform::gtkb

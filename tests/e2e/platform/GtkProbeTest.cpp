@@ -1,0 +1,261 @@
+// The gtk backend end to end: tv_gtk_probe runs on a private X server without a window manager;
+// xdotool types and clicks like a person; the probe reports what the layer received.
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tv::e2e {
+namespace {
+
+// The probe's layout (client coordinates of its frame), as GtkProbe.cpp lays it out.
+constexpr int kEditX = 20, kEditY = 20;
+constexpr int kCanvasX = 40, kCanvasY = 100, kCanvasW = 200, kCanvasH = 120;
+constexpr int kMarkX = 80, kMarkY = 40, kMarkW = 40, kMarkH = 40; // inside the canvas
+constexpr unsigned kCanvasRgb = 0x2080E0, kMarkRgb = 0xF02828, kFrameRgb = 0xECECEC;
+constexpr int kButtonX = 470, kAskY = 34, kPrintY = 74, kQuitY = 114; // button centres
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+class GtkProbe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x_.ok()) << x_.error();
+        workDir_ = makeTempDir("tv-gtk-probe");
+        const std::vector<std::string> env = {
+            // GTK's own simple input method: no input-method daemon runs on a test server.
+            "GTK_IM_MODULE=gtk-im-context-simple",
+            // The leak checker in the probe ignores what system libraries keep until exit.
+            std::string("LSAN_OPTIONS=suppressions=") + TV_LSAN_SUPPRESSIONS +
+                ":print_suppressions=0",
+        };
+        probe_ = std::make_unique<Process>(std::vector<std::string>{TV_PROGRAM_TV_GTK_PROBE},
+                                           workDir_, x_.display(), env);
+        ASSERT_TRUE(probe_->started());
+        ASSERT_TRUE(eventually([&] { return !lineStartingWith("ready ").empty(); }, 30s))
+            << probe_->output();
+        std::istringstream ready(lineStartingWith("ready ").substr(6));
+        ready >> originX_ >> originY_;
+        ASSERT_TRUE(waitForWindow(x_.display(), "tv-gtk-probe").has_value());
+    }
+
+    void TearDown() override {
+        if (!probe_ || !probe_->running())
+            return;
+        // Quit through the program itself so the leak checker looks at a normal exit.
+        click(kButtonX, kQuitY);
+        const auto status = probe_->wait(20s);
+        EXPECT_EQ(status, std::optional<int>(0)) << probe_->output();
+        EXPECT_EQ(probe_->output().find("LeakSanitizer"), std::string::npos) << probe_->output();
+    }
+
+    // The latest output line that starts with `prefix` (empty when none).
+    std::string lineStartingWith(const std::string& prefix) const {
+        std::string found;
+        for (const auto& l : lines(probe_->output()))
+            if (l.rfind(prefix, 0) == 0)
+                found = l;
+        return found;
+    }
+    int countLines(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : lines(probe_->output()))
+            n += l == line;
+        return n;
+    }
+    bool waitForLine(const std::string& line, int times = 1) {
+        return eventually([&] { return countLines(line) >= times; }, 15s);
+    }
+
+    // Clicks at a point of the frame's client area.
+    void click(int x, int y, const std::string& button = "1") {
+        ASSERT_TRUE(xdotool(x_.display(), {"mousemove", std::to_string(originX_ + x),
+                                           std::to_string(originY_ + y), "click", button}));
+    }
+    std::optional<unsigned> pixel(int x, int y) {
+        return screenPixel(x_.display(), originX_ + x, originY_ + y);
+    }
+
+    XServer x_{1280, 800};
+    std::string workDir_;
+    std::unique_ptr<Process> probe_;
+    int originX_ = 0;
+    int originY_ = 0;
+};
+
+TEST_F(GtkProbe, TypedTextIncludingAccentsReachesTheTextField) {
+    click(kEditX + 40, kEditY + 14);
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "Zoë café"}));
+    ASSERT_TRUE(waitForLine("text Zoë café")) << probe_->output();
+    // Every character arrived once, in order: one report per change.
+    EXPECT_EQ(countLines("text Zoë"), 1);
+    EXPECT_EQ(countLines("text Zoë caf"), 1);
+
+    struct Step {
+        std::vector<std::string> xdotoolArgs;
+        std::string text; // the field's text afterwards
+    };
+    const std::vector<Step> steps = {
+        {{"key", "BackSpace"}, "Zoë caf"},
+        {{"key", "dead_acute", "e"}, "Zoë café"},           // a dead key, then the letter
+        {{"key", "Multi_key", "o", "e"}, "Zoë caféœ"},      // a compose sequence
+        {{"type", "--delay", "40", " ñ!"}, "Zoë caféœ ñ!"}, // keys the layout does not have
+        {{"key", "shift+a"}, "Zoë caféœ ñ!A"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(xdotool(x_.display(), step.xdotoolArgs));
+        EXPECT_TRUE(waitForLine("text " + step.text)) << step.text << "\n" << probe_->output();
+    }
+}
+
+TEST_F(GtkProbe, CopyAndPasteGoThroughTheClipboard) {
+    click(kEditX + 40, kEditY + 14);
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "Noël"}));
+    ASSERT_TRUE(waitForLine("text Noël")) << probe_->output();
+    // Select all, copy, go to the end, paste: the text comes back from the X clipboard.
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "ctrl+c", "End", "ctrl+v"}));
+    EXPECT_TRUE(waitForLine("text NoëlNoël")) << probe_->output();
+    // Cut empties the field; pasting twice brings the text back twice.
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "ctrl+x"}));
+    EXPECT_TRUE(waitForLine("text ")) << probe_->output();
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+v", "ctrl+v"}));
+    EXPECT_TRUE(waitForLine("text NoëlNoëlNoëlNoël")) << probe_->output();
+}
+
+TEST_F(GtkProbe, ClicksArriveInClientCoordinatesOfTheWindowHit) {
+    struct Case {
+        int x, y;           // frame client coordinates clicked
+        std::string report; // what the probe must say
+    };
+    const std::vector<Case> cases = {
+        {kCanvasX + 50, kCanvasY + 30, "click canvas 50 30"},
+        {kCanvasX, kCanvasY, "click canvas 0 0"}, // the canvas's first pixel is the canvas's
+        {kCanvasX + kCanvasW - 1, kCanvasY + kCanvasH - 1, "click canvas 199 119"},
+        {kCanvasX - 1, kCanvasY, "click frame 39 100"}, // one pixel to the left is the frame's
+        {300, 300, "click frame 300 300"},
+    };
+    for (const auto& c : cases) {
+        click(c.x, c.y);
+        EXPECT_TRUE(waitForLine(c.report)) << c.report << "\n" << probe_->output();
+    }
+    // Wheel notches: button 4 turns away from the user (+120), button 5 towards (-120).
+    click(kCanvasX + 10, kCanvasY + 10, "4");
+    EXPECT_TRUE(waitForLine("wheel canvas 120")) << probe_->output();
+    click(kCanvasX + 10, kCanvasY + 10, "5");
+    EXPECT_TRUE(waitForLine("wheel canvas -120")) << probe_->output();
+}
+
+TEST_F(GtkProbe, ScreenShowsTheSelfDrawnChildWhereItLies) {
+    click(kEditX + 40, kEditY + 14);
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "Zoë"}));
+    ASSERT_TRUE(waitForLine("text Zoë"));
+    const std::string shot = shotsDir() + "/e2e-gtk-probe.png";
+    ASSERT_TRUE(screenshot(x_.display(), shot));
+    EXPECT_TRUE(std::filesystem::file_size(shot) > 0);
+
+    struct Case {
+        int x, y;
+        unsigned rgb;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {kCanvasX, kCanvasY, kCanvasRgb, "canvas top-left pixel"},
+        {kCanvasX + kCanvasW - 1, kCanvasY + kCanvasH - 1, kCanvasRgb, "canvas bottom-right"},
+        {kCanvasX - 1, kCanvasY + 10, kFrameRgb, "frame left of the canvas"},
+        {kCanvasX + 10, kCanvasY + kCanvasH, kFrameRgb, "frame below the canvas"},
+        {kCanvasX + kMarkX, kCanvasY + kMarkY, kMarkRgb, "mark top-left"},
+        {kCanvasX + kMarkX + kMarkW - 1, kCanvasY + kMarkY + kMarkH - 1, kMarkRgb, "mark end"},
+        {kCanvasX + kMarkX + kMarkW, kCanvasY + kMarkY, kCanvasRgb, "right of the mark"},
+    };
+    for (const auto& c : cases) {
+        const auto p = pixel(c.x, c.y);
+        ASSERT_TRUE(p.has_value()) << c.what;
+        EXPECT_EQ(*p, c.rgb) << c.what << std::hex << " got 0x" << *p;
+    }
+}
+
+TEST_F(GtkProbe, MessageBoxAnswersYesAndNo) {
+    struct Case {
+        std::string keys;   // what the user presses in the box
+        std::string answer; // IDYES = 6, IDNO = 7
+    };
+    const std::vector<Case> cases = {
+        {"Return", "answer 6"}, // Yes is the default button
+        {"alt+n", "answer 7"},  // the No button's mnemonic
+        {"Escape", "answer 7"}, // closed without a choice: No
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        ++round;
+        click(kButtonX, kAskY);
+        ASSERT_TRUE(waitForWindow(x_.display(), "Probe question", 15s).has_value())
+            << probe_->output();
+        sleepFor(300ms); // the box takes the keyboard focus once it is mapped
+        ASSERT_TRUE(xdotool(x_.display(), {"key", c.keys}));
+        EXPECT_TRUE(eventually([&] {
+            int answers = 0;
+            for (const auto& l : lines(probe_->output()))
+                answers += l.rfind("answer ", 0) == 0;
+            return answers >= round;
+        })) << probe_->output();
+        EXPECT_EQ(lineStartingWith("answer "), c.answer) << c.keys;
+        // The box is gone again.
+        EXPECT_TRUE(eventually([&] {
+            return runCommand({"xdotool", "search", "--onlyvisible", "--name", "Probe question"},
+                              x_.display())
+                       .exitCode != 0;
+        }));
+    }
+}
+
+TEST_F(GtkProbe, PrintDialogPrintsTwoLandscapePagesToAPdfFile) {
+    click(kButtonX, kPrintY);
+    ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value()) << probe_->output();
+    sleepFor(1s); // the printer list fills in
+    // Tab to the printer list (which selects "Print to File", the only printer here), then
+    // the Print button by its mnemonic. The file is named after the document, in the
+    // working directory.
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
+    sleepFor(300ms);
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "alt+p"}));
+    ASSERT_TRUE(eventually([&] { return !lineStartingWith("print ").empty(); }, 20s))
+        << probe_->output();
+    // Landscape A4 at the settings' resolution: wider than high.
+    EXPECT_EQ(lineStartingWith("print "), "print printed 2 300 3508x2480");
+
+    const std::string pdf = workDir_ + "/Probe report.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << probe_->output();
+    const auto info = runCommand({"pdfinfo", pdf}, x_.display());
+    const auto pagesAt = info.output.find("Pages:");
+    ASSERT_NE(pagesAt, std::string::npos) << info.output;
+    EXPECT_EQ(std::atoi(info.output.c_str() + pagesAt + 6), 2) << info.output;
+    EXPECT_NE(info.output.find("841.89 x 595.276 pts"), std::string::npos) << info.output;
+    const auto text = runCommand({"pdftotext", "-layout", pdf, "-"}, x_.display());
+    EXPECT_NE(text.output.find("Probe page 1 çà"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("Probe page 2 çà"), std::string::npos) << text.output;
+}
+
+TEST_F(GtkProbe, CancellingThePrintDialogPrintsNothing) {
+    click(kButtonX, kPrintY);
+    ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value()) << probe_->output();
+    sleepFor(500ms);
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "Escape"}));
+    ASSERT_TRUE(eventually([&] { return !lineStartingWith("print ").empty(); }, 20s))
+        << probe_->output();
+    EXPECT_EQ(lineStartingWith("print "), "print cancelled 0 0 0x0");
+    EXPECT_TRUE(std::filesystem::is_empty(workDir_));
+}
+
+} // namespace
+} // namespace tv::e2e
