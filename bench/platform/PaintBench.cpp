@@ -100,14 +100,16 @@ void fullRepaint(benchmark::State& state, bool offscreen) {
                      RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
 }
 
-// The same repaint as the idle loop does it: everything invalidated, then paint messages one
-// window at a time (parents first) until nothing is invalid.
-void BM_FullRepaintByLoop(benchmark::State& state) {
+// The same repaint as the message loop does it: everything invalidated (as a repaint of the
+// frame does), then one paint message at a time, parents first, until nothing is invalid.
+void BM_FullRepaintByMessages(benchmark::State& state) {
     Scene scene;
     gOffscreen = true;
     for (auto _ : state) {
-        redrawWindow(scene.frame, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
-        updateAllWindows();
+        invalidateRect(scene.frame, nullptr, false);
+        Message m;
+        while (peekMessage(m, true))
+            dispatchMessage(m);
     }
 }
 
@@ -122,7 +124,7 @@ BENCHMARK(BM_FullRepaintDirect)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_FullRepaintByLoop)
+BENCHMARK(BM_FullRepaintByMessages)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

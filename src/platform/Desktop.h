@@ -165,6 +165,7 @@ struct Desktop {
     CursorShape cursorShape = CursorShape::Arrow;
 
     Colorref frameColor = rgb(100, 100, 100);
+    Hwnd paintHint; // where the last paint message was found; the next search starts there
 
     std::map<std::uint32_t, MenuData> menus;
     std::uint32_t nextMenu = 1;

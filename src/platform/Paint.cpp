@@ -250,12 +250,36 @@ void presentArea(WindowData& t, const Rect& area) {
 
 bool findPaint(Message& out) {
     Desktop& d = desktop();
+    // Painting goes through the tree in order, so the next window to paint usually follows the
+    // last one: look there first (its subtree, then what follows it), then from the start.
+    if (WindowData* hint = find(d.paintHint); hint && visibleChain(*hint)) {
+        WindowData* cur = hint;
+        bool found = findPaintIn(*cur, out);
+        while (!found && !cur->isTopLevel()) {
+            WindowData* p = find(cur->parent);
+            if (!p)
+                break;
+            std::vector<Hwnd> kids = p->children;
+            auto it = std::find(kids.begin(), kids.end(), cur->handle);
+            for (++it; !found && it < kids.end(); ++it)
+                if (WindowData* c = find(*it))
+                    found = findPaintIn(*c, out);
+            cur = p;
+        }
+        if (found) {
+            d.paintHint = out.window;
+            return true;
+        }
+    }
     std::vector<Hwnd> tops = d.topLevels;
     for (Hwnd h : tops) {
         WindowData* t = find(h);
-        if (t && t->visibleFlag() && findPaintIn(*t, out))
+        if (t && t->visibleFlag() && findPaintIn(*t, out)) {
+            d.paintHint = out.window;
             return true;
+        }
     }
+    d.paintHint = {};
     return false;
 }
 

@@ -58,9 +58,11 @@ Hwnd createWindow(std::uint32_t exStyle, std::wstring_view className, std::wstri
 // Destroys a window, the windows it owns and its children. Order: owned top-levels first (each
 // fully, recursively), then the window itself is hidden and receives destroy, then its children
 // receive destroy in creation order, depth first (a parent before its children). Handles stay
-// valid until every destroy message of the call was sent, then all become invalid together.
-// Focus, capture and activation leave the destroyed windows first (killFocus, captureChanged;
-// the owner, or another top-level, becomes active).
+// valid until every destroy message of the call was sent, then all become invalid together,
+// with their timers. Focus, capture and activation leave the destroyed windows first: the focus
+// goes to the destroyed child's parent (none for a top-level), capture is released
+// (captureChanged), and the owner - or the most recently active other top-level - becomes
+// active.
 bool destroyWindow(Hwnd window);
 bool isWindow(Hwnd window);
 
@@ -110,7 +112,9 @@ MessageResult callWindowProc(WindowProc procedure, const Message& message);
 
 // ---- Visibility and enabled state ----------------------------------------------------------
 // SW_* command. Answers whether the window was visible before. Showing a top-level activates it
-// unless the command is SW_SHOWNA/SW_SHOWNOACTIVATE or the window has WS_EX_NOACTIVATE.
+// unless the command is SW_SHOWNA/SW_SHOWNOACTIVATE or the window has WS_EX_NOACTIVATE. Hiding a
+// window that holds the focus gives the focus to its parent (none for a top-level, and the owner
+// or another top-level becomes active). Sends show when the visibility changes.
 bool showWindow(Hwnd window, int command);
 bool isWindowVisible(Hwnd window); // the window and all its parents are shown
 bool isWindowEnabled(Hwnd window); // the window's own flag
