@@ -7,7 +7,6 @@
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
-#include "platform/Platform.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
@@ -110,6 +109,8 @@ void paintScrollBar(Dc& dc, const ScrollBarParts& parts, bool enabled) {
 namespace {
 
 constexpr std::uintptr_t kCaretTimerId = 0xED17;
+constexpr std::uintptr_t kDragTimerId = 0xED18; // selecting with the pointer outside the text
+constexpr unsigned kDragScrollMs = 50;
 constexpr int kMarginX = 2;   // between the client edge (or the scroll bar) and the text
 constexpr int kMarginTop = 1; // multi-line: above the first line
 constexpr int kWheelLines = 3;
@@ -145,6 +146,7 @@ struct EditState {
     bool caretOn = false;
     bool dragging = false;
     bool wordDrag = false;
+    Point dragPoint;           // the pointer during a drag, client coordinates
     std::size_t wordStart = 0; // the word a double click selected, for dragging by words
     std::size_t wordEnd = 0;
     bool thumbDrag = false;
@@ -468,15 +470,8 @@ void invalidateCaret(const EditState& s) {
 
 // Tells the host where the caret is, so that an input method's window opens beside it.
 void reportCaretToHost(const EditState& s) {
-    if (!hasBackend())
-        return;
-    const Hwnd top = getTopLevel(s.self);
-    const SurfaceId surface = surfaceOf(top);
-    if (!surface)
-        return;
-    const Point c = clientToScreen(s.self, caretPoint(s, s.caret));
-    const Rect w = getWindowRect(top);
-    backend().setTextInputRect(surface, Rect::fromSize(c.x - w.left, c.y - w.top, 1, s.lineHeight));
+    const Point c = caretPoint(s, s.caret);
+    setTextInputRect(s.self, Rect::fromSize(c.x, c.y, 1, s.lineHeight));
 }
 
 // Shows the caret at once and restarts its blinking, so it never vanishes while it moves.
@@ -953,6 +948,32 @@ void onButtonDown(EditState& s, const Message& m, bool doubleClick) {
     setCapture(s.self);
 }
 
+// Whether a point lies beyond the shown text, where holding the button keeps selecting on.
+bool outsideText(const EditState& s, Point p) {
+    const Rect area = textArea(s);
+    if (p.x < area.left || p.x >= area.right)
+        return true;
+    return multiLine(s) && (p.y < area.top || p.y >= area.top + visibleLines(s) * s.lineHeight);
+}
+
+// One step of selecting beyond the shown text: a character sideways or a line up or down.
+void dragStep(EditState& s) {
+    const Rect area = textArea(s);
+    const Point p = s.dragPoint;
+    std::size_t pos = s.caret;
+    if (multiLine(s) && (p.y < area.top || p.y >= area.top + visibleLines(s) * s.lineHeight)) {
+        const int i = static_cast<int>(lineIndexOf(s, s.caret)) + (p.y < area.top ? -1 : 1);
+        if (i >= 0 && i < static_cast<int>(s.lines.size()))
+            pos = posInLine(s, static_cast<std::size_t>(i), p.x);
+    } else if (p.x < area.left) {
+        pos = s.caret > 0 ? s.caret - 1 : 0;
+    } else if (p.x >= area.right) {
+        pos = s.caret + 1;
+    }
+    if (pos != s.caret)
+        moveCaret(s, pos, true);
+}
+
 void onMouseMove(EditState& s, const Message& m) {
     const Point p{m.x, m.y};
     if (s.thumbDrag) {
@@ -964,6 +985,11 @@ void onMouseMove(EditState& s, const Message& m) {
     }
     if (!s.dragging || !(m.buttons & kButtonLeft))
         return;
+    s.dragPoint = p;
+    if (outsideText(s, p))
+        setTimer(s.self, kDragTimerId, kDragScrollMs);
+    else
+        killTimer(s.self, kDragTimerId);
     std::size_t pos = posFromPoint(s, p);
     if (s.wordDrag) {
         // Extend by whole words, keeping the double-clicked word selected.
@@ -983,6 +1009,7 @@ void onMouseMove(EditState& s, const Message& m) {
 }
 
 void endDrag(EditState& s) {
+    killTimer(s.self, kDragTimerId);
     s.dragging = false;
     s.wordDrag = false;
     s.thumbDrag = false;
@@ -1108,6 +1135,7 @@ MessageResult editProc(const Message& m) {
     switch (m.id) {
     case MessageId::Destroy:
         killTimer(s.self, kCaretTimerId);
+        killTimer(s.self, kDragTimerId);
         states().erase(m.window.value);
         return defWindowProc(m);
     case MessageId::SetText: {
@@ -1158,6 +1186,13 @@ MessageResult editProc(const Message& m) {
         invalidateAll(s);
         return defWindowProc(m);
     case MessageId::Timer:
+        if (m.timerId == kDragTimerId) {
+            if (s.dragging)
+                dragStep(s);
+            else
+                killTimer(s.self, kDragTimerId);
+            return 0;
+        }
         if (m.timerId != kCaretTimerId)
             return defWindowProc(m);
         if (!s.focused) {

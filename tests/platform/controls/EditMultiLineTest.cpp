@@ -193,6 +193,21 @@ TEST_F(ControlsTest, WheelAndScrollBarScrollWithoutMovingTheCaret) {
     EXPECT_EQ(sel(e), std::make_pair(0, 0));
 }
 
+TEST_F(ControlsTest, DraggingBelowTheEditSelectsOnLineByLine) {
+    Hwnd e = makeEdit(kArea, {10, 10, 210, 110}, numberedLines(30));
+    driver.pump();
+    const Point start = clientToScreen(e, {posOf(e, 2).x, posOf(e, 2).y + 5});
+    driver.moveMouseAt(start);
+    driver.mouseDownAt(start);
+    driver.moveMouseAt(clientToScreen(e, {40, getClientRect(e).height() + 30}));
+    const int first = firstVisible(e);
+    for (int i = 0; i < 4; ++i)
+        driver.advanceClock(50);
+    EXPECT_EQ(firstVisible(e), first + 4);
+    EXPECT_EQ(sel(e).first, 2);
+    driver.mouseUpAt(clientToScreen(e, {40, getClientRect(e).height() + 30}));
+}
+
 TEST_F(ControlsTest, LineScrollMessageScrollsWithinTheText) {
     Hwnd e = focusedEdit(kArea, numberedLines(12), {10, 10, 210, 110});
     sendMessage(e, kEmLineScroll, 4);

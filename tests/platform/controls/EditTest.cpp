@@ -540,6 +540,27 @@ TEST_F(ControlsTest, MousePlacesCaretExtendsAndDragsSelections) {
     EXPECT_EQ(countOf(EN_UPDATE), 0u);
 }
 
+TEST_F(ControlsTest, HoldingTheButtonBeyondTheEdgeKeepsSelecting) {
+    Hwnd e = makeEdit(0, {10, 10, 70, 35}, L"abcdefghijklmnopqrstuvwxyz");
+    driver.pump();
+    const Point start = clientToScreen(e, {posOf(e, 1).x, 10});
+    driver.moveMouseAt(start);
+    driver.mouseDownAt(start);
+    const Point beyond = clientToScreen(e, {getClientRect(e).width() + 20, 10});
+    driver.moveMouseAt(beyond);
+    const int reached = sel(e).second;
+    for (int i = 0; i < 5; ++i)
+        driver.advanceClock(50);
+    EXPECT_EQ(sel(e), std::make_pair(1, reached + 5)) << "one character per step";
+    const Point caret = posOf(e, reached + 5);
+    EXPECT_GE(caret.x, 0);
+    EXPECT_LT(caret.x, getClientRect(e).width()) << "the text scrolled along";
+
+    driver.mouseUpAt(beyond);
+    driver.advanceClock(500);
+    EXPECT_EQ(sel(e), std::make_pair(1, reached + 5)) << "releasing the button stops it";
+}
+
 TEST_F(ControlsTest, DoubleClickSelectsAWordAndDraggingOnExtendsByWords) {
     Hwnd e = makeEdit(0, {10, 10, 300, 35}, L"alpha beta, gamma");
     driver.pump();

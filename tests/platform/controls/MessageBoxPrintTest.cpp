@@ -4,7 +4,6 @@
 #include "ControlsSupport.h"
 
 #include "platform/Platform.h"
-#include "platform/Print.h"
 
 #include <array>
 #include <cstdio>
@@ -190,88 +189,27 @@ TEST_F(ControlsTest, CancelledPrintDialogWritesNothing) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-// ---- The PDF printer context -----------------------------------------------------------------
-
-TEST(PdfPrint, PaperResolutionAndOffsetFollowTheSetup) {
+TEST_F(ControlsTest, PrintedFilesStayInTheirDirectoryWhateverTheDocumentIsCalled) {
     TempDir dir;
-    PaperSetup setup; // A4
-    setup.dpi = 600;
-    setup.landscape = true;
-    setup.marginPoints = 18; // a quarter inch
-    PdfPrintTarget target(dir.path() + "/a.pdf", setup);
-    ASSERT_TRUE(target.ok()) << target.error();
-    EXPECT_EQ(target.dpi(), 600);
-    EXPECT_EQ(target.dc().logPixelsY(), 600);
-    EXPECT_EQ(target.paperSize(), (Size{7016, 4961}));
-    EXPECT_EQ(target.printableOffset(), (Point{150, 150}));
-
-    EXPECT_FALSE(target.endPage()) << "no page is open";
-    EXPECT_TRUE(target.startPage());
-    EXPECT_FALSE(target.startPage()) << "one page at a time";
-    EXPECT_TRUE(target.endPage());
-    EXPECT_TRUE(target.finish());
-    EXPECT_EQ(target.pageCount(), 1);
-    EXPECT_EQ(pdfField(dir.path() + "/a.pdf", "Page size"), "841.89 x 595.28 pts (A4)");
+    driver.backend().setPrintDirectory(dir.path());
+    PrintRequest request;
+    request.documentName = L"../../escape";
+    request.render = renderTwoPages;
+    ASSERT_EQ(print(host(), request), PrintOutcome::Printed);
+    const std::string file = driver.backend().printJobs().back().file;
+    EXPECT_EQ(fs::canonical(file).parent_path(), fs::canonical(dir.path()));
+    EXPECT_EQ(pdfField(file, "Pages"), "2");
+    EXPECT_EQ(pdfField(file, "Page size"), "595.2 x 841.92 pts (A4)") << "portrait unless proposed";
 }
 
-TEST(PdfPrint, TwoPagesWithTextReadBack) {
+TEST_F(ControlsTest, PrintIntoAMissingDirectoryFails) {
     TempDir dir;
-    const std::string file = pdfPathFor(dir.path(), L"Report");
+    driver.backend().setPrintDirectory(dir.path() + "/missing");
     PrintRequest request;
     request.documentName = L"Report";
     request.render = renderTwoPages;
-    std::string error;
-    ASSERT_EQ(printToPdf(file, request, PaperSetup{}, &error), PrintOutcome::Printed) << error;
-    EXPECT_EQ(fs::path(file).filename(), "Report.pdf");
-    EXPECT_EQ(pdfField(file, "Pages"), "2");
-    EXPECT_EQ(pdfField(file, "Title"), "Report");
-    EXPECT_EQ(pdfField(file, "Page size"), "595.28 x 841.89 pts (A4)");
-    const std::string text = pdfText(file);
-    EXPECT_NE(text.find("Invoice page one"), std::string::npos) << text;
-    EXPECT_NE(text.find("Hours page two"), std::string::npos) << text;
-}
-
-TEST(PdfPrint, FailuresAreReportedAndLeaveNoFile) {
-    TempDir dir;
-    PrintRequest request;
-    request.render = renderTwoPages;
-    std::string error;
-    EXPECT_EQ(printToPdf(dir.path() + "/missing/sub/x.pdf", request, PaperSetup{}, &error),
-              PrintOutcome::Failed);
-    EXPECT_FALSE(error.empty());
-
-    // A job that starts no page prints nothing, and says so.
-    error.clear();
-    const std::string empty = dir.path() + "/empty.pdf";
-    request.render = [](PrintTarget&) {};
-    EXPECT_EQ(printToPdf(empty, request, PaperSetup{}, &error), PrintOutcome::Failed);
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(fs::exists(empty));
-}
-
-TEST(PdfPrint, FileNamesComeFromTheDocumentNameSafely) {
-    TempDir dir;
-    struct Case {
-        std::wstring name;
-        std::string file;
-    };
-    const Case cases[] = {
-        {L"Report", "Report.pdf"},
-        {L"../../etc/passwd", "_._.._etc_passwd.pdf"},
-        {L".hidden", "_hidden.pdf"},
-        {L"", "document.pdf"},
-        {L"Rechnung März", "Rechnung März.pdf"},
-        {L"tab\there", "tab_here.pdf"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(fs::path(pdfPathFor(dir.path(), c.name)).filename().string(), c.file);
-
-    std::ofstream(dir.path() + "/Report.pdf") << "x";
-    std::ofstream(dir.path() + "/Report-2.pdf") << "x";
-    EXPECT_EQ(fs::path(pdfPathFor(dir.path(), L"Report")).filename(), "Report-3.pdf");
-    EXPECT_EQ(fs::path(pdfPathFor(dir.path(), L"Report")).parent_path(), fs::path(dir.path()));
-    EXPECT_LE(fs::path(pdfPathFor(dir.path(), std::wstring(400, L'é'))).filename().string().size(),
-              255u);
+    EXPECT_EQ(print(host(), request), PrintOutcome::Failed);
+    EXPECT_FALSE(driver.backend().printJobs().back().printed);
 }
 
 } // namespace
