@@ -45,12 +45,16 @@ bool MainFrame::onLogout() {
     return true;
 }
 
+int runFrame(Frame& frame, platform::Size screen) {
+    if (!frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31}, true))
+        return 1;
+    return frame.exitCode; // 0 when the window was closed
+}
+
 int runApplication() {
     platform::Size screen = platform::screenSize();
     MainFrame frame;
-    if (!frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31}, true))
-        return 1;
-    return frame.exitCode;
+    return runFrame(frame, screen);
 }
 
 } // namespace tv

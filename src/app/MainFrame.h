@@ -4,6 +4,7 @@
 // the window and opens Tallyvane.db in the working directory, creating the schema there. Its
 // content is a card panel with the sign-in card "Login" and the navigation card "Home".
 
+#include "platform/Geometry.h"
 #include "toolkit/CardPanel.h"
 #include "toolkit/Frame.h"
 #include "toolkit/GridPanel.h"
@@ -37,5 +38,8 @@ public:
 // until its window closes, and answers the exit status: 0 after a normal run, 1 when the window
 // could not be created.
 int runApplication();
+// Creates the frame over the screen as the program does and runs it: the exit status of
+// runApplication for that frame.
+int runFrame(Frame& frame, platform::Size screen);
 
 } // namespace tv

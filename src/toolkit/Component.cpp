@@ -1,6 +1,8 @@
 #include "toolkit/Component.h"
 
+#include "platform/ComboBox.h"
 #include "platform/Dc.h"
+#include "platform/Edit.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
@@ -167,13 +169,16 @@ void paintComponent(Component& c, Hwnd window) {
     endPaint(window, ps);
 }
 
-// Reads what a list-kind control has selected, for the selection notification.
-void readListSelection(Hwnd control, bool listBox, int& index, std::wstring& text) {
-    (void)listBox;
-    index = -1;
-    text = getWindowText(control);
-    if (static_cast<int>(text.size()) > kListTextLimit)
-        text.resize(kListTextLimit);
+// Reads what a list-kind control has selected, for the selection notification. The layer's
+// list controls all answer the drop-down list's messages.
+void readListSelection(Hwnd control, int& index, std::wstring& text) {
+    index = static_cast<int>(sendMessage(control, kCbGetCurSel));
+    text.clear();
+    if (index >= 0) {
+        sendMessage(control, kCbGetLbText, index, reinterpret_cast<std::intptr_t>(&text));
+        if (static_cast<int>(text.size()) > kListTextLimit)
+            text.resize(kListTextLimit);
+    }
 }
 
 void routeCommand(Component& receiver, const Message& m) {
@@ -195,7 +200,7 @@ void routeCommand(Component& receiver, const Message& m) {
     } else if (m.notification == CBN_SELCHANGE) {
         int index = -1;
         std::wstring text;
-        readListSelection(m.control, receiver.typeName == L"ListBox", index, text);
+        readListSelection(m.control, index, text);
         target->onListSelect(m.control, index, text, nullptr, context);
     } else {
         target->onCommand(m.control, m.commandId, context);
@@ -472,7 +477,8 @@ bool Component::create(Component* parentComponent, const Bounds& bounds, bool ke
         cls.background = sysColor(SysColor::Window);
         cls.cursor = CursorShape::Arrow;
         registerClass(cls); // a class registered before stays as it was
-    }
+    } else
+        registerSystemControls(); // the layer's own controls ("EDIT", "COMBOBOX")
     if (!keepVisible)
         style &= ~WS_VISIBLE;
 

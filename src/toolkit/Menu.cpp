@@ -72,30 +72,19 @@ public:
             finish(menu_.items[static_cast<std::size_t>(i)]->commandId);
     }
 
-    void key(int vk) {
-        switch (vk) {
-        case VK_ESCAPE:
-            finish(0);
-            break;
-        case VK_UP:
-            setHover(hover <= 0 ? count() - 1 : hover - 1);
-            break;
-        case VK_DOWN:
-            setHover(hover + 1 >= count() ? 0 : hover + 1);
-            break;
-        case VK_RETURN:
-        case VK_SPACE:
-            if (hover >= 0)
-                finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
-            break;
-        default:
-            break;
-        }
+    void onKeyUp(bool, bool) override { setHover(hover <= 0 ? count() - 1 : hover - 1); }
+    void onKeyDown(bool, bool) override { setHover(hover + 1 >= count() ? 0 : hover + 1); }
+    void onKeyEnter(bool, bool) override {
+        if (hover >= 0)
+            finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
     }
 
     void finish(int command) {
+        if (done)
+            return;
         chosen = command;
         done = true;
+        endModalLoop(hwnd, command);
     }
 
 private:
@@ -116,6 +105,18 @@ private:
 
     const Menu& menu_;
 };
+
+// Esc and the loss of the pointer close the menu; everything else is the shared procedure's.
+MessageResult popupMenuProc(const Message& m) {
+    auto* popup = reinterpret_cast<PopupMenuWindow*>(getWindowUserData(m.window));
+    if (popup && m.id == MessageId::KeyDown && m.key == VK_ESCAPE) {
+        popup->finish(0);
+        return 0;
+    }
+    if (popup && m.id == MessageId::CaptureChanged && m.control != m.window)
+        popup->finish(0);
+    return componentWindowProc(m);
+}
 
 } // namespace
 
@@ -156,30 +157,19 @@ int Menu::track(Hwnd owner, Point screen) const {
     PopupMenuWindow popup(*this);
     if (!popup.create(&ownerRef, Bounds::fromSize(screen.x, screen.y, width, height), false))
         return 0;
+    setWindowProc(popup.hwnd, &popupMenuProc);
     showWindow(popup.hwnd, SW_SHOWNA);
+    // The menu holds the pointer and the keys until the user chooses or leaves.
+    Hwnd previousFocus = getFocus();
     setCapture(popup.hwnd);
-
-    // The menu's own loop: keys steer the menu, the pointer is captured by it.
-    Message m;
-    while (!popup.done && isWindow(popup.hwnd)) {
-        if (!getMessage(m)) {
-            postQuitMessage(static_cast<int>(m.wParam));
-            break;
-        }
-        if (m.id == MessageId::KeyDown) {
-            popup.key(m.key);
-            continue;
-        }
-        if (m.id == MessageId::KeyUp || m.id == MessageId::Char)
-            continue;
-        translateMessage(m);
-        dispatchMessage(m);
-        if (getCapture() != popup.hwnd && !popup.done)
-            popup.finish(0); // the pointer went elsewhere (another window took it)
-    }
+    setFocus(popup.hwnd);
+    if (!popup.done)
+        runModalLoop(popup.hwnd);
     if (getCapture() == popup.hwnd)
         releaseCapture();
     popup.destroyWindow();
+    if (isWindow(previousFocus) && !getFocus())
+        setFocus(previousFocus);
     return popup.chosen;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ToolkitTestSupport.h"
 
+#include "platform/ComboBox.h"
 #include "toolkit/Label.h"
 
 #include <cstdlib>
@@ -308,7 +309,7 @@ TEST_F(ComponentTest, UnhandledWheelGoesOnToTheParent) {
 
 TEST_F(ComponentTest, AClickOutsideAPopupHidesItAndAClickInsideDoesNot) {
     struct ListPopup : Probe {
-        ListPopup() : Probe(0, L"PopupListBoxClassName") {}
+        ListPopup() : Probe(0, L"TestPopupClass") {}
         bool getCreateParams(std::wstring& t, std::uint32_t& s, std::wstring& c, bool& r) override {
             Probe::getCreateParams(t, s, c, r);
             s = WS_POPUP;
@@ -323,6 +324,7 @@ TEST_F(ComponentTest, AClickOutsideAPopupHidesItAndAClickInsideDoesNot) {
         f.contentPanel.onSize();
     });
     ASSERT_TRUE(frame.open());
+    addPopupClassName(L"TestPopupClass"); // like the layer's drop-down list class
     ListPopup popup;
     ASSERT_TRUE(popup.create(&target, Bounds::fromSize(400, 300, 100, 80)));
     showWindow(popup.hwnd, SW_SHOWNA);
@@ -375,6 +377,38 @@ TEST_F(ComponentTest, CommandsGoToTheChildThatSentThem) {
     sendMessage(other);
     EXPECT_EQ(panel.commands, std::vector<int>{42});
     EXPECT_TRUE(child.commands.empty());
+}
+
+TEST_F(ComponentTest, AChoiceInADropDownListReachesItsComponentWithIndexAndText) {
+    struct Combo : Probe {
+        bool getCreateParams(std::wstring& t, std::uint32_t& s, std::wstring& c, bool& r) override {
+            t.clear();
+            s = 0x50A10203;
+            c = L"COMBOBOX";
+            r = false;
+            return true;
+        }
+    } combo;
+    combo.typeName = L"ComboBox";
+    Probe other(WS_TABSTOP);
+    TestFrame frame([&](TestFrame& f) {
+        f.contentPanel.add(&other, 0, 0);
+        f.contentPanel.add(&combo, 0, 1);
+        f.contentPanel.setColumns({200});
+        f.contentPanel.setRows({30, 30});
+        f.contentPanel.onSize();
+    });
+    ASSERT_TRUE(frame.open());
+    for (std::wstring item : {L"Hourly", L"Fixed"})
+        sendMessage(combo.hwnd, kCbAddString, 0, reinterpret_cast<std::intptr_t>(&item));
+    setFocus(combo.hwnd);
+    driver.press(VK_DOWN);
+    driver.press(VK_DOWN);
+    ASSERT_EQ(combo.selections.size(), 2u);
+    EXPECT_EQ(combo.selections[0], (std::pair<int, std::wstring>{0, L"Hourly"}));
+    EXPECT_EQ(combo.selections[1], (std::pair<int, std::wstring>{1, L"Fixed"}));
+    driver.press(VK_TAB); // Tab leaves the list too
+    EXPECT_EQ(getFocus(), other.hwnd);
 }
 
 TEST_F(ComponentTest, StaticControlsAreColouredInTheWindowBackground) {

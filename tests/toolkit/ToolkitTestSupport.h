@@ -138,6 +138,9 @@ public:
         updates.push_back(text);
         lastControl = control;
     }
+    void onListSelect(Hwnd, int index, const std::wstring& text, void*, MessageContext&) override {
+        selections.push_back({index, text});
+    }
     void onCommand(Hwnd control, int command, MessageContext&) override {
         commands.push_back(command);
         lastControl = control;
@@ -178,6 +181,7 @@ public:
     std::vector<Point> downs;
     std::vector<std::wstring> updates;
     std::vector<int> commands;
+    std::vector<std::pair<int, std::wstring>> selections;
     std::vector<std::wstring> keys;
     std::vector<std::uintptr_t> timers;
     std::function<void(Graphics&)> paintWith;

@@ -1,11 +1,13 @@
 // tv_gtk_probe: a small program on the gtk backend for the end-to-end tests. One top-level
-// window with an EDIT, a self-drawn canvas and three self-drawn buttons ("Ask" opens a
-// Yes/No message box, "Print" prints two pages through the print dialog, "Quit" ends). It
+// window with an EDIT, a self-drawn canvas and self-drawn buttons ("Ask" opens a Yes/No
+// message box, "Print" prints two pages through the print dialog, "Quit" ends, "Move" slides
+// the window 50 pixels right and down in five steps). It
 // reports on stdout, one line per event:
 //   ready <frame client left> <frame client top>
 //   text <the EDIT's text, UTF-8>           after every change (EN_UPDATE)
 //   click <frame|canvas> <x> <y>            left presses, client coordinates of the window
 //   wheel canvas <delta>
+//   moved <x> <y> / size <width> <height>   the frame moved (screen) or was resized
 //   answer <IDYES/IDNO value>
 //   print <printed|cancelled|failed> <pages drawn> <dpi> <paper width>x<paper height>
 #include "data/Text.h"
@@ -31,7 +33,12 @@ constexpr Rect kCanvasRect = {40, 100, 240, 220};
 constexpr Rect kMarkRect = {80, 40, 120, 80}; // inside the canvas
 constexpr Colorref kCanvasColor = rgb(0x20, 0x80, 0xE0);
 constexpr Colorref kMarkColor = rgb(0xF0, 0x28, 0x28);
-constexpr int kAskId = 101, kPrintId = 102, kQuitId = 103;
+constexpr int kAskId = 101, kPrintId = 102, kQuitId = 103, kMoveId = 104;
+// "Move" slides the frame by itself, as a drag of a drawn title bar does: kMoveSteps moves of
+// 10 pixels right and down, one per timer tick.
+constexpr int kMoveSteps = 5;
+constexpr std::uintptr_t kMoveTimer = 1;
+int gMovesLeft = 0;
 
 Hwnd gFrame;
 Hwnd gEdit;
@@ -132,12 +139,29 @@ MessageResult frameProc(const Message& m) {
             say("answer " + std::to_string(answer));
         } else if (m.commandId == kPrintId) {
             printTwoPages();
+        } else if (m.commandId == kMoveId) {
+            gMovesLeft = kMoveSteps;
+            setTimer(gFrame, kMoveTimer, 20);
         } else if (m.commandId == kQuitId) {
             destroyWindow(gFrame);
         }
         return 0;
     case MessageId::LButtonDown:
         say("click frame " + std::to_string(m.x) + " " + std::to_string(m.y));
+        return 0;
+    case MessageId::Move:
+        say("moved " + std::to_string(m.x) + " " + std::to_string(m.y));
+        return 0;
+    case MessageId::Size:
+        say("size " + std::to_string(m.width) + " " + std::to_string(m.height));
+        return 0;
+    case MessageId::Timer:
+        if (m.timerId == kMoveTimer && gMovesLeft > 0) {
+            const Rect r = getWindowRect(gFrame);
+            moveWindow(gFrame, r.left + 10, r.top + 10, r.width(), r.height());
+            if (--gMovesLeft == 0)
+                killTimer(gFrame, kMoveTimer);
+        }
         return 0;
     case MessageId::Destroy:
         postQuitMessage(0);
@@ -177,6 +201,7 @@ int main() {
     makeButton(L"Ask", kAskId, 20);
     makeButton(L"Print", kPrintId, 60);
     makeButton(L"Quit", kQuitId, 100);
+    makeButton(L"Move", kMoveId, 140);
     showWindow(gFrame, SW_SHOW);
     setFocus(gEdit);
     updateWindow(gFrame);

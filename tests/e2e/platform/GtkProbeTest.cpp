@@ -18,7 +18,7 @@ constexpr int kEditX = 20, kEditY = 20;
 constexpr int kCanvasX = 40, kCanvasY = 100, kCanvasW = 200, kCanvasH = 120;
 constexpr int kMarkX = 80, kMarkY = 40, kMarkW = 40, kMarkH = 40; // inside the canvas
 constexpr unsigned kCanvasRgb = 0x2080E0, kMarkRgb = 0xF02828, kFrameRgb = 0xECECEC;
-constexpr int kButtonX = 470, kAskY = 34, kPrintY = 74, kQuitY = 114; // button centres
+constexpr int kButtonX = 470, kAskY = 34, kPrintY = 74, kQuitY = 114, kMoveY = 154; // centres
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -154,6 +154,54 @@ TEST_F(GtkProbe, ClicksArriveInClientCoordinatesOfTheWindowHit) {
     EXPECT_TRUE(waitForLine("wheel canvas 120")) << probe_->output();
     click(kCanvasX + 10, kCanvasY + 10, "5");
     EXPECT_TRUE(waitForLine("wheel canvas -120")) << probe_->output();
+}
+
+TEST_F(GtkProbe, WindowMovedOrResizedByTheHostIsFollowed) {
+    // Without a window manager xdotool moves and resizes the X window directly, as a window
+    // manager's border would: the layer learns the new bounds and input still lands right.
+    const auto window = waitForWindow(x_.display(), "tv-gtk-probe");
+    ASSERT_TRUE(window.has_value());
+    ASSERT_TRUE(xdotool(x_.display(), {"windowmove", *window, "300", "200"}));
+    ASSERT_TRUE(waitForLine("moved 300 200")) << probe_->output();
+    originX_ = 300;
+    originY_ = 200;
+    click(kCanvasX + 5, kCanvasY + 6);
+    EXPECT_TRUE(waitForLine("click canvas 5 6")) << probe_->output();
+    EXPECT_EQ(pixel(kCanvasX + 5, kCanvasY + 6), std::optional<unsigned>(kCanvasRgb));
+
+    ASSERT_TRUE(xdotool(x_.display(), {"windowsize", *window, "700", "450"}));
+    ASSERT_TRUE(waitForLine("size 700 450")) << probe_->output();
+    click(690, 440); // only there since the resize
+    EXPECT_TRUE(waitForLine("click frame 690 440")) << probe_->output();
+    // The area the window gained is painted by the layer, not left black.
+    EXPECT_TRUE(eventually([&] { return pixel(690, 440) == std::optional<unsigned>(kFrameRgb); }))
+        << std::hex << pixel(690, 440).value_or(0);
+}
+
+TEST_F(GtkProbe, WindowMovedByTheProgramGoesExactlyThere) {
+    // Five quick moves, as a drag of a drawn title bar makes them: the window ends exactly where
+    // the last one put it, and the layer's idea of where it is stays the same.
+    click(kButtonX, kMoveY);
+    const int x = originX_ + 50;
+    const int y = originY_ + 50;
+    const std::string last = "moved " + std::to_string(x) + " " + std::to_string(y);
+    ASSERT_TRUE(waitForLine(last)) << probe_->output();
+    sleepFor(500ms);
+    EXPECT_EQ(lineStartingWith("moved "), last) << probe_->output();
+    EXPECT_EQ(countLines(last), 1) << probe_->output();
+    const auto window = waitForWindow(x_.display(), "tv-gtk-probe");
+    ASSERT_TRUE(window.has_value());
+    const auto g = windowGeometry(x_.display(), *window);
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->x, x);
+    EXPECT_EQ(g->y, y);
+
+    originX_ = x;
+    originY_ = y;
+    click(kCanvasX + 7, kCanvasY + 8);
+    EXPECT_TRUE(waitForLine("click canvas 7 8")) << probe_->output();
+    EXPECT_EQ(pixel(kCanvasX, kCanvasY), std::optional<unsigned>(kCanvasRgb));
+    EXPECT_EQ(pixel(kCanvasX - 1, kCanvasY), std::optional<unsigned>(kFrameRgb));
 }
 
 TEST_F(GtkProbe, ScreenShowsTheSelfDrawnChildWhereItLies) {

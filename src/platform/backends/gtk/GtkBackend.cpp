@@ -281,25 +281,18 @@ gboolean onDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
     if (!s)
         return TRUE;
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    int imageWidth = 0;
-    int imageHeight = 0;
-    if (s->image) {
-        imageWidth = cairo_image_surface_get_width(s->image.get());
-        imageHeight = cairo_image_surface_get_height(s->image.get());
-        cairo_set_source_surface(cr, s->image.get(), 0, 0);
-        cairo_paint(cr);
-    }
-    const int width = gtk_widget_get_allocated_width(w);
-    const int height = gtk_widget_get_allocated_height(w);
-    if (imageWidth >= width && imageHeight >= height)
-        return TRUE;
-    // Part of the window has no picture yet: keep it neutral and ask the layer for one.
+    // Where the window is larger than the picture (it was resized a moment ago and the new
+    // picture is still coming), a neutral grey rather than garbage.
     cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
-    if (imageWidth < width)
-        cairo_rectangle(cr, imageWidth, 0, width - imageWidth, height);
-    if (imageHeight < height)
-        cairo_rectangle(cr, 0, imageHeight, width, height - imageHeight);
-    cairo_fill(cr);
+    cairo_paint(cr);
+    if (s->image) {
+        cairo_set_source_surface(cr, s->image.get(), 0, 0);
+        cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(s->image.get()),
+                        cairo_image_surface_get_height(s->image.get()));
+        cairo_fill(cr);
+        return TRUE;
+    }
+    // No picture yet: ask the layer for one.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     InputEvent ev;
@@ -307,6 +300,8 @@ gboolean onDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
     ev.surface = s->id;
     ev.rect = {static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
                static_cast<int>(std::ceil(x2)), static_cast<int>(std::ceil(y2))};
+    ev.rect = ev.rect.intersect(
+        {0, 0, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w)});
     if (!ev.rect.isEmpty())
         s->backend->push(std::move(ev));
     return TRUE;

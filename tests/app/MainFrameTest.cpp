@@ -1,0 +1,176 @@
+// The main window on the headless backend: start-up in a working directory, the window's
+// place and title, the database it opens, the cards, the theme, and the exit status.
+
+#include "app/MainFrame.h"
+#include "data/Database.h"
+#include "data/Text.h"
+#include "platform/MessageLoop.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "testing/Driver.h"
+#include "toolkit/Theme.h"
+#include "vault/Cipher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    MainFrameTest() {
+        std::string pattern = (fs::temp_directory_path() / "tv-app-XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+        previous_ = fs::current_path();
+        fs::current_path(dir_);
+        resetColorRoles();
+        theme() = Theme{};
+        theme().filePath = dir_ / themeFileName;
+    }
+    ~MainFrameTest() override {
+        Database::close();
+        fs::current_path(previous_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        theme() = Theme{};
+        resetColorRoles();
+    }
+
+    // The main frame behind the program's top-level window.
+    static MainFrame* runningFrame() {
+        for (Hwnd w : enumTopLevelWindows())
+            if (auto* f = dynamic_cast<MainFrame*>(componentFromWindow(w)))
+                return f;
+        return nullptr;
+    }
+
+    fs::path dir_;
+    fs::path previous_;
+    testing::Driver driver;
+};
+
+TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
+    MainFrame frame;
+    frame.runsMessageLoop = false;
+    Size screen = screenSize();
+    ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31}));
+
+    EXPECT_EQ(getWindowRect(frame.hwnd), Rect::fromSize(5, 5, 1905, 1025));
+    EXPECT_EQ(getWindowText(frame.hwnd), L"Marrowick - Contract Billing Software");
+    EXPECT_EQ(frame.titleBar.caption, L"Marrowick - Contract Billing Software");
+    EXPECT_TRUE(isWindowVisible(frame.hwnd));
+    EXPECT_EQ(applicationKeyText(), L"YgtwpkIzifyAmwGjzb");
+
+    ASSERT_TRUE(frame.databaseOpened);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / "Tallyvane.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    RowSet rows;
+    std::wstring error;
+    ASSERT_TRUE(Database::query(
+        L"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+        L"ORDER BY "
+        L"name",
+        error, rows))
+        << toUtf8(error);
+    std::vector<std::wstring> tables;
+    for (const Row& r : rows)
+        tables.push_back(r[0]);
+    EXPECT_EQ(tables, (std::vector<std::wstring>{L"clients", L"invoices", L"passwords", L"payments",
+                                                 L"timesheet", L"users"}));
+
+    EXPECT_EQ(frame.cardPanel.currentCard, L"Login");
+    EXPECT_TRUE(isWindowVisible(frame.loginPanel.hwnd));
+    EXPECT_FALSE(isWindowVisible(frame.homePanel.hwnd));
+    // The card panel fills the content area without a margin.
+    EXPECT_EQ(getWindowRect(frame.cardPanel.hwnd), getWindowRect(frame.contentPanel.hwnd));
+}
+
+TEST_F(MainFrameTest, SigningInAndOutSwitchesCardsWithoutRecreatingThem) {
+    MainFrame frame;
+    frame.runsMessageLoop = false;
+    ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, 1000, 700}));
+    Hwnd login = frame.loginPanel.hwnd;
+    Hwnd home = frame.homePanel.hwnd;
+    EXPECT_TRUE(frame.onSignedIn());
+    EXPECT_TRUE(isWindowVisible(frame.homePanel.hwnd));
+    EXPECT_FALSE(isWindowVisible(frame.loginPanel.hwnd));
+    EXPECT_TRUE(frame.onLogout());
+    EXPECT_TRUE(frame.onSignedIn());
+    EXPECT_TRUE(frame.onLogout());
+    EXPECT_TRUE(isWindowVisible(frame.loginPanel.hwnd));
+    EXPECT_EQ(frame.loginPanel.hwnd, login);
+    EXPECT_EQ(frame.homePanel.hwnd, home);
+}
+
+TEST_F(MainFrameTest, TheThemeFileDecidesTheColours) {
+    {
+        MainFrame frame; // no theme file: "darkblue" replaces the "dark" of construction
+        frame.runsMessageLoop = false;
+        ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, 1000, 700}));
+        EXPECT_EQ(theme().name, L"darkblue");
+    }
+    Theme dark;
+    resetColorRoles();
+    dark.applyDark();
+    ColorRoles darkRoles = currentColorRoles();
+    resetColorRoles();
+    theme() = Theme{};
+    theme().filePath = dir_ / themeFileName;
+    std::ofstream(dir_ / themeFileName) << "light:1";
+    MainFrame frame;
+    frame.runsMessageLoop = false;
+    ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, 1000, 700}));
+    EXPECT_EQ(currentColorRoles(), darkRoles); // "light" has no colours: "dark" stays
+}
+
+TEST_F(MainFrameTest, ANormalRunEndsWithStatusZero) {
+    bool sawWindow = false;
+    driver.queue([&] {
+        MainFrame* f = runningFrame();
+        ASSERT_NE(f, nullptr);
+        sawWindow = isWindowVisible(f->hwnd);
+        driver.click(f->titleBar.closeButton.hwnd);
+    });
+    EXPECT_EQ(runApplication(), 0);
+    EXPECT_TRUE(sawWindow);
+    EXPECT_FALSE(Database::isOpen()); // closed with the frame
+}
+
+TEST_F(MainFrameTest, WithoutADatabaseFileTheWindowStillOpens) {
+    fs::create_directory(dir_ / "Tallyvane.db"); // nothing can be created under that name
+    bool sawLogin = false;
+    bool opened = true;
+    driver.queue([&] {
+        MainFrame* f = runningFrame();
+        ASSERT_NE(f, nullptr);
+        opened = f->databaseOpened;
+        sawLogin = isWindowVisible(f->loginPanel.hwnd);
+        driver.closeWindow(f->hwnd);
+    });
+    EXPECT_EQ(runApplication(), 0);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(sawLogin);
+}
+
+TEST_F(MainFrameTest, AWindowThatCannotBeCreatedEndsWithStatusOne) {
+    struct Refusing : MainFrame {
+        bool getCreateParams(std::wstring&, std::uint32_t&, std::wstring&, bool&) override {
+            return false;
+        }
+    } frame;
+    EXPECT_EQ(runFrame(frame, screenSize()), 1);
+    EXPECT_FALSE(frame.hasWindow());
+}
+
+} // namespace
+} // namespace tv::test

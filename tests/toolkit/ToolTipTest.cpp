@@ -1,0 +1,106 @@
+// The message balloon: its height rule, placement, the ten-second period and the ways it hides.
+
+#include "ToolkitTestSupport.h"
+
+#include "toolkit/Button.h"
+#include "toolkit/ToolTip.h"
+
+namespace tv::test {
+namespace {
+
+using namespace platform;
+
+TEST(ToolTipHeight, TwentyTwoPixelsPerThirtyFiveCharactersBetween75And400) {
+    struct Case {
+        std::size_t characters;
+        int height;
+    };
+    const Case cases[] = {
+        {0, 75}, {34, 75}, {35, 88}, {69, 88}, {70, 110}, {1000, 400}, {1'000'000'000, 400}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ToolTip::heightFor(c.characters), c.height) << c.characters;
+}
+
+class ToolTipTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
+        messageToolTip().text.clear();
+    }
+    void TearDown() override {
+        messageToolTip().destroyWindow();
+        messageToolTip().text.clear();
+    }
+    Probe anchor;
+    TestFrame frame{[this](TestFrame& f) {
+        f.contentPanel.add(&anchor, 0, 0);
+        f.contentPanel.setColumns({200});
+        f.contentPanel.setRows({50});
+        f.contentPanel.onSize();
+    }};
+};
+
+TEST_F(ToolTipTest, ShowsAtTheBottomRightOfTheTopLevelWindow) {
+    showMessage(&anchor, L"Incorrect current password", 4);
+    ToolTip& tip = messageToolTip();
+    ASSERT_TRUE(isWindowVisible(tip.hwnd));
+    Point corner = clientToScreen(frame.hwnd, {794 - 302, 594 - 75 - 2});
+    EXPECT_EQ(getWindowRect(tip.hwnd), Rect::fromSize(corner.x, corner.y, 300, 75));
+    EXPECT_EQ(tip.colorStyle, 4);
+    EXPECT_EQ(getClassName(tip.hwnd), L"PLTOOLTIP");
+    EXPECT_EQ(getFocus() == tip.hwnd, false); // it never takes the keyboard
+    // Its face is the style's top colour inside a rounded frame.
+    EXPECT_EQ(driver.pixel(tip.hwnd, {150, 3}), buttonStyleColors(4).top);
+    EXPECT_EQ(driver.pixel(tip.hwnd, {0, 0}), windowBackground);
+}
+
+TEST_F(ToolTipTest, HidesAfterTenSecondsAndANewMessageRestartsThePeriod) {
+    showMessage(&anchor, L"First", 3);
+    ToolTip& tip = messageToolTip();
+    driver.advanceClock(6000);
+    EXPECT_TRUE(isWindowVisible(tip.hwnd));
+    showMessage(&anchor, std::wstring(35, L'x'), 3); // taller, and a fresh ten seconds
+    EXPECT_EQ(getWindowRect(tip.hwnd).height(), 88);
+    driver.advanceClock(9000);
+    EXPECT_TRUE(isWindowVisible(tip.hwnd));
+    driver.advanceClock(1000);
+    EXPECT_FALSE(isWindowVisible(tip.hwnd));
+}
+
+TEST_F(ToolTipTest, ClickingItOrAnywhereElseHidesIt) {
+    showMessage(&anchor, L"Click me", 3);
+    ToolTip& tip = messageToolTip();
+    driver.click(tip.hwnd);
+    EXPECT_FALSE(isWindowVisible(tip.hwnd));
+    showMessage(&anchor, L"Again", 3);
+    ASSERT_TRUE(isWindowVisible(tip.hwnd));
+    driver.click(anchor.hwnd);
+    EXPECT_FALSE(isWindowVisible(tip.hwnd));
+}
+
+TEST_F(ToolTipTest, EmptyTextOrNoAnchorShowsNothing) {
+    showMessage(&anchor, L"", 3);
+    EXPECT_FALSE(isWindowVisible(messageToolTip().hwnd));
+    showMessage(&anchor, L"Shown", 3);
+    ASSERT_TRUE(isWindowVisible(messageToolTip().hwnd));
+    showToolTip(nullptr); // hides it
+    EXPECT_FALSE(isWindowVisible(messageToolTip().hwnd));
+}
+
+TEST_F(ToolTipTest, ItsWindowGoesWithItsOwnerAndComesBackOnNextUse) {
+    ToolTip& tip = messageToolTip();
+    {
+        TestFrame other;
+        Probe inOther;
+        ASSERT_TRUE(other.open(Bounds{100, 100, 499, 399}));
+        ASSERT_TRUE(inOther.create(&other.contentPanel, Bounds{0, 0, 9, 9}));
+        showMessage(&inOther, L"Owned by the other frame", 3);
+        ASSERT_TRUE(isWindowVisible(tip.hwnd));
+    }
+    EXPECT_FALSE(tip.hasWindow());
+    showMessage(&anchor, L"Back", 3);
+    EXPECT_TRUE(isWindowVisible(tip.hwnd));
+}
+
+} // namespace
+} // namespace tv::test
