@@ -37,7 +37,8 @@ struct ComboState {
     Bitmap measureBitmap{1, 1};
     Dc measure{measureBitmap};
     int lineHeight = 1;
-    int dropExtent = 0; // the height the window was given: face plus list
+    int dropExtent = 0;  // the height the window was last given: face plus list
+    int appliedFace = 0; // the face height the window was last set to
     bool fixingHeight = false;
     bool focused = false;
     bool dropped = false;
@@ -104,9 +105,11 @@ void fixHeight(ComboState& s) {
     if (s.fixingHeight)
         return;
     const Rect r = getWindowRect(s.self);
-    if (r.height() == faceHeight(s))
+    if (r.height() != s.appliedFace)
+        s.dropExtent = r.height(); // a new height from outside, not our own fix
+    s.appliedFace = faceHeight(s);
+    if (r.height() == s.appliedFace)
         return;
-    s.dropExtent = r.height();
     Point at{r.left, r.top};
     if (Hwnd parent = getParent(s.self))
         at = screenToClient(parent, at);

@@ -278,6 +278,21 @@ TEST_F(ComboTest, LongListShowsWhatFitsAndScrolls) {
     EXPECT_EQ(notices.size(), 2u);
 }
 
+TEST_F(ComboTest, ANewFontChangesTheFaceButKeepsTheListWithinTheRequestedHeight) {
+    Hwnd c = makeCombo(0, {10, 50, 210, 250});
+    for (int i = 0; i < 30; ++i)
+        add(c, L"item " + std::to_wstring(i));
+    const int before = getWindowRect(c).height();
+    setWindowFont(c, Font::create(L"Arial", -24), true);
+    driver.pump();
+    const int face = getWindowRect(c).height();
+    EXPECT_GT(face, before);
+    EXPECT_EQ(face, itemHeight(c) + 6);
+    driver.click(c);
+    EXPECT_LE(face + getWindowRect(listOf(c)).height(), 200);
+    EXPECT_GE(face + getWindowRect(listOf(c)).height(), 200 - itemHeight(c) - 2);
+}
+
 TEST_F(ComboTest, ListOpensAboveWhenTheScreenHasNoRoomBelow) {
     Hwnd low =
         createWindow(0, L"ControlsHost", L"Low", WS_POPUP | WS_VISIBLE, 100, 1000, 400, 70, {});
