@@ -132,14 +132,16 @@ void paintComponent(Component& c, Hwnd window) {
     Rect client = getClientRect(window);
     Font windowFont = getWindowFont(window);
 
+    // The bitmap covers only the area to paint; components still draw in client coordinates
+    // (the viewport is shifted) and whatever falls outside it costs nothing.
+    const Rect& a = ps.paintRect;
     Dc memory = dc.createCompatibleDc();
     Bitmap bitmap;
     if (memory)
-        bitmap = dc.createCompatibleBitmap(client.width(), client.height());
+        bitmap = dc.createCompatibleBitmap(a.width(), a.height());
     if (memory && bitmap) {
         memory.selectBitmap(bitmap);
-        // Components draw their whole area; only the invalid part needs the work.
-        memory.intersectClipRect(ps.paintRect);
+        memory.setViewportOrigin(Point{-a.left, -a.top});
         memory.fillRect(client, *paintFillColor());
         memory.setBkColor(contentBackground);
         memory.setTextColor(contentText);
@@ -149,7 +151,6 @@ void paintComponent(Component& c, Hwnd window) {
             Graphics graphics(&memory);
             c.paint(graphics);
         }
-        const Rect& a = ps.paintRect;
         dc.bitBlt(a.left, a.top, a.width(), a.height(), memory, a.left, a.top);
     } else {
         Colorref oldBk = dc.setBkColor(contentBackground);

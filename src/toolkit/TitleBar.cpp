@@ -22,6 +22,10 @@ TitleBar::TitleBar() : minimizeButton(L"-"), closeButton(L"X") {
     closeButton.colorStyle = 4;
     closeButton.customFillColor = buttonTopColor;
     closeButton.customTextColor = buttonTextColor;
+    // No drop-shadow margin: on the bar's gradient it would show as a strip of the window
+    // background beside each button.
+    for (Button* b : {&minimizeButton, &maximizeButton, &closeButton})
+        b->shadow = false;
     minimizeButton.actionListener = this;
     maximizeButton.actionListener = this;
     closeButton.actionListener = this;

@@ -1,7 +1,8 @@
 // tv_gtk_probe: a small program on the gtk backend for the end-to-end tests. One top-level
 // window with an EDIT, a self-drawn canvas and self-drawn buttons ("Ask" opens a Yes/No
 // message box, "Print" prints two pages through the print dialog, "Quit" ends, "Move" slides
-// the window 50 pixels right and down in five steps). It
+// the window 50 pixels right and down in five steps, "Dialog" runs a modal dialog box with a
+// caption and an EDIT: Enter ends it with 1, Esc with 0). It
 // reports on stdout, one line per event:
 //   ready <frame client left> <frame client top>
 //   text <the EDIT's text, UTF-8>           after every change (EN_UPDATE)
@@ -9,6 +10,7 @@
 //   wheel canvas <delta>
 //   moved <x> <y> / size <width> <height>   the frame moved (screen) or was resized
 //   answer <IDYES/IDNO value>
+//   dialog <result> <the dialog EDIT's text when it ended with OK>
 //   print <printed|cancelled|failed> <pages drawn> <dpi> <paper width>x<paper height>
 #include "data/Text.h"
 #include "platform/Edit.h"
@@ -33,7 +35,9 @@ constexpr Rect kCanvasRect = {40, 100, 240, 220};
 constexpr Rect kMarkRect = {80, 40, 120, 80}; // inside the canvas
 constexpr Colorref kCanvasColor = rgb(0x20, 0x80, 0xE0);
 constexpr Colorref kMarkColor = rgb(0xF0, 0x28, 0x28);
-constexpr int kAskId = 101, kPrintId = 102, kQuitId = 103, kMoveId = 104;
+constexpr int kAskId = 101, kPrintId = 102, kQuitId = 103, kMoveId = 104, kDialogId = 105;
+// The dialog box "Dialog" opens: where its client area lies on the screen.
+constexpr Rect kDialogBounds = {200, 150, 560, 330};
 // "Move" slides the frame by itself, as a drag of a drawn title bar does: kMoveSteps moves of
 // 10 pixels right and down, one per timer tick.
 constexpr int kMoveSteps = 5;
@@ -128,6 +132,41 @@ void printTwoPages() {
         " " + std::to_string(paper.width) + "x" + std::to_string(paper.height));
 }
 
+Hwnd gDialogEdit;
+std::wstring gDialogText;
+
+bool dialogProc(const Message& m) {
+    switch (m.id) {
+    case MessageId::InitDialog:
+        gDialogEdit =
+            createWindow(0, kEditClassName, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 20,
+                         20, 300, 28, m.window);
+        return true; // the focus goes to the first tab stop: the EDIT
+    case MessageId::Command:
+        if (m.commandId == IDOK) {
+            gDialogText = getWindowText(gDialogEdit);
+            endDialog(m.window, 1);
+            return true;
+        }
+        if (m.commandId == IDCANCEL) {
+            gDialogText.clear();
+            endDialog(m.window, 0);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void runDialog() {
+    DialogBoxParams params;
+    params.title = L"Probe dialog";
+    params.bounds = kDialogBounds;
+    const int result = dialogBox(gFrame, params, dialogProc, 0);
+    say("dialog " + std::to_string(result) + " " + tv::toUtf8(gDialogText));
+}
+
 MessageResult frameProc(const Message& m) {
     switch (m.id) {
     case MessageId::Command:
@@ -139,6 +178,8 @@ MessageResult frameProc(const Message& m) {
             say("answer " + std::to_string(answer));
         } else if (m.commandId == kPrintId) {
             printTwoPages();
+        } else if (m.commandId == kDialogId) {
+            runDialog();
         } else if (m.commandId == kMoveId) {
             gMovesLeft = kMoveSteps;
             setTimer(gFrame, kMoveTimer, 20);
@@ -202,6 +243,7 @@ int main() {
     makeButton(L"Print", kPrintId, 60);
     makeButton(L"Quit", kQuitId, 100);
     makeButton(L"Move", kMoveId, 140);
+    makeButton(L"Dialog", kDialogId, 180);
     showWindow(gFrame, SW_SHOW);
     setFocus(gEdit);
     updateWindow(gFrame);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ constexpr int kEditX = 20, kEditY = 20;
 constexpr int kCanvasX = 40, kCanvasY = 100, kCanvasW = 200, kCanvasH = 120;
 constexpr int kMarkX = 80, kMarkY = 40, kMarkW = 40, kMarkH = 40; // inside the canvas
 constexpr unsigned kCanvasRgb = 0x2080E0, kMarkRgb = 0xF02828, kFrameRgb = 0xECECEC;
-constexpr int kButtonX = 470, kAskY = 34, kPrintY = 74, kQuitY = 114, kMoveY = 154; // centres
+constexpr int kButtonX = 470, kAskY = 34, kPrintY = 74, kQuitY = 114, kMoveY = 154,
+              kDialogY = 194; // button centres
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -33,7 +35,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(x_.ok()) << x_.error();
         workDir_ = makeTempDir("tv-gtk-probe");
+        // GTK reads its settings from here: printing offers only "Print to File", so no test
+        // ever reaches a real printer of the machine it runs on.
+        configDir_ = makeTempDir("tv-gtk-config");
+        std::filesystem::create_directories(configDir_ + "/gtk-3.0");
+        std::ofstream(configDir_ + "/gtk-3.0/settings.ini")
+            << "[Settings]\ngtk-print-backends=file\n";
         const std::vector<std::string> env = {
+            "XDG_CONFIG_HOME=" + configDir_,
+            "CUPS_SERVER=/nonexistent/cups.sock", // and should it ask CUPS anyway: no server
             // GTK's own simple input method: no input-method daemon runs on a test server.
             "GTK_IM_MODULE=gtk-im-context-simple",
             // The leak checker in the probe ignores what system libraries keep until exit.
@@ -89,6 +99,7 @@ protected:
 
     XServer x_{1280, 800};
     std::string workDir_;
+    std::string configDir_;
     std::unique_ptr<Process> probe_;
     int originX_ = 0;
     int originY_ = 0;
@@ -265,20 +276,60 @@ TEST_F(GtkProbe, MessageBoxAnswersYesAndNo) {
                        .exitCode != 0;
         }));
     }
+    // The keyboard is back with the window (and its EDIT) once the box is gone.
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "ok"}));
+    EXPECT_TRUE(waitForLine("text ok")) << probe_->output();
+}
+
+TEST_F(GtkProbe, ModalDialogBoxTakesTheKeyboardAndGivesItBack) {
+    struct Case {
+        std::string typed;
+        std::string key;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"Olá", "Return", "dialog 1 Olá"}, // Enter is the dialog's OK
+        {"nope", "Escape", "dialog 0 "},   // Esc its Cancel
+    };
+    for (const auto& c : cases) {
+        click(kButtonX, kDialogY);
+        const auto box = waitForWindow(x_.display(), "Probe dialog", 15s);
+        ASSERT_TRUE(box.has_value()) << probe_->output();
+        // Without a window manager the host adds no caption: the client area is exactly
+        // where the program put it.
+        const auto g = windowGeometry(x_.display(), *box);
+        ASSERT_TRUE(g.has_value());
+        EXPECT_EQ(g->x, 200);
+        EXPECT_EQ(g->y, 150);
+        EXPECT_EQ(g->width, 360);
+        EXPECT_EQ(g->height, 180);
+        sleepFor(300ms);
+        ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", c.typed}));
+        ASSERT_TRUE(xdotool(x_.display(), {"key", c.key}));
+        EXPECT_TRUE(waitForLine(c.report)) << c.report << "\n" << probe_->output();
+        // While the box was up, the frame's EDIT got nothing.
+        EXPECT_TRUE(lineStartingWith("text ").empty()) << probe_->output();
+    }
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "ok"}));
+    EXPECT_TRUE(waitForLine("text ok")) << probe_->output();
 }
 
 TEST_F(GtkProbe, PrintDialogPrintsTwoLandscapePagesToAPdfFile) {
     click(kButtonX, kPrintY);
     ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value()) << probe_->output();
-    sleepFor(1s); // the printer list fills in
-    // Tab to the printer list (which selects "Print to File", the only printer here), then
-    // the Print button by its mnemonic. The file is named after the document, in the
-    // working directory.
-    ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
+    // Tab to the printer list and Home to its first row, "Print to File" (the only printer
+    // the test's settings allow), then the Print button by its mnemonic. The printer list fills in
+    // while the dialog is up, so Home and Print are repeated until the job ran. The file is named
+    // after the document, in the working directory.
     sleepFor(300ms);
-    ASSERT_TRUE(xdotool(x_.display(), {"key", "alt+p"}));
-    ASSERT_TRUE(eventually([&] { return !lineStartingWith("print ").empty(); }, 20s))
-        << probe_->output();
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
+    bool printed = false;
+    for (int attempt = 0; attempt < 10 && !printed; ++attempt) {
+        sleepFor(500ms);
+        ASSERT_TRUE(xdotool(x_.display(), {"key", "Home", "alt+p"}));
+        printed = eventually([&] { return !lineStartingWith("print ").empty(); }, 2s);
+    }
+    ASSERT_TRUE(printed) << probe_->output();
     // Landscape A4 at the settings' resolution: wider than high.
     EXPECT_EQ(lineStartingWith("print "), "print printed 2 300 3508x2480");
 
@@ -292,6 +343,68 @@ TEST_F(GtkProbe, PrintDialogPrintsTwoLandscapePagesToAPdfFile) {
     const auto text = runCommand({"pdftotext", "-layout", pdf, "-"}, x_.display());
     EXPECT_NE(text.output.find("Probe page 1 çà"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("Probe page 2 çà"), std::string::npos) << text.output;
+    // The keyboard is back with the window.
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "ok"}));
+    EXPECT_TRUE(waitForLine("text ok")) << probe_->output();
+}
+
+TEST_F(GtkProbe, PrintsOnlyThePagesAskedFor) {
+    struct Case {
+        std::string range; // typed into the dialog's "Pages" field
+        int pagesInFile;   // 0: no file at all
+        std::string shows; // text the file has
+        std::string doesNotShow;
+    };
+    const std::vector<Case> cases = {
+        // A range beyond the document prints nothing and leaves no broken file behind.
+        {"5", 0, "", ""},
+        {"2", 1, "Probe page 2", "Probe page 1"},
+    };
+    const std::string pdf = workDir_ + "/Probe report.pdf";
+    int round = 0;
+    for (const auto& c : cases) {
+        ++round;
+        click(kButtonX, kPrintY);
+        ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value());
+        sleepFor(300ms);
+        if (round == 1) {
+            ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
+        }
+        bool printed = false;
+        for (int attempt = 0; attempt < 10 && !printed; ++attempt) {
+            sleepFor(500ms);
+            // Home selects "Print to File"; alt+e is the "Pages" field's mnemonic.
+            // (ctrl+a: a retry replaces what an earlier attempt typed.)
+            ASSERT_TRUE(xdotool(x_.display(), {"key", "Home", "alt+e"}));
+            sleepFor(200ms);
+            ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a"}));
+            ASSERT_TRUE(xdotool(x_.display(), {"type", c.range}));
+            ASSERT_TRUE(xdotool(x_.display(), {"key", "alt+p"}));
+            printed = eventually(
+                [&] {
+                    int n = 0;
+                    for (const auto& l : lines(probe_->output()))
+                        n += l.rfind("print ", 0) == 0;
+                    return n >= round;
+                },
+                2s);
+        }
+        ASSERT_TRUE(printed) << probe_->output();
+        // The document always draws both pages; the range picks what reaches the file.
+        EXPECT_EQ(lineStartingWith("print "), "print printed 2 300 3508x2480");
+        if (c.pagesInFile == 0) {
+            EXPECT_FALSE(std::filesystem::exists(pdf)) << c.range;
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << c.range;
+        const auto info = runCommand({"pdfinfo", pdf}, x_.display());
+        const auto pagesAt = info.output.find("Pages:");
+        ASSERT_NE(pagesAt, std::string::npos) << info.output;
+        EXPECT_EQ(std::atoi(info.output.c_str() + pagesAt + 6), c.pagesInFile) << c.range;
+        const auto text = runCommand({"pdftotext", pdf, "-"}, x_.display()).output;
+        EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.doesNotShow), std::string::npos) << text;
+    }
 }
 
 TEST_F(GtkProbe, CancellingThePrintDialogPrintsNothing) {

@@ -96,6 +96,12 @@ public:
         push(ev);
     }
     GdkDisplay* display() const { return display_; }
+    void focusChanged(const Surface& s, bool in) {
+        if (in)
+            focused_ = s.id;
+        else if (focused_ == s.id)
+            focused_ = 0;
+    }
 
 private:
     Surface* find(SurfaceId id) {
@@ -109,6 +115,7 @@ private:
     void connectSignals(Surface& s);
     void applyBounds(Surface& s, const Rect& r);
     void releaseGrab();
+    template <class F> auto runNativeDialog(SurfaceId owner, F&& run);
     GdkCursor* cursor(CursorShape shape);
 
     GdkDisplay* display_;
@@ -116,6 +123,7 @@ private:
     SurfaceId nextId_ = 1;
     std::deque<InputEvent> events_;
     SurfaceId grabbed_ = 0;
+    SurfaceId focused_ = 0; // the surface with the X keyboard focus (0: none of ours)
     std::array<GObjectPtr<GdkCursor>, 8> cursors_;
     PrintMemory printMemory_;
     // While a key press is being filtered: what the input method committed for it.
@@ -237,6 +245,7 @@ gboolean onFocus(GtkWidget*, GdkEventFocus* e, gpointer data) {
         gtk_im_context_focus_out(s->im.get());
         ev.kind = InputEvent::Kind::FocusOut;
     }
+    s->backend->focusChanged(*s, e->in);
     s->backend->push(std::move(ev));
     return FALSE;
 }
@@ -326,9 +335,11 @@ GtkBackendImpl::~GtkBackendImpl() {
         s->window.reset();
     }
     surfaces_.clear();
-    // Let GTK finish what the destroyed windows left behind (unmap, pending X requests).
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    // Let GTK finish what the destroyed windows left behind (unmap, pending X requests);
+    // bounded, so a source that is always ready cannot keep the program from ending.
+    for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    gdk_display_flush(display_);
     if (closedHandler_)
         g_signal_handler_disconnect(display_, closedHandler_);
     backendAlive = false;
@@ -406,6 +417,8 @@ void GtkBackendImpl::destroySurface(SurfaceId id) {
         return;
     if (grabbed_ == id)
         releaseGrab();
+    if (focused_ == id)
+        focused_ = 0;
     Surface& s = *it->second;
     s.dying = true;
     gtk_im_context_set_client_window(s.im.get(), nullptr);
@@ -709,15 +722,25 @@ void GtkBackendImpl::beep(std::uint32_t) {
     gdk_display_beep(display_);
 }
 
-int GtkBackendImpl::messageBox(SurfaceId owner, const MessageBoxRequest& request) {
-    // The box takes the pointer for itself; a capture of ours would keep it from the buttons.
+// Runs a GTK dialog of its own (message box, print dialog) over `owner`.
+template <class F> auto GtkBackendImpl::runNativeDialog(SurfaceId owner, F&& run) {
+    // The dialog takes the pointer for itself; a capture of ours would keep it from its buttons.
     releaseGrab();
-    return runMessageBox(ownerWindow(owner), request);
+    const SurfaceId hadFocus = focused_ ? focused_ : owner;
+    auto result = run(ownerWindow(owner));
+    // Give the keyboard back to the window that had it, as the user expects when a dialog
+    // closes; without a window manager nobody else would, and the focus would fall to the root.
+    if (Surface* s = find(hadFocus); s && s->mapped && !s->params.noActivate)
+        gtk_window_present_with_time(asWindow(*s), GDK_CURRENT_TIME);
+    return result;
+}
+
+int GtkBackendImpl::messageBox(SurfaceId owner, const MessageBoxRequest& request) {
+    return runNativeDialog(owner, [&](GtkWindow* w) { return runMessageBox(w, request); });
 }
 
 PrintOutcome GtkBackendImpl::print(SurfaceId owner, const PrintRequest& request) {
-    releaseGrab();
-    return runPrint(ownerWindow(owner), request, printMemory_);
+    return runNativeDialog(owner, [&](GtkWindow* w) { return runPrint(w, request, printMemory_); });
 }
 
 std::wstring GtkBackendImpl::clipboardText() {

@@ -184,6 +184,14 @@ void hardOffsetPt(GtkPrinter* printer, GtkPageSetup* setup, double* leftPt, doub
     }
 }
 
+void removeOutputFile(GtkPrintSettings* settings) {
+    const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    if (!uri || !g_str_has_prefix(uri, "file:"))
+        return;
+    auto file = adopt(g_file_new_for_uri(uri));
+    g_file_delete(file.get(), nullptr, nullptr);
+}
+
 struct SendState {
     bool done = false;
     GErrorPtr error;
@@ -238,8 +246,11 @@ PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory
     setup = retain(gtk_print_unix_dialog_get_page_setup(dialog));
     if (!settings || !setup)
         return PrintOutcome::Failed;
-    // The next print offers the same printer, paper and file.
+    // The next print offers the same printer, paper and file, but all pages again: a range
+    // chosen for one document means nothing for the next.
     memory.settings = adopt(gtk_print_settings_copy(settings.get()));
+    gtk_print_settings_set_print_pages(memory.settings.get(), GTK_PRINT_PAGES_ALL);
+    gtk_print_settings_unset(memory.settings.get(), GTK_PRINT_SETTINGS_PAGE_RANGES);
     memory.pageSetup = adopt(gtk_page_setup_copy(setup.get()));
     dialogWidget.reset();
 
@@ -271,8 +282,15 @@ PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory
         if (request.render)
             request.render(target);
         target.finish();
-        if (target.pagesOut() == 0)
-            return PrintOutcome::Printed; // nothing to print: no empty sheet either
+        if (target.pagesOut() == 0) {
+            // Nothing to print (no page, or none of the pages asked for): no empty sheet and no
+            // broken file either. Printing to a file created the file already; it goes again.
+            const bool toFile = gtk_printer_is_virtual(printer.get());
+            job.reset();
+            if (toFile)
+                removeOutputFile(settings.get());
+            return PrintOutcome::Printed;
+        }
     }
     cairo_surface_finish(surface);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)

@@ -1,0 +1,112 @@
+// Start-up of tallyvane to its first painted frame on a private Xvfb, timed from X events (the
+// map of its window and the first damage that shows its pixels), next to the floor of this
+// stack: a bare GTK 3 window painting a small table with Cairo and Pango. Also the program's
+// anonymous memory (RssAnon) once its first frame is up.
+//
+// Run from a release build and compare the medians: BM_StartupTallyvane (a usual start, the
+// database already there) against BM_StartupGtkFloor. BM_StartupTallyvaneFirstStart adds the
+// creation of the database file and its schema.
+
+#include "XWatcher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace tv::bench;
+
+PrivateXServer* server = nullptr;
+
+// Copies the program into a directory of its own, so the files beside it (the theme file)
+// are fresh.
+std::string stagedCopy(const std::string& program, const std::string& dir) {
+    std::filesystem::path to =
+        std::filesystem::path(dir) / std::filesystem::path(program).filename();
+    std::error_code ec;
+    std::filesystem::copy_file(program, to, std::filesystem::copy_options::overwrite_existing, ec);
+    return ec ? program : to.string();
+}
+
+// Starts the program again and again; with `freshDirectory` each start is a first start in an
+// empty working directory (the database is created then), otherwise every start finds the
+// database of the one before, as a user's does.
+void runStartup(benchmark::State& state, const char* program, bool freshDirectory) {
+    if (!server || !server->ok()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    // Probe point: the top rows of tallyvane's title bar and of the floor's header strip.
+    constexpr int probeX = 600, probeY = 10;
+    const std::string binDir = makeTempDir("tv-bench-bin");
+    const std::string staged = stagedCopy(program, binDir);
+    std::string work = makeTempDir("tv-bench-work");
+    if (!freshDirectory) // the first start creates what later starts find
+        timeStartup(server->display(), staged, work, probeX, probeY, std::chrono::seconds(20));
+    double mapTotal = 0, rssTotal = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        if (freshDirectory) {
+            removeTree(work);
+            work = makeTempDir("tv-bench-work");
+        }
+        auto t =
+            timeStartup(server->display(), staged, work, probeX, probeY, std::chrono::seconds(20));
+        if (!t) {
+            state.SkipWithError("the program did not show its first frame");
+            break;
+        }
+        state.SetIterationTime(t->firstFrameMs / 1000.0);
+        mapTotal += t->mapMs;
+        rssTotal += static_cast<double>(t->rssAnonKiB) / 1024.0;
+        ++runs;
+    }
+    removeTree(work);
+    removeTree(binDir);
+    if (runs) {
+        state.counters["map_ms"] = mapTotal / runs;
+        state.counters["rss_anon_MiB"] = rssTotal / runs;
+    }
+}
+
+void BM_StartupGtkFloor(benchmark::State& state) {
+    runStartup(state, TV_GTK_FLOOR, false);
+}
+void BM_StartupTallyvane(benchmark::State& state) {
+    runStartup(state, TV_TALLYVANE, false);
+}
+void BM_StartupTallyvaneFirstStart(benchmark::State& state) {
+    runStartup(state, TV_TALLYVANE, true);
+}
+
+BENCHMARK(BM_StartupGtkFloor)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartupTallyvane)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartupTallyvaneFirstStart)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    PrivateXServer x(1920, 1080);
+    server = &x;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server = nullptr;
+    return 0;
+}

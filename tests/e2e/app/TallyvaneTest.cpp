@@ -1,0 +1,174 @@
+// The real program on a private X server: start-up in an empty directory, the window's place
+// and title, the database file, the theme button, maximise and restore, closing, and a start
+// where the database cannot be created. Screenshots of the main window in three colour schemes
+// go to shotsDir().
+
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace tv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTitle = "Marrowick - Contract Billing Software";
+// The window on a 1920 x 1080 screen and its client area inside the 3-pixel frame.
+constexpr int kLeft = 5, kTop = 5, kWidth = 1905, kHeight = 1025;
+constexpr int kClientX = kLeft + 3, kClientY = kTop + 3, kClientW = kWidth - 6,
+              kClientH = kHeight - 6;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Tallyvane : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x_.ok()) << x_.error();
+        // A copy of the program of its own, so the theme file beside it belongs to this test.
+        root_ = makeTempDir("tv-e2e-app");
+        binDir_ = fs::path(root_) / "bin";
+        workDir_ = fs::path(root_) / "work";
+        fs::create_directories(binDir_);
+        fs::create_directories(workDir_);
+        fs::copy_file(TV_PROGRAM_TALLYVANE, binDir_ / "tallyvane");
+    }
+    void TearDown() override {
+        if (app_ && app_->running())
+            app_->kill();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    void start() {
+        app_ = std::make_unique<Process>(
+            std::vector<std::string>{(binDir_ / "tallyvane").string()}, workDir_.string(),
+            x_.display(),
+            std::vector<std::string>{std::string("LSAN_OPTIONS=suppressions=") +
+                                     TV_LSAN_SUPPRESSIONS + ":print_suppressions=0"});
+        ASSERT_TRUE(app_->started());
+        auto w = waitForWindow(x_.display(), kTitle);
+        ASSERT_TRUE(w.has_value()) << app_->output();
+        window_ = *w;
+        // The first frame is on the screen once the title bar's colour shows.
+        ASSERT_TRUE(eventually([&] {
+            auto p = screenPixel(x_.display(), kClientX + 600, kClientY + 1);
+            return p && *p != 0;
+        })) << app_->output();
+    }
+    void click(int x, int y) {
+        ASSERT_TRUE(xdotool(x_.display(), {"mousemove", std::to_string(x), std::to_string(y)}));
+        ASSERT_TRUE(xdotool(x_.display(), {"click", "1"}));
+    }
+    std::optional<Geometry> geometry() { return windowGeometry(x_.display(), window_); }
+    bool geometryIs(int x, int y, int w, int h) {
+        return eventually([&] {
+            auto g = geometry();
+            return g && g->x == x && g->y == y && g->width == w && g->height == h;
+        });
+    }
+    void closeAndExpectZero() {
+        // The close button: the last of three 24-pixel squares, 5 pixels from the right.
+        auto g = geometry();
+        ASSERT_TRUE(g.has_value());
+        click(g->x + 3 + (g->width - 6) - 5 - 12, g->y + 3 + 20);
+        auto status = app_->wait(20s);
+        EXPECT_EQ(status, std::optional<int>(0)) << app_->output();
+    }
+    void shot(const std::string& name) {
+        EXPECT_TRUE(screenshot(x_.display(), shotsDir() + "/" + name));
+    }
+
+    XServer x_;
+    std::string root_;
+    fs::path binDir_, workDir_;
+    std::unique_ptr<Process> app_;
+    std::string window_;
+};
+
+TEST_F(Tallyvane, StartsInAnEmptyDirectoryWithItsDatabaseAndWindow) {
+    start();
+    EXPECT_TRUE(geometryIs(kLeft, kTop, kWidth, kHeight));
+    shot("main-darkblue.png");
+
+    const fs::path db = workDir_ / "Tallyvane.db";
+    ASSERT_TRUE(fs::exists(db));
+    struct stat st {};
+    ASSERT_EQ(::stat(db.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::vector<std::string> tables;
+    sqlite3_exec(
+        handle,
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER "
+        "BY name",
+        [](void* out, int, char** values, char**) {
+            static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+            return 0;
+        },
+        &tables, nullptr);
+    sqlite3_close(handle);
+    EXPECT_EQ(tables, (std::vector<std::string>{"clients", "invoices", "passwords", "payments",
+                                                "timesheet", "users"}));
+    closeAndExpectZero();
+}
+
+TEST_F(Tallyvane, ThemeButtonChangesTheColoursAndRemembersThem) {
+    start();
+    const int probeX = kClientX + 600, probeY = kClientY + 1; // top row of the title bar
+    auto before = screenPixel(x_.display(), probeX, probeY);
+    ASSERT_TRUE(before.has_value());
+    // The theme button: 40 x 30 at the right end of the status bar, 5 pixels in.
+    click(kClientX + kClientW - 5 - 20, kClientY + kClientH - 40 + 5 + 15);
+    EXPECT_TRUE(eventually([&] {
+        auto after = screenPixel(x_.display(), probeX, probeY);
+        return after && *after != *before;
+    }));
+    EXPECT_TRUE(eventually([&] { return fs::exists(binDir_ / "pluitheme.dat"); }));
+    std::string saved = readFile(binDir_ / "pluitheme.dat");
+    EXPECT_EQ(saved.substr(0, saved.find(':')), "beige") << saved; // the scheme after darkblue
+    closeAndExpectZero();
+}
+
+TEST_F(Tallyvane, ScreenshotsInTheDarkAndBeigeSchemes) {
+    for (const char* scheme : {"dark", "beige"}) {
+        std::ofstream(binDir_ / "pluitheme.dat") << scheme << ":1";
+        start();
+        shot(std::string("main-") + scheme + ".png");
+        closeAndExpectZero();
+    }
+}
+
+TEST_F(Tallyvane, MaximiseThenRestoreReturnsToTheWindowsRectangle) {
+    start();
+    ASSERT_TRUE(geometryIs(kLeft, kTop, kWidth, kHeight));
+    // The maximise button: the middle square.
+    click(kClientX + kClientW - 5 - 24 - 12, kClientY + 20);
+    EXPECT_TRUE(geometryIs(1, 1, 1919, 1039));
+    click(1 + 3 + (1919 - 6) - 5 - 24 - 12, 1 + 3 + 20);
+    EXPECT_TRUE(geometryIs(kLeft, kTop, kWidth, kHeight));
+    closeAndExpectZero();
+}
+
+TEST_F(Tallyvane, StartsWhereTheDatabaseCannotBeCreated) {
+    fs::create_directory(workDir_ / "Tallyvane.db"); // the name is taken by a directory
+    start();
+    EXPECT_TRUE(geometryIs(kLeft, kTop, kWidth, kHeight));
+    closeAndExpectZero();
+}
+
+} // namespace
+} // namespace tv::e2e
