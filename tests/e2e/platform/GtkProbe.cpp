@@ -2,17 +2,20 @@
 // window with an EDIT, a self-drawn canvas and self-drawn buttons ("Ask" opens a Yes/No
 // message box, "Print" prints two pages through the print dialog, "Quit" ends, "Move" slides
 // the window 50 pixels right and down in five steps, "Dialog" runs a modal dialog box with a
-// caption and an EDIT: Enter ends it with 1, Esc with 0). It
+// caption and an EDIT: Enter ends it with 1, Esc with 0) and a COMBOBOX of four items. It
 // reports on stdout, one line per event:
 //   ready <frame client left> <frame client top>
 //   text <the EDIT's text, UTF-8>           after every change (EN_UPDATE)
 //   click <frame|canvas> <x> <y>            left presses, client coordinates of the window
 //   wheel canvas <delta>
 //   moved <x> <y> / size <width> <height>   the frame moved (screen) or was resized
+//   combo-face <bottom of the combo box's face> <height of a list row>
+//   combo <index> <text>                    the user chose another item of the combo box
 //   answer <IDYES/IDNO value>
 //   dialog <result> <the dialog EDIT's text when it ended with OK>
 //   print <printed|cancelled|failed> <pages drawn> <dpi> <paper width>x<paper height>
 #include "data/Text.h"
+#include "platform/ComboBox.h"
 #include "platform/Edit.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
@@ -46,6 +49,8 @@ int gMovesLeft = 0;
 
 Hwnd gFrame;
 Hwnd gEdit;
+Hwnd gCombo;
+constexpr Rect kComboRect = {20, 260, 220, 400}; // the face, and room for the list below
 
 void say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
@@ -172,6 +177,9 @@ MessageResult frameProc(const Message& m) {
     case MessageId::Command:
         if (m.control == gEdit && m.notification == EN_UPDATE) {
             say("text " + tv::toUtf8(getWindowText(gEdit)));
+        } else if (m.control == gCombo && m.notification == CBN_SELCHANGE) {
+            say("combo " + std::to_string(sendMessage(gCombo, kCbGetCurSel)) + " " +
+                tv::toUtf8(getWindowText(gCombo)));
         } else if (m.commandId == kAskId) {
             const int answer = messageBox(gFrame, L"Keep the changes?", L"Probe question",
                                           MB_YESNO | MB_ICONQUESTION);
@@ -244,10 +252,22 @@ int main() {
     makeButton(L"Quit", kQuitId, 100);
     makeButton(L"Move", kMoveId, 140);
     makeButton(L"Dialog", kDialogId, 180);
+    gCombo = createWindow(0, kComboBoxClassName, L"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, kComboRect.left,
+                          kComboRect.top, kComboRect.width(), kComboRect.height(), gFrame);
+    for (const wchar_t* item : {L"Alpha", L"Beta", L"Gamma", L"Déjà vu"}) {
+        const std::wstring text = item;
+        sendMessage(gCombo, kCbAddString, 0, reinterpret_cast<std::intptr_t>(&text));
+    }
     showWindow(gFrame, SW_SHOW);
     setFocus(gEdit);
     updateWindow(gFrame);
     const Point origin = clientToScreen(gFrame, {0, 0});
+    // Where the combo box's face ends and how tall its list's rows are, for clicks on items.
+    const Point face =
+        screenToClient(gFrame, {getWindowRect(gCombo).right, getWindowRect(gCombo).bottom});
+    say("combo-face " + std::to_string(face.y) + " " +
+        std::to_string(sendMessage(gCombo, kCbGetItemHeight)));
     say("ready " + std::to_string(origin.x) + " " + std::to_string(origin.y));
 
     const int code = runMessageLoop();

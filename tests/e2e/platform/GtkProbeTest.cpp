@@ -16,6 +16,7 @@ namespace {
 
 // The probe's layout (client coordinates of its frame), as GtkProbe.cpp lays it out.
 constexpr int kEditX = 20, kEditY = 20;
+constexpr int kComboX = 20, kComboY = 260;
 constexpr int kCanvasX = 40, kCanvasY = 100, kCanvasW = 200, kCanvasH = 120;
 constexpr int kMarkX = 80, kMarkY = 40, kMarkW = 40, kMarkH = 40; // inside the canvas
 constexpr unsigned kCanvasRgb = 0x2080E0, kMarkRgb = 0xF02828, kFrameRgb = 0xECECEC;
@@ -242,6 +243,35 @@ TEST_F(GtkProbe, ScreenShowsTheSelfDrawnChildWhereItLies) {
         ASSERT_TRUE(p.has_value()) << c.what;
         EXPECT_EQ(*p, c.rgb) << c.what << std::hex << " got 0x" << *p;
     }
+}
+
+TEST_F(GtkProbe, ComboBoxListDropsDownAsAPopupWindowAndChoosesByClick) {
+    int faceBottom = 0;
+    int rowHeight = 0;
+    std::istringstream("" + lineStartingWith("combo-face ").substr(11)) >> faceBottom >> rowHeight;
+    ASSERT_GT(faceBottom, kComboY);
+    ASSERT_GT(rowHeight, 8);
+    const int listX = kComboX + 10;
+    const int listProbeY = faceBottom + rowHeight / 2;
+    // Closed: the frame's background lies below the face.
+    EXPECT_EQ(pixel(listX, listProbeY), std::optional<unsigned>(kFrameRgb));
+
+    click(kComboX + 100, faceBottom - 5);
+    // Open: the list (a separate override-redirect window) covers that spot.
+    EXPECT_TRUE(eventually([&] { return pixel(listX, listProbeY) != kFrameRgb; }))
+        << probe_->output();
+    ASSERT_TRUE(screenshot(x_.display(), shotsDir() + "/e2e-gtk-probe-combo.png"));
+    // The fourth row, clicked in its middle.
+    click(listX, faceBottom + 3 * rowHeight + rowHeight / 2);
+    EXPECT_TRUE(waitForLine("combo 3 Déjà vu")) << probe_->output();
+    EXPECT_TRUE(eventually([&] { return pixel(listX, listProbeY) == kFrameRgb; }))
+        << "the list closes after the choice";
+
+    // The keyboard works on the focused combo box: Alt+Down opens, Up and Enter choose.
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "alt+Down"}));
+    EXPECT_TRUE(eventually([&] { return pixel(listX, listProbeY) != kFrameRgb; }));
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "Up", "Return"}));
+    EXPECT_TRUE(waitForLine("combo 2 Gamma")) << probe_->output();
 }
 
 TEST_F(GtkProbe, MessageBoxAnswersYesAndNo) {
