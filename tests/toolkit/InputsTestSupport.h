@@ -1,0 +1,81 @@
+#pragma once
+// Shared pieces of the text input, combo box and date control tests: a host window with a
+// GridPanel that lays the inputs out one per row (and routes their notifications, as every
+// screen's panel does), listeners that record what they are told, and a dates clock that
+// follows the layer's test clock.
+
+#include "ToolkitTestSupport.h"
+
+#include "platform/Edit.h"
+#include "toolkit/Dates.h"
+#include "toolkit/GridPanel.h"
+#include "toolkit/Listeners.h"
+
+#include <chrono>
+#include <initializer_list>
+#include <vector>
+
+namespace tv::test {
+
+struct DataLog : DataChangeListener {
+    std::vector<DataChangeEvent> events;
+    void onDataChange(DataChangeEvent& e) override { events.push_back(e); }
+};
+
+struct SelectionLog : SelectionChangeListener {
+    std::vector<SelectionEvent> events;
+    void onSelectionChange(SelectionEvent& e) override { events.push_back(e); }
+};
+
+inline std::chrono::system_clock::time_point layerClock() {
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(platform::utcNowMs()));
+}
+
+// While it lives, "today" is the driver's test clock (2025-01-06).
+struct LayerDatesClock {
+    LayerDatesClock() { setUtcClock(&layerClock); }
+    ~LayerDatesClock() { setUtcClock(nullptr); }
+    LayerDatesClock(const LayerDatesClock&) = delete;
+    LayerDatesClock& operator=(const LayerDatesClock&) = delete;
+};
+
+class InputsTest : public ToolkitTest {
+protected:
+    InputsTest() {
+        EXPECT_TRUE(host.open(800, 600));
+        EXPECT_TRUE(panel.create(&host, Bounds{0, 0, 799, 599}));
+    }
+
+    // Puts the components into the panel, one per row of `rowHeight` pixels, `width` wide.
+    void place(std::initializer_list<Component*> components, int width = 300, int rowHeight = 25) {
+        std::vector<int> rows;
+        int row = 0;
+        for (Component* c : components) {
+            panel.add(c, 0, row++);
+            rows.push_back(rowHeight);
+        }
+        panel.setColumns({width});
+        panel.setRows(rows);
+        panel.onSize();
+        driver.pump();
+    }
+
+    // Gives the edit window the focus and puts the caret at `caret` (no selection).
+    void caretAt(Hwnd edit, int caret) {
+        platform::setFocus(edit);
+        platform::sendMessage(edit, platform::kEmSetSel, caret, caret);
+    }
+    int caretOf(Hwnd edit) {
+        int start = 0, end = 0;
+        platform::sendMessage(edit, platform::kEmGetSel, reinterpret_cast<std::intptr_t>(&start),
+                              reinterpret_cast<std::intptr_t>(&end));
+        return end;
+    }
+    std::size_t beeps() { return driver.backend().beeps().size(); }
+
+    LayerDatesClock clock;
+    Host host; // a topmost popup at (100, 100)
+    GridPanel panel;
+};
+
+} // namespace tv::test

@@ -1,0 +1,178 @@
+// TextField: styles, the text kept before and after the window, the length limit, change events
+// (one per user change, none for setText, at most 511 characters), Tab and read-only colours.
+
+#include "InputsTestSupport.h"
+
+#include "toolkit/TextField.h"
+
+namespace tv::test {
+namespace {
+
+using namespace platform;
+
+class TextFieldTest : public InputsTest {};
+
+TEST_F(TextFieldTest, StyleFollowsTheOptions) {
+    struct Case {
+        bool password;
+        bool readOnly;
+        int alignment;
+        std::uint32_t style;
+    };
+    const Case cases[] = {
+        {false, false, -1, 0x50810000}, {true, false, -1, 0x50810020},
+        {false, true, -1, 0x50810800},  {true, true, 0, 0x50810821},
+        {false, false, 1, 0x50810002},
+    };
+    for (const Case& c : cases) {
+        TextField field;
+        field.password = c.password;
+        field.readOnly = c.readOnly;
+        field.alignment = c.alignment;
+        ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 199, 24}));
+        EXPECT_EQ(getClassName(field.hwnd), L"EDIT");
+        EXPECT_EQ(getStyle(field.hwnd), c.style) << "password " << c.password << " readOnly "
+                                                 << c.readOnly << " alignment " << c.alignment;
+        EXPECT_EQ(field.getPreferredHeight(), 25);
+    }
+}
+
+TEST_F(TextFieldTest, TextSetBeforeTheWindowIsShownAndSurvivesIt) {
+    TextField field;
+    field.setText(L"Acme Ltd");
+    place({&field});
+    EXPECT_EQ(getWindowText(field.hwnd), L"Acme Ltd");
+
+    caretAt(field.hwnd, 8);
+    driver.type(L" Inc");
+    EXPECT_EQ(field.getText(), L"Acme Ltd Inc");
+    field.destroyWindow();
+    EXPECT_EQ(field.getText(), L"Acme Ltd Inc");
+}
+
+TEST_F(TextFieldTest, MaxLengthBelowOneMeansNoLimit) {
+    for (int limit : {-1, 0, 10}) {
+        TextField field;
+        field.maxLength = limit;
+        ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 299, 24}));
+        platform::setFocus(field.hwnd);
+        driver.type(L"abcdefghijklmno");
+        EXPECT_EQ(field.getText().size(), limit == 10 ? 10u : 15u) << "maxLength " << limit;
+    }
+}
+
+TEST_F(TextFieldTest, EachUserChangeRaisesOneEventAndSetTextNone) {
+    TextField field;
+    DataLog log;
+    field.dataChangeListener = &log;
+    field.setText(L"ab");
+    place({&field});
+    EXPECT_TRUE(log.events.empty()); // creation pushes the text: no event
+
+    caretAt(field.hwnd, 2);
+    driver.type(L"c");
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].sourceId, field.id);
+    EXPECT_EQ(log.events[0].oldText, L"ab");
+    EXPECT_EQ(log.events[0].newText, L"abc");
+
+    driver.press(VK_BACK);
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(log.events[1].oldText, L"abc");
+    EXPECT_EQ(log.events[1].newText, L"ab");
+
+    field.setText(L"something else");
+    EXPECT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(getWindowText(field.hwnd), L"something else");
+
+    // A key that changes nothing (Backspace at the start) raises nothing either.
+    caretAt(field.hwnd, 0);
+    driver.press(VK_BACK);
+    EXPECT_EQ(log.events.size(), 2u);
+}
+
+TEST_F(TextFieldTest, ChangeEventsCarryAtMost511CharactersButTheTextIsKeptWhole) {
+    TextField field;
+    DataLog log;
+    field.dataChangeListener = &log;
+    place({&field});
+    const std::wstring longText(600, L'a');
+    field.setText(longText);
+
+    caretAt(field.hwnd, 600);
+    driver.type(L"b");
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].oldText, std::wstring(511, L'a'));
+    EXPECT_EQ(log.events[0].newText, std::wstring(511, L'a'));
+
+    // A change inside the first 511 characters shows in the event.
+    caretAt(field.hwnd, 0);
+    driver.type(L"z");
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(log.events[1].newText, L"z" + std::wstring(510, L'a'));
+
+    // What the user typed is all there once the window is gone.
+    field.destroyWindow();
+    EXPECT_EQ(field.getText(), L"z" + longText + L"b");
+}
+
+TEST_F(TextFieldTest, EditsOfAnotherControlAreNotTaken) {
+    TextField first;
+    TextField second;
+    DataLog log;
+    first.dataChangeListener = &log;
+    place({&first, &second});
+    MessageContext context{panel.hwnd, nullptr};
+    setWindowText(second.hwnd, L"typed elsewhere");
+    first.onEditUpdate(second.hwnd, L"typed elsewhere", context);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(first.text, L"");
+}
+
+TEST_F(TextFieldTest, TabMovesTheFocusAndNeverReachesTheText) {
+    TextField first;
+    TextField second;
+    place({&first, &second});
+    platform::setFocus(first.hwnd);
+    driver.press(VK_TAB);
+    EXPECT_EQ(getFocus(), second.hwnd);
+    driver.press(VK_TAB, kModShift);
+    EXPECT_EQ(getFocus(), first.hwnd);
+    EXPECT_EQ(first.getText(), L"");
+    EXPECT_EQ(second.getText(), L"");
+}
+
+TEST_F(TextFieldTest, ReadOnlyRefusesTypingAndShowsTheWindowBackground) {
+    TextField editable;
+    TextField readOnly;
+    readOnly.readOnly = true;
+    readOnly.setText(L"fixed");
+    place({&editable, &readOnly});
+    platform::setFocus(readOnly.hwnd);
+    driver.type(L"x");
+    EXPECT_EQ(readOnly.getText(), L"fixed");
+
+    const Point inside{getClientRect(readOnly.hwnd).right - 3, 3};
+    EXPECT_EQ(driver.pixel(readOnly.hwnd, inside), windowBackground);
+    EXPECT_EQ(driver.pixel(editable.hwnd, inside), sysColor(SysColor::Window));
+}
+
+TEST_F(TextFieldTest, PasswordFieldShowsNoText) {
+    TextField secret;
+    secret.password = true;
+    secret.setText(L"WWWWWWWW");
+    TextField plain;
+    plain.setText(L"WWWWWWWW");
+    place({&secret, &plain});
+    EXPECT_EQ(secret.getText(), L"WWWWWWWW");
+    // The wide letters cover different pixels than the bullets do.
+    int differences = 0;
+    for (int x = 2; x < 90; ++x) {
+        if (driver.pixel(secret.hwnd, {x, 11}) != driver.pixel(plain.hwnd, {x, 11}))
+            ++differences;
+    }
+    EXPECT_GT(differences, 10);
+}
+
+} // namespace
+} // namespace tv::test
