@@ -1,0 +1,237 @@
+// A grid over a real SQLite table of a million rows, through a pager built on Database::queryPage
+// the way the list screens build theirs: every move of the view fetches exactly the rows in view,
+// one page statement (and its count) per move, and painting fetches nothing.
+
+#include "GridTestSupport.h"
+
+#include "data/Database.h"
+#include "data/Text.h"
+#include "platform/Keys.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace tv::test {
+namespace {
+
+using namespace platform;
+
+constexpr std::int64_t kRows = 1000000;
+
+// Builds SELECT «the grid's columns» FROM items and asks for the requested window in id order.
+struct ItemsPager : Pager {
+    std::vector<std::int64_t> starts; // pageStart of every request
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override {
+        starts.push_back(request.pageStart);
+        if (request.pageStart < 0)
+            return false;
+        std::wstring sql = L"SELECT ";
+        for (std::size_t i = 0; i < columnNames.size(); ++i)
+            sql += (i ? L"," : L"") + columnNames[i];
+        sql += L" FROM items";
+        RowSet rows;
+        std::wstring error;
+        if (!Database::queryPage(sql, request.pageSize, request.pageStart, L"id", false, error,
+                                 rows, totalOut))
+            return false;
+        rowsOut = std::move(rows);
+        return true;
+    }
+};
+
+// The statements SQLite starts while it lives.
+class StatementLog {
+public:
+    StatementLog() {
+        sqlite3_trace_v2(Database::nativeHandle(), SQLITE_TRACE_STMT, &StatementLog::onTrace, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(Database::nativeHandle(), 0, nullptr, nullptr); }
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+
+    struct Page {
+        std::int64_t limit;
+        std::int64_t offset;
+        friend bool operator==(const Page&, const Page&) = default;
+    };
+    // The LIMIT and OFFSET of every page statement from `from` on.
+    std::vector<Page> pages(std::size_t from = 0) const {
+        static const std::regex limit(R"(LIMIT (-?\d+) OFFSET (-?\d+))");
+        std::vector<Page> out;
+        for (std::size_t i = from; i < statements.size(); ++i) {
+            std::smatch m;
+            if (std::regex_search(statements[i], m, limit))
+                out.push_back({std::stoll(m[1]), std::stoll(m[2])});
+        }
+        return out;
+    }
+    std::size_t counts(std::size_t from = 0) const {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < statements.size(); ++i)
+            n += statements[i].find("COUNT(*)") != std::string::npos;
+        return n;
+    }
+
+    std::vector<std::string> statements;
+
+private:
+    static int onTrace(unsigned type, void* self, void*, void* sql) {
+        if (type == SQLITE_TRACE_STMT)
+            static_cast<StatementLog*>(self)->statements.emplace_back(
+                static_cast<const char*>(sql));
+        return 0;
+    }
+};
+
+class GridLargeTable : public GridTest {
+protected:
+    // The table is made once for the test program.
+    static void SetUpTestSuite() {
+        directory_ = new TempDir;
+        file_ = directory_->path() / "items.db";
+        ASSERT_TRUE(Database::open(fromUtf8(file_.string())));
+        std::wstring error;
+        ASSERT_TRUE(Database::execute(
+            // A scratch file: no journal and no waiting for the disk while it is filled.
+            L"PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+            L"CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, amount TEXT);"
+            L"INSERT INTO items(id, name, amount) "
+            L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+            L"SELECT i, 'Item ' || i, printf('%.2f', i * 0.25) FROM n;",
+            error))
+            << toUtf8(error);
+        Database::close();
+    }
+    static void TearDownTestSuite() {
+        delete directory_;
+        directory_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(Database::open(fromUtf8(file_.string())));
+        log_ = std::make_unique<StatementLog>();
+        grid.addColumn(L"name", L"Name", true, 3);
+        grid.addColumn(L"amount", L"Amount", true, 1, 1);
+        grid.addColumn(L"id", L"ID", false, 0);
+        grid.pager = &pager;
+        open(610, 300);
+        focusGrid();
+    }
+    void TearDown() override {
+        log_.reset();
+        Database::close();
+    }
+
+    // Runs an action and answers the page statements it caused.
+    template <class Action> std::vector<StatementLog::Page> pagesOf(Action action) {
+        const std::size_t from = log_->statements.size();
+        action();
+        driver.pump(); // painting must not fetch
+        pageCounts_ = log_->counts(from);
+        return log_->pages(from);
+    }
+    // The rows held are exactly the rows in view.
+    void expectWindow(std::int64_t start) {
+        EXPECT_EQ(grid.pageStart, start);
+        const std::int64_t held = std::min<std::int64_t>(grid.rowsPerPage, kRows - start);
+        ASSERT_EQ(static_cast<std::int64_t>(grid.rows.size()), held);
+        EXPECT_EQ(grid.getCellByName(start, L"id"), std::to_wstring(start + 1));
+        EXPECT_EQ(grid.getCellByName(start + held - 1, L"name"),
+                  L"Item " + std::to_wstring(start + held));
+        EXPECT_EQ(grid.getCellByName(start + held, L"id"), L"");
+    }
+
+    ItemsPager pager;
+    std::unique_ptr<StatementLog> log_;
+    std::size_t pageCounts_ = 0;
+
+    static inline TempDir* directory_ = nullptr;
+    static inline std::filesystem::path file_;
+};
+
+using Page = StatementLog::Page;
+
+TEST_F(GridLargeTable, KeysFetchExactlyTheRowsInView) {
+    ASSERT_EQ(grid.rowsPerPage, 9);
+    EXPECT_EQ(grid.totalRows, kRows);
+    EXPECT_EQ(log_->pages(), (std::vector<Page>{{9, 0}})); // the first window, once
+    expectWindow(0);
+
+    EXPECT_EQ(pagesOf([&] { driver.press(VK_END); }), (std::vector<Page>{{9, kRows - 9}}));
+    EXPECT_EQ(pageCounts_, 1u);
+    expectWindow(kRows - 9);
+
+    EXPECT_EQ(pagesOf([&] { driver.press(VK_HOME); }), (std::vector<Page>{{9, 0}}));
+    expectWindow(0);
+
+    EXPECT_EQ(pagesOf([&] { driver.press(VK_NEXT); }), (std::vector<Page>{{9, 9}}));
+    EXPECT_EQ(pagesOf([&] { driver.press(VK_NEXT); }), (std::vector<Page>{{9, 18}}));
+    EXPECT_EQ(pagesOf([&] { driver.press(VK_PRIOR); }), (std::vector<Page>{{9, 9}}));
+    EXPECT_EQ(pagesOf([&] { driver.press(VK_DOWN); }), (std::vector<Page>{{9, 10}}));
+    EXPECT_EQ(pagesOf([&] { driver.press(VK_UP); }), (std::vector<Page>{{9, 9}}));
+    expectWindow(9);
+
+    // A key that cannot move the view fetches nothing.
+    driver.press(VK_HOME);
+    EXPECT_TRUE(pagesOf([&] { driver.press(VK_HOME); }).empty());
+    EXPECT_TRUE(pagesOf([&] { driver.press(VK_UP); }).empty());
+}
+
+TEST_F(GridLargeTable, WheelFetchesTheWindowItScrolledTo) {
+    EXPECT_EQ(pagesOf([&] {
+                  driver.wheel(grid.hwnd, Point{100, rowY(2)}, -3 * 120);
+              }),
+              (std::vector<Page>{{9, 3}}));
+    expectWindow(3);
+    EXPECT_EQ(pagesOf([&] {
+                  driver.wheel(grid.hwnd, Point{100, rowY(2)}, 120);
+              }),
+              (std::vector<Page>{{9, 2}}));
+    expectWindow(2);
+    EXPECT_TRUE(pagesOf([&] { driver.wheel(grid.hwnd, Point{100, rowY(2)}, 60); }).empty());
+}
+
+TEST_F(GridLargeTable, ScrollbarDragsFetchEachWindowPassedThrough) {
+    const Rect thumb = grid.scrollbar.thumbRect;
+    ASSERT_FALSE(thumb.isEmpty());
+    const Rect client = getClientRect(grid.hwnd);
+    const int x = thumb.left + 4;
+    const Point grab{x, thumb.top + 5};
+
+    // Halfway down the track.
+    const int travelTop = grid.scrollbar.upRect.bottom;
+    const int travel = grid.scrollbar.downRect.top - travelTop - thumb.height();
+    std::vector<Page> pages = pagesOf([&] {
+        driver.drag(grid.hwnd, grab, Point{x, grab.y + travel / 2});
+    });
+    ASSERT_FALSE(pages.empty());
+    // One page statement per position the drag reported, each for exactly the rows in view.
+    std::vector<Page> expected;
+    for (std::size_t i = pager.starts.size() - pages.size(); i < pager.starts.size(); ++i)
+        expected.push_back({9, pager.starts[i]});
+    EXPECT_EQ(pages, expected);
+    EXPECT_EQ(pages.back().offset, grid.pageStart);
+    EXPECT_GT(grid.pageStart, kRows / 2 - kRows / 20);
+    EXPECT_LT(grid.pageStart, kRows / 2 + kRows / 20);
+    expectWindow(grid.pageStart);
+
+    // To the bottom: one row past total - page, so the last row is fully in view.
+    const Rect moved = grid.scrollbar.thumbRect;
+    pages = pagesOf([&] {
+        driver.drag(grid.hwnd, Point{x, moved.top + 5}, Point{x, client.bottom + 40});
+    });
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.back(), (Page{9, kRows - 9 + 1}));
+    expectWindow(kRows - 8);
+    for (const Page& p : pages)
+        EXPECT_EQ(p.limit, 9);
+}
+
+} // namespace
+} // namespace tv::test

@@ -1,0 +1,115 @@
+#pragma once
+// Shared pieces of the grid tests: a pager over an in-memory list that records every request,
+// and a fixture that puts a grid of a given client size into a host window.
+
+#include "ToolkitTestSupport.h"
+
+#include "toolkit/Grid.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tv::test {
+
+// Serves rows 0 .. total - 1 of a made-up list: "id" is the row number plus one, "name" is
+// "Client <row>", "price"/"qty" come from `values` when set; other columns are empty.
+struct ListPager : Pager {
+    std::int64_t total = 100;
+    bool fail = false;
+    int servedGrid = 0; // 0: any grid
+    std::vector<PageRequest> requests;
+    std::vector<std::wstring> lastColumnNames;
+    std::function<std::wstring(std::int64_t row, const std::wstring& column)> value;
+
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override {
+        requests.push_back(request);
+        lastColumnNames = columnNames;
+        if (fail || request.pageStart < 0 || (servedGrid != 0 && request.sourceId != servedGrid))
+            return false;
+        for (std::int64_t r = request.pageStart;
+             r < total && r < request.pageStart + request.pageSize; ++r) {
+            std::vector<std::wstring> row;
+            for (const std::wstring& name : columnNames)
+                row.push_back(cellOf(r, name));
+            rowsOut.push_back(std::move(row));
+        }
+        totalOut = total;
+        return true;
+    }
+
+    std::wstring cellOf(std::int64_t r, const std::wstring& name) const {
+        if (value)
+            return value(r, name);
+        if (name == L"id")
+            return std::to_wstring(r + 1);
+        if (name == L"name")
+            return L"Client " + std::to_wstring(r);
+        return {};
+    }
+
+    const PageRequest& last() const { return requests.back(); }
+};
+
+struct SelectionLog : SelectionChangeListener {
+    std::vector<SelectionEvent> events;
+    void onSelectionChange(SelectionEvent& e) override { events.push_back(e); }
+};
+
+struct RowLog : RowDoubleClickListener {
+    std::vector<RowEvent> events;
+    void onRowDoubleClick(RowEvent& e) override { events.push_back(e); }
+};
+
+struct ChangeLog : CellChangeHandler {
+    struct Change {
+        int gridId;
+        std::int64_t row;
+        std::wstring column, oldText, newText;
+    };
+    std::vector<Change> changes;
+    bool answer = true;
+    bool raise = false;
+    bool onCellChange(int gridId, std::int64_t row, const std::wstring& column,
+                      const std::wstring& oldText, const std::wstring& newText) override {
+        changes.push_back({gridId, row, column, oldText, newText});
+        if (raise)
+            throw std::runtime_error("refused");
+        return answer;
+    }
+};
+
+class GridTest : public ToolkitTest {
+protected:
+    // Creates the grid with a client area of the given size (its border adds a pixel on each
+    // side) and lets it paint.
+    void open(int clientWidth, int clientHeight) {
+        ASSERT_TRUE(host.open(900, 700));
+        ASSERT_TRUE(
+            grid.create(&host, Bounds::fromSize(10, 10, clientWidth + 2, clientHeight + 2)));
+        driver.pump();
+    }
+    // The y of the middle of row k of the page.
+    int rowY(int k) const { return grid.headerHeight() + Grid::rowPitch * k + 12; }
+    // The client height that gives `rows` full rows and nothing partly visible.
+    int heightForRows(int rows) const {
+        return headerHeightGuess() + (grid.pager ? Grid::pagerStripHeight : 0) +
+               Grid::rowPitch * rows;
+    }
+    // Header height of the default font (2 x (text height + 8)).
+    static int headerHeightGuess() { return 2 * (defaultFont().metrics().height + 8); }
+    // Clicks at a client point of the grid.
+    void clickAt(int x, int y) { driver.click(grid.hwnd, Point{x, y}); }
+    void doubleClickAt(int x, int y) { driver.doubleClick(grid.hwnd, Point{x, y}); }
+    void focusGrid() {
+        platform::setFocus(grid.hwnd);
+        driver.pump();
+    }
+
+    Host host;
+    Grid grid;
+};
+
+} // namespace tv::test
