@@ -1,0 +1,491 @@
+// Toolbar layout by caption width, overflow arrows, press and release, the wheel and its events.
+
+#include "ToolkitTestSupport.h"
+
+#include "toolkit/ButtonMenu.h"
+#include "toolkit/Toolbar.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace tv::test {
+namespace {
+
+using namespace platform;
+
+// Width of a caption in the font every toolbar paints with.
+int captionWidth(const std::wstring& text) {
+    Bitmap bmp(4, 4);
+    Dc dc(bmp);
+    dc.selectFont(defaultFont());
+    return dc.getTextExtent(text).width;
+}
+
+class ToolbarTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.open(900, 400));
+        // A panel between host and toolbar records the wheel turns the toolbar passes on.
+        ASSERT_TRUE(panel.create(&host, Bounds::fromSize(0, 0, 900, 400)));
+        panel.handleWheel = true;
+    }
+
+    void make(Toolbar& tb, int width, int height = 45) {
+        tb.actionListener = &log;
+        ASSERT_TRUE(tb.create(&panel, Bounds::fromSize(10, 10, width, height)));
+        driver.pump(); // paint, which lays the buttons out
+    }
+
+    // Many short buttons: "B0", "B1", ...
+    void addPlain(Toolbar& tb, int n) {
+        for (int i = 0; i < n; ++i)
+            tb.addButton(100 + i, L"B" + std::to_wstring(i));
+    }
+
+    Point inside(const Toolbar& tb, int index) {
+        const Rect& r = tb.buttons[static_cast<std::size_t>(index)].rect;
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    Host host;
+    Probe panel;
+    ActionLog log;
+};
+
+TEST_F(ToolbarTest, ButtonsAreLaidOutByCaptionWidthWithRoomForTheirIcons) {
+    Toolbar tb;
+    EXPECT_EQ(tb.typeName, L"Toolbar");
+    EXPECT_EQ(tb.addButton(1002, L"Logout", IconSpec::drawn(35)), 0);
+    EXPECT_EQ(tb.addButton(1003, L"Change Password", IconSpec::drawn(63)), 1);
+    EXPECT_EQ(tb.addButton(7, L"Plain"), 2);
+    EXPECT_EQ(tb.addButton(8, L""), 3);
+    make(tb, 800);
+    EXPECT_EQ(getClassName(tb.hwnd), L"ToolbarClassName");
+    EXPECT_EQ(getStyle(tb.hwnd) & 0xFFFF0000u, 0x50010000u);
+
+    const int h = 45;
+    const int widths[] = {captionWidth(L"Logout") + h + 25,
+                          captionWidth(L"Change Password") + h + 25, captionWidth(L"Plain") + 20,
+                          20};
+    int x = 0;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tb.buttons[i].rect, (Rect{x, 0, x + widths[i], h})) << i;
+        x += widths[i] + 2;
+    }
+    EXPECT_EQ(tb.buttons[0].id, 1002);
+    EXPECT_EQ(tb.first, 0);
+    EXPECT_EQ(tb.last, 3);
+    EXPECT_FALSE(tb.overflow);
+    EXPECT_TRUE(tb.leftArrowRect.isEmpty());
+    EXPECT_EQ(tb.rightArrowRect, (Rect{780, 0, 800, h}));
+}
+
+TEST_F(ToolbarTest, PaintsRaisedButtonsIconsFrameAndNoArrowsWhenAllFit) {
+    Toolbar tb;
+    tb.addButton(1002, L"Logout", IconSpec::drawn(35));
+    make(tb, 400);
+    EXPECT_EQ(driver.pixel(tb.hwnd, {0, 0}), borderColor);
+    EXPECT_EQ(driver.pixel(tb.hwnd, {399, 44}), borderColor);
+    const Rect r = tb.buttons[0].rect;
+    EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 2, 20}), sysColor(SysColor::ButtonLight));
+    EXPECT_EQ(driver.pixel(tb.hwnd, {r.right - 3, 20}), sysColor(SysColor::ButtonDarkShadow));
+    EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 6, 20}), panelBackground); // flat face
+    // The sign-out door is drawn in its own red left of the caption.
+    bool door = false;
+    for (int y = 5; y < 40 && !door; ++y)
+        for (int x = r.left + 10; x < r.left + 50 && !door; ++x)
+            door = driver.pixel(tb.hwnd, {x, y}) == 0x5151E6u;
+    EXPECT_TRUE(door);
+    // No ">" at the right end: only the strip's background.
+    EXPECT_EQ(driver.pixel(tb.hwnd, {390, 20}), panelBackground);
+
+    // The empty strip right of the buttons does nothing.
+    driver.click(tb.hwnd, {300, 20});
+    driver.click(tb.hwnd, {390, 20});
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(tb.first, 0);
+    EXPECT_EQ(tb.pressed, -1);
+    EXPECT_EQ(getCapture(), Hwnd{});
+    EXPECT_EQ(getFocus(), tb.hwnd); // a press takes the focus
+}
+
+TEST_F(ToolbarTest, CaptionsAreShownWholeAndCentred) {
+    Toolbar tb;
+    tb.addButton(1, L"Timesheet");
+    tb.addButton(2, L"Change Password", IconSpec::drawn(63));
+    make(tb, 600);
+    panelText = 0x000000; // dark ink on a light strip
+    panelBackground = 0xFFFFFF;
+    tb.repaint();
+    for (int i : {0, 1}) {
+        const Rect r = tb.buttons[static_cast<std::size_t>(i)].rect;
+        // Ink: pixels much darker than the background, inside the button's edge.
+        int left = r.right, right = r.left, top = r.bottom, bottom = r.top;
+        for (int y = r.top + 6; y < r.bottom - 6; ++y)
+            for (int x = r.left + 4; x < r.right - 4; ++x)
+                if (colorDistance(driver.pixel(tb.hwnd, {x, y}), 0xFFFFFF) > 3 * 120 * 120) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const std::wstring& text = tb.buttons[static_cast<std::size_t>(i)].text;
+        if (i == 0) { // no icon: the ink is the caption alone
+            EXPECT_GE(right - left + 3, captionWidth(text)) << "clipped";
+        }
+        EXPECT_NEAR((top + bottom) / 2, (r.top + r.bottom) / 2, 3) << i;
+    }
+}
+
+TEST_F(ToolbarTest, AnEmptyToolbarIsJustItsBackground) {
+    Toolbar tb;
+    make(tb, 200);
+    EXPECT_EQ(driver.pixel(tb.hwnd, {0, 0}), panelBackground);
+    EXPECT_EQ(driver.pixel(tb.hwnd, {190, 20}), panelBackground);
+    driver.click(tb.hwnd, {190, 20});
+    driver.wheel(tb.hwnd, -120);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(tb.first, 0);
+}
+
+TEST_F(ToolbarTest, ClickTellsTheListenerTheIndexAndCaption) {
+    Toolbar tb;
+    tb.addButton(1002, L"Logout", IconSpec::drawn(35));
+    tb.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    make(tb, 800);
+    for (int i : {1, 0}) {
+        log.events.clear();
+        driver.click(tb.hwnd, inside(tb, i));
+        ASSERT_EQ(log.events.size(), 1u) << i;
+        EXPECT_EQ(log.events[0].sourceId, tb.id);
+        EXPECT_EQ(log.events[0].commandId, i);
+        EXPECT_EQ(log.events[0].text, tb.buttons[i].text);
+    }
+}
+
+TEST_F(ToolbarTest, PressAndReleaseRules) {
+    struct Case {
+        const char* name;
+        Point press;   // relative to the second button's left, top
+        Point release; // likewise
+        bool fires;
+    };
+    const Case cases[] = {
+        {"inside", {20, 20}, {25, 30}, true},
+        {"released on the right and bottom edge", {20, 20}, {-1, 45}, true}, // -1: rect.right
+        {"released on the gap after it", {20, 20}, {-2, 20}, false},         // -2: rect.right + 1
+        {"released on the neighbour", {20, 20}, {-3, 20}, false},            // -3: next button
+        {"released below the toolbar", {20, 20}, {20, 80}, false},
+    };
+    for (const Case& c : cases) {
+        Toolbar tb;
+        tb.addButton(1, L"First");
+        tb.addButton(2, L"Second");
+        tb.addButton(3, L"Third");
+        make(tb, 600);
+        log.events.clear();
+        const Rect r = tb.buttons[1].rect;
+        auto at = [&](Point p) -> Point {
+            if (p.x == -1)
+                return {r.right, p.y};
+            if (p.x == -2)
+                return {r.right + 1, p.y};
+            if (p.x == -3)
+                return {r.right + 10, p.y};
+            return {r.left + p.x, r.top + p.y};
+        };
+        driver.drag(tb.hwnd, at(c.press), at(c.release));
+        ASSERT_EQ(log.events.size(), c.fires ? 1u : 0u) << c.name;
+        if (c.fires) {
+            EXPECT_EQ(log.events[0].commandId, 1);
+        }
+        EXPECT_EQ(tb.pressed, -1) << c.name;
+        EXPECT_EQ(getCapture(), Hwnd{}) << c.name;
+        // Raised again.
+        EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 2, r.top + 10}), sysColor(SysColor::ButtonLight))
+            << c.name;
+    }
+}
+
+TEST_F(ToolbarTest, APressedButtonLooksSunkenUntilReleasedAndMayBeLeftAndReentered) {
+    Toolbar tb;
+    tb.addButton(1, L"Hold");
+    tb.addButton(2, L"Other");
+    make(tb, 600);
+    const Rect r = tb.buttons[0].rect;
+    const Point screen = clientToScreen(tb.hwnd, inside(tb, 0));
+    driver.mouseDownAt(screen);
+    EXPECT_EQ(tb.pressed, 0);
+    EXPECT_EQ(getCapture(), tb.hwnd);
+    EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 2, 10}), sysColor(SysColor::ButtonShadow));
+    EXPECT_EQ(driver.pixel(tb.hwnd, {tb.buttons[1].rect.left + 2, 10}),
+              sysColor(SysColor::ButtonLight));           // only the pressed one
+    driver.moveMouseAt({screen.x + 500, screen.y + 200}); // away, the capture keeps the press
+    EXPECT_EQ(tb.pressed, 0);
+    driver.moveMouseAt(screen); // and back
+    driver.mouseUpAt(screen);
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].text, L"Hold");
+    EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 2, 10}), sysColor(SysColor::ButtonLight));
+}
+
+TEST_F(ToolbarTest, DisabledButtonsCannotBePressedAndLookDisabled) {
+    Toolbar tb;
+    tb.addButton(1, L"WWWWWW");
+    tb.addButton(2, L"WWWWWW");
+    tb.setButtonDisabled(1, true);
+    tb.setButtonDisabled(5, true); // no such button: ignored
+    make(tb, 600);
+    driver.click(tb.hwnd, inside(tb, 1));
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(tb.pressed, -1);
+    EXPECT_EQ(getCapture(), Hwnd{});
+
+    // The caption pixel farthest from the background is in each button's caption colour.
+    auto ink = [&](int index) {
+        const Rect r = tb.buttons[static_cast<std::size_t>(index)].rect;
+        Colorref best = panelBackground;
+        for (int y = 10; y < 35; ++y)
+            for (int x = r.left + 12; x < r.right - 12; ++x) {
+                Colorref c = driver.pixel(tb.hwnd, {x, y});
+                if (colorDistance(c, panelBackground) > colorDistance(best, panelBackground))
+                    best = c;
+            }
+        return best;
+    };
+    EXPECT_LT(colorDistance(ink(0), panelText), colorDistance(ink(0), disabledTextColor));
+    EXPECT_LT(colorDistance(ink(1), disabledTextColor), colorDistance(ink(1), panelText));
+
+    tb.setButtonDisabled(1, false);
+    driver.click(tb.hwnd, inside(tb, 1));
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].commandId, 1);
+}
+
+TEST_F(ToolbarTest, ArrowsScrollOneButtonPerClickWhenTheButtonsDoNotFit) {
+    Toolbar tb;
+    addPlain(tb, 12);
+    make(tb, 200);
+    EXPECT_EQ(tb.first, 0);
+    EXPECT_LT(tb.last, 11);
+    EXPECT_TRUE(tb.leftArrowRect.isEmpty());
+    EXPECT_EQ(driver.pixel(tb.hwnd, {190, 20}), buttonBottomColor); // ">" shown
+    EXPECT_EQ(driver.pixel(tb.hwnd, {5, 20}), panelBackground);     // "<" not
+
+    const Point right{190, 20};
+    driver.click(tb.hwnd, right);
+    EXPECT_EQ(tb.first, 1);
+    EXPECT_EQ(tb.leftArrowRect, (Rect{0, 0, 20, 45}));
+    EXPECT_EQ(driver.pixel(tb.hwnd, {5, 20}), buttonBottomColor); // "<" shown once scrolled
+    EXPECT_EQ(tb.buttons[1].rect.left, 20);                       // buttons start after it
+    EXPECT_TRUE(tb.buttons[0].rect.isEmpty());                    // hidden: cannot be hit
+    EXPECT_TRUE(log.events.empty());
+
+    // Clicking on until the last button is completely shown; then ">" is gone and does nothing.
+    int clicks = 1;
+    while (tb.last < 11 || tb.overflow) {
+        driver.click(tb.hwnd, right);
+        ASSERT_EQ(tb.first, ++clicks);
+        ASSERT_LT(clicks, 12);
+    }
+    const int end = tb.first;
+    EXPECT_EQ(driver.pixel(tb.hwnd, {190, 20}), panelBackground);
+    driver.click(tb.hwnd, right);
+    EXPECT_EQ(tb.first, end);
+
+    // A shown button is pressed as usual, reporting its own index.
+    driver.click(tb.hwnd, inside(tb, 11));
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].commandId, 11);
+    EXPECT_EQ(log.events[0].text, L"B11");
+
+    const Point left{5, 20};
+    driver.click(tb.hwnd, left);
+    EXPECT_EQ(tb.first, end - 1);
+    for (int i = 0; i < 20; ++i)
+        driver.click(tb.hwnd, left);
+    EXPECT_EQ(tb.first, 0);
+    EXPECT_TRUE(tb.leftArrowRect.isEmpty());
+}
+
+TEST_F(ToolbarTest, ALastButtonCutOffShowsTheArrowAndScrollingStopsAtTheLastButton) {
+    // One button wider than the strip: it is drawn, reaches under ">" and the arrow is shown.
+    Toolbar tb;
+    tb.addButton(1, L"A caption far too long for this strip");
+    make(tb, 150);
+    EXPECT_EQ(tb.last, 0);
+    EXPECT_TRUE(tb.overflow);
+    EXPECT_EQ(driver.pixel(tb.hwnd, {140, 20}), buttonBottomColor);
+    driver.click(tb.hwnd, {140, 20});
+    EXPECT_EQ(tb.first, 0); // nothing after it to scroll to
+    driver.wheel(tb.hwnd, -120 * 3);
+    EXPECT_EQ(tb.first, 0);
+
+    // Two buttons, the second cut off: ">" scrolls to it, then stops.
+    Toolbar two;
+    two.addButton(1, L"One");
+    two.addButton(2, L"A second caption that is long");
+    make(two, 200);
+    EXPECT_EQ(two.last, 1);
+    EXPECT_TRUE(two.overflow);
+    EXPECT_EQ(driver.pixel(two.hwnd, {190, 20}), buttonBottomColor);
+    driver.click(two.hwnd, {190, 20});
+    EXPECT_EQ(two.first, 1);
+    driver.click(two.hwnd, {190, 20});
+    EXPECT_EQ(two.first, 1);
+    // The wheel does the same.
+    driver.click(two.hwnd, {5, 20});
+    EXPECT_EQ(two.first, 0);
+    driver.wheel(two.hwnd, -120 * 3);
+    EXPECT_EQ(two.first, 1);
+}
+
+TEST_F(ToolbarTest, WheelScrollsTheStripAndPassesOnWhatItCannotUse) {
+    struct Case {
+        const char* name;
+        int buttons;
+        int startFirst;
+        int delta;
+        int expectFirst;
+        bool passedOn;
+    };
+    const Case cases[] = {
+        {"all fit, towards the user", 3, 0, -120, 0, true},
+        {"all fit, away", 3, 0, 120, 0, true},
+        {"overflowing, one notch towards the user", 12, 0, -120, 1, false},
+        {"three notches", 12, 0, -360, 3, false},
+        {"many notches stop at the last button", 12, 0, -120 * 40, 11, false},
+        {"away from the user", 12, 5, 240, 3, false},
+        {"away, not below the first button", 12, 2, 600, 0, false},
+        {"away at the first button", 12, 0, 120, 0, true},
+        {"half a notch stays here", 12, 0, -60, 0, false},
+    };
+    for (const Case& c : cases) {
+        Toolbar tb;
+        addPlain(tb, c.buttons);
+        tb.first = c.startFirst;
+        make(tb, 200);
+        panel.wheel.clear();
+        driver.wheel(tb.hwnd, c.delta);
+        EXPECT_EQ(tb.first, c.expectFirst) << c.name;
+        EXPECT_EQ(!panel.wheel.empty(), c.passedOn) << c.name;
+    }
+}
+
+TEST_F(ToolbarTest, WheelStopsWhenTheLastButtonIsShownWhole) {
+    Toolbar tb;
+    addPlain(tb, 12);
+    make(tb, 200);
+    int turns = 0;
+    while (true) {
+        panel.wheel.clear();
+        driver.wheel(tb.hwnd, -120);
+        if (!panel.wheel.empty())
+            break; // passed on: nothing more to scroll
+        ASSERT_LT(++turns, 12) << tb.first << " " << tb.last << " " << tb.overflow;
+    }
+    EXPECT_EQ(tb.last, 11);
+    EXPECT_FALSE(tb.overflow);
+    EXPECT_EQ(tb.first, turns);
+}
+
+TEST_F(ToolbarTest, AddingAButtonToAShownToolbarRepaintsIt) {
+    Toolbar tb;
+    tb.addButton(1, L"One");
+    make(tb, 400);
+    EXPECT_EQ(tb.last, 0);
+    tb.addButton(2, L"Two");
+    driver.pump();
+    EXPECT_EQ(tb.last, 1);
+    EXPECT_FALSE(tb.buttons[1].rect.isEmpty());
+    driver.click(tb.hwnd, inside(tb, 1));
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].text, L"Two");
+}
+
+TEST_F(ToolbarTest, AListenerMayRemoveTheButtonsWhileBeingTold) {
+    struct Clearing : ActionListener {
+        Toolbar* tb = nullptr;
+        std::wstring text;
+        void onAction(ActionEvent& e) override {
+            text = e.text;
+            tb->buttons.clear();
+        }
+    } clearing;
+    Toolbar tb;
+    tb.addButton(1, L"Gone");
+    make(tb, 400);
+    clearing.tb = &tb;
+    tb.actionListener = &clearing;
+    driver.click(tb.hwnd, inside(tb, 0));
+    EXPECT_EQ(clearing.text, L"Gone");
+    driver.pump();
+    EXPECT_EQ(tb.last, -1);
+}
+
+// A picture of both controls as the home screen uses them, and of their scrolled states.
+TEST_F(ToolbarTest, Screenshot) {
+    Host shot;
+    ASSERT_TRUE(shot.open(770, 430));
+
+    Toolbar home;
+    home.addButton(1002, L"Logout", IconSpec::drawn(35));
+    home.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    ASSERT_TRUE(home.create(&shot, Bounds::fromSize(0, 0, 770, 45)));
+
+    const std::vector<std::wstring> screens = {L"Clients", L"Timesheet", L"Invoices", L"Payments",
+                                               L"Passwords"};
+    ButtonMenu menu;
+    menu.showSelection = true;
+    for (const std::wstring& s : screens)
+        menu.addEntry(s);
+    ASSERT_TRUE(menu.create(&shot, Bounds::fromSize(0, 50, 300, 380)));
+    driver.click(menu.hwnd, {150, 10 + 2 * 48 + 20}); // "Invoices"
+
+    // Too many buttons for the strip: scrolled by one, so both arrows show.
+    Toolbar scrolled;
+    scrolled.addButton(1002, L"Logout", IconSpec::drawn(35));
+    scrolled.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    for (const std::wstring& s : screens)
+        scrolled.addButton(0, s);
+    ASSERT_TRUE(scrolled.create(&shot, Bounds::fromSize(310, 60, 450, 45)));
+    driver.pump();
+    driver.click(scrolled.hwnd, {440, 20});
+    ASSERT_EQ(scrolled.first, 1);
+
+    Toolbar overflowing;
+    overflowing.addButton(1002, L"Logout", IconSpec::drawn(35));
+    overflowing.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    for (const std::wstring& s : screens)
+        overflowing.addButton(0, s);
+    overflowing.setButtonDisabled(2, true);
+    ASSERT_TRUE(overflowing.create(&shot, Bounds::fromSize(310, 115, 450, 45)));
+
+    // The five entries in 200 pixels: three rows, a partial one and the scrollbar.
+    ButtonMenu partial;
+    for (const std::wstring& s : screens)
+        partial.addEntry(s);
+    ASSERT_TRUE(partial.create(&shot, Bounds::fromSize(310, 170, 210, 200)));
+
+    ButtonMenu links;
+    links.title = L"Go to";
+    links.entryStyle = 2;
+    for (const std::wstring& s : screens)
+        links.addEntry(s);
+    links.setEntryDisabled(4, true);
+    ASSERT_TRUE(links.create(&shot, Bounds::fromSize(530, 170, 230, 255)));
+    driver.pump();
+
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "toolbar.png").string();
+    std::string error;
+    ASSERT_TRUE(driver.screenshot(shot.hwnd, path, &error)) << error;
+    std::cout << "toolbar and button menu: " << path << std::endl;
+}
+
+} // namespace
+} // namespace tv::test
