@@ -10,11 +10,10 @@
 int main() {
     std::string error;
     if (!tv::platform::installGtkBackend(&error)) {
-        std::fprintf(stderr,
-                     "tallyvane: cannot open a display (%s).\n"
-                     "Start it inside a graphical session, or without one under a virtual X "
-                     "server, e.g.: xvfb-run -a tallyvane\n",
-                     error.c_str());
+        std::fprintf(stderr, "tallyvane: %s\n", error.c_str());
+        if (error.find("xvfb") == std::string::npos)
+            std::fprintf(stderr, "Without a desktop session, start it under a virtual X server: "
+                                 "xvfb-run -a tallyvane\n");
         return 2;
     }
     int status = tv::runApplication();

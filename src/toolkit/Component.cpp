@@ -452,7 +452,7 @@ Component::Component() : id(++componentIdCounter) {}
 Component::~Component() {
     if (isWindow(hwnd)) {
         // The object is going away: no message may reach it while its window is torn down.
-        if (getWindowProc(hwnd) == &componentWindowProc)
+        if (getWindowUserData(hwnd) == reinterpret_cast<std::intptr_t>(this))
             setWindowUserData(hwnd, 0);
         platform::destroyWindow(hwnd);
     }

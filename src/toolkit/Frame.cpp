@@ -22,8 +22,9 @@ Frame::Frame(std::wstring text) : caption(std::move(text)) {
 }
 
 Frame::~Frame() {
-    // The members go before the frame's own window; take the window down first so that no
-    // message reaches a half-destroyed frame and the loop is not asked to quit twice.
+    // Take the window (and the bars' windows in it) down while the bars still exist, with the
+    // frame itself out of reach: no message may reach a half-destroyed frame, and a frame that
+    // goes away at the end of the program must not post another quit.
     if (isWindow(hwnd)) {
         setWindowUserData(hwnd, 0);
         platform::destroyWindow(hwnd);
