@@ -1,9 +1,14 @@
 #include "toolkit/Grid.h"
 
+#include "platform/ComboBox.h"
 #include "platform/Dc.h"
+#include "platform/Edit.h"
+#include "platform/Keys.h"
+#include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/DateInputDialog.h"
 #include "toolkit/Evaluator.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Theme.h"
@@ -41,9 +46,9 @@ bool sameKey(const std::wstring& a, const std::wstring& b) {
 }
 
 // The leading number of a text, read the way the C library's atof reads it (white space, an
-// optional sign, digits with an optional point and exponent, inf, nan); 0 when the text does not
-// start with a number. Independent of the process locale: a host toolkit may set one whose decimal
-// separator is a comma.
+// optional sign, digits with an optional point and exponent, a hexadecimal number, inf, nan); 0
+// when the text does not start with a number. Independent of the process locale: a host toolkit
+// may set one whose decimal separator is a comma.
 double leadingNumber(const std::wstring& text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
@@ -59,15 +64,21 @@ double leadingNumber(const std::wstring& text) {
     if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
         return 0.0;
     double value = 0.0;
-    auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
-                                     std::chars_format::general);
-    if (end == ascii.data())
-        return 0.0;
+    const char* first = ascii.data();
+    auto format = std::chars_format::general;
+    if (ascii.size() > 2 && ascii[0] == '0' && (ascii[1] == 'x' || ascii[1] == 'X') &&
+        ascii[2] != '+' && ascii[2] != '-') {
+        first += 2;
+        format = std::chars_format::hex;
+    }
+    auto [end, ec] = std::from_chars(first, ascii.data() + ascii.size(), value, format);
+    if (end == first)
+        return 0.0; // "0x" without digits reads as the 0 before the x
     if (ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone; the C library gives +-HUGE_VAL or 0.
         bool tiny = false;
-        for (const char* p = ascii.data(); p != end; ++p) {
-            if (*p == 'e' || *p == 'E') {
+        for (const char* p = first; p != end; ++p) {
+            if (*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P') {
                 tiny = p + 1 != end && p[1] == '-';
                 break;
             }
@@ -94,15 +105,31 @@ bool insideInclusive(const Rect& r, int x, int y) {
 
 const wchar_t* const pagerLabels[4] = {L"<<", L"<", L">", L">>"};
 
+// The editor windows the grids watch, with the procedure each had before and its grid.
+struct EditorHook {
+    WindowProc previous = nullptr;
+    Grid* grid = nullptr;
+};
+std::unordered_map<Hwnd, EditorHook>& editorHooks() {
+    static std::unordered_map<Hwnd, EditorHook> hooks;
+    return hooks;
+}
+
 } // namespace
 
 Grid::Grid() {
     typeName = L"Grid";
     scrollbar.listener = this;
     request.sortDirection = 3;
+    listChoice_.grid = this;
+    listEditor.selectionChangeListener = &listChoice_;
 }
 
-Grid::~Grid() = default;
+Grid::~Grid() {
+    // The editors' windows go after this body; they must not call back into a grid that is
+    // being taken apart.
+    unhookEditors();
+}
 
 // ---- Columns and rows ----
 
@@ -121,8 +148,6 @@ void Grid::addColumn(const std::wstring& sqlName, const std::wstring& caption, b
     column.sortable = false;
     column.editable = false;
     columns.push_back(std::move(column));
-    if (type == cellType::Computed)
-        hasComputedColumns_ = true;
     repaint();
 }
 
@@ -220,8 +245,13 @@ void Grid::setCellByName(std::int64_t row, const std::wstring& sqlName, const st
     setCell(index, column, text);
 }
 
+bool Grid::hasComputedColumns() const {
+    return std::any_of(columns.begin(), columns.end(),
+                       [](const GridColumn& c) { return c.type == cellType::Computed; });
+}
+
 void Grid::computeRow(GridRow& row) const {
-    if (!hasComputedColumns_)
+    if (!hasComputedColumns())
         return;
     std::unordered_map<std::wstring, double> variables;
     for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -311,7 +341,7 @@ void Grid::loadPage(bool repaintAfter) {
                 }
                 rows.push_back(std::move(row));
             }
-            if (hasComputedColumns_) {
+            if (hasComputedColumns()) {
                 for (GridRow& row : rows)
                     computeRow(row);
             }
@@ -403,11 +433,29 @@ bool Grid::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstrin
     return true;
 }
 
-void Grid::onCreated() {}
+void Grid::onCreated() {
+    for (Component* editor :
+         {static_cast<Component*>(&textEditor), static_cast<Component*>(&maskedEditor),
+          static_cast<Component*>(&listEditor)}) {
+        editor->create(this, Bounds{0, 0, 0, 0}, true);
+        editor->setVisible(false);
+    }
+    hookEditor(textEditor);
+    hookEditor(listEditor);
+    activeEditor = nullptr;
+}
 
 bool Grid::getChildren(std::vector<Component*>& children) {
-    (void)children;
-    return false;
+    bool any = false;
+    for (Component* editor :
+         {static_cast<Component*>(&textEditor), static_cast<Component*>(&maskedEditor),
+          static_cast<Component*>(&listEditor)}) {
+        if (editor->hasWindow()) {
+            children.push_back(editor);
+            any = true;
+        }
+    }
+    return any;
 }
 
 void Grid::onSize() {
@@ -777,6 +825,14 @@ void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
         if (type == cellType::CheckBox) {
             const std::wstring current = getCell(index, column);
             applyUserChange(index, column, lowered(current) == L"true" ? L"false" : L"true");
+        } else if (type == cellType::Date) {
+            DateInputDialog dialog(getCell(index, column));
+            if (dialog.showModal(this) == 1 && dialog.result == 1) {
+                // Found again by its absolute row: the rows may have been fetched meanwhile.
+                const std::int64_t now = storedIndex(row);
+                if (now >= 0)
+                    applyUserChange(now, column, dialog.date);
+            }
         }
         return;
     }
@@ -822,25 +878,243 @@ void Grid::applyUserChange(std::int64_t index, int column, const std::wstring& t
 bool Grid::beginEdit(std::int64_t row, int column) {
     // An edit in progress is finished first, while its cell can still be found.
     endEdit();
+    editRow = -1;
+    editColumn = -1;
     const std::int64_t index = storedIndex(row);
     if (index < 0 || column < 0 || column >= static_cast<int>(columns.size()))
         return false;
     selectedRow = row;
     selectedColumn = column;
     repaint();
-    return false;
+
+    const GridColumn& col = columns[static_cast<std::size_t>(column)];
+    GridRow& stored = rows[static_cast<std::size_t>(index)];
+    if ((col.type != cellType::Text && col.type != cellType::Choice) || !col.editable ||
+        !col.visible || stored.hitRect.isEmpty() || !hasWindow())
+        return false;
+    padRow(stored);
+    const std::wstring& text = stored.cells[static_cast<std::size_t>(column)];
+
+    Component* editor = nullptr;
+    int height = 0;
+    if (col.type == cellType::Choice) {
+        listEditor.clearItems();
+        for (const std::wstring& option : col.options)
+            listEditor.addItem(option);
+        listEditor.setSelectedText(text);
+        activeEditorKind = cellType::Choice;
+        editor = &listEditor;
+        height = listEditorHeight;
+    } else {
+        textEditor.setText(text);
+        activeEditorKind = cellType::Text;
+        editor = &textEditor;
+        height = textEditorHeight;
+    }
+    if (!editor->hasWindow())
+        return false;
+    editRow = row;
+    editColumn = column;
+    ++editSerial_;
+    activeEditor = editor;
+    editor->setBounds(col.left, stored.hitRect.top, col.right - col.left + 1, height, true);
+    editor->setVisible(true);
+    // Typing goes straight into the cell.
+    setFocus(editor->getHandle());
+    if (editor == &textEditor)
+        sendMessage(textEditor.getHandle(), kEmSetSel, 0, -1);
+    return true;
 }
 
-void Grid::endEdit() {}
+void Grid::endEdit() {
+    finishEdit(true);
+}
+
+void Grid::cancelEdit() {
+    finishEdit(false);
+}
+
+void Grid::finishEdit(bool keep) {
+    if (!activeEditor)
+        return;
+    // Taken down first: a handler that shows a message box moves the focus, which must not end
+    // this edit a second time.
+    Component* editor = activeEditor;
+    const int kind = activeEditorKind;
+    const std::int64_t row = editRow;
+    const int column = static_cast<int>(editColumn);
+    activeEditor = nullptr;
+    editRow = -1;
+    editColumn = -1;
+    const bool editorHadFocus = getFocus() == editor->getHandle();
+    try {
+        const std::int64_t index = storedIndex(row);
+        if (keep && index >= 0 && column >= 0 && column < static_cast<int>(columns.size())) {
+            std::wstring text =
+                kind == cellType::Choice ? listEditor.getSelectedText() : textEditor.getText();
+            // A list with nothing chosen (the cell held a text that is not one of the options)
+            // leaves the cell alone rather than blanking it.
+            if (!(kind == cellType::Choice && text.empty()))
+                applyUserChange(index, column, text);
+        }
+    } catch (...) {
+        // The grid stays usable; the edit is over either way.
+    }
+    editor->setVisible(false);
+    // The focus comes back from the editor, but is not taken from wherever the user moved it.
+    if (hasWindow() && (editorHadFocus || getFocus() == editor->getHandle()))
+        setFocus(hwnd);
+}
 
 void Grid::onKeyTab(bool shift, bool) {
-    (void)shift;
+    // The next (or previous) editable cell after the selected one, wrapping between rows.
+    const int count = static_cast<int>(columns.size());
+    if (count == 0)
+        return;
+    std::int64_t row = selectedRow >= 0 ? selectedRow : (pager ? pageStart : 0);
+    int column = selectedColumn;
+    if (column < 0)
+        column = shift ? count : -1;
+    for (int step = 0; step <= 2 * count; ++step) {
+        column += shift ? -1 : 1;
+        if (column >= count) {
+            column = 0;
+            ++row;
+        } else if (column < 0) {
+            column = count - 1;
+            --row;
+        }
+        if (storedIndex(row) < 0)
+            return;
+        const GridColumn& c = columns[static_cast<std::size_t>(column)];
+        if (c.visible && c.editable && (c.type == cellType::Text || c.type == cellType::Choice)) {
+            beginEdit(row, column);
+            return;
+        }
+    }
 }
 
-void Grid::onKillFocus() {}
+void Grid::onKillFocus() {
+    if (activeEditor && getFocus() != activeEditor->getHandle())
+        endEdit();
+}
 
 void Grid::onCommand(Hwnd control, int commandId, MessageContext& context) {
-    (void)control, (void)commandId, (void)context;
+    (void)control, (void)context;
+    switch (commandId) {
+    case commitEditCommand:
+    case cancelEditCommand:
+    case nextCellCommand:
+    case previousCellCommand:
+        break;
+    default:
+        return;
+    }
+    // Only for the edit that asked.
+    if (!activeEditor || postedSerial_ != editSerial_)
+        return;
+    if (commandId == cancelEditCommand) {
+        cancelEdit();
+    } else if (commandId == commitEditCommand) {
+        endEdit();
+    } else {
+        endEdit();
+        onKeyTab(commandId == previousCellCommand, false);
+    }
+}
+
+void Grid::ListChoice::onSelectionChange(SelectionEvent&) {
+    if (grid->activeEditor == &grid->listEditor)
+        grid->postEditCommand(commitEditCommand);
+}
+
+void Grid::postEditCommand(int command) {
+    if (!hasWindow())
+        return;
+    postedSerial_ = editSerial_;
+    Message m = makeMessage(hwnd, MessageId::Command);
+    m.commandId = command;
+    postMessage(m);
+}
+
+void Grid::hookEditor(Component& editor) {
+    Hwnd window = editor.getHandle();
+    if (!isWindow(window) || editorHooks().count(window))
+        return;
+    EditorHook hook;
+    hook.grid = this;
+    hook.previous = setWindowProc(window, &Grid::editorProc);
+    editorHooks()[window] = hook;
+}
+
+void Grid::unhookEditors() {
+    auto& hooks = editorHooks();
+    for (auto it = hooks.begin(); it != hooks.end();) {
+        if (it->second.grid != this) {
+            ++it;
+            continue;
+        }
+        if (isWindow(it->first) && getWindowProc(it->first) == &Grid::editorProc)
+            setWindowProc(it->first, it->second.previous);
+        it = hooks.erase(it);
+    }
+}
+
+MessageResult Grid::editorProc(const Message& m) {
+    auto& hooks = editorHooks();
+    auto it = hooks.find(m.window);
+    if (it == hooks.end())
+        return defWindowProc(m);
+    const EditorHook hook = it->second;
+    Grid& grid = *hook.grid;
+    const bool editing = grid.activeEditor && grid.activeEditor->getHandle() == m.window;
+    // Enter and Esc in an open drop-down list choose or close the list.
+    auto dropped = [&] {
+        return &grid.listEditor == grid.activeEditor &&
+               callWindowProc(hook.previous, makeMessage(m.window, kCbGetDroppedState)) != 0;
+    };
+    switch (m.id) {
+    case MessageId::GetDlgCode:
+        // Enter, Esc and Tab belong to the cell being edited, not to a dialog around the grid.
+        if (editing && (m.key == VK_RETURN || m.key == VK_ESCAPE || m.key == VK_TAB))
+            return static_cast<MessageResult>(callWindowProc(hook.previous, m) | DLGC_WANTALLKEYS |
+                                              DLGC_WANTTAB);
+        break;
+    case MessageId::KeyDown:
+        if (!editing)
+            break;
+        if (m.key == VK_TAB) {
+            grid.postEditCommand((m.modifiers & kModShift) ? previousCellCommand : nextCellCommand);
+            return 0;
+        }
+        if (m.key == VK_RETURN && !dropped()) {
+            grid.postEditCommand(commitEditCommand);
+            return 0;
+        }
+        if (m.key == VK_ESCAPE && !dropped()) {
+            grid.postEditCommand(cancelEditCommand);
+            return 0;
+        }
+        break;
+    case MessageId::Char:
+        // The characters of the keys above are not typed into the cell.
+        if (editing && (m.character == L'\t' || m.character == L'\r' || m.character == L'\n' ||
+                        m.character == 0x1B))
+            return 0;
+        break;
+    case MessageId::KillFocus:
+        // Leaving the editor for anything but the grid keeps the edit; the grid ends it itself
+        // when the user works in it.
+        if (editing && m.control != grid.hwnd && m.control != m.window)
+            grid.postEditCommand(commitEditCommand);
+        break;
+    default:
+        break;
+    }
+    const MessageResult result = callWindowProc(hook.previous, m);
+    if (m.id == MessageId::Destroy)
+        hooks.erase(m.window);
+    return result;
 }
 
 } // namespace tv

@@ -15,6 +15,13 @@
 // the stored rows (unpaged). selectedRow, RowEvent::row and SelectionEvent::index are absolute;
 // getCell/setCell take the stored index, getCellByName/setCellByName the absolute row.
 //
+// In-place editing (columns marked `editable`): a double click on a Text cell shows the text
+// editor over it, on a Choice cell the list editor, on a Date cell the date dialog; a double
+// click on a CheckBox cell toggles it. In an editor, Enter keeps the text, Esc drops it, Tab and
+// Shift+Tab move to the next and previous editable cell, and leaving the editor (a click
+// elsewhere, scrolling, choosing an item of the list) keeps it. A change is kept when the
+// cellChangeHandler accepts it, or when there is no handler.
+//
 // Typical use (a screen's buildContent):
 //
 //     grid.addColumn(L"name", L"Client Name", true, 4);
@@ -27,9 +34,13 @@
 
 #include "platform/Geometry.h"
 #include "platform/Handle.h"
+#include "platform/Message.h"
+#include "toolkit/ComboBox.h"
 #include "toolkit/Component.h"
 #include "toolkit/Listeners.h"
+#include "toolkit/MaskedField.h"
 #include "toolkit/Scrollbar.h"
+#include "toolkit/TextField.h"
 
 #include <array>
 #include <cstdint>
@@ -122,7 +133,14 @@ public:
     std::int64_t lastVisibleRow = 0;
     std::int64_t selectedRow = -1; // absolute; -1 none
     int selectedColumn = -1;
-    bool striped = true; // every second row in alternateRowColor
+    bool striped = true;      // every second row in alternateRowColor
+    TextField textEditor;     // edits Text cells in place
+    MaskedField maskedEditor; // created with the grid for masked cells; no cell type uses it yet
+    ComboBox listEditor;      // edits Choice cells in place
+    Component* activeEditor = nullptr; // the editor shown now
+    int activeEditorKind = 0;          // the type of the cell being edited
+    std::int64_t editRow = -1;         // the cell being edited (absolute row)
+    std::int64_t editColumn = -1;
 
     // ---- Columns and rows ----
 
@@ -165,6 +183,8 @@ public:
     // Ends the edit in progress, keeping the editor's text when it changed and the cell change
     // handler (if any) accepts it.
     void endEdit();
+    // Ends the edit in progress and drops what was typed.
+    void cancelEdit();
 
     // ---- Geometry of the last layout ----
 
@@ -204,6 +224,25 @@ public:
     void onScrollbarRepaint() override;
 
 private:
+    // Commands the editors post to the grid (so that an edit ends after the key or focus change
+    // that asked for it has been handled).
+    static constexpr int commitEditCommand = 0x4701;
+    static constexpr int cancelEditCommand = 0x4702;
+    static constexpr int nextCellCommand = 0x4703;
+    static constexpr int previousCellCommand = 0x4704;
+
+    // Ends an edit after a choice in the list editor.
+    struct ListChoice : SelectionChangeListener {
+        Grid* grid = nullptr;
+        void onSelectionChange(SelectionEvent& event) override;
+    };
+
+    // Watches an editor's window for Enter, Esc, Tab and the loss of the focus.
+    void hookEditor(Component& editor);
+    void unhookEditors();
+    static platform::MessageResult editorProc(const platform::Message& message);
+    void postEditCommand(int command);
+    void finishEdit(bool keep);
     // Rows that fit in the client area for a text height; sets headerHeight_ and pagePartial_.
     int fitRows(const platform::Rect& client, int textHeight);
     // lastVisibleRow and partialLastLine for the current pageStart, rowsPerPage and row count.
@@ -212,6 +251,7 @@ private:
     void scrollTo(std::int64_t newPageStart);
     // Recomputes a row's computed columns.
     void computeRow(GridRow& row) const;
+    bool hasComputedColumns() const;
     void padRow(GridRow& row) const;
     // Asks the handler about a change (true without one; an exception counts as false).
     bool judgeChange(std::int64_t row, int column, const std::wstring& oldText,
@@ -223,9 +263,11 @@ private:
                        int alignment);
     int textHeightForLayout() const;
 
+    ListChoice listChoice_;
+    unsigned editSerial_ = 0; // counts the edits begun, so a late command cannot end a newer one
+    unsigned postedSerial_ = 0;
     int headerHeight_ = 0;
     bool pagePartial_ = false; // the rows area ends in a partly visible row
-    bool hasComputedColumns_ = false;
 };
 
 } // namespace tv

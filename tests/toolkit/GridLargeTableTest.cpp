@@ -19,6 +19,7 @@ namespace tv::test {
 namespace {
 
 using namespace platform;
+using namespace gridtest;
 
 constexpr std::int64_t kRows = 1000000;
 

@@ -14,6 +14,7 @@ namespace tv::test {
 namespace {
 
 using namespace platform;
+using namespace gridtest;
 
 // ---- Column widths --------------------------------------------------------------------------
 
@@ -327,7 +328,7 @@ TEST_F(GridTest, ReloadFetchesTheSameWindowAgain) {
 
 TEST_F(GridTest, ClicksReportAbsoluteRowsOnTheThirdScreenful) {
     ListPager pager;
-    SelectionLog selections;
+    RowSelectionLog selections;
     RowLog doubleClicks;
     grid.addColumn(L"name", L"Name", true, 3);
     grid.addColumn(L"id", L"ID", false, 0);
@@ -363,7 +364,7 @@ TEST_F(GridTest, ClicksReportAbsoluteRowsOnTheThirdScreenful) {
 
 TEST_F(GridTest, PressesOutsideTheRowsSelectNothing) {
     ListPager pager;
-    SelectionLog selections;
+    RowSelectionLog selections;
     grid.addColumn(L"name", L"Name", true, 1);
     grid.pager = &pager;
     grid.selectionChangeListener = &selections;
@@ -448,7 +449,7 @@ TEST_F(GridTest, UnpagedRowsAreAddressedByStoredIndexAndName) {
 }
 
 TEST_F(GridTest, UnpagedClicksAfterScrollingSelectTheRowInView) {
-    SelectionLog selections;
+    RowSelectionLog selections;
     grid.addColumn(L"day", L"Day", true, 1);
     grid.selectionChangeListener = &selections;
     open(400, heightForRows(5));
@@ -488,6 +489,27 @@ TEST_F(GridTest, ComputedColumnsFollowTheirRow) {
     // Writing into a computed cell is allowed until the next recomputation.
     grid.setCellByName(row, L"amount", L"by hand");
     EXPECT_EQ(grid.getCellByName(row, L"amount"), L"0.00");
+}
+
+TEST_F(GridTest, ComputedColumnsReadTheLeadingNumberOfEachCell) {
+    grid.addColumn(L"qty", L"Qty", true, 1, 1);
+    grid.addColumn(L"twice", L"Twice", true, 1, 1, cellType::Computed, {}, L"qty * 2");
+    open(300, 100);
+    const std::int64_t row = grid.addRow();
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"4", L"8.00"},     {L" \t3", L"6.00"},    {L"+2", L"4.00"},    {L"-1.5", L"-3.00"},
+        {L"1e2", L"200.00"}, {L".5", L"1.00"},      {L"2.5.1", L"5.00"}, {L"1,5", L"2.00"},
+        {L"0x10", L"32.00"}, {L"7 days", L"14.00"}, {L"abc", L"0.00"},   {L"", L"0.00"},
+        {L"- 5", L"0.00"},
+    };
+    for (auto [text, twice] : cases) {
+        grid.setCell(row, 0, text);
+        EXPECT_EQ(grid.getCell(row, 1), twice) << text;
+    }
+    // A value beyond the double range gives the expression no value: the cell keeps its text.
+    grid.setCell(row, 0, L"3");
+    grid.setCell(row, 0, L"1e999");
+    EXPECT_EQ(grid.getCell(row, 1), L"6.00");
 }
 
 TEST_F(GridTest, ComputedColumnsOfFetchedRows) {
@@ -591,12 +613,25 @@ Rect inkBounds(testing::Driver& driver, Hwnd window, const Rect& rect, Colorref 
 
 TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     ListPager pager;
-    grid.addColumn(L"name", L"Client Name", true, 2);
+    pager.value = [](std::int64_t r, const std::wstring& column) -> std::wstring {
+        if (column == L"name")
+            return r % 3 == 1 ? L"Smith & Sons " + std::to_wstring(r)
+                              : L"Client " + std::to_wstring(r);
+        if (column == L"paid")
+            return r % 2 ? L"true" : L"false";
+        if (column == L"rate")
+            return std::to_wstring(40 + r) + L".5";
+        return std::to_wstring(r + 1);
+    };
+    grid.addColumn(L"name", L"Client Name", true, 4);
     grid.addColumn(L"id", L"ID", true, 1, 1);
+    grid.addColumn(L"rate", L"Rate", true, 2, 1);
+    grid.addColumn(L"total", L"Rate x 8", true, 2, 1, cellType::Computed, {}, L"rate * 8");
+    grid.addColumn(L"paid", L"Paid", true, 1, 0, cellType::CheckBox);
     grid.pager = &pager;
     // The schemes give stripes the content colour; a colour of its own shows where they go.
     alternateRowColor = rgb(0xDD, 0xEB, 0xF7);
-    open(400, heightForRows(10) + 12);
+    open(600, heightForRows(10) + 12);
     grid.selectedRow = 2;
     grid.repaint();
     const Rect client = getClientRect(grid.hwnd);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tv::test {
+namespace tv::test::gridtest {
 
 // Serves rows 0 .. total - 1 of a made-up list: "id" is the row number plus one, "name" is
 // "Client <row>", "price"/"qty" come from `values` when set; other columns are empty.
@@ -53,7 +53,7 @@ struct ListPager : Pager {
     const PageRequest& last() const { return requests.back(); }
 };
 
-struct SelectionLog : SelectionChangeListener {
+struct RowSelectionLog : SelectionChangeListener {
     std::vector<SelectionEvent> events;
     void onSelectionChange(SelectionEvent& e) override { events.push_back(e); }
 };
@@ -85,8 +85,9 @@ class GridTest : public ToolkitTest {
 protected:
     // Creates the grid with a client area of the given size (its border adds a pixel on each
     // side) and lets it paint.
-    void open(int clientWidth, int clientHeight) {
-        ASSERT_TRUE(host.open(900, 700));
+    // The host is a topmost window at (100, 100): keep it small when a dialog must open beside it.
+    void open(int clientWidth, int clientHeight, int hostWidth = 900, int hostHeight = 700) {
+        ASSERT_TRUE(host.open(hostWidth, hostHeight));
         ASSERT_TRUE(
             grid.create(&host, Bounds::fromSize(10, 10, clientWidth + 2, clientHeight + 2)));
         driver.pump();
@@ -112,4 +113,4 @@ protected:
     Grid grid;
 };
 
-} // namespace tv::test
+} // namespace tv::test::gridtest

@@ -47,9 +47,6 @@ protected:
             "CUPS_SERVER=/nonexistent/cups.sock", // and should it ask CUPS anyway: no server
             // GTK's own simple input method: no input-method daemon runs on a test server.
             "GTK_IM_MODULE=gtk-im-context-simple",
-            // The leak checker in the probe ignores what system libraries keep until exit.
-            std::string("LSAN_OPTIONS=suppressions=") + TV_LSAN_SUPPRESSIONS +
-                ":print_suppressions=0",
         };
         probe_ = std::make_unique<Process>(std::vector<std::string>{TV_PROGRAM_TV_GTK_PROBE},
                                            workDir_, x_.display(), env);

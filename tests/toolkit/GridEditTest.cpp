@@ -1,0 +1,371 @@
+// Editing grid cells in place: the text editor, the list editor, the date dialog, how an edit
+// ends (Enter, Esc, Tab, clicks, scrolling, the focus moving away) and the cell change handler.
+
+#include "GridTestSupport.h"
+
+#include "platform/ComboBox.h"
+#include "platform/Keys.h"
+#include "toolkit/Button.h"
+#include "toolkit/Calendar.h"
+#include "toolkit/Dates.h"
+#include "toolkit/TextField.h"
+
+#include <chrono>
+
+namespace tv::test {
+namespace {
+
+using namespace platform;
+using namespace gridtest;
+
+std::chrono::system_clock::time_point layerNow() {
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(utcNowMs()));
+}
+
+// The components inside a top-level window, depth first.
+template <class T> T* findComponent(Hwnd root, const std::function<bool(T&)>& match) {
+    for (Hwnd child : platform::getChildren(root)) {
+        if (auto* c = dynamic_cast<T*>(componentFromWindow(child)); c && match(*c))
+            return c;
+        if (T* inner = findComponent<T>(child, match))
+            return inner;
+    }
+    return nullptr;
+}
+
+class GridEditTest : public GridTest {
+protected:
+    GridEditTest() { setUtcClock(&layerNow); } // "today" is the test clock: 2025-01-06
+    ~GridEditTest() override { setUtcClock(nullptr); }
+
+    // An unpaged grid of `count` rows: name (editable text), kind (a choice), note (not
+    // editable), due (editable date).
+    void openTable(int count, int visibleRows = 6, int hostWidth = 900, int hostHeight = 700) {
+        grid.addColumn(L"name", L"Name", true, 3);
+        grid.addColumn(L"kind", L"Kind", true, 2, -1, cellType::Choice, {L"Hourly", L"Fixed"});
+        grid.addColumn(L"note", L"Note", true, 2);
+        grid.addColumn(L"due", L"Due", true, 2, 0, cellType::Date);
+        for (int k : {0, 1, 3})
+            grid.columns[static_cast<std::size_t>(k)].editable = true;
+        open(600, heightForRows(visibleRows), hostWidth, hostHeight);
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t r = grid.addRow();
+            grid.setCell(r, 0, L"Client " + std::to_wstring(i));
+            grid.setCell(r, 1, L"Hourly");
+            grid.setCell(r, 2, L"note " + std::to_wstring(i));
+            grid.setCell(r, 3, L"2024-03-05");
+        }
+        driver.pump();
+    }
+    Point cellPoint(int k, int column) const {
+        const GridColumn& c = grid.columns[static_cast<std::size_t>(column)];
+        return {(c.left + c.right) / 2, rowY(k)};
+    }
+    void doubleClickCell(int k, int column) { driver.doubleClick(grid.hwnd, cellPoint(k, column)); }
+    bool editorShown(Component& editor) { return isWindowVisible(editor.hwnd); }
+};
+
+TEST_F(GridEditTest, TextCellsAreEditedInPlaceAndEnterKeepsTheText) {
+    RowLog doubleClicks;
+    grid.rowDoubleClickListener = &doubleClicks;
+    openTable(3);
+    doubleClickCell(1, 0);
+    ASSERT_EQ(grid.activeEditor, &grid.textEditor);
+    EXPECT_EQ(grid.activeEditorKind, cellType::Text);
+    EXPECT_EQ(grid.editRow, 1);
+    EXPECT_EQ(grid.editColumn, 0);
+    EXPECT_TRUE(editorShown(grid.textEditor));
+    EXPECT_EQ(getFocus(), grid.textEditor.hwnd); // typing goes straight into the cell
+    // Over the cell: its left edge and top, its width, 25 pixels high.
+    const Rect placed = getWindowRect(grid.textEditor.hwnd);
+    const Point origin = screenOf(grid.hwnd, Point{0, 0});
+    EXPECT_EQ(placed.left - origin.x, grid.columns[0].left);
+    EXPECT_EQ(placed.top - origin.y, grid.rows[1].hitRect.top);
+    EXPECT_EQ(placed.width(), grid.columns[0].right - grid.columns[0].left + 1);
+    EXPECT_EQ(placed.height(), 25);
+    EXPECT_EQ(grid.textEditor.getText(), L"Client 1");
+    EXPECT_TRUE(doubleClicks.events.empty());
+
+    driver.type(L"Smith & Sons"); // the whole text was selected: replaced
+    driver.press(VK_RETURN);
+    EXPECT_EQ(grid.getCell(1, 0), L"Smith & Sons");
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_FALSE(editorShown(grid.textEditor));
+    EXPECT_EQ(getFocus(), grid.hwnd);
+    EXPECT_EQ(grid.selectedRow, 1);
+    EXPECT_EQ(grid.selectedColumn, 0);
+
+    // A column that is not editable: an ordinary double click.
+    doubleClickCell(2, 2);
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    ASSERT_EQ(doubleClicks.events.size(), 1u);
+    EXPECT_EQ(doubleClicks.events[0].row, 2);
+}
+
+TEST_F(GridEditTest, EscDropsWhatWasTyped) {
+    openTable(3);
+    doubleClickCell(0, 0);
+    driver.type(L"Gone");
+    driver.press(VK_ESCAPE);
+    EXPECT_EQ(grid.getCell(0, 0), L"Client 0");
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_FALSE(editorShown(grid.textEditor));
+}
+
+TEST_F(GridEditTest, TheHandlerJudgesEveryEdit) {
+    ChangeLog handler;
+    grid.cellChangeHandler = &handler;
+    openTable(3);
+    struct Case {
+        const char* what;
+        bool answer;
+        bool raise;
+        const wchar_t* typed;
+        const wchar_t* kept;
+    };
+    const Case cases[] = {
+        {"accepted", true, false, L"Acme", L"Acme"},
+        {"refused", false, false, L"Other", L"Acme"},
+        {"the handler throws", true, true, L"Boom", L"Acme"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handler.changes.clear();
+        handler.answer = c.answer;
+        handler.raise = c.raise;
+        doubleClickCell(2, 0);
+        driver.type(c.typed);
+        driver.press(VK_RETURN);
+        EXPECT_EQ(grid.getCell(2, 0), c.kept);
+        ASSERT_EQ(handler.changes.size(), 1u);
+        EXPECT_EQ(handler.changes[0].gridId, grid.id);
+        EXPECT_EQ(handler.changes[0].row, 2);
+        EXPECT_EQ(handler.changes[0].column, L"name");
+        EXPECT_EQ(handler.changes[0].newText, c.typed);
+        EXPECT_EQ(grid.activeEditor, nullptr);
+    }
+    // Nothing changed: the handler is not asked.
+    handler.changes.clear();
+    doubleClickCell(2, 0);
+    driver.press(VK_RETURN);
+    EXPECT_TRUE(handler.changes.empty());
+}
+
+TEST_F(GridEditTest, ScrollingEndsTheEditInTheRowItBelongsTo) {
+    openTable(20, 5);
+    focusGrid();
+    driver.press(VK_NEXT);
+    ASSERT_EQ(grid.pageStart, 5);
+    driver.pump();
+    doubleClickCell(1, 0); // absolute row 6
+    ASSERT_EQ(grid.editRow, 6);
+    driver.type(L"Edited");
+    grid.onMouseWheel(grid.hwnd, 0, 0, -1);
+    EXPECT_EQ(grid.pageStart, 6);
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.getCell(6, 0), L"Edited");
+    EXPECT_EQ(grid.getCell(1, 0), L"Client 1");
+    EXPECT_EQ(grid.getCell(7, 0), L"Client 7");
+}
+
+TEST_F(GridEditTest, PagedEditsAreJudgedForTheirAbsoluteRow) {
+    ListPager pager;
+    ChangeLog handler;
+    grid.addColumn(L"name", L"Name", true, 1);
+    grid.columns[0].editable = true;
+    grid.pager = &pager;
+    grid.cellChangeHandler = &handler;
+    open(400, heightForRows(10));
+    focusGrid();
+    driver.press(VK_NEXT);
+    driver.press(VK_NEXT);
+    driver.pump();
+    doubleClickCell(3, 0);
+    ASSERT_EQ(grid.editRow, 23);
+    driver.type(L"Renamed");
+    grid.onKeyDown(false, false); // the view moves: the edit ends before the new rows come
+    ASSERT_EQ(handler.changes.size(), 1u);
+    EXPECT_EQ(handler.changes[0].row, 23);
+    EXPECT_EQ(handler.changes[0].oldText, L"Client 23");
+    EXPECT_EQ(handler.changes[0].newText, L"Renamed");
+    EXPECT_EQ(pager.last().pageStart, 21);
+}
+
+TEST_F(GridEditTest, ClicksAndTheFocusLeavingEndTheEdit) {
+    TextField other;
+    ASSERT_TRUE(host.open(900, 700));
+    ASSERT_TRUE(other.create(&host, Bounds::fromSize(700, 10, 150, 25)));
+    openTable(3);
+
+    // A click on another row keeps the edit and selects that row.
+    doubleClickCell(0, 0);
+    driver.type(L"First");
+    driver.click(grid.hwnd, cellPoint(2, 2));
+    EXPECT_EQ(grid.getCell(0, 0), L"First");
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.selectedRow, 2);
+
+    // Moving to another control keeps the edit and leaves the focus there.
+    doubleClickCell(1, 0);
+    driver.type(L"Second");
+    driver.click(other.hwnd);
+    EXPECT_EQ(grid.getCell(1, 0), L"Second");
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_FALSE(editorShown(grid.textEditor));
+    EXPECT_EQ(getFocus(), other.hwnd);
+
+    // The grid losing the focus while it shows an editor ends the edit too.
+    grid.beginEdit(2, 0);
+    setFocus(grid.hwnd);
+    ASSERT_NE(grid.activeEditor, nullptr);
+    grid.textEditor.setText(L"Third");
+    setFocus(other.hwnd);
+    driver.pump();
+    EXPECT_EQ(grid.getCell(2, 0), L"Third");
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(getFocus(), other.hwnd);
+}
+
+TEST_F(GridEditTest, TabMovesToTheNextAndPreviousEditableCell) {
+    openTable(3);
+    doubleClickCell(0, 0);
+    driver.type(L"A");
+    driver.press(VK_TAB); // name -> kind (the list editor)
+    EXPECT_EQ(grid.getCell(0, 0), L"A");
+    EXPECT_EQ(grid.activeEditor, &grid.listEditor);
+    EXPECT_EQ(grid.editRow, 0);
+    EXPECT_EQ(grid.editColumn, 1);
+    driver.press(VK_TAB); // kind -> (note is not editable; due is a dialog) -> name of row 1
+    EXPECT_EQ(grid.activeEditor, &grid.textEditor);
+    EXPECT_EQ(grid.editRow, 1);
+    EXPECT_EQ(grid.editColumn, 0);
+    driver.press(VK_TAB, kModShift); // back to the kind of row 0
+    EXPECT_EQ(grid.editRow, 0);
+    EXPECT_EQ(grid.editColumn, 1);
+    driver.press(VK_ESCAPE);
+    EXPECT_EQ(grid.activeEditor, nullptr);
+}
+
+TEST_F(GridEditTest, ChoiceCellsAreEditedWithTheListOfOptions) {
+    openTable(3);
+    grid.setCell(2, 1, L"Other"); // not one of the options
+    doubleClickCell(1, 1);
+    ASSERT_EQ(grid.activeEditor, &grid.listEditor);
+    EXPECT_EQ(grid.activeEditorKind, cellType::Choice);
+    EXPECT_EQ(grid.listEditor.items, (std::vector<std::wstring>{L"Hourly", L"Fixed"}));
+    EXPECT_EQ(grid.listEditor.getSelectedText(), L"Hourly");
+    EXPECT_EQ(getFocus(), grid.listEditor.hwnd);
+    const Rect placed = getWindowRect(grid.listEditor.hwnd);
+    EXPECT_EQ(placed.left - screenOf(grid.hwnd, Point{0, 0}).x, grid.columns[1].left);
+
+    driver.press(VK_DOWN); // a choice made with the list closed ends the edit
+    EXPECT_EQ(grid.getCell(1, 1), L"Fixed");
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_FALSE(editorShown(grid.listEditor));
+
+    // A cell whose text is none of the options is not blanked by opening and leaving the list.
+    doubleClickCell(2, 1);
+    ASSERT_EQ(grid.activeEditor, &grid.listEditor);
+    EXPECT_EQ(grid.listEditor.getSelectedText(), L"");
+    driver.press(VK_RETURN);
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.getCell(2, 1), L"Other");
+
+    // Choosing from the dropped list.
+    doubleClickCell(0, 1);
+    driver.press(VK_F4);
+    ASSERT_EQ(sendMessage(grid.listEditor.hwnd, kCbGetDroppedState), 1);
+    driver.press(VK_DOWN);
+    driver.press(VK_RETURN); // chooses in the open list
+    EXPECT_EQ(grid.getCell(0, 1), L"Fixed");
+    EXPECT_EQ(grid.activeEditor, nullptr);
+}
+
+TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
+    ChangeLog handler;
+    grid.cellChangeHandler = &handler;
+    openTable(3, 6, 640, 420);       // clear of the dialog, which opens in the middle of the screen
+    grid.setCell(1, 3, L"2024-3-5"); // not ten characters: the dialog opens on today
+    handler.changes.clear();
+
+    auto findButton = [](const wchar_t* caption) {
+        return findComponent<Button>(
+            getActiveWindow(),
+            std::function<bool(Button&)>([&](Button& b) { return b.text == caption; }));
+    };
+
+    std::wstring shown;
+    driver.queue([&] {
+        Calendar* calendar = findComponent<Calendar>(
+            getActiveWindow(), std::function<bool(Calendar&)>([](Calendar&) { return true; }));
+        ASSERT_NE(calendar, nullptr);
+        shown = calendar->selectedDateText();
+        Button* ok = findButton(L"OK");
+        ASSERT_NE(ok, nullptr);
+        driver.click(ok->hwnd);
+    });
+    doubleClickCell(1, 3);
+    EXPECT_EQ(shown, L"2025-01-06");
+    EXPECT_EQ(grid.getCell(1, 3), L"2025-01-06");
+    ASSERT_EQ(handler.changes.size(), 1u);
+    EXPECT_EQ(handler.changes[0].column, L"due");
+    EXPECT_EQ(handler.changes[0].oldText, L"2024-3-5");
+
+    driver.queue([&] {
+        Button* cancel = findButton(L"Cancel");
+        ASSERT_NE(cancel, nullptr);
+        driver.click(cancel->hwnd);
+    });
+    doubleClickCell(0, 3);
+    EXPECT_EQ(grid.getCell(0, 3), L"2024-03-05");
+    EXPECT_EQ(handler.changes.size(), 1u);
+
+    // The handler's refusal holds for a chosen date too.
+    handler.answer = false;
+    driver.queue([&] {
+        Calendar* calendar = findComponent<Calendar>(
+            getActiveWindow(), std::function<bool(Calendar&)>([](Calendar&) { return true; }));
+        ASSERT_NE(calendar, nullptr);
+        for (const auto& cell : calendar->dayCells) {
+            if (cell.day == 19) {
+                driver.click(calendar->hwnd, {(cell.rect.left + cell.rect.right) / 2,
+                                              (cell.rect.top + cell.rect.bottom) / 2});
+                break;
+            }
+        }
+        driver.click(findButton(L"OK")->hwnd);
+    });
+    doubleClickCell(2, 3);
+    ASSERT_EQ(handler.changes.size(), 2u);
+    EXPECT_EQ(handler.changes[1].newText, L"2024-03-19");
+    EXPECT_EQ(grid.getCell(2, 3), L"2024-03-05");
+}
+
+TEST_F(GridEditTest, EditingNeedsAnEditableVisibleCellInView) {
+    openTable(10, 4);
+    EXPECT_FALSE(grid.beginEdit(0, 2)); // not editable: only selected
+    EXPECT_EQ(grid.selectedRow, 0);
+    EXPECT_EQ(grid.selectedColumn, 2);
+    EXPECT_FALSE(grid.beginEdit(0, 3));  // dates are edited in their dialog
+    EXPECT_FALSE(grid.beginEdit(40, 0)); // no such row
+    EXPECT_FALSE(grid.beginEdit(0, 9));  // no such column
+    EXPECT_FALSE(grid.beginEdit(8, 0));  // stored, but scrolled out of view
+    EXPECT_EQ(grid.activeEditor, nullptr);
+    grid.columns[0].visible = false;
+    driver.pump();
+    EXPECT_FALSE(grid.beginEdit(0, 0));
+}
+
+TEST_F(GridEditTest, BeginningAnotherEditKeepsTheFirst) {
+    openTable(3);
+    ASSERT_TRUE(grid.beginEdit(0, 0));
+    grid.textEditor.setText(L"Kept");
+    ASSERT_TRUE(grid.beginEdit(1, 0));
+    EXPECT_EQ(grid.getCell(0, 0), L"Kept");
+    EXPECT_EQ(grid.editRow, 1);
+    grid.endEdit();
+    EXPECT_EQ(grid.getCell(1, 0), L"Client 1");
+}
+
+} // namespace
+} // namespace tv::test
