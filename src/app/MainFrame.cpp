@@ -25,6 +25,8 @@ void MainFrame::buildContent() {
     cardPanel.addCard(L"Login", &loginPanel);
     cardPanel.addCard(L"Home", &homePanel);
     cardPanel.showCard(L"Login");
+    loginPanel.listener = this;
+    homePanel.listener = this;
 
     contentPanel.parent = this;
     contentPanel.margin = 0;

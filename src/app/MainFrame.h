@@ -4,16 +4,17 @@
 // the window and opens Tallyvane.db in the working directory, creating the schema there. Its
 // content is a card panel with the sign-in card "Login" and the navigation card "Home".
 
+#include "app/HomePanel.h"
+#include "app/LoginPanel.h"
 #include "platform/Geometry.h"
 #include "toolkit/CardPanel.h"
 #include "toolkit/Frame.h"
-#include "toolkit/GridPanel.h"
 
 #include <string>
 
 namespace tv {
 
-class MainFrame : public Frame {
+class MainFrame : public Frame, public LoginPanelListener, public HomePanelListener {
 public:
     static constexpr const wchar_t* windowTitle = L"Marrowick - Contract Billing Software";
     static constexpr const wchar_t* databaseFile = L"Tallyvane.db";
@@ -23,15 +24,15 @@ public:
     ~MainFrame() override;
 
     CardPanel cardPanel;
-    GridPanel loginPanel; // the "Login" card
-    GridPanel homePanel;  // the "Home" card
+    LoginPanel loginPanel; // the "Login" card
+    HomePanel homePanel;   // the "Home" card
     bool databaseOpened = false;
 
     void buildContent() override;
     // Sign-in succeeded: show the home card. Always true.
-    bool onSignedIn();
+    bool onSignedIn() override;
     // The user logged out: show the sign-in card. Always true.
-    bool onLogout();
+    bool onLogout() override;
 };
 
 // The program after the backend is installed: builds the main frame over the screen, runs it

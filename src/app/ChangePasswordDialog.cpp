@@ -1,0 +1,120 @@
+#include "app/ChangePasswordDialog.h"
+
+#include "app/Account.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "toolkit/ToolTip.h"
+#include "vault/Cipher.h"
+#include "vault/VaultSeal.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const wchar_t* currentMissingMessage = L"Please enter your current password";
+constexpr const wchar_t* currentWrongMessage = L"Incorrect current password";
+constexpr const wchar_t* newTooShortMessage =
+    L"New password must be at least 8-characters long, must contain a minimum of 1 uppercase "
+    L"character, 1 lowercase character, 1 digit, and 1 special character.";
+constexpr const wchar_t* mismatchMessage = L"New and Confirmed Password must match";
+constexpr const wchar_t* classesMessage =
+    L"Password must be at least 8-characters long, must contain a minimum of 1 uppercase "
+    L"character, 1 lowercase character, 1 digit, and 1 special character.";
+
+} // namespace
+
+ChangePasswordDialog::ChangePasswordDialog() {
+    typeName = L"ChangePasswordDialog";
+    setTitle(L"Change Password");
+    width = 400;
+    height = 380;
+    userLine.textAlignment = 1;
+    currentField.password = true;
+    newField.password = true;
+    confirmField.password = true;
+    okButton.actionListener = this;
+    cancelButton.actionListener = this;
+}
+
+bool ChangePasswordDialog::buildContent() {
+    userLine.text = L"USERNAME: " + currentUserName;
+    contentPanel.margin = 20;
+    contentPanel.add(&userLine, 0, 0, 3, 1);
+    contentPanel.add(&currentCaption, 0, 1, 3, 1);
+    contentPanel.add(&currentField, 0, 2, 3, 1);
+    contentPanel.add(&newCaption, 0, 3, 3, 1);
+    contentPanel.add(&newField, 0, 4, 3, 1);
+    contentPanel.add(&confirmCaption, 0, 5, 3, 1);
+    contentPanel.add(&confirmField, 0, 6, 3, 1);
+    contentPanel.add(&okButton, 1, 8);
+    contentPanel.add(&cancelButton, 2, 8);
+    contentPanel.setColumns({-1, 80, 80});
+    contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 5, 35});
+    contentPanel.onSize();
+    return true;
+}
+
+void ChangePasswordDialog::onAction(ActionEvent& event) {
+    if (event.sourceId == okButton.id) {
+        accept();
+    } else if (event.sourceId == cancelButton.id) {
+        if (canClose())
+            endModal(0);
+    }
+}
+
+void ChangePasswordDialog::tell(const std::wstring& message) {
+    // At the main window's corner, through the owner: beside the dialog the balloon would lie
+    // over its OK and Cancel buttons.
+    showMessage(parent ? parent : this, message, 4);
+}
+
+void ChangePasswordDialog::accept() {
+    const std::wstring current = currentField.getText();
+    const std::wstring fresh = newField.getText();
+    const std::wstring confirmation = confirmField.getText();
+
+    if (current.empty()) {
+        tell(currentMissingMessage);
+        return;
+    }
+    if (matchSignInPassword(current, currentPasswordHash) == PasswordMatch::No) {
+        tell(currentWrongMessage);
+        return;
+    }
+    if (fresh.size() < 8) {
+        tell(newTooShortMessage);
+        return;
+    }
+    if (fresh != confirmation) {
+        tell(mismatchMessage);
+        return;
+    }
+    if (!hasPasswordCharacterClasses(fresh)) {
+        tell(classesMessage);
+        return;
+    }
+
+    const std::wstring hash = hashSignInPassword(fresh);
+    std::wstring error;
+    if (!storeSignInHash(hash, error)) {
+        platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        return;
+    }
+    currentPasswordHash = hash;
+    vaultKeyText = deriveVaultKeyText(currentUserName, hash);
+    if (canClose())
+        endModal(1);
+}
+
+bool changeSignInPassword(Component* owner) {
+    const std::wstring oldKeyText = vaultKeyText;
+    ChangePasswordDialog dialog;
+    dialog.showModal(owner);
+    if (dialog.result != 1)
+        return false;
+    rekeyVault(oldKeyText, vaultKeyText);
+    return true;
+}
+
+} // namespace tv

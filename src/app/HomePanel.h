@@ -1,0 +1,45 @@
+#pragma once
+// HomePanel: the navigation card shown after sign-in. A toolbar across the top carries the
+// account actions ("Logout", "Change Password"), a button menu on the left lists the work
+// screens, and a card panel fills the rest with the screen chosen in the menu. Built once with
+// the main frame; logging out and in again shows it as it was left.
+
+#include "billing/ClientsComponent.h"
+#include "toolkit/ButtonMenu.h"
+#include "toolkit/CardPanel.h"
+#include "toolkit/GridPanel.h"
+#include "toolkit/Toolbar.h"
+
+namespace tv {
+
+class HomePanelListener {
+public:
+    virtual ~HomePanelListener() = default;
+    // The user chose "Logout". True when the sign-in screen is now shown.
+    virtual bool onLogout() = 0;
+};
+
+class HomePanel : public GridPanel, public SelectionChangeListener, public ActionListener {
+public:
+    static constexpr int logoutButtonId = 1002;
+    static constexpr int changePasswordButtonId = 1003;
+
+    HomePanel();
+
+    Toolbar toolbar;
+    ButtonMenu menu;
+    CardPanel cards;
+    ClientsComponent clientsScreen;
+    // The other work screens arrive with their own modules; until then their cards are empty.
+    GridPanel timesheetScreen;
+    GridPanel invoicesScreen;
+    GridPanel paymentsScreen;
+    GridPanel passwordsScreen;
+    HomePanelListener* listener = nullptr;
+
+    void buildContent() override;
+    void onSelectionChange(SelectionEvent& event) override;
+    void onAction(ActionEvent& event) override;
+};
+
+} // namespace tv

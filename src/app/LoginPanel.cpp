@@ -1,0 +1,188 @@
+#include "app/LoginPanel.h"
+
+#include "app/Account.h"
+#include "data/Database.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "toolkit/Theme.h"
+#include "toolkit/ToolTip.h"
+#include "vault/Cipher.h"
+#include "vault/VaultSeal.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const wchar_t* initialText = L"qenvo";
+constexpr Colorref messageRed = rgb(237, 28, 36);
+
+constexpr const wchar_t* missingFieldsMessage =
+    L"Your must enter a username, an email address, a password, and a confirm password";
+constexpr const wchar_t* shortUserNameMessage = L"User name must be at least 4-characters long";
+constexpr const wchar_t* passwordRuleMessage =
+    L"Password must be at least 8-characters long, must contain a minimum of 1 uppercase "
+    L"character, 1 lowercase character, 1 digit, and 1 special character.";
+constexpr const wchar_t* mismatchMessage = L"Password and Confirmed Password must match";
+constexpr const wchar_t* invalidCredentialsMessage = L"Invalid credentials";
+
+} // namespace
+
+LoginPanel::LoginPanel() {
+    typeName = L"LoginPanel";
+    userNameField.setText(initialText);
+    passwordField.setText(initialText);
+    passwordField.password = true;
+    confirmField.password = true;
+    actionButton.actionListener = this;
+    for (Label* line : {&messageLine1, &messageLine2}) {
+        line->textAlignment = 0;
+        line->textColor = messageRed;
+        line->customText = true;
+    }
+    title.textAlignment = 0;
+    title.customBackground = true;
+    title.customText = true;
+}
+
+void LoginPanel::buildContent() {
+    removeAll();
+
+    AccountRecord account;
+    const bool loaded = loadAccount(account);
+    if (loaded) {
+        storedId = account.id;
+        storedUserName = account.username;
+        storedEmail = account.email;
+        currentAccountId = account.id;
+        currentUserName = account.username;
+        currentPasswordHash = account.password;
+    }
+    firstAccountMode = !loaded || account.username.empty() || account.password.empty();
+
+    title.backgroundColor = headerBottomColor;
+    title.textColor = headerTextColor;
+    title.text = firstAccountMode ? L"Create a new user account" : L"Enter your credentials";
+    add(&title, 1, 1);
+    add(&userNameCaption, 1, 2);
+    add(&userNameField, 1, 3);
+    add(&passwordCaption, 1, 4);
+    add(&passwordField, 1, 5);
+    if (firstAccountMode) {
+        add(&confirmCaption, 1, 6);
+        add(&confirmField, 1, 7);
+        add(&emailCaption, 1, 8);
+        add(&emailField, 1, 9);
+    }
+    actionButton.text = firstAccountMode ? createCaption : loginCaption;
+    add(&actionButton, 1, firstAccountMode ? 11 : 7);
+
+    messageLine1.text = firstAccountMode
+                            ? L"It appears that you have not created an account yet, please enter a"
+                            : L"";
+    messageLine2.text =
+        firstAccountMode ? L"username and a password to create a new account." : L"";
+    add(&messageLine1, 0, firstAccountMode ? 13 : 9, 3, 1);
+    add(&messageLine2, 0, firstAccountMode ? 14 : 10, 3, 1);
+
+    setColumns({-1, 300, -1});
+    if (firstAccountMode)
+        setRows({-1, 40, 30, 30, 30, 30, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1});
+    else
+        setRows({-1, 40, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1});
+    onSize();
+}
+
+void LoginPanel::onAction(ActionEvent& event) {
+    if (event.text == loginCaption)
+        signIn();
+    else if (event.text == createCaption)
+        createUser();
+}
+
+void LoginPanel::tell(const std::wstring& message) {
+    showMessage(this, message, 4);
+}
+
+void LoginPanel::signedIn() {
+    if (listener && listener->onSignedIn()) {
+        passwordField.setText(L"");
+        confirmField.setText(L"");
+    }
+}
+
+void LoginPanel::signIn() {
+    const std::wstring userName = normalizeUserName(userNameField.getText());
+    const std::wstring password = passwordField.getText();
+    const PasswordMatch match = matchSignInPassword(password, currentPasswordHash);
+    if (userName.empty() || password.empty() || userName != storedUserName ||
+        match == PasswordMatch::No) {
+        tell(invalidCredentialsMessage);
+        return;
+    }
+
+    const std::wstring hash = hashSignInPassword(password);
+    if (match == PasswordMatch::Legacy) {
+        // The stored hash is the one every such password shared in the earlier build: replace it
+        // with this password's own hash and move the vault to the key text that follows from it.
+        const std::wstring oldKeyText = deriveVaultKeyText(userName, currentPasswordHash);
+        std::wstring error;
+        if (storeSignInHash(hash, error)) {
+            currentPasswordHash = hash;
+            vaultKeyText = deriveVaultKeyText(userName, hash);
+            rekeyVault(oldKeyText, vaultKeyText);
+        } else {
+            vaultKeyText = oldKeyText;
+        }
+    } else {
+        vaultKeyText = deriveVaultKeyText(userName, hash);
+    }
+    signedIn();
+}
+
+void LoginPanel::createUser() {
+    const std::wstring userName = normalizeUserName(userNameField.getText());
+    const std::wstring password = passwordField.getText();
+    const std::wstring confirmation = confirmField.getText();
+    const std::wstring email = emailField.getText();
+
+    if (userName.empty() || password.empty() || email.empty()) {
+        tell(missingFieldsMessage);
+        return;
+    }
+    if (userName.size() < 4) {
+        tell(shortUserNameMessage);
+        return;
+    }
+    if (password.size() < 8) {
+        tell(passwordRuleMessage);
+        return;
+    }
+    if (password != confirmation) {
+        tell(mismatchMessage);
+        return;
+    }
+    if (!hasPasswordCharacterClasses(password)) {
+        tell(passwordRuleMessage);
+        return;
+    }
+
+    const std::wstring hash = hashSignInPassword(password);
+    std::wstring error;
+    if (!Database::execute(L"INSERT INTO users (username, email, password) " +
+                               std::wstring(L" VALUES('") + sqlEscape(userName) + L"','" +
+                               sqlEscape(email) + L"','" + sqlEscape(hash) + L"')",
+                           error)) {
+        platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        return;
+    }
+    if (Database::isOpen())
+        currentAccountId = std::to_wstring(Database::lastInsertId());
+    currentUserName = userName;
+    currentPasswordHash = hash;
+    vaultKeyText = deriveVaultKeyText(userName, hash);
+
+    buildContent();
+    signedIn();
+}
+
+} // namespace tv

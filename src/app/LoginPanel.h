@@ -1,0 +1,61 @@
+#pragma once
+// LoginPanel: the sign-in card of the main frame. With no account stored it asks for the first
+// one (user name, password twice, e-mail), checks it against the password rules, stores it and
+// signs the user in at once; otherwise it compares the typed user name and password with the
+// stored account. Problems are shown in the message balloon; success fills the current-account
+// values (app/Account.h) and tells the listener.
+
+#include "toolkit/Button.h"
+#include "toolkit/GridPanel.h"
+#include "toolkit/Label.h"
+#include "toolkit/TextField.h"
+
+#include <string>
+
+namespace tv {
+
+class LoginPanelListener {
+public:
+    virtual ~LoginPanelListener() = default;
+    // The user signed in (or created the account). True when the home screen is now shown.
+    virtual bool onSignedIn() = 0;
+};
+
+class LoginPanel : public GridPanel, public ActionListener {
+public:
+    static constexpr const wchar_t* loginCaption = L"Login";
+    static constexpr const wchar_t* createCaption = L"Create User";
+
+    LoginPanel();
+
+    Label title;
+    Label userNameCaption{L"User Name:"};
+    TextField userNameField;
+    Label passwordCaption{L"Password:"};
+    TextField passwordField;
+    Label confirmCaption{L"Confirm Password:"};
+    TextField confirmField;
+    Label emailCaption{L"Email Address:"};
+    TextField emailField;
+    Button actionButton;
+    Label messageLine1;
+    Label messageLine2;
+    std::wstring storedId;
+    std::wstring storedUserName;
+    std::wstring storedEmail;
+    LoginPanelListener* listener = nullptr;
+    // Decided by buildContent: no usable account stored.
+    bool firstAccountMode = true;
+
+    void buildContent() override;
+    void onAction(ActionEvent& event) override;
+
+private:
+    void signIn();
+    void createUser();
+    void tell(const std::wstring& message);
+    // The listener switched to the home screen: the password is not kept on screen.
+    void signedIn();
+};
+
+} // namespace tv

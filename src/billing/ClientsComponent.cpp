@@ -1,0 +1,201 @@
+#include "billing/ClientsComponent.h"
+
+#include "billing/ClientDialog.h"
+#include "billing/PageQuery.h"
+#include "data/Database.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+
+#include <limits>
+
+namespace tv {
+
+using platform::messageBox;
+
+namespace {
+
+constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
+constexpr const wchar_t* databaseErrorTitle = L"Database error";
+
+} // namespace
+
+bool bringRowIntoView(Grid& grid, std::int64_t row) {
+    if (grid.storedIndex(row) >= 0)
+        return true;
+    if (row < 0 || row > std::numeric_limits<int>::max())
+        return false;
+    grid.onScroll(static_cast<int>(row));
+    return grid.storedIndex(row) >= 0;
+}
+
+ClientsComponent::ClientsComponent() {
+    typeName = L"ClientsComponent";
+    title.setFont(18, L"Arial");
+    addButton.colorStyle = 2;
+    editButton.colorStyle = 5;
+    deleteButton.colorStyle = 4;
+    for (Button* button : {&addButton, &editButton, &deleteButton})
+        button->actionListener = this;
+    grid.pager = this;
+    grid.rowDoubleClickListener = this;
+}
+
+void ClientsComponent::buildContent() {
+    removeAll();
+    add(&title, 0, 0, 4, 1);
+    add(&grid, 0, 1, 4, 1);
+    add(&addButton, 0, 2);
+    add(&editButton, 1, 2);
+    add(&deleteButton, 2, 2);
+    setColumns({100, 100, 100, -1});
+    setRows({35, -1, 30});
+
+    if (grid.columns.empty()) {
+        grid.addColumn(L"name", L"Client Name", true, 4, -1);
+        grid.addColumn(L"telephone", L"Telephone", true, 2, -1);
+        grid.addColumn(L"contactname", L"Contact Name", true, 4, -1);
+        grid.addColumn(L"contacttelephone", L"Contact Telephone", true, 2, -1);
+        grid.addColumn(L"id", L"ID", false, 0, -1);
+        grid.addColumn(L"addressline1", L"Address Line 1", false, 0, -1);
+        grid.addColumn(L"addressline2", L"Address Line 2", false, 0, -1);
+        grid.addColumn(L"realclientname", L"Client Name", false, 0, -1);
+    }
+    onSize();
+    grid.refresh();
+}
+
+bool ClientsComponent::fetchPage(const PageRequest& request,
+                                 const std::vector<std::wstring>& columnNames,
+                                 std::vector<std::vector<std::wstring>>& rowsOut,
+                                 std::int64_t& totalOut) {
+    if (request.pageStart < 0)
+        return false;
+    const std::wstring sql = selectFrom(columnNames, L"clients");
+    if (sql.empty())
+        return false;
+    std::wstring error;
+    Database::queryPage(sql, request.pageSize, request.pageStart, L"name", false, error, rowsOut,
+                        totalOut);
+    return true;
+}
+
+void ClientsComponent::onAction(ActionEvent& event) {
+    if (event.sourceId == addButton.id) {
+        addClient();
+    } else if (event.sourceId == editButton.id) {
+        const std::int64_t row = selectedListRow();
+        if (row < 0)
+            warn(noSelectionMessage);
+        else
+            editClient(row);
+    } else if (event.sourceId == deleteButton.id) {
+        deleteSelectedClient();
+    }
+}
+
+void ClientsComponent::onRowDoubleClick(RowEvent& event) {
+    if (event.sourceId != grid.id || event.row < 0)
+        return;
+    editClient(event.row);
+}
+
+std::int64_t ClientsComponent::selectedListRow() const {
+    const std::int64_t row = grid.selectedRow;
+    return row >= 0 && row < grid.rowCount() ? row : -1;
+}
+
+void ClientsComponent::warn(const std::wstring& text, const std::wstring& caption) {
+    messageBox(getHandle(), text, caption, platform::MB_ICONWARNING);
+}
+
+void ClientsComponent::addClient() {
+    ClientDialog dialog;
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
+    const std::wstring sql =
+        L"INSERT INTO clients (name, addressline1, addressline2, telephone, contactname, "
+        L"contacttelephone, realclientname) " +
+        std::wstring(L" VALUES('") + sqlEscape(dialog.name) + L"','" +
+        sqlEscape(dialog.addressline1) + L"','" + sqlEscape(dialog.addressline2) + L"','" +
+        sqlEscape(dialog.telephone) + L"','" + sqlEscape(dialog.contactname) + L"','" +
+        sqlEscape(dialog.contacttelephone) + L"','" + sqlEscape(dialog.realclientname) + L"')";
+    std::wstring error;
+    if (Database::execute(sql, error))
+        grid.reload();
+    else
+        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+}
+
+void ClientsComponent::editClient(std::int64_t row) {
+    bringRowIntoView(grid, row);
+    const std::wstring id = grid.getCellByName(row, L"id");
+    if (readId(id) <= 0)
+        return;
+
+    ClientDialog dialog;
+    dialog.name = grid.getCellByName(row, L"name");
+    dialog.addressline1 = grid.getCellByName(row, L"addressline1");
+    dialog.addressline2 = grid.getCellByName(row, L"addressline2");
+    dialog.telephone = grid.getCellByName(row, L"telephone");
+    dialog.contactname = grid.getCellByName(row, L"contactname");
+    dialog.contacttelephone = grid.getCellByName(row, L"contacttelephone");
+    dialog.realclientname = grid.getCellByName(row, L"realclientname");
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
+
+    const std::wstring sql = L"UPDATE clients SET name='" + sqlEscape(dialog.name) +
+                             L"',addressline1='" + sqlEscape(dialog.addressline1) +
+                             L"',addressLine2='" + sqlEscape(dialog.addressline2) + L"'" +
+                             L",telephone='" + sqlEscape(dialog.telephone) + L"',contactname='" +
+                             sqlEscape(dialog.contactname) + L"'" + L",contacttelephone='" +
+                             sqlEscape(dialog.contacttelephone) + L"',realclientname='" +
+                             sqlEscape(dialog.realclientname) + L"'" + L" WHERE id=" + sqlId(id);
+    std::wstring error;
+    if (Database::execute(sql, error))
+        grid.reload();
+    else
+        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+}
+
+void ClientsComponent::deleteSelectedClient() {
+    const std::int64_t row = selectedListRow();
+    if (row < 0) {
+        warn(noSelectionMessage);
+        return;
+    }
+    bringRowIntoView(grid, row);
+    const std::wstring id = grid.getCellByName(row, L"id");
+    if (readId(id) <= 0) {
+        warn(L"Unable to retrieve the selected client information");
+        return;
+    }
+    if (messageBox(getHandle(), L"Are you sure you want to delete the selected client record?",
+                   L"Confirm Deletion",
+                   platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+        return;
+
+    RowSet invoices;
+    std::wstring error;
+    if (!Database::query(L"SELECT id FROM invoices WHERE clientid=" + sqlId(id), error, invoices)) {
+        warn(error, databaseErrorTitle);
+        return;
+    }
+    if (!invoices.empty()) {
+        warn(L"There are invoices associated with the selected client, you must delete all those "
+             L"invoices first before you can delete this client. You can delete the invoices "
+             L"from the Invoices screen.",
+             databaseErrorTitle);
+        return;
+    }
+    if (Database::execute(L"DELETE FROM clients WHERE id=" + sqlId(id), error)) {
+        // The row number now belongs to the next client; nothing is selected until the user
+        // picks again.
+        grid.selectedRow = -1;
+        grid.reload();
+    } else
+        warn(error, databaseErrorTitle);
+}
+
+} // namespace tv

@@ -1,0 +1,51 @@
+#pragma once
+// ClientsComponent: the clients screen. A paged grid of the clients in name order with Add, Edit
+// and Delete; editing happens in the ClientDialog, and a client that invoices still refer to
+// cannot be deleted. Every change is written at once and the grid's page is fetched again.
+
+#include "toolkit/Button.h"
+#include "toolkit/Grid.h"
+#include "toolkit/GridPanel.h"
+#include "toolkit/Label.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class ClientsComponent : public GridPanel,
+                         public ActionListener,
+                         public Pager,
+                         public RowDoubleClickListener {
+public:
+    ClientsComponent();
+
+    Label title{L"Client Entries"};
+    Grid grid;
+    Button addButton{L"Add"};
+    Button editButton{L"Edit"};
+    Button deleteButton{L"Delete"};
+
+    void buildContent() override;
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override;
+    void onRowDoubleClick(RowEvent& event) override;
+    void onAction(ActionEvent& event) override;
+
+private:
+    void addClient();
+    void editClient(std::int64_t row);
+    void deleteSelectedClient();
+    // The grid's selected row when it is one of the list's rows; -1 otherwise.
+    std::int64_t selectedListRow() const;
+    void warn(const std::wstring& text, const std::wstring& caption = L"");
+};
+
+// Makes sure the grid holds an absolute row among its fetched rows, scrolling it into view when
+// it is not (a selection stays while the user scrolls away from it). False when the row cannot
+// be fetched.
+bool bringRowIntoView(Grid& grid, std::int64_t row);
+
+} // namespace tv

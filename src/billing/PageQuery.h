@@ -1,0 +1,25 @@
+#pragma once
+// Pieces of the paged SELECT statements the list screens and pickers build for their grids.
+// Column names come from the grids' own column lists and a picker's search column list; they
+// stand in the statement unquoted, so anything that is not a plain column name is refused.
+
+#include "toolkit/Listeners.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv {
+
+// A name made of ASCII letters, digits and underscores, not starting with a digit.
+bool isPlainColumnName(std::wstring_view name);
+
+// "SELECT a,b,c FROM <table>"; empty when a column name is not plain or there is none.
+std::wstring selectFrom(const std::vector<std::wstring>& columnNames, std::wstring_view table);
+
+// «column» LIKE '%«value»%': the rows whose column contains the value as typed. The value's
+// apostrophes are doubled, and its %, _ and \ are escaped so they match themselves; the
+// ESCAPE clause is added only when one of them occurs. Empty when the column is not plain.
+std::wstring containsCondition(std::wstring_view column, std::wstring_view value);
+
+} // namespace tv

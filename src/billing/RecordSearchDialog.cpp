@@ -1,0 +1,142 @@
+#include "billing/RecordSearchDialog.h"
+
+#include "billing/ClientPicker.h"
+#include "billing/ClientsComponent.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+
+namespace tv {
+
+RecordSearchDialog::RecordSearchDialog(const std::wstring& title,
+                                       const std::vector<std::wstring>& searchColumns, Pager* outer,
+                                       int id, const std::wstring& idColumnName)
+    : outerPager(outer), identity(id), idColumn(idColumnName) {
+    typeName = L"RecordSearchDialog";
+    setTitle(title);
+    width = 1200;
+    height = 700;
+    searchByCaption.textAlignment = 1;
+    for (const std::wstring& column : searchColumns)
+        searchColumn.addItem(column);
+    for (Button* button : {&searchButton, &selectButton, &cancelButton})
+        button->actionListener = this;
+    if (outerPager)
+        grid.pager = this;
+    grid.rowDoubleClickListener = this;
+}
+
+void RecordSearchDialog::addColumn(const SearchColumn& column) {
+    grid.addColumn(column.name, column.caption, true, column.weight, -1, cellType::Text);
+}
+
+bool RecordSearchDialog::buildContent() {
+    contentPanel.margin = 20;
+    contentPanel.add(&searchByCaption, 1, 0);
+    contentPanel.add(&searchColumn, 2, 0);
+    contentPanel.add(&searchText, 3, 0, 2, 1);
+    contentPanel.add(&searchButton, 5, 0);
+    contentPanel.add(&grid, 0, 1, 6, 1);
+    contentPanel.add(&selectButton, 4, 2);
+    contentPanel.add(&cancelButton, 5, 2);
+    contentPanel.setColumns({-1, 100, 200, 100, 100, 100});
+    contentPanel.setRows({25, -1, 35});
+    contentPanel.onSize();
+    // The first page, unfiltered: no search column is chosen yet.
+    grid.refresh();
+    return true;
+}
+
+bool RecordSearchDialog::fetchPage(const PageRequest& request,
+                                   const std::vector<std::wstring>& columnNames,
+                                   std::vector<std::vector<std::wstring>>& rowsOut,
+                                   std::int64_t& totalOut) {
+    if (!outerPager)
+        return false;
+    PageRequest outer = request;
+    outer.sourceId = identity;
+    // The filter is read at every request, so it also holds while the user scrolls.
+    const std::wstring column = searchColumn.getSelectedText();
+    const std::wstring text = searchText.getText();
+    if (!column.empty() && !text.empty())
+        outer.filters.push_back(FilterTerm{column, 6, text});
+    return outerPager->fetchPage(outer, columnNames, rowsOut, totalOut);
+}
+
+void RecordSearchDialog::onAction(ActionEvent& event) {
+    if (event.sourceId == searchButton.id) {
+        grid.onScroll(0);
+        grid.reload();
+    } else if (event.sourceId == selectButton.id) {
+        select();
+    } else if (event.sourceId == cancelButton.id) {
+        endModal(0);
+    }
+}
+
+void RecordSearchDialog::onRowDoubleClick(RowEvent& event) {
+    if (event.sourceId != grid.id || event.row < 0)
+        return;
+    pick(event.row);
+}
+
+void RecordSearchDialog::error(const std::wstring& text) {
+    platform::messageBox(getHandle(), text, L"", platform::MB_ICONERROR);
+}
+
+void RecordSearchDialog::select() {
+    if (idColumn.empty()) {
+        error(L"id column name not set");
+        return;
+    }
+    const std::int64_t row = grid.selectedRow;
+    if (row < 0 || row >= grid.rowCount()) {
+        error(L"No record is selected");
+        return;
+    }
+    pick(row);
+}
+
+void RecordSearchDialog::pick(std::int64_t row) {
+    bringRowIntoView(grid, row);
+    const std::wstring id = grid.getCellByName(row, idColumn);
+    if (id.empty()) {
+        error(L"Unable to retrieve the selected record id");
+        return;
+    }
+    selectedId = id;
+    for (auto& [column, value] : values)
+        value = grid.getCellByName(row, column);
+    endModal(1);
+}
+
+bool runRecordSearch(Component* owner, const std::wstring& title,
+                     const std::vector<std::wstring>& searchColumns,
+                     const std::vector<SearchColumn>& gridColumns, Pager* outerPager, int identity,
+                     const std::wstring& idColumn, SearchValues& values, std::wstring& selectedId) {
+    RecordSearchDialog dialog(title, searchColumns, outerPager, identity, idColumn);
+    dialog.values = values;
+    for (const SearchColumn& column : gridColumns)
+        dialog.addColumn(column);
+    dialog.showModal(owner);
+    if (dialog.result != 1)
+        return false;
+    selectedId = dialog.selectedId;
+    values = dialog.values;
+    return true;
+}
+
+bool runClientPicker(Component* owner, Pager* pager, std::wstring& clientId,
+                     std::wstring& clientName) {
+    SearchValues values = {{L"name", L""}};
+    std::wstring id;
+    if (!runRecordSearch(
+            owner, L"Select Client", {L"name", L"telephone"},
+            {{L"name", L"Name", 2}, {L"telephone", L"Telephone", 1}, {L"id", L"ID", 0}}, pager,
+            clientPickerSourceId, L"id", values, id))
+        return false;
+    clientId = id;
+    clientName = values.front().second;
+    return true;
+}
+
+} // namespace tv

@@ -1,0 +1,172 @@
+// The account rules shared by the sign-in panel and the password change: user name trimming,
+// the password character classes, reading the stored account, and sign-in hashes written by the
+// earlier build that could not hash characters above 0xFF.
+
+#include "app/Account.h"
+
+#include "TestDatabase.h"
+#include "data/Schema.h"
+#include "vault/Cipher.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <memory>
+#include <string>
+
+namespace tv {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(UserNameNormalisation, TrimsBlanksTabsAndLineFeedsOnly) {
+    struct Case {
+        std::wstring typed, expected;
+    };
+    const Case cases[] = {
+        {L"  bob  ", L"bob"},
+        {L"\t\n alice\n\t ", L"alice"},
+        {L"\ralice\r", L"\ralice\r"}, // carriage returns stay
+        {L" \x00A0"
+         L"carol",
+         L"\x00A0"
+         L"carol"},
+        {L"ann smith", L"ann smith"}, // inner blanks stay
+        {L" \t\n", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(normalizeUserName(c.typed), c.expected) << "typed: [" << c.typed.size() << "]";
+}
+
+TEST(PasswordClasses, NeedsSpecialDigitUpperAndLower) {
+    struct Case {
+        const char* name;
+        std::wstring password;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"all four", L"Secret1!", true},
+        {"a blank is special", L"Secret1 x", true},
+        {"no special", L"Secret12", false},
+        {"no digit", L"Secret!!", false},
+        {"no upper case", L"secret1!", false},
+        {"no lower case", L"SECRET1!", false},
+        {"accented letters have a case", L"\u00C9t\u00E91\u00DF!", true},
+        {"accented upper case alone", L"\u00C9T\u00C91!!!!", false},
+        {"a letter without case counts for nothing", L"\u4E2D\u6587Ab1!", true},
+        {"a letter without case is not special either", L"\u4E2D\u6587Ab12", false},
+        {"empty", L"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hasPasswordCharacterClasses(c.password), c.ok) << c.name;
+}
+
+class AccountTest : public dbtest::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        savedKey_ = applicationKeyText();
+        setApplicationKeyText(std::wstring(standardApplicationKeyText));
+        createSchema();
+        clearCurrentAccount();
+    }
+    void TearDown() override {
+        clearCurrentAccount();
+        setApplicationKeyText(savedKey_);
+        DatabaseTest::TearDown();
+    }
+
+private:
+    std::wstring savedKey_;
+};
+
+TEST_F(AccountTest, LoadAccountReadsTheFirstUserRow) {
+    AccountRecord record{L"x", L"x", L"x", L"x"};
+    EXPECT_FALSE(loadAccount(record));
+    EXPECT_EQ(record.id + record.username + record.email + record.password, L"");
+
+    exec(L"INSERT INTO users (username, email, password) VALUES('O''Neil','o@example.com','h1')");
+    exec(L"INSERT INTO users (username, email, password) VALUES('second','s@example.com','h2')");
+    ASSERT_TRUE(loadAccount(record));
+    EXPECT_EQ(record.id, L"1");
+    EXPECT_EQ(record.username, L"O'Neil");
+    EXPECT_EQ(record.email, L"o@example.com");
+    EXPECT_EQ(record.password, L"h1");
+
+    Database::close();
+    EXPECT_FALSE(loadAccount(record));
+    EXPECT_EQ(record.username, L"");
+}
+
+std::string opensslSha256Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EXPECT_EQ(EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr), 1);
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+        hex += digits[digest[i] >> 4];
+        hex += digits[digest[i] & 15];
+    }
+    return hex;
+}
+
+// What the earlier build stored for any password holding a character above 0xFF: the hash of
+// one block of padding enciphered under the application key, worked out here with OpenSSL.
+std::wstring earlierBuildsSharedHash() {
+    const std::string key = "YgtwpkIzifyAmwGj"; // the application key text cut to 16
+    const std::string iv = "mqzrvwtkplxbnhjc";
+    const std::string block(16, '\x10');
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                            EVP_CIPHER_CTX_free);
+    auto u8 = [](const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); };
+    EXPECT_EQ(EVP_EncryptInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, u8(key), u8(iv)), 1);
+    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    unsigned char out[32];
+    int written = 0;
+    EXPECT_EQ(EVP_EncryptUpdate(context.get(), out, &written, u8(block), 16), 1);
+    EXPECT_EQ(written, 16);
+    unsigned char base64[32] = {};
+    const int length = EVP_EncodeBlock(base64, out, 16);
+    const std::string hex =
+        opensslSha256Hex(std::string(reinterpret_cast<const char*>(base64), length));
+    return std::wstring(hex.begin(), hex.end());
+}
+
+TEST_F(AccountTest, SignInPasswordsMatchTheirOwnHashAndTheEarlierBuildsSharedOne) {
+    const std::wstring legacy = earlierBuildsSharedHash();
+    EXPECT_EQ(legacyUnreadablePasswordHash(), legacy);
+
+    struct Case {
+        const char* name;
+        std::wstring password;
+        std::wstring stored;
+        PasswordMatch expected;
+    };
+    const Case cases[] = {
+        {"own hash", L"Secret1!", hashSignInPassword(L"Secret1!"), PasswordMatch::Yes},
+        {"wrong password", L"Secret1?", hashSignInPassword(L"Secret1!"), PasswordMatch::No},
+        {"letter case counts", L"secret1!", hashSignInPassword(L"Secret1!"), PasswordMatch::No},
+        {"empty password", L"", hashSignInPassword(L""), PasswordMatch::No},
+        {"empty stored hash", L"Secret1!", L"", PasswordMatch::No},
+        {"above 0xFF against its own hash", L"P\u20AC55word1",
+         hashSignInPassword(L"P\u20AC55word1"), PasswordMatch::Yes},
+        {"above 0xFF against the shared hash", L"P\u20AC55word1", legacy, PasswordMatch::Legacy},
+        {"Latin-1 never matches the shared hash", L"P\u00E455word1", legacy, PasswordMatch::No},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matchSignInPassword(c.password, c.stored), c.expected) << c.name;
+}
+
+TEST_F(AccountTest, StoreSignInHashWritesTheCurrentAccountsRow) {
+    exec(L"INSERT INTO users (username, email, password) VALUES('first','','old1')");
+    exec(L"INSERT INTO users (username, email, password) VALUES('other','','old2')");
+    currentAccountId = L"1";
+    std::wstring error;
+    ASSERT_TRUE(storeSignInHash(L"new'hash", error)) << error.size();
+    EXPECT_EQ(rows(L"SELECT password FROM users ORDER BY id"), (RowSet{{L"new'hash"}, {L"old2"}}));
+}
+
+} // namespace
+} // namespace tv

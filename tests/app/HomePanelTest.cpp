@@ -1,0 +1,188 @@
+// The home screen: its toolbar and menu, the empty card area after the first sign-in, switching
+// between the work screens, and "Change Password" with the vault's re-keying.
+
+#include "ShellTestSupport.h"
+
+#include "app/ChangePasswordDialog.h"
+#include "vault/VaultSeal.h"
+
+namespace tv::test {
+namespace {
+
+class HomeTest : public ShellTest {
+protected:
+    void SetUp() override {
+        storeAccount(L"Alice", L"Secret1!");
+        start();
+        ASSERT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    }
+    HomePanel& home() { return frame->homePanel; }
+
+    // Stores a vault entry as the vault screen does; answers its id.
+    std::wstring addVaultEntry(const std::wstring& account, const std::wstring& password,
+                               const std::wstring& keyText) {
+        std::wstring error;
+        EXPECT_TRUE(Database::execute(
+            L"INSERT INTO passwords (accountname, username, email, password) VALUES(" +
+                sqlText(account) + L",'me',''," + sqlText(sealVaultPassword(password, keyText)) +
+                L")",
+            error));
+        return std::to_wstring(Database::lastInsertId());
+    }
+    std::wstring vaultPassword(const std::wstring& id) {
+        const RowSet r = rows(L"SELECT password FROM passwords WHERE id=" + id);
+        return r.empty() ? L"" : r[0][0];
+    }
+};
+
+TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheFiveScreens) {
+    ASSERT_EQ(home().toolbar.buttons.size(), 2u);
+    EXPECT_EQ(home().toolbar.buttons[0].id, 1002);
+    EXPECT_EQ(home().toolbar.buttons[0].text, L"Logout");
+    EXPECT_EQ(home().toolbar.buttons[0].icon.kind, IconSpec::Drawn);
+    EXPECT_EQ(home().toolbar.buttons[0].icon.iconNumber, 35);
+    EXPECT_EQ(home().toolbar.buttons[1].id, 1003);
+    EXPECT_EQ(home().toolbar.buttons[1].text, L"Change Password");
+    EXPECT_EQ(home().toolbar.buttons[1].icon.iconNumber, 63);
+
+    std::vector<std::wstring> entries;
+    for (const ButtonMenuEntry& e : home().menu.entries)
+        entries.push_back(e.text);
+    EXPECT_EQ(entries, (std::vector<std::wstring>{L"Clients", L"Timesheet", L"Invoices",
+                                                  L"Payments", L"Passwords"}));
+    std::vector<std::wstring> cards;
+    for (const Card& c : home().cards.cards)
+        cards.push_back(c.name);
+    EXPECT_EQ(cards, entries);
+
+    // The toolbar runs across the top, 45 high; the menu is 300 wide.
+    const platform::Rect toolbarRect = platform::getWindowRect(home().toolbar.hwnd);
+    const platform::Rect menuRect = platform::getWindowRect(home().menu.hwnd);
+    const platform::Rect homeRect = platform::getWindowRect(home().hwnd);
+    EXPECT_EQ(toolbarRect.width(), homeRect.width());
+    EXPECT_EQ(toolbarRect.height(), 45);
+    EXPECT_EQ(menuRect.width(), 300);
+}
+
+TEST_F(HomeTest, TheCardAreaStaysEmptyUntilAScreenIsChosen) {
+    EXPECT_EQ(home().cards.currentCard, L"");
+    EXPECT_EQ(home().menu.selected, -1);
+    for (const Card& c : home().cards.cards)
+        EXPECT_FALSE(showing(*c.component)) << toUtf8(c.name);
+
+    chooseMenuEntry(L"Clients");
+    EXPECT_EQ(home().cards.currentCard, L"Clients");
+    EXPECT_TRUE(showing(home().clientsScreen));
+    EXPECT_EQ(home().menu.selected, 0);
+    // The screen fills the card area.
+    EXPECT_EQ(platform::getWindowRect(home().clientsScreen.hwnd),
+              platform::getWindowRect(home().cards.hwnd));
+
+    // Choosing the highlighted entry again changes nothing.
+    const Hwnd clientsWindow = home().clientsScreen.hwnd;
+    chooseMenuEntry(L"Clients");
+    EXPECT_TRUE(showing(home().clientsScreen));
+    EXPECT_EQ(home().clientsScreen.hwnd, clientsWindow);
+
+    // The screens still to come show an empty card area.
+    chooseMenuEntry(L"Timesheet");
+    EXPECT_EQ(home().cards.currentCard, L"Timesheet");
+    EXPECT_FALSE(showing(home().clientsScreen));
+    EXPECT_EQ(home().menu.selected, 1);
+    chooseMenuEntry(L"Clients");
+    EXPECT_TRUE(showing(home().clientsScreen));
+}
+
+TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
+    const std::wstring hashBefore = currentPasswordHash;
+    const std::wstring keyBefore = vaultKeyText;
+    const std::wstring entry = addVaultEntry(L"Mail", L"mail-pw", vaultKeyText);
+    const std::wstring sealedBefore = vaultPassword(entry);
+
+    struct Case {
+        const char* name;
+        std::wstring current, fresh, confirm, message;
+    };
+    const Case cases[] = {
+        {"no current password", L"", L"NewSecret2@", L"NewSecret2@",
+         L"Please enter your current password"},
+        {"wrong current password", L"Secret1?", L"NewSecret2@", L"NewSecret2@",
+         L"Incorrect current password"},
+        {"seven characters, even with a different confirmation", L"Secret1!", L"Short1!", L"other",
+         L"New password must be at least 8-characters long, must contain a minimum of 1 "
+         L"uppercase character, 1 lowercase character, 1 digit, and 1 special character."},
+        {"confirmation differs", L"Secret1!", L"NewSecret2@", L"NewSecret2#",
+         L"New and Confirmed Password must match"},
+        {"no digit: the first-account wording", L"Secret1!", L"NewSecret!!", L"NewSecret!!",
+         L"Password must be at least 8-characters long, must contain a minimum of 1 uppercase "
+         L"character, 1 lowercase character, 1 digit, and 1 special character."},
+    };
+    std::vector<std::wstring> seen;
+    bool stillOpen = true;
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ChangePasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->userLine.text, L"USERNAME: Alice");
+        EXPECT_EQ(platform::getWindowText(dialog->getHandle()), L"Change Password");
+        for (const Case& c : cases) {
+            replaceText(dialog->currentField, c.current);
+            replaceText(dialog->newField, c.fresh);
+            replaceText(dialog->confirmField, c.confirm);
+            hideBalloon();
+            driver.click(dialog->okButton.hwnd);
+            seen.push_back(balloon());
+            stillOpen = stillOpen && platform::isWindow(dialog->getHandle());
+            // Beside the main window's corner, clear of the dialog and its buttons.
+            EXPECT_TRUE(platform::getWindowRect(messageToolTip().hwnd)
+                            .intersect(platform::getWindowRect(dialog->getHandle()))
+                            .isEmpty());
+        }
+        driver.click(dialog->cancelButton.hwnd);
+    });
+    clickToolbarButton(L"Change Password");
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], cases[i].message) << cases[i].name;
+    EXPECT_TRUE(stillOpen);
+
+    // Cancelled: the stored hash, the key text and the vault are as they were.
+    EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{hashBefore}}));
+    EXPECT_EQ(currentPasswordHash, hashBefore);
+    EXPECT_EQ(vaultKeyText, keyBefore);
+    EXPECT_EQ(vaultPassword(entry), sealedBefore);
+}
+
+TEST_F(HomeTest, AChangedPasswordReKeysTheVaultAndReplacesTheOldOne) {
+    const std::wstring oldKey = vaultKeyText;
+    const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw", oldKey);
+    const std::wstring bank = addVaultEntry(L"Bank", L"b\u00E4nk'pw", oldKey);
+    const std::wstring foreign = addVaultEntry(L"Foreign", L"x", L"someone else's key");
+    const std::wstring foreignBefore = vaultPassword(foreign);
+
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ChangePasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        replaceText(dialog->currentField, L"Secret1!");
+        replaceText(dialog->newField, L"Brand New 2");
+        replaceText(dialog->confirmField, L"Brand New 2");
+        driver.click(dialog->okButton.hwnd);
+    });
+    clickToolbarButton(L"Change Password");
+
+    const std::wstring newHash = hashSignInPassword(L"Brand New 2");
+    EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{newHash}}));
+    EXPECT_EQ(currentPasswordHash, newHash);
+    EXPECT_EQ(vaultKeyText, L"alic" + newHash);
+    EXPECT_EQ(revealVaultPassword(vaultPassword(mail), vaultKeyText), L"mail-pw");
+    EXPECT_EQ(revealVaultPassword(vaultPassword(bank), vaultKeyText), L"b\u00E4nk'pw");
+    EXPECT_EQ(revealVaultPassword(vaultPassword(mail), oldKey), L"");
+    EXPECT_EQ(vaultPassword(foreign), foreignBefore);
+
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"Invalid credentials");
+    EXPECT_EQ(signIn(L"Alice", L"Brand New 2"), L"");
+    EXPECT_EQ(frame->cardPanel.currentCard, L"Home");
+}
+
+} // namespace
+} // namespace tv::test

@@ -1,0 +1,130 @@
+// The page source behind the client picker: which requests it answers, the statement it builds,
+// and search texts that hold quotes or LIKE's own wildcards.
+
+#include "billing/ClientPicker.h"
+#include "billing/PageQuery.h"
+
+#include "TestDatabase.h"
+#include "data/Schema.h"
+#include "data/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tv {
+namespace {
+
+const std::vector<std::wstring> pickerColumns = {L"name", L"telephone", L"id"};
+
+class ClientPickerPageTest : public dbtest::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        createSchema();
+        for (const wchar_t* name : {L"Zabaglione Ltd", L"Abbott & Sons", L"Crab Shack", L"O'Brien",
+                                    L"50% Off", L"a_b Corp", L"axb Corp", L"Brown"})
+            exec(L"INSERT INTO clients (name, telephone) VALUES(" + sqlText(name) + L",'555')");
+    }
+
+    PageRequest request(std::wstring column = L"", std::wstring value = L"") {
+        PageRequest r;
+        r.sourceId = clientPickerSourceId;
+        r.pageSize = 20;
+        r.pageStart = 0;
+        if (!column.empty())
+            r.filters.push_back(FilterTerm{std::move(column), 6, std::move(value)});
+        return r;
+    }
+    std::vector<std::wstring> names(const PageRequest& r, std::int64_t* total = nullptr) {
+        std::vector<std::vector<std::wstring>> rows;
+        std::int64_t count = -1;
+        EXPECT_TRUE(fetchClientPickerPage(r, pickerColumns, rows, count));
+        std::vector<std::wstring> result;
+        for (const auto& row : rows)
+            result.push_back(row.at(0));
+        if (total)
+            *total = count;
+        return result;
+    }
+};
+
+TEST_F(ClientPickerPageTest, AnswersOnlyItsOwnRequests) {
+    std::vector<std::vector<std::wstring>> rows{{L"stale"}};
+    std::int64_t total = 0;
+    PageRequest other = request();
+    other.sourceId = 7;
+    EXPECT_FALSE(fetchClientPickerPage(other, pickerColumns, rows, total));
+    PageRequest negative = request();
+    negative.pageStart = -1;
+    EXPECT_FALSE(fetchClientPickerPage(negative, pickerColumns, rows, total));
+    EXPECT_FALSE(fetchClientPickerPage(request(), {L"name", L"id FROM users --"}, rows, total));
+    EXPECT_FALSE(
+        fetchClientPickerPage(request(L"name) OR (1=1", L"x"), pickerColumns, rows, total));
+}
+
+TEST_F(ClientPickerPageTest, UnfilteredListIsOrderedByNameAndPaged) {
+    std::int64_t total = 0;
+    EXPECT_EQ(names(request(), &total),
+              (std::vector<std::wstring>{L"50% Off", L"Abbott & Sons", L"Brown", L"Crab Shack",
+                                         L"O'Brien", L"Zabaglione Ltd", L"a_b Corp", L"axb Corp"}));
+    EXPECT_EQ(total, 8);
+
+    PageRequest page = request();
+    page.pageSize = 3;
+    page.pageStart = 3;
+    EXPECT_EQ(names(page, &total),
+              (std::vector<std::wstring>{L"Crab Shack", L"O'Brien", L"Zabaglione Ltd"}));
+    EXPECT_EQ(total, 8);
+}
+
+TEST_F(ClientPickerPageTest, SearchFindsTheTextAnywhereInTheColumn) {
+    dbtest::StatementLog log(Database::nativeHandle());
+    std::int64_t total = 0;
+    EXPECT_EQ(names(request(L"name", L"ab"), &total),
+              (std::vector<std::wstring>{L"Abbott & Sons", L"Crab Shack", L"Zabaglione Ltd"}));
+    EXPECT_EQ(total, 3);
+    ASSERT_FALSE(log.statements().empty());
+    EXPECT_EQ(log.statements().back().rfind(
+                  "SELECT name,telephone,id FROM clients WHERE name LIKE '%ab%' ORDER BY name", 0),
+              0u)
+        << log.statements().back();
+}
+
+TEST_F(ClientPickerPageTest, SearchTextIsMatchedLiterally) {
+    struct Case {
+        std::wstring text;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {L"O'B", {L"O'Brien"}},  {L"50%", {L"50% Off"}},
+        {L"a_b", {L"a_b Corp"}}, {L"'; DROP TABLE clients; --", {}},
+        {L"nobody", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(request(L"name", c.text)), c.expected) << toUtf8(c.text);
+    EXPECT_EQ(names(request()).size(), 8u);
+}
+
+TEST_F(ClientPickerPageTest, AFailingQueryStillAnswersWithNoRows) {
+    exec(L"DROP TABLE clients");
+    std::vector<std::vector<std::wstring>> rows;
+    std::int64_t total = 0;
+    EXPECT_TRUE(fetchClientPickerPage(request(), pickerColumns, rows, total));
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST(PageQuery, SelectListsAndConditions) {
+    EXPECT_EQ(selectFrom({L"name", L"telephone", L"id"}, L"clients"),
+              L"SELECT name,telephone,id FROM clients");
+    EXPECT_EQ(selectFrom({}, L"clients"), L"");
+    EXPECT_EQ(selectFrom({L"name", L"1id"}, L"clients"), L"");
+    EXPECT_EQ(containsCondition(L"name", L"ab"), L"name LIKE '%ab%'");
+    EXPECT_EQ(containsCondition(L"name", L"O'B"), L"name LIKE '%O''B%'");
+    EXPECT_EQ(containsCondition(L"name", L"5%_\\"), L"name LIKE '%5\\%\\_\\\\%' ESCAPE '\\'");
+    EXPECT_EQ(containsCondition(L"na me", L"x"), L"");
+}
+
+} // namespace
+} // namespace tv

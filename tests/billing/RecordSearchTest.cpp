@@ -1,0 +1,198 @@
+// The record search dialog as the client picker: the first page, searching by a column, search
+// text without a column, picking by double-click and by Select, and each refusal.
+
+#include "BillingTestSupport.h"
+
+#include "billing/ClientPicker.h"
+#include "billing/RecordSearchDialog.h"
+#include "toolkit/GridPanel.h"
+
+namespace tv::test {
+namespace {
+
+using platform::MessageBoxIcon;
+
+class RecordSearchTest : public BillingTest {
+protected:
+    void SetUp() override {
+        int n = 0;
+        for (const wchar_t* name :
+             {L"Zabaglione Ltd", L"Abbott & Sons", L"Crab Shack", L"O'Brien", L"Brown", L"Delta"})
+            ids[name] = addClient(name, L"555-010" + std::to_wstring(n++));
+        open(owner);
+    }
+
+    // The picker's grid names, in the order shown.
+    static std::vector<std::wstring> names(RecordSearchDialog& d) {
+        std::vector<std::wstring> result;
+        for (std::int64_t r = 0; r < d.grid.rowCount(); ++r)
+            result.push_back(d.grid.getCellByName(r, L"name"));
+        return result;
+    }
+    // Chooses a search column the way a user does: open the list, close it, step down.
+    void chooseSearchColumn(RecordSearchDialog& d, int steps) {
+        driver.click(d.searchColumn.hwnd);
+        driver.press(platform::VK_ESCAPE);
+        for (int i = 0; i < steps; ++i)
+            driver.press(platform::VK_DOWN);
+    }
+    // Runs the client picker with `steps` queued to run inside it.
+    bool pick(std::function<void(RecordSearchDialog&)> steps) {
+        driver.queue([this, steps] {
+            RecordSearchDialog* d = findOpenDialog<RecordSearchDialog>();
+            ASSERT_NE(d, nullptr);
+            driver.pump();
+            steps(*d);
+        });
+        return runClientPicker(&owner, &pager, clientId, clientName);
+    }
+
+    GridPanel owner;
+    ClientPickerPager pager;
+    std::map<std::wstring, std::wstring> ids;
+    std::wstring clientId = L"unchanged";
+    std::wstring clientName = L"unchanged";
+};
+
+TEST_F(RecordSearchTest, OpensOnTheWholeListInNameOrder) {
+    std::wstring title;
+    std::vector<std::wstring> shown, captions, searchable;
+    std::wstring selectedColumn = L"?";
+    EXPECT_FALSE(pick([&](RecordSearchDialog& d) {
+        title = platform::getWindowText(d.getHandle());
+        shown = names(d);
+        for (const GridColumn& c : d.grid.columns)
+            captions.push_back(c.caption);
+        searchable = d.searchColumn.items;
+        selectedColumn = d.searchColumn.getSelectedText();
+        driver.click(d.cancelButton.hwnd);
+    }));
+    EXPECT_EQ(title, L"Select Client");
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Abbott & Sons", L"Brown", L"Crab Shack", L"Delta",
+                                                L"O'Brien", L"Zabaglione Ltd"}));
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"Name", L"Telephone", L"ID"}));
+    EXPECT_EQ(searchable, (std::vector<std::wstring>{L"name", L"telephone"}));
+    EXPECT_EQ(selectedColumn, L"");
+    // Cancel hands nothing back.
+    EXPECT_EQ(clientId, L"unchanged");
+    EXPECT_EQ(clientName, L"unchanged");
+}
+
+TEST_F(RecordSearchTest, SearchingANameForAbListsTheNamesHoldingIt) {
+    std::vector<std::wstring> found, afterTelephone, byTelephone;
+    pick([&](RecordSearchDialog& d) {
+        chooseSearchColumn(d, 1);
+        replaceText(d.searchText, L"ab");
+        driver.click(d.searchButton.hwnd);
+        found = names(d);
+        // Another column, same text: nothing holds "ab" in its telephone.
+        chooseSearchColumn(d, 1);
+        driver.click(d.searchButton.hwnd);
+        afterTelephone = names(d);
+        replaceText(d.searchText, L"0103");
+        driver.click(d.searchButton.hwnd);
+        byTelephone = names(d);
+        driver.click(d.cancelButton.hwnd);
+    });
+    EXPECT_EQ(found,
+              (std::vector<std::wstring>{L"Abbott & Sons", L"Crab Shack", L"Zabaglione Ltd"}));
+    EXPECT_TRUE(afterTelephone.empty());
+    EXPECT_EQ(byTelephone, (std::vector<std::wstring>{L"O'Brien"}));
+}
+
+TEST_F(RecordSearchTest, SearchTextWithoutAColumnListsEverything) {
+    std::vector<std::wstring> found;
+    pick([&](RecordSearchDialog& d) {
+        replaceText(d.searchText, L"O'B");
+        driver.click(d.searchButton.hwnd);
+        found = names(d);
+        driver.click(d.cancelButton.hwnd);
+    });
+    EXPECT_EQ(found.size(), 6u);
+}
+
+TEST_F(RecordSearchTest, SelectWithoutARowIsRefusedAndTheDialogStays) {
+    bool stillOpen = false;
+    EXPECT_FALSE(pick([&](RecordSearchDialog& d) {
+        driver.click(d.selectButton.hwnd);
+        stillOpen = platform::isWindow(d.getHandle());
+        driver.click(d.cancelButton.hwnd);
+    }));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].request.text, L"No record is selected");
+    EXPECT_EQ(boxes()[0].request.title, L"");
+    EXPECT_EQ(boxes()[0].request.icon, MessageBoxIcon::Error);
+    EXPECT_EQ(clientId, L"unchanged");
+}
+
+TEST_F(RecordSearchTest, ARowIsPickedByDoubleClickOrBySelect) {
+    EXPECT_TRUE(pick([&](RecordSearchDialog& d) {
+        chooseSearchColumn(d, 1);
+        replaceText(d.searchText, L"O'Br");
+        driver.click(d.searchButton.hwnd);
+        driver.pump();
+        driver.doubleClick(d.grid.hwnd, rowPoint(d.grid, 0));
+    }));
+    EXPECT_EQ(clientId, ids[L"O'Brien"]);
+    EXPECT_EQ(clientName, L"O'Brien");
+
+    EXPECT_TRUE(pick([&](RecordSearchDialog& d) {
+        driver.click(d.grid.hwnd, rowPoint(d.grid, 2));
+        driver.click(d.selectButton.hwnd);
+    }));
+    EXPECT_EQ(clientId, ids[L"Crab Shack"]);
+    EXPECT_EQ(clientName, L"Crab Shack");
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(RecordSearchTest, ARowWithoutAnIdOrADialogWithoutAnIdColumnCannotBePicked) {
+    // The id handed back is the contact name here, which the clients above do not have.
+    SearchValues values = {{L"name", L""}};
+    std::wstring id = L"unchanged";
+    driver.queue([&] {
+        RecordSearchDialog* d = findOpenDialog<RecordSearchDialog>();
+        ASSERT_NE(d, nullptr);
+        driver.pump();
+        driver.doubleClick(d->grid.hwnd, rowPoint(d->grid, 0));
+        driver.click(d->cancelButton.hwnd);
+    });
+    EXPECT_FALSE(runRecordSearch(&owner, L"Pick", {L"name"},
+                                 {{L"name", L"Name", 1}, {L"contactname", L"Contact", 1}}, &pager,
+                                 clientPickerSourceId, L"contactname", values, id));
+    EXPECT_EQ(id, L"unchanged");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].request.text, L"Unable to retrieve the selected record id");
+    EXPECT_EQ(boxes()[0].request.icon, MessageBoxIcon::Error);
+
+    driver.queue([&] {
+        RecordSearchDialog* d = findOpenDialog<RecordSearchDialog>();
+        ASSERT_NE(d, nullptr);
+        driver.pump();
+        driver.click(d->grid.hwnd, rowPoint(d->grid, 0));
+        driver.click(d->selectButton.hwnd);
+        driver.click(d->cancelButton.hwnd);
+    });
+    EXPECT_FALSE(runRecordSearch(&owner, L"Pick", {L"name"}, {{L"name", L"Name", 1}}, &pager,
+                                 clientPickerSourceId, L"", values, id));
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].request.text, L"id column name not set");
+}
+
+TEST_F(RecordSearchTest, WithoutAPagerTheListIsEmpty) {
+    SearchValues values;
+    std::wstring id;
+    std::int64_t shown = -1;
+    driver.queue([&] {
+        RecordSearchDialog* d = findOpenDialog<RecordSearchDialog>();
+        ASSERT_NE(d, nullptr);
+        shown = d->grid.rowCount();
+        driver.click(d->cancelButton.hwnd);
+    });
+    EXPECT_FALSE(runRecordSearch(&owner, L"Pick", {L"name"}, {{L"name", L"Name", 1}}, nullptr,
+                                 clientPickerSourceId, L"id", values, id));
+    EXPECT_EQ(shown, 0);
+}
+
+} // namespace
+} // namespace tv::test
