@@ -147,10 +147,8 @@ protected:
     void start() {
         app_ = std::make_unique<Process>(
             std::vector<std::string>{TV_PROGRAM_TALLYVANE}, workDir_, x_.display(),
-            // The sanitizer build's leak check belongs to the headless suites; the display
-            // libraries keep caches until exit here. GTK's own input method: no daemon runs.
-            std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0",
-                                     "GTK_IM_MODULE=gtk-im-context-simple"});
+            // GTK's own input method: no input-method daemon runs on a test server.
+            std::vector<std::string>{"GTK_IM_MODULE=gtk-im-context-simple"});
         ASSERT_TRUE(app_->started());
         ASSERT_TRUE(waitForWindow(x_.display(), kTitle).has_value()) << app_->output();
         // Painted once the sign-in card's title band shows.
