@@ -8,6 +8,8 @@
 
 TV_SANITIZER_HOOK __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
 
+TV_SANITIZER_HOOK __lsan_default_options() { return "print_suppressions=0"; }
+
 TV_SANITIZER_HOOK __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 // System libraries that keep process-wide caches (font configuration, font maps, type systems,
