@@ -8,7 +8,11 @@ bool isScalarValue(char32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
+} // namespace
+
 void appendUtf8(std::string& out, char32_t c) {
+    if (!isScalarValue(c))
+        c = U'\uFFFD';
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -25,6 +29,8 @@ void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+namespace {
 
 // Decodes one UTF-8 sequence at `i`; returns its length, or 0 when it is malformed.
 size_t decodeOne(std::string_view s, size_t i, char32_t& out) {

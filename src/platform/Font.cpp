@@ -129,27 +129,9 @@ Engine& engine() {
     return instance;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    // Pango takes only valid UTF-8 without NULs; anything else shows as a replacement mark, one
-    // character for one, so caret positions still line up.
-    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+// Pango takes only valid UTF-8 without NULs; anything else shows as a replacement mark, one
+// character for one, so caret positions still line up.
+void appendPangoChar(std::string& out, char32_t c) { appendUtf8(out, c == 0 ? U'\uFFFD' : c); }
 
 bool isLineBreak(wchar_t c) {
     return c == L'\n' || c == L'\r' || c == 0x2028 || c == 0x2029;
@@ -180,7 +162,7 @@ EncodedText encode(std::wstring_view text, unsigned options, std::vector<int>* b
             c = text[i];
             if (c != L'&' && out.underlineStart < 0 && !(options & layout::HidePrefix)) {
                 out.underlineStart = static_cast<int>(out.utf8.size());
-                appendUtf8(out.utf8, (options & layout::SingleLine) && isLineBreak(c)
+                appendPangoChar(out.utf8, (options & layout::SingleLine) && isLineBreak(c)
                                          ? U' '
                                          : static_cast<char32_t>(c));
                 out.underlineEnd = static_cast<int>(out.utf8.size());
@@ -189,7 +171,7 @@ EncodedText encode(std::wstring_view text, unsigned options, std::vector<int>* b
         }
         if ((options & layout::SingleLine) && isLineBreak(c))
             c = L' ';
-        appendUtf8(out.utf8, static_cast<char32_t>(c));
+        appendPangoChar(out.utf8, static_cast<char32_t>(c));
     }
     if (byteOffsets)
         byteOffsets->push_back(static_cast<int>(out.utf8.size()));
