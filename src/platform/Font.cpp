@@ -131,7 +131,9 @@ Engine& engine() {
 
 // Pango takes only valid UTF-8 without NULs; anything else shows as a replacement mark, one
 // character for one, so caret positions still line up.
-void appendPangoChar(std::string& out, char32_t c) { appendUtf8(out, c == 0 ? U'\uFFFD' : c); }
+void appendPangoChar(std::string& out, char32_t c) {
+    appendUtf8(out, c == 0 ? U'\uFFFD' : c);
+}
 
 bool isLineBreak(wchar_t c) {
     return c == L'\n' || c == L'\r' || c == 0x2028 || c == 0x2029;
@@ -163,8 +165,8 @@ EncodedText encode(std::wstring_view text, unsigned options, std::vector<int>* b
             if (c != L'&' && out.underlineStart < 0 && !(options & layout::HidePrefix)) {
                 out.underlineStart = static_cast<int>(out.utf8.size());
                 appendPangoChar(out.utf8, (options & layout::SingleLine) && isLineBreak(c)
-                                         ? U' '
-                                         : static_cast<char32_t>(c));
+                                              ? U' '
+                                              : static_cast<char32_t>(c));
                 out.underlineEnd = static_cast<int>(out.utf8.size());
                 continue;
             }
