@@ -31,7 +31,9 @@ struct Rect {
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     bool isEmpty() const { return right <= left || bottom <= top; }
-    bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     Rect offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     Rect intersect(const Rect& o) const {
         Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
@@ -56,8 +58,14 @@ using Colorref = std::uint32_t;
 constexpr Colorref rgb(int r, int g, int b) {
     return static_cast<Colorref>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int redOf(Colorref c) { return static_cast<int>(c & 0xFF); }
-constexpr int greenOf(Colorref c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int blueOf(Colorref c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int redOf(Colorref c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int greenOf(Colorref c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int blueOf(Colorref c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 } // namespace tv::platform

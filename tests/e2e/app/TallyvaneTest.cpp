@@ -53,9 +53,8 @@ protected:
     }
 
     void start() {
-        app_ = std::make_unique<Process>(
-            std::vector<std::string>{(binDir_ / "tallyvane").string()}, workDir_.string(),
-            x_.display());
+        app_ = std::make_unique<Process>(std::vector<std::string>{(binDir_ / "tallyvane").string()},
+                                         workDir_.string(), x_.display());
         ASSERT_TRUE(app_->started());
         auto w = waitForWindow(x_.display(), kTitle);
         ASSERT_TRUE(w.has_value()) << app_->output();
