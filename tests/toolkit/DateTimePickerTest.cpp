@@ -243,23 +243,6 @@ public:
     }
 };
 
-// The screen as a person sees it: every visible surface in stacking order, cut to `area`.
-bool screenPicture(HeadlessBackend& backend, const Rect& area, const std::string& path) {
-    Bitmap picture(area.width(), area.height());
-    Dc dc(picture);
-    dc.fillRect(Rect{0, 0, area.width(), area.height()}, 0x505050);
-    for (SurfaceId id : backend.stackingOrder()) {
-        const HeadlessBackend::SurfaceState* s = backend.surface(id);
-        if (!s || !s->visible || !s->image)
-            continue;
-        Bitmap image = Bitmap::fromSurface(s->image.get());
-        Dc source(image);
-        dc.bitBlt(s->bounds.left - area.left, s->bounds.top - area.top, s->bounds.width(),
-                  s->bounds.height(), source, 0, 0);
-    }
-    return picture.writePng(path);
-}
-
 TEST_F(DateTimePickerTest, ScreenshotOfEveryInputWithItsPopupsOpen) {
     showWindow(host.hwnd, SW_HIDE); // topmost: it would cover the dialog
     TestFrame frame;

@@ -12,6 +12,8 @@
 #include "toolkit/Listeners.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
@@ -38,6 +40,33 @@ struct LayerDatesClock {
     LayerDatesClock(const LayerDatesClock&) = delete;
     LayerDatesClock& operator=(const LayerDatesClock&) = delete;
 };
+
+// The screen as a person sees it: every visible surface in stacking order, cut to `area`.
+inline bool screenPicture(platform::HeadlessBackend& backend, const platform::Rect& area,
+                          const std::string& path) {
+    platform::Bitmap picture(area.width(), area.height());
+    platform::Dc dc(picture);
+    dc.fillRect(platform::Rect{0, 0, area.width(), area.height()}, 0x505050);
+    for (platform::SurfaceId id : backend.stackingOrder()) {
+        const platform::HeadlessBackend::SurfaceState* s = backend.surface(id);
+        if (!s || !s->visible || !s->image)
+            continue;
+        platform::Bitmap image = platform::Bitmap::fromSurface(s->image.get());
+        platform::Dc source(image);
+        dc.bitBlt(s->bounds.left - area.left, s->bounds.top - area.top, s->bounds.width(),
+                  s->bounds.height(), source, 0, 0);
+    }
+    return picture.writePng(path);
+}
+
+// Where screenshot tests leave their pictures for people to look at.
+inline std::filesystem::path shotsDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 class InputsTest : public ToolkitTest {
 protected:

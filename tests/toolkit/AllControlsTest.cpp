@@ -1,0 +1,134 @@
+// One dialog holding every kind of control, with its drop-downs open: the picture a person
+// checks after a change to the toolkit's look.
+
+#include "InputsTestSupport.h"
+
+#include "platform/ComboBox.h"
+#include "toolkit/ButtonMenu.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/DateTimePicker.h"
+#include "toolkit/Dialog.h"
+#include "toolkit/Grid.h"
+#include "toolkit/IconSpec.h"
+#include "toolkit/Label.h"
+#include "toolkit/MaskedField.h"
+#include "toolkit/TextField.h"
+#include "toolkit/Toolbar.h"
+
+namespace tv::test {
+namespace {
+
+using namespace platform;
+
+class AllControlsDialog : public Dialog {
+public:
+    Toolbar toolbar;
+    ButtonMenu menu;
+    Label nameLabel{L"Name"};
+    TextField name;
+    Label passwordLabel{L"Password"};
+    TextField password;
+    Label phoneLabel{L"Telephone"};
+    MaskedField phone;
+    Label payLabel{L"Pay type"};
+    ComboBox pay;
+    Label dateLabel{L"Start date"};
+    DateTimePicker start;
+    Grid grid;
+
+    AllControlsDialog() {
+        setTitle(L"Every control");
+        width = 980;
+        height = 620;
+        toolbar.addButton(1, L"Logout", IconSpec::drawn(35));
+        toolbar.addButton(2, L"Change Password", IconSpec::drawn(63));
+        for (const wchar_t* entry :
+             {L"Clients", L"Timesheet", L"Invoices", L"Payments", L"Passwords"})
+            menu.addEntry(entry);
+        menu.showSelection = true;
+        menu.setSelected(2);
+        name.setText(L"O'Brien & Sons");
+        password.password = true;
+        password.setText(L"secret42");
+        phone.mask = L"(###) ###-####";
+        phone.setText(L"(555) 010-4242");
+        for (const wchar_t* item : {L"Hourly", L"Fixed"})
+            pay.addItem(item);
+        pay.setSelectedText(L"Hourly");
+        start.setDate(L"2025-01-06");
+        grid.addColumn(L"workdate", L"Date", true, 2);
+        grid.addColumn(L"regularhours", L"Regular", true, 1, 1);
+        grid.addColumn(L"overtimehours", L"Overtime", true, 1, 1);
+        grid.addColumn(L"total", L"Total", true, 1, 1, cellType::Computed, {},
+                       L"regularhours + overtimehours");
+        grid.addColumn(L"billed", L"Billed", true, 1, 0, cellType::CheckBox);
+        for (int day = 6; day <= 12; ++day) {
+            const std::int64_t row = grid.addRow();
+            grid.setCell(row, 0,
+                         L"2025-01-" + std::wstring(day < 10 ? L"0" : L"") + std::to_wstring(day));
+            grid.setCell(row, 1, day % 7 >= 5 ? L"" : L"8");
+            grid.setCell(row, 2, day % 3 == 0 ? L"1.5" : L"0");
+            grid.setCell(row, 4, day % 2 ? L"true" : L"false");
+        }
+        grid.selectedRow = 2;
+    }
+    bool buildContent() override {
+        contentPanel.add(&toolbar, 0, 0, 4, 1);
+        contentPanel.add(&menu, 0, 1, 1, 6);
+        contentPanel.add(&nameLabel, 1, 1);
+        contentPanel.add(&name, 2, 1);
+        contentPanel.add(&passwordLabel, 1, 2);
+        contentPanel.add(&password, 2, 2);
+        contentPanel.add(&phoneLabel, 1, 3);
+        contentPanel.add(&phone, 2, 3);
+        contentPanel.add(&payLabel, 1, 4);
+        contentPanel.add(&pay, 2, 4);
+        contentPanel.add(&dateLabel, 1, 5);
+        contentPanel.add(&start, 2, 5);
+        contentPanel.add(&grid, 3, 1, 1, 6);
+        contentPanel.setColumns({200, 90, 220, -1});
+        contentPanel.setRows({45, 25, 25, 25, 25, 25, -1});
+        contentPanel.onSize();
+        return true;
+    }
+};
+
+TEST_F(ToolkitTest, ScreenshotOfADialogHoldingEveryControl) {
+    LayerDatesClock clock;
+    TestFrame frame;
+    ASSERT_TRUE(frame.open());
+    // The schemes give stripes the content colour; a colour of its own shows where they go. Set
+    // after the frame has loaded the theme.
+    const Colorref stripes = alternateRowColor;
+    alternateRowColor = rgb(0xDD, 0xEB, 0xF7);
+    AllControlsDialog dialog;
+    const std::string path = (shotsDirectory() / "all-controls.png").string();
+    std::filesystem::remove(path);
+    bool everythingOpen = false;
+    bool saved = false;
+    driver.queue([&] {
+        driver.click(dialog.start.hwnd);
+        platform::setFocus(dialog.pay.hwnd);
+        sendMessage(dialog.pay.hwnd, kCbShowDropdown, 1);
+        driver.pump();
+        const Hwnd list{static_cast<std::uint32_t>(sendMessage(dialog.pay.hwnd, kCbGetListWindow))};
+        everythingOpen = dialog.start.isPopupOpen() && isWindowVisible(list) &&
+                         isWindowVisible(dialog.grid.hwnd) && isWindowVisible(dialog.menu.hwnd) &&
+                         isWindowVisible(dialog.toolbar.hwnd);
+        updateAllWindows();
+        Rect area = getWindowRect(dialog.getHandle());
+        area = area.unite(getWindowRect(dialog.start.calendar.hwnd));
+        area = area.unite(getWindowRect(list));
+        area = Rect{area.left - 10, area.top - 10, area.right + 10, area.bottom + 10};
+        saved = screenPicture(driver.backend(), area, path);
+        dialog.endModal(0);
+    });
+    dialog.showModal(&frame);
+    alternateRowColor = stripes;
+    EXPECT_TRUE(everythingOpen);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+}
+
+} // namespace
+} // namespace tv::test
