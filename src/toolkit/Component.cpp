@@ -99,9 +99,17 @@ MessageResult nativeControlProc(const Message& m) {
     return result;
 }
 
+// The popups the latest left-button press hid, so that the control that opens a popup can tell
+// a press that closed it from one that should open it.
+std::vector<Hwnd>& dismissedByLastClick() {
+    static std::vector<Hwnd> windows;
+    return windows;
+}
+
 // Hides every open popup of the listed classes that the screen point lies outside of (edges
 // count as inside).
 void dismissPopups(Point screen) {
+    dismissedByLastClick().clear();
     const auto& names = popupClasses();
     if (names.empty())
         return;
@@ -114,8 +122,10 @@ void dismissPopups(Point screen) {
         Rect r = getWindowRect(top);
         bool inside =
             screen.x >= r.left && screen.x <= r.right && screen.y >= r.top && screen.y <= r.bottom;
-        if (!inside)
+        if (!inside) {
             showWindow(top, SW_HIDE);
+            dismissedByLastClick().push_back(top);
+        }
     }
 }
 
@@ -340,6 +350,11 @@ const Font& defaultFont() {
     if (!font)
         font = Font::fromPoints(L"Arial", 11, 96);
     return *font;
+}
+
+bool wasDismissedByLastClick(platform::Hwnd popup) {
+    const auto& hidden = dismissedByLastClick();
+    return std::find(hidden.begin(), hidden.end(), popup) != hidden.end();
 }
 
 const std::vector<std::wstring>& popupClassNames() {

@@ -239,5 +239,8 @@ const std::vector<std::wstring>& popupClassNames();
 void addPopupClassName(std::wstring_view className);
 // Screen position of the latest left-button press in a toolkit window; (-1, -1) before any.
 platform::Point lastClickPoint();
+// Whether the latest left-button press hid this popup (it lay outside the popup). A control whose
+// own press hid its popup leaves it closed instead of opening it again.
+bool wasDismissedByLastClick(platform::Hwnd popup);
 
 } // namespace tv

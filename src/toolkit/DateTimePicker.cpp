@@ -103,6 +103,9 @@ void DateTimePicker::onMove() {
 void DateTimePicker::onMouseDown(Hwnd, int, int, int, bool, bool) {
     if (!isWindow(hwnd) || !isWindow(calendar.hwnd))
         return;
+    // This press already closed the open calendar on its way here: a click on the field toggles.
+    if (wasDismissedByLastClick(calendar.hwnd))
+        return;
     if (isWindowVisible(calendar.hwnd)) {
         hidePopup();
         return;

@@ -93,6 +93,15 @@ TEST_F(DateTimePickerTest, AClickDropsTheCalendarUnderANarrowField) {
               Rect::fromSize(field.left, field.bottom + 1, 350, 350));
 }
 
+TEST_F(DateTimePickerTest, ClicksOnTheFieldOpenAndCloseTheCalendarInTurn) {
+    DateTimePicker picker;
+    open(picker, 200);
+    for (bool openAfter : {true, false, true, false}) {
+        driver.click(picker.hwnd);
+        EXPECT_EQ(picker.isPopupOpen(), openAfter);
+    }
+}
+
 TEST_F(DateTimePickerTest, NearTheScreensCornerThePopupStaysOnIt) {
     driver.backend().setScreenSize({1024, 768});
     DateTimePicker picker;
