@@ -215,8 +215,10 @@ TEST_F(GtkProbe, WindowMovedByTheProgramGoesExactlyThere) {
 
 TEST_F(GtkProbe, ScreenShowsTheSelfDrawnChildWhereItLies) {
     click(kEditX + 40, kEditY + 14);
-    ASSERT_TRUE(xdotool(x_.display(), {"type", "Zoë"}));
-    ASSERT_TRUE(waitForLine("text Zoë"));
+    // xdotool types a letter missing from the keymap by remapping a spare key for it; typed
+    // without a pause, a loaded machine can see the key after it was remapped back.
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", "Zoë"}));
+    ASSERT_TRUE(waitForLine("text Zoë")) << probe_->output();
     const std::string shot = shotsDir() + "/e2e-gtk-probe.png";
     ASSERT_TRUE(screenshot(x_.display(), shot));
     EXPECT_TRUE(std::filesystem::file_size(shot) > 0);
