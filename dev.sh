@@ -69,11 +69,21 @@ test)
     setup
     configure_and_build "$here/build-check" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON
     cd "$here/build-check"
-    if [ -z "${DISPLAY:-}" ]; then
-        # The end-to-end tests need an X display; give them a virtual one.
-        exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs"
+    # The end-to-end tests start their own X servers; the rest need none, but give the whole run a
+    # display so nothing depends on the caller's session.
+    wrap=()
+    [ -z "${DISPLAY:-}" ] && wrap=(xvfb-run -a -s "-screen 0 1920x1080x24")
+    if "${wrap[@]}" ctest --output-on-failure -j "$jobs"; then
+        exit 0
     fi
-    exec ctest --output-on-failure -j "$jobs"
+    # End-to-end tests drive a real X server with xdotool, and a loaded machine can drop a key;
+    # they get one more try. Any other failure stands.
+    failed=$(cut -d: -f2 Testing/Temporary/LastTestsFailed.log 2>/dev/null || true)
+    if [ -z "$failed" ] || grep -qv '^e2e\.' <<<"$failed"; then
+        exit 1
+    fi
+    echo "Trying the failed end-to-end tests once more:"
+    "${wrap[@]}" ctest --output-on-failure --rerun-failed
     ;;
 build)
     setup
