@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tv::bench {
 
@@ -78,7 +79,8 @@ PrivateXServer::PrivateXServer(int width, int height) {
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
-            std::string number = ":" + std::to_string(n);
+            std::string number = ":";
+            number += std::to_string(n);
             std::string fd = std::to_string(fds[1]);
             std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
             int devnull = ::open("/dev/null", O_RDWR);
@@ -101,7 +103,9 @@ PrivateXServer::PrivateXServer(int width, int height) {
             pid_ = -1;
             continue;
         }
-        display_ = ":" + std::to_string(n);
+        std::string display = std::to_string(n);
+        display.insert(display.begin(), ':');
+        display_ = std::move(display);
     }
 }
 

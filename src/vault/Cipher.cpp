@@ -48,7 +48,7 @@ bool removePadding(std::string& bytes) {
     if (!std::all_of(bytes.end() - count, bytes.end(),
                      [count](char b) { return static_cast<unsigned char>(b) == count; }))
         return false;
-    bytes.resize(bytes.size() - count);
+    bytes.erase(bytes.size() - count);
     return true;
 }
 
