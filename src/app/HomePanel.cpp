@@ -1,7 +1,7 @@
 #include "app/HomePanel.h"
 
 #include "app/ChangePasswordDialog.h"
-#include "toolkit/IconSpec.h"
+#include "toolkit/Icons.h"
 
 namespace tv {
 

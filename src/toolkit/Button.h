@@ -6,7 +6,7 @@
 
 #include "platform/Geometry.h"
 #include "toolkit/Component.h"
-#include "toolkit/IconSpec.h"
+#include "toolkit/Icons.h"
 
 #include <string>
 

@@ -18,7 +18,7 @@
 #include "platform/Dc.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
-#include "toolkit/IconSpec.h"
+#include "toolkit/Icons.h"
 
 #include <optional>
 #include <string>

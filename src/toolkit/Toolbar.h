@@ -10,7 +10,7 @@
 
 #include "platform/Geometry.h"
 #include "toolkit/Component.h"
-#include "toolkit/IconSpec.h"
+#include "toolkit/Icons.h"
 
 #include <string>
 #include <vector>

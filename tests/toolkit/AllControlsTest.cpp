@@ -9,7 +9,7 @@
 #include "toolkit/DateTimePicker.h"
 #include "toolkit/Dialog.h"
 #include "toolkit/Grid.h"
-#include "toolkit/IconSpec.h"
+#include "toolkit/Icons.h"
 #include "toolkit/Label.h"
 #include "toolkit/MaskedField.h"
 #include "toolkit/TextField.h"
