@@ -257,10 +257,7 @@ TEST_F(DateTimePickerTest, ScreenshotOfEveryInputWithItsPopupsOpen) {
     TestFrame frame;
     ASSERT_TRUE(frame.open());
     InputsDialog dialog;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path dir =
-        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = shotsDirectory();
     const std::string path = (dir / "inputs.png").string();
     std::filesystem::remove(path);
     bool saved = false;

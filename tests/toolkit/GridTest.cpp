@@ -658,10 +658,7 @@ TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     grid.repaint();
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{1, rowY(1)}), contentBackground);
 
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path dir =
-        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = shotsDirectory();
     grid.striped = true;
     grid.repaint();
     std::string error;

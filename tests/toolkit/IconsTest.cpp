@@ -1,5 +1,7 @@
 #include "toolkit/Icons.h"
 
+#include "ToolkitTestSupport.h"
+
 #include "toolkit/Graphics.h"
 #include "toolkit/Theme.h"
 
@@ -407,10 +409,7 @@ TEST_F(IconsTest, SheetOfAllDrawnIcons) {
         setColorRoles(roles);
     }
 
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path dir =
-        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = test::shotsDirectory();
     const std::string path = (dir / "icons.png").string();
     std::string error;
     ASSERT_TRUE(sheet.bitmap.writePng(path, &error)) << error;

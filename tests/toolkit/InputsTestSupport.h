@@ -12,8 +12,6 @@
 #include "toolkit/Listeners.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
@@ -57,15 +55,6 @@ inline bool screenPicture(platform::HeadlessBackend& backend, const platform::Re
                   s->bounds.height(), source, 0, 0);
     }
     return picture.writePng(path);
-}
-
-// Where screenshot tests leave their pictures for people to look at.
-inline std::filesystem::path shotsDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path dir =
-        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 class InputsTest : public ToolkitTest {

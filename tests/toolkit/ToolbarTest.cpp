@@ -477,10 +477,7 @@ TEST_F(ToolbarTest, Screenshot) {
     ASSERT_TRUE(links.create(&shot, Bounds::fromSize(530, 170, 230, 255)));
     driver.pump();
 
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path dir =
-        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = shotsDirectory();
     const std::string path = (dir / "toolbar.png").string();
     std::string error;
     ASSERT_TRUE(driver.screenshot(shot.hwnd, path, &error)) << error;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,15 @@
 #include <vector>
 
 namespace tv::test {
+
+// Where screenshot tests leave their pictures for people to look at.
+inline std::filesystem::path shotsDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 using platform::Hwnd;
 using platform::Point;
