@@ -11,7 +11,7 @@ start_dir=$(pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build ccache pkg-config git
     libsqlite3-dev libgtk-3-dev libxdamage-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick
 )

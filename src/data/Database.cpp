@@ -191,6 +191,44 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
     return run(statement, &rows, &error);
 }
 
+bool Database::executeAtomically(const std::vector<std::wstring>& statements,
+                                 std::wstring& error) {
+    Transaction transaction;
+    if (!transaction.begin(error))
+        return false;
+    for (const std::wstring& sql : statements)
+        if (!execute(sql, error))
+            return false;
+    return transaction.commit(error);
+}
+
+Transaction::~Transaction() {
+    if (open_) {
+        std::wstring ignored;
+        Database::execute(L"ROLLBACK", ignored);
+    }
+}
+
+bool Transaction::begin(std::wstring& error) {
+    // IMMEDIATE takes the write lock now, so another process cannot slip in between our reads
+    // and writes.
+    open_ = Database::execute(L"BEGIN IMMEDIATE", error);
+    return open_;
+}
+
+bool Transaction::commit(std::wstring& error) {
+    if (!open_)
+        return false;
+    if (Database::execute(L"COMMIT", error)) {
+        open_ = false;
+        return true;
+    }
+    std::wstring ignored;
+    Database::execute(L"ROLLBACK", ignored);
+    open_ = false;
+    return false;
+}
+
 std::int64_t Database::lastInsertId() {
     if (!connection())
         return 0;

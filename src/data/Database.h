@@ -56,12 +56,37 @@ public:
                           const std::wstring& orderBy, bool descending, std::wstring& error,
                           RowSet& rows, std::int64_t& total);
 
+    // Runs the statements in order inside one transaction: either all of them take effect or,
+    // when one fails (or the commit does), none does and `error` receives SQLite's message.
+    // Actions of several statements (paying, deleting an invoice with its hours...) use this so
+    // that a failure half-way never leaves the file half-changed.
+    static bool executeAtomically(const std::vector<std::wstring>& statements,
+                                  std::wstring& error);
+
     // Row id of the most recent successful INSERT on the shared connection; 0 without one.
     static std::int64_t lastInsertId();
 
     // The raw connection, or null. Only for tests and benchmarks that need to look underneath
     // (tracing statements, timing SQLite directly); program code uses the operations above.
     static sqlite3* nativeHandle();
+};
+
+// A transaction for actions that read between their writes. begin() opens it (false with
+// SQLite's message when it cannot); commit() ends it; a transaction that was begun but not
+// committed is rolled back when the object goes away, on every path out of the action.
+class Transaction {
+public:
+    Transaction() = default;
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool begin(std::wstring& error);
+    // On failure the transaction is rolled back and `error` receives SQLite's message.
+    bool commit(std::wstring& error);
+
+private:
+    bool open_ = false;
 };
 
 // Doubles every apostrophe so that `value` can stand between the single quotes of a statement

@@ -267,6 +267,62 @@ TEST_F(DatabaseTest, LastInsertIdFollowsSuccessfulInserts) {
     EXPECT_EQ(Database::lastInsertId(), 3); // ids are never reused
 }
 
+// Actions of several statements: all of them or none.
+TEST_F(DatabaseTest, AtomicStatementsTakeEffectTogetherOrNotAtAll) {
+    exec(L"CREATE TABLE t(x UNIQUE)");
+    exec(L"INSERT INTO t VALUES('kept')");
+    std::wstring error;
+    EXPECT_TRUE(Database::executeAtomically(
+        {L"INSERT INTO t VALUES('a')", L"INSERT INTO t VALUES('b')"}, error));
+    EXPECT_EQ(rows(L"SELECT x FROM t ORDER BY rowid").size(), 3u);
+
+    // The second statement fails: the first is undone and SQLite's message comes back.
+    EXPECT_FALSE(Database::executeAtomically(
+        {L"INSERT INTO t VALUES('c')", L"INSERT INTO t VALUES('kept')", L"DELETE FROM t"}, error));
+    EXPECT_EQ(error, L"UNIQUE constraint failed: t.x");
+    EXPECT_EQ(rows(L"SELECT x FROM t ORDER BY rowid"),
+              (RowSet{{L"kept"}, {L"a"}, {L"b"}}));
+
+    // A trigger that raises in the middle of an action undoes the action's earlier writes.
+    exec(L"CREATE TABLE log(y)");
+    exec(L"CREATE TRIGGER refuse BEFORE INSERT ON log BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(Database::executeAtomically(
+        {L"DELETE FROM t WHERE x='a'", L"INSERT INTO log VALUES(1)"}, error));
+    EXPECT_EQ(error, L"refused");
+    EXPECT_EQ(rows(L"SELECT x FROM t ORDER BY rowid").size(), 3u);
+
+    // The connection is usable afterwards: no transaction was left open.
+    EXPECT_NE(sqlite3_get_autocommit(Database::nativeHandle()), 0);
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
+    exec(L"CREATE TABLE t(x)");
+    std::wstring error;
+    {
+        Transaction transaction;
+        ASSERT_TRUE(transaction.begin(error));
+        exec(L"INSERT INTO t VALUES('dropped')");
+    } // left without commit, as an action does when a later step fails
+    EXPECT_TRUE(rows(L"SELECT x FROM t").empty());
+    {
+        Transaction transaction;
+        ASSERT_TRUE(transaction.begin(error));
+        exec(L"INSERT INTO t VALUES('kept')");
+        EXPECT_TRUE(transaction.commit(error));
+    }
+    EXPECT_EQ(rows(L"SELECT x FROM t"), (RowSet{{L"kept"}}));
+    EXPECT_NE(sqlite3_get_autocommit(Database::nativeHandle()), 0);
+
+    // A second transaction cannot begin inside the first; the first is unharmed.
+    Transaction outer, inner;
+    ASSERT_TRUE(outer.begin(error));
+    EXPECT_FALSE(inner.begin(error));
+    EXPECT_EQ(error, L"cannot start a transaction within a transaction");
+    exec(L"INSERT INTO t VALUES('outer')");
+    EXPECT_TRUE(outer.commit(error));
+    EXPECT_EQ(rows(L"SELECT x FROM t ORDER BY rowid").size(), 2u);
+}
+
 // A value that tries to end its literal and add statements is stored as typed.
 TEST_F(DatabaseTest, InjectionValueIsStoredAsTextAndDeletesNothing) {
     createSchema();
