@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -118,7 +119,9 @@ TEST_F(ReportDialogE2e, TheCalendarPagePrintsToAPdfFileWithItsTotals) {
     sleepFor(500ms);
 
     const auto info = runCommand({"pdfinfo", pdf}, x_.display());
-    EXPECT_NE(info.output.find("Pages:          1"), std::string::npos) << info.output;
+    const auto pagesAt = info.output.find("Pages:");
+    ASSERT_NE(pagesAt, std::string::npos) << info.output;
+    EXPECT_EQ(std::atoi(info.output.c_str() + pagesAt + 6), 1) << info.output;
     EXPECT_NE(info.output.find("841.89 x 595.276 pts"), std::string::npos) << info.output;
     const std::string text = runCommand({"pdftotext", "-layout", pdf, "-"}, x_.display()).output;
     for (const std::string& expected :
