@@ -202,7 +202,11 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
         for (std::size_t r = b == startBand ? startRow : 0; r < band.rows.size(); ++r, ++global) {
             const ReportRow& row = band.rows[r];
             const int l = lineHeight(dc);
-            if (y + l > content.bottom - kBottomReserve) {
+            const int h = rowHeight(row.height);
+            // On paper a fixed row taller than a line (the totals, scaled up from a small
+            // window) must fit whole, or it would run past the margin and off the sheet.
+            const int needed = printing ? std::max(l, h) : l;
+            if (y + needed > content.bottom - kBottomReserve) {
                 if (!printing) {
                     stop = true;
                     break;
@@ -217,7 +221,6 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
             }
 
             const int top = y;
-            const int h = rowHeight(row.height);
             // An automatic row with cells is as tall as its own fonts make them; measuring it by
             // the font left selected by the row before would make a line after a heading taller
             // than its neighbours.

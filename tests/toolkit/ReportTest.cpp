@@ -543,6 +543,27 @@ TEST_F(ReportTest, APageThatCannotStartEndsPrinting) {
     }
 }
 
+TEST_F(ReportTest, ATallFixedRowThatWouldRunOffThePageStartsTheNextOne) {
+    // Without a window fixed heights are doubled and the margin is 20: the page's content runs
+    // from 20 to 779, rows stop at 749.
+    report.addBand({-1});
+    report.addRow(-1, L"");
+    report.addCell(L"first", -1, -1, false, false, L"", 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        report.addRow(100, L"");
+        report.addCell(L"", -1, -1, false, false, L"T", 0, 0);
+    }
+    BitmapPrinter printer({1200, 800}, 96);
+    {
+        Graphics g(printer.dc());
+        ASSERT_TRUE(report.render(g, {0, 0, 1199, 799}, &printer));
+    }
+    // Three 200-pixel rows fit below the first line; the fourth would end past the paper.
+    EXPECT_EQ(printer.startedPages, 2);
+    EXPECT_EQ(printer.endedPages, 2);
+    EXPECT_EQ(printer.pixel(40, 20), borderColor) << "the fourth row at the second page's top";
+}
+
 TEST_F(ReportTest, ALongDocumentPrintsOnSeveralLandscapePagesInOrder) {
     driver.backend().setPrintDirectory(dir.path().string());
     addRows(150);
