@@ -467,6 +467,22 @@ TEST_F(TimesheetReportTest, AFailedHoursQueryPrintsThePageWithoutHours) {
     EXPECT_EQ(texts(calendarBand(b.report).rows[2])[3], L"");
 }
 
+TEST_F(TimesheetReportTest, AnImpossibleMonthShowsAnEmptyCalendar) {
+    const std::wstring client = addFullClient();
+    const InvoiceRecord inv = invoice(client, L"2024-13-01", L"2024-13-09");
+    hours(client, inv.id, L"2024-13-02", L"8", L"");
+    TimesheetReportDialog dialog(inv);
+    dialog.buildPage();
+    const ReportBand& cal = calendarBand(dialog.report);
+    ASSERT_EQ(cal.rows.size(), 19u);
+    for (std::size_t w = 0; w < 6; ++w)
+        for (std::size_t col = 1; col < 8; ++col) {
+            EXPECT_EQ(cal.rows[w * 3 + 1].cells[col].text, L"");
+            EXPECT_EQ(cal.rows[w * 3 + 2].cells[col].text, L"");
+        }
+    EXPECT_EQ(dialog.totalHours, L"8.00") << "the stored hours still count";
+}
+
 // ---- The dialog ----
 
 class TimesheetReportDialogTest : public TimesheetReportTest {
