@@ -474,6 +474,7 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
         EXPECT_EQ(boxes()[0].request.icon, MessageBoxIcon::Warning);
         EXPECT_EQ(d.result, 0);
         selectRow(d, march);
+        shot(d.getHandle(), "invoices-dialog.png");
         driver.click(d.selectButton.hwnd);
     });
     EXPECT_EQ(result, 1);
