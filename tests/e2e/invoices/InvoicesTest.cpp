@@ -238,14 +238,15 @@ protected:
 };
 
 TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
-    // A generated file seen from today, so that its latest invoices fall under the screen's
-    // default filters (this year and the next) and are not paid yet.
+    // A generated file seen from the middle of this year, so that its latest invoices fall under
+    // the screen's default filters (this year and the next) and are not paid yet, whatever the
+    // day the test runs.
     const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
     const std::string year = dateText(today).substr(0, 4);
     const std::string nextYear = std::to_string(std::stoi(year) + 1);
     const CommandResult generated =
         runCommand({TV_PROGRAM_TV_GENERATE, dbPath_.string(), "--clients", "4",
-                    "--invoices-per-client", "6", "--seed", "7", "--today", dateText(today)},
+                    "--invoices-per-client", "6", "--seed", "7", "--today", year + "-06-30"},
                    x_.display());
     ASSERT_EQ(generated.exitCode, 0) << generated.output;
 
