@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ public:
         std::int64_t limit;
         std::int64_t offset;
         friend bool operator==(const Page&, const Page&) = default;
+        friend void PrintTo(const Page& p, std::ostream* out) {
+            *out << "LIMIT " << p.limit << " OFFSET " << p.offset;
+        }
     };
     // The LIMIT and OFFSET of every page statement from `from` on.
     std::vector<Page> pages(std::size_t from = 0) const {
