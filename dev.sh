@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tallyvane developer entry point.
 #   ./dev.sh run     install what is missing, build, start the program
-#   ./dev.sh test    install what is missing, build with sanitizers, run every test
+#   ./dev.sh test    install what is missing (packages, the de_DE.UTF-8 locale the tests use),
+#                    build with sanitizers, run every test
 #   ./dev.sh build   install what is missing and build (no sanitizers)
 #   ./dev.sh bench   build and list the benchmark programs
 set -euo pipefail
