@@ -1,5 +1,5 @@
 // The home screen: its toolbar and menu, the empty card area after the first sign-in, switching
-// between the work screens, and "Change Password" with the vault's re-keying.
+// between the work screens, and "Change Password" with the vault's re-keying and a refused store.
 
 #include "ShellTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The sign-in card in both modes: what a first start shows, the rules of the first account in
 // their order, signing in (letter case, empty fields), the fields afterwards, logging out and in
-// again, and accounts whose hash an earlier build wrote.
+// again, accounts whose hash an earlier build wrote, and writes the database refuses.
 
 #include "ShellTestSupport.h"
 

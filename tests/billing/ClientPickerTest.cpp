@@ -1,5 +1,6 @@
 // The page source behind the client picker: which requests it answers, the statement it builds,
-// and search texts that hold quotes or LIKE's own wildcards.
+// search texts that hold quotes or LIKE's own wildcards, and the rows and total it hands back in
+// place of an earlier page's.
 
 #include "billing/ClientPicker.h"
 #include "billing/PageQuery.h"

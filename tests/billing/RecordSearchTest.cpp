@@ -1,5 +1,6 @@
 // The record search dialog as the client picker: the first page, searching by a column, search
-// text without a column, picking by double-click and by Select, and each refusal.
+// text without a column, a search after scrolling a long list, picking by double-click and by
+// Select, and each refusal.
 
 #include "BillingTestSupport.h"
 
