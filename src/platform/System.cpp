@@ -316,8 +316,12 @@ bool setClipboardText(std::wstring_view text) {
 
 PrintOutcome print(Hwnd owner, const PrintRequest& request) {
     Backend* b = backendOrNull();
-    if (!b || !request.render)
+    if (!b || !request.render) {
+        if (request.failureReason)
+            *request.failureReason =
+                b ? L"There is nothing to print." : L"No printer is available.";
         return PrintOutcome::Failed;
+    }
     return withOwnerDisabled(owner, [&](SurfaceId s) { return b->print(s, request); });
 }
 

@@ -1,9 +1,11 @@
 // The home screen: its toolbar and menu, the empty card area after the first sign-in, switching
-// between the work screens, and "Change Password" with the vault's re-keying and a refused store.
+// between the work screens, "Change Password" with the vault's re-keying and a refused store, and
+// "Profile".
 
 #include "ShellTestSupport.h"
 
 #include "app/ChangePasswordDialog.h"
+#include "billing/ContractorProfile.h"
 #include "vault/VaultSeal.h"
 
 namespace tv::test {
@@ -36,7 +38,7 @@ protected:
 };
 
 TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheFiveScreens) {
-    ASSERT_EQ(home().toolbar.buttons.size(), 2u);
+    ASSERT_EQ(home().toolbar.buttons.size(), 3u);
     EXPECT_EQ(home().toolbar.buttons[0].id, 1002);
     EXPECT_EQ(home().toolbar.buttons[0].text, L"Logout");
     EXPECT_EQ(home().toolbar.buttons[0].icon.kind, IconSpec::Drawn);
@@ -44,6 +46,9 @@ TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheFiveScreens) {
     EXPECT_EQ(home().toolbar.buttons[1].id, 1003);
     EXPECT_EQ(home().toolbar.buttons[1].text, L"Change Password");
     EXPECT_EQ(home().toolbar.buttons[1].icon.iconNumber, 63);
+    EXPECT_EQ(home().toolbar.buttons[2].id, 1004);
+    EXPECT_EQ(home().toolbar.buttons[2].text, L"Profile");
+    EXPECT_EQ(home().toolbar.buttons[2].icon.iconNumber, 72); // a person
 
     std::vector<std::wstring> entries;
     for (const ButtonMenuEntry& e : home().menu.entries)
@@ -238,6 +243,24 @@ TEST_F(HomeTest, AChangedPasswordReKeysTheVaultAndReplacesTheOldOne) {
     EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"Invalid credentials");
     EXPECT_EQ(signIn(L"Alice", L"Brand New 2"), L"");
     EXPECT_EQ(frame->cardPanel.currentCard, L"Home");
+}
+
+TEST_F(HomeTest, ProfileEditsTheVendorLinesOfTheInvoicePage) {
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ContractorProfileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::getWindowText(dialog->getHandle()), L"Vendor Profile");
+        replaceText(dialog->vendorNameField, L"Vendor Co");
+        replaceText(dialog->contractorNameField, L"Alice Smith");
+        replaceText(dialog->address1Field, L"1 High St");
+        replaceText(dialog->address2Field, L"Townsville");
+        driver.click(dialog->okButton.hwnd);
+    });
+    clickToolbarButton(L"Profile");
+    ContractorProfile stored;
+    EXPECT_TRUE(loadContractorProfile(stored));
+    EXPECT_EQ(stored,
+              (ContractorProfile{L"Vendor Co", L"Alice Smith", L"1 High St", L"Townsville"}));
 }
 
 } // namespace
