@@ -68,7 +68,8 @@ void LoginPanel::buildContent() {
             problem = L"Tallyvane.db could not be opened.";
         else if (readOnlyDatabase)
             problem = L"Tallyvane.db is read-only, so no account can be created in it.";
-        else if (!Database::query(L"SELECT COUNT(*) FROM users", error, users))
+        else if (!Database::query(L"SELECT id, username, email, password FROM users LIMIT 1", error,
+                                  users))
             problem = L"Tallyvane.db could not be read: " + error;
     }
     unusableMode = !problem.empty();
