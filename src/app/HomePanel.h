@@ -9,6 +9,7 @@
 #include "toolkit/CardPanel.h"
 #include "toolkit/GridPanel.h"
 #include "toolkit/Toolbar.h"
+#include "vault/PasswordsComponent.h"
 
 namespace tv {
 
@@ -34,7 +35,7 @@ public:
     GridPanel timesheetScreen;
     GridPanel invoicesScreen;
     GridPanel paymentsScreen;
-    GridPanel passwordsScreen;
+    PasswordsComponent passwordsScreen;
     HomePanelListener* listener = nullptr;
 
     void buildContent() override;

@@ -1,6 +1,7 @@
 #include "app/LoginPanel.h"
 
 #include "app/Account.h"
+#include "vault/VaultKey.h"
 #include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
