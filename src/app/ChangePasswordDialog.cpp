@@ -1,11 +1,11 @@
 #include "app/ChangePasswordDialog.h"
 
 #include "app/Account.h"
-#include "vault/VaultKey.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "toolkit/ToolTip.h"
 #include "vault/Cipher.h"
+#include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
 
 namespace tv {

@@ -1,13 +1,13 @@
 #include "app/LoginPanel.h"
 
 #include "app/Account.h"
-#include "vault/VaultKey.h"
 #include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "toolkit/Theme.h"
 #include "toolkit/ToolTip.h"
 #include "vault/Cipher.h"
+#include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
 
 namespace tv {

@@ -163,11 +163,11 @@ void PasswordsComponent::editEntry(std::int64_t row) {
     if (dialog.result != 1)
         return;
 
-    const std::wstring sql =
-        L"UPDATE passwords SET accountname='" + sqlEscape(dialog.accountname) + L"',username='" +
-        sqlEscape(dialog.username) + L"'" + L",email='" + sqlEscape(dialog.email) +
-        L"',password='" + sqlEscape(sealVaultPassword(dialog.password, vaultKeyText)) + L"'" +
-        L" WHERE id=" + sqlId(id);
+    const std::wstring sql = L"UPDATE passwords SET accountname='" + sqlEscape(dialog.accountname) +
+                             L"',username='" + sqlEscape(dialog.username) + L"'" + L",email='" +
+                             sqlEscape(dialog.email) + L"',password='" +
+                             sqlEscape(sealVaultPassword(dialog.password, vaultKeyText)) + L"'" +
+                             L" WHERE id=" + sqlId(id);
     std::wstring error;
     if (Database::execute(sql, error))
         grid.reload();
