@@ -240,11 +240,11 @@ protected:
               kCardsY + vaultRows[2].middle());
     }
 
-    // Show Password for the selected row: the GTK message box's text (its label is selectable:
-    // Shift+Tab gives it the focus with all of it selected, Ctrl+C copies it), or "" when no
-    // box came up. Closes the box.
+    // Show Password for the selected row: what the GTK message box says. Its text is
+    // selectable: Shift+Tab gives it the focus with all of it selected and Ctrl+C copies it
+    // (without a box, Ctrl+C would reach the grid and copy the bare password instead). Closes
+    // the box.
     std::string showPassword(const std::string& shotName) {
-        const std::string before = clipboard();
         clickButton(4);
         sleepFor(800ms);
         shot(shotName);
@@ -252,7 +252,7 @@ protected:
         std::string text = clipboard();
         keys({"Escape"});
         sleepFor(300ms);
-        return text == before ? std::string() : text;
+        return text;
     }
 
     XServer x_;
