@@ -15,7 +15,6 @@ namespace tv {
 std::wstring currentAccountId;
 std::wstring currentUserName;
 std::wstring currentPasswordHash;
-std::wstring vaultKeyText;
 
 void clearCurrentAccount() {
     currentAccountId.clear();

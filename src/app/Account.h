@@ -4,6 +4,8 @@
 // The four values are set by the sign-in panel (at sign-in and at account creation) and by the
 // password change; they are kept at logout, so the next sign-in and the vault find them again.
 
+#include "vault/VaultKey.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,10 +17,10 @@ extern std::wstring currentAccountId;
 extern std::wstring currentUserName;
 // The account's stored sign-in hash (64 hexadecimal digits).
 extern std::wstring currentPasswordHash;
-// The key text of the account's vault entries (deriveVaultKeyText of user name and hash).
-extern std::wstring vaultKeyText;
+// The fourth value, the key text of the account's vault entries (deriveVaultKeyText of user name
+// and hash), belongs to the vault: vault/VaultKey.h.
 
-// Empties the four values (a fresh process starts like this).
+// Empties the four values, vaultKeyText included (a fresh process starts like this).
 void clearCurrentAccount();
 
 // The typed user name without blanks, tabs and line feeds at either end; carriage returns and

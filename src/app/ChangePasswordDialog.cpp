@@ -5,6 +5,7 @@
 #include "platform/System.h"
 #include "toolkit/ToolTip.h"
 #include "vault/Cipher.h"
+#include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
 
 namespace tv {

@@ -11,6 +11,7 @@
 #include "toolkit/CardPanel.h"
 #include "toolkit/GridPanel.h"
 #include "toolkit/Toolbar.h"
+#include "vault/PasswordsComponent.h"
 
 namespace tv {
 
@@ -37,7 +38,7 @@ public:
     GridPanel timesheetScreen;
     InvoicesComponent invoicesScreen;
     PaymentsComponent paymentsScreen;
-    GridPanel passwordsScreen;
+    PasswordsComponent passwordsScreen;
     HomePanelListener* listener = nullptr;
 
     void buildContent() override;

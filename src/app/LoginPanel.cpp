@@ -7,6 +7,7 @@
 #include "toolkit/Theme.h"
 #include "toolkit/ToolTip.h"
 #include "vault/Cipher.h"
+#include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
 
 namespace tv {

@@ -1,11 +1,12 @@
 // The home screen: its toolbar and menu, the empty card area after the first sign-in, switching
-// between the work screens, "Change Password" with the vault's re-keying and a refused store, and
-// "Profile".
+// between the work screens, "Change Password" with the vault's re-keying and a refused store,
+// the Passwords card showing an entry before and after such a change, and "Profile".
 
 #include "ShellTestSupport.h"
 
 #include "app/ChangePasswordDialog.h"
 #include "billing/ContractorProfile.h"
+#include "vault/PasswordDialog.h"
 #include "vault/VaultSeal.h"
 
 namespace tv::test {
@@ -261,6 +262,55 @@ TEST_F(HomeTest, ProfileEditsTheVendorLinesOfTheInvoicePage) {
     EXPECT_TRUE(loadContractorProfile(stored));
     EXPECT_EQ(stored,
               (ContractorProfile{L"Vendor Co", L"Alice Smith", L"1 High St", L"Townsville"}));
+}
+
+TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
+    chooseMenuEntry(L"Passwords");
+    PasswordsComponent& vault = home().passwordsScreen;
+    ASSERT_TRUE(showing(vault));
+    EXPECT_EQ(platform::getWindowRect(vault.hwnd), platform::getWindowRect(home().cards.hwnd));
+
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<PasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        replaceText(dialog->accountField, L"Mail");
+        replaceText(dialog->userField, L"alice");
+        replaceText(dialog->passwordField, L"mail-pw");
+        replaceText(dialog->confirmField, L"mail-pw");
+        driver.click(dialog->okButton.hwnd);
+    });
+    driver.click(vault.addButton.hwnd);
+    ASSERT_EQ(vault.grid.rowCount(), 1);
+
+    // Show Password for the selected entry: the text of the message box, or "" for none.
+    auto show = [&] {
+        driver.pump();
+        const platform::Rect r = vault.grid.rows.at(0).hitRect;
+        driver.click(vault.grid.hwnd, Point{r.left + 20, (r.top + r.bottom) / 2});
+        const std::size_t before = driver.messageBoxes().size();
+        driver.click(vault.showButton.hwnd);
+        return driver.messageBoxes().size() == before ? std::wstring()
+                                                      : driver.messageBoxes().back().request.text;
+    };
+    EXPECT_EQ(show(), L"Password  = mail-pw");
+
+    // The page stays loaded while the sign-in password changes and the entry is re-sealed.
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ChangePasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        replaceText(dialog->currentField, L"Secret1!");
+        replaceText(dialog->newField, L"Brand New 2");
+        replaceText(dialog->confirmField, L"Brand New 2");
+        driver.click(dialog->okButton.hwnd);
+    });
+    clickToolbarButton(L"Change Password");
+    ASSERT_EQ(currentPasswordHash, hashSignInPassword(L"Brand New 2"));
+    EXPECT_EQ(show(), L"Password  = mail-pw");
+
+    clickToolbarButton(L"Logout");
+    ASSERT_EQ(signIn(L"Alice", L"Brand New 2"), L"");
+    EXPECT_TRUE(showing(vault));
+    EXPECT_EQ(show(), L"Password  = mail-pw");
 }
 
 } // namespace
