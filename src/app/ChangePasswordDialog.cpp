@@ -1,6 +1,7 @@
 #include "app/ChangePasswordDialog.h"
 
 #include "app/Account.h"
+#include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "toolkit/ToolTip.h"
@@ -95,25 +96,31 @@ void ChangePasswordDialog::accept() {
     }
 
     const std::wstring hash = hashSignInPassword(fresh);
+    const std::wstring newKeyText = deriveVaultKeyText(currentUserName, hash);
+    // The new hash and the vault re-sealed under the key text that follows from it are one
+    // transaction: a crash between the two would leave the vault under a key text that no
+    // password opens any more.
     std::wstring error;
-    if (!storeSignInHash(hash, error)) {
+    Transaction transaction;
+    if (!transaction.begin(error) || !storeSignInHash(hash, error)) {
+        platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        return;
+    }
+    rekeyVault(vaultKeyText, newKeyText);
+    if (!transaction.commit(error)) {
         platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
         return;
     }
     currentPasswordHash = hash;
-    vaultKeyText = deriveVaultKeyText(currentUserName, hash);
+    vaultKeyText = newKeyText;
     if (canClose())
         endModal(1);
 }
 
 bool changeSignInPassword(Component* owner) {
-    const std::wstring oldKeyText = vaultKeyText;
     ChangePasswordDialog dialog;
     dialog.showModal(owner);
-    if (dialog.result != 1)
-        return false;
-    rekeyVault(oldKeyText, vaultKeyText);
-    return true;
+    return dialog.result == 1;
 }
 
 } // namespace tv
