@@ -2,6 +2,7 @@
 
 #include "app/Backup.h"
 #include "app/CsvExport.h"
+#include "app/InvoicePdf.h"
 #include "data/DatabaseFile.h"
 #include "data/Text.h"
 
@@ -26,6 +27,7 @@ const OptionSpec options[] = {
     {"--version", CommandLine::Action::Version, 0},
     {"--backup", CommandLine::Action::Backup, 1},
     {"--export", CommandLine::Action::Export, 2},
+    {"--invoice-pdf", CommandLine::Action::InvoicePdf, 2},
 };
 
 std::string joinedTableNames(const char* separator) {
@@ -81,10 +83,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         missing[0] = "FILE";
     if (spec->action == CommandLine::Action::Export)
         missing[0] = "TABLE", missing[1] = "FILE";
+    if (spec->action == CommandLine::Action::InvoicePdf)
+        missing[0] = "ID", missing[1] = "FILE";
     for (int i = 0; i < spec->values; ++i)
         if (static_cast<int>(values.size()) <= i || values[static_cast<size_t>(i)].empty()) {
             error = "option '" + option + "' needs " + std::string(missing[i]) +
-                    " (usage: " + option + (spec->values == 2 ? " TABLE FILE)" : " FILE)");
+                    " (usage: " + option + " " + missing[0] + (spec->values == 2 ? " FILE)" : ")");
             return false;
         }
 
@@ -103,6 +107,16 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             return false;
         }
     }
+    if (line.action == CommandLine::Action::InvoicePdf) {
+        line.invoiceId = values[0];
+        line.file = values[1];
+        const bool digits = line.invoiceId.size() <= 18 &&
+                            line.invoiceId.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoll(line.invoiceId) <= 0) {
+            error = "invalid invoice id '" + line.invoiceId + "' (the invoice's number, e.g. 12)";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -117,6 +131,9 @@ std::string usageText() {
            "                         names); TABLE is one of: " +
            joinedTableNames(", ") +
            "\n"
+           "  --invoice-pdf ID FILE  write the invoice page of invoice number ID to FILE as a\n"
+           "                         PDF (landscape, the locale's paper: A4 or Letter); needs\n"
+           "                         no display\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
            "A value may also follow its option after '=' (--backup=FILE).\n"
@@ -165,6 +182,18 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, std::s
         }
         out += "Exported " + std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of " +
                line.table + " to " + line.file + "\n";
+        return exitDone;
+    }
+    case CommandLine::Action::InvoicePdf: {
+        int pages = 0;
+        const InvoicePdfResult result =
+            writeInvoicePdf(database, line.invoiceId, line.file, localePaper(), error, &pages);
+        if (result != InvoicePdfResult::Written) {
+            err += "tallyvane: invoice PDF failed: " + toUtf8(error) + "\n";
+            return exitFailed;
+        }
+        out += "Wrote invoice " + line.invoiceId + " to " + line.file + " (" +
+               std::to_string(pages) + (pages == 1 ? " page" : " pages") + ")\n";
         return exitDone;
     }
     }

@@ -3,6 +3,7 @@
 // options below it does that one job without a window and ends:
 //   --backup FILE                 a consistent copy of the database in FILE
 //   --export TABLE FILE           a table as CSV (app/CsvExport.h)
+//   --invoice-pdf ID FILE         the invoice page of invoice ID as a PDF (app/InvoicePdf.h)
 //   --help, --version
 // The database is Tallyvane.db in the working directory, as for the window. A value may also
 // follow its option after "=" (--backup=FILE). Exit status: 0 done, 1 the job failed (nothing
@@ -18,14 +19,16 @@ constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
 struct CommandLine {
-    enum class Action { StartProgram, Help, Version, Backup, Export };
+    enum class Action { StartProgram, Help, Version, Backup, Export, InvoicePdf };
     Action action = Action::StartProgram;
-    std::string table; // --export
-    std::string file;  // --backup, --export
+    std::string table;     // --export
+    std::string invoiceId; // --invoice-pdf: digits
+    std::string file;      // --backup, --export, --invoice-pdf
 };
 
 // Reads the arguments after the program's name. False with a one-line `error` (without the
-// program's name) for an unknown option, a missing or extra argument, or an unknown table.
+// program's name) for an unknown option, a missing or extra argument, an unknown table or an
+// invoice id that is not a number.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 
 std::string usageText();   // the --help text
