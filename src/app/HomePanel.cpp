@@ -47,12 +47,20 @@ void HomePanel::buildContent() {
     setColumns({300, -1});
     setRows({45, -1});
     onSize();
+    // On the home panel the invoices screen stands off the card's edges; inside the invoices
+    // dialog it keeps its own margin of 0.
+    invoicesScreen.margin = 20;
+    invoicesScreen.onSize();
 }
 
 void HomePanel::onSelectionChange(SelectionEvent& event) {
     for (const wchar_t* name : screenNames) {
         if (event.text == name) {
+            const bool changed = cards.currentCard != name;
             cards.showCard(name);
+            // Payments are posted on the invoices screen: coming back, the list shows them.
+            if (changed && event.text == L"Payments")
+                paymentsScreen.grid.reload();
             return;
         }
     }

@@ -5,6 +5,8 @@
 // menu. Built once with the main frame; logging out and in again shows it as it was left.
 
 #include "billing/ClientsComponent.h"
+#include "billing/InvoicesComponent.h"
+#include "billing/PaymentsComponent.h"
 #include "toolkit/ButtonMenu.h"
 #include "toolkit/CardPanel.h"
 #include "toolkit/GridPanel.h"
@@ -33,8 +35,8 @@ public:
     ClientsComponent clientsScreen;
     // The other work screens arrive with their own modules; until then their cards are empty.
     GridPanel timesheetScreen;
-    GridPanel invoicesScreen;
-    GridPanel paymentsScreen;
+    InvoicesComponent invoicesScreen;
+    PaymentsComponent paymentsScreen;
     GridPanel passwordsScreen;
     HomePanelListener* listener = nullptr;
 
