@@ -136,7 +136,8 @@ std::string usageText() {
            "                         no display\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
-           "A value may also follow its option after '=' (--backup=FILE).\n"
+           "A value may also follow its option after '=' (--backup=FILE). For --export and\n"
+           "--invoice-pdf, FILE - is the standard output.\n"
            "\n"
            "The database is the file Tallyvane.db in the current working directory\n"
            "(now " +
@@ -158,6 +159,9 @@ std::string versionText() {
 int runCommandLine(const CommandLine& line, const std::wstring& database, std::string& out,
                    std::string& err) {
     std::wstring error;
+    // "-" is standard output, which then carries the file alone: no message joins it.
+    const bool toStdout = line.file == "-";
+    const std::string file = toStdout ? std::string("/dev/stdout") : line.file;
     switch (line.action) {
     case CommandLine::Action::StartProgram:
         return exitDone;
@@ -168,7 +172,7 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, std::s
         out += versionText();
         return exitDone;
     case CommandLine::Action::Backup:
-        if (!backupDatabaseFile(database, fromUtf8(line.file), error)) {
+        if (!backupDatabaseFile(database, fromUtf8(file), error)) {
             err += "tallyvane: backup failed: " + toUtf8(error) + "\n";
             return exitFailed;
         }
@@ -176,24 +180,26 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, std::s
         return exitDone;
     case CommandLine::Action::Export: {
         std::size_t rows = 0;
-        if (!exportTable(database, line.table, line.file, error, &rows)) {
+        if (!exportTable(database, line.table, file, error, &rows)) {
             err += "tallyvane: export failed: " + toUtf8(error) + "\n";
             return exitFailed;
         }
-        out += "Exported " + std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of " +
-               line.table + " to " + line.file + "\n";
+        if (!toStdout)
+            out += "Exported " + std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of " +
+                   line.table + " to " + line.file + "\n";
         return exitDone;
     }
     case CommandLine::Action::InvoicePdf: {
         int pages = 0;
         const InvoicePdfResult result =
-            writeInvoicePdf(database, line.invoiceId, line.file, localePaper(), error, &pages);
+            writeInvoicePdf(database, line.invoiceId, file, localePaper(), error, &pages);
         if (result != InvoicePdfResult::Written) {
             err += "tallyvane: invoice PDF failed: " + toUtf8(error) + "\n";
             return exitFailed;
         }
-        out += "Wrote invoice " + line.invoiceId + " to " + line.file + " (" +
-               std::to_string(pages) + (pages == 1 ? " page" : " pages") + ")\n";
+        if (!toStdout)
+            out += "Wrote invoice " + line.invoiceId + " to " + line.file + " (" +
+                   std::to_string(pages) + (pages == 1 ? " page" : " pages") + ")\n";
         return exitDone;
     }
     }

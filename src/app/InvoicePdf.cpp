@@ -30,10 +30,10 @@ constexpr int printDpi = 300;
 // A print job's printer: one PDF file of the given paper, pages as the job starts them.
 class PdfPrinter : public platform::PrintTarget {
 public:
-    PdfPrinter(const std::string& path, Size paper) : paper_(paper) {
+    PdfPrinter(PendingFile& file, Size paper) : paper_(paper) {
         const double unit = 72.0 / printDpi;
-        surface_.reset(
-            cairo_pdf_surface_create(path.c_str(), paper_.width * unit, paper_.height * unit));
+        surface_.reset(cairo_pdf_surface_create_for_stream(
+            &PdfPrinter::write, &file, paper_.width * unit, paper_.height * unit));
         platform::Dc::Target t;
         t.surface = surface_.get();
         t.logPixelsY = printDpi;
@@ -81,6 +81,12 @@ public:
     platform::Point printableOffset() const override { return {0, 0}; }
 
 private:
+    static cairo_status_t write(void* file, const unsigned char* data, unsigned int length) {
+        const std::string bytes(reinterpret_cast<const char*>(data), length);
+        return static_cast<PendingFile*>(file)->write(bytes) ? CAIRO_STATUS_SUCCESS
+                                                             : CAIRO_STATUS_WRITE_ERROR;
+    }
+
     Size paper_;
     platform::SurfacePtr surface_;
     platform::Dc dc_;
@@ -91,7 +97,7 @@ private:
 // The headless backend whose print "dialog" always prints, onto the one pending file.
 class PdfBackend : public platform::HeadlessBackend {
 public:
-    PdfBackend(std::string path, Size paper) : path_(std::move(path)), paper_(paper) {}
+    PdfBackend(PendingFile& file, Size paper) : file_(file), paper_(paper) {}
 
     int pages = 0;
     bool printed = false;
@@ -100,9 +106,10 @@ public:
     platform::PrintOutcome print(platform::SurfaceId,
                                  const platform::PrintRequest& request) override {
         const Size paper = request.proposeLandscape ? Size{paper_.height, paper_.width} : paper_;
-        PdfPrinter printer(path_, paper);
+        PdfPrinter printer(file_, paper);
         if (!printer.ok()) {
-            failure = L"cannot write the PDF file: " + printer.status();
+            failure = file_.error().empty() ? L"cannot write the PDF file: " + printer.status()
+                                            : file_.error();
             if (request.failureReason)
                 *request.failureReason = failure;
             return platform::PrintOutcome::Failed;
@@ -111,7 +118,8 @@ public:
             request.render(printer);
         pages = printer.pages();
         if (!printer.finish()) {
-            failure = L"cannot write the PDF file: " + printer.status();
+            failure = file_.error().empty() ? L"cannot write the PDF file: " + printer.status()
+                                            : file_.error();
             if (request.failureReason)
                 *request.failureReason = failure;
             return platform::PrintOutcome::Failed;
@@ -121,7 +129,7 @@ public:
     }
 
 private:
-    std::string path_;
+    PendingFile& file_;
     Size paper_;
 };
 
@@ -207,7 +215,7 @@ InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string
         return InvoicePdfResult::Failed;
     }
 
-    auto owned = std::make_unique<PdfBackend>(out.path(), paper);
+    auto owned = std::make_unique<PdfBackend>(out, paper);
     PdfBackend& backend = *owned;
     platform::resetPlatform();
     platform::setBackend(std::move(owned));

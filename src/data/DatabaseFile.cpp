@@ -118,6 +118,10 @@ bool backupDatabaseFile(const std::wstring& source, const std::wstring& target,
         error = copy.error();
         return false;
     }
+    if (copy.direct()) {
+        error = L"cannot write " + target + L": a database copy needs a regular file";
+        return false;
+    }
     {
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(copy.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);

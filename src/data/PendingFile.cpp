@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,11 +35,36 @@ PendingFile::PendingFile(const std::string& target, unsigned mode) : target_(tar
         return;
     }
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fail(target, EISDIR);
-        return;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            fail(target, EISDIR);
+            return;
+        }
+        if (!S_ISREG(st.st_mode) || target.rfind("/dev/", 0) == 0) {
+            // A terminal, a pipe, a standard stream (/dev/stdout in a script, which may also be
+            // a file the shell opened): nothing to rename over, so the bytes go straight to it,
+            // after what is there (a shell's ">>").
+            fd_ = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+            if (fd_ < 0)
+                fail(target, errno);
+            direct_ = true;
+            return;
+        }
     }
-    std::string pattern = folderOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
+    // Through a symbolic link the file it names is replaced and the link stays (also when that
+    // file does not exist yet).
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        std::filesystem::path named = std::filesystem::read_symlink(target, ec);
+        if (!ec && named.is_relative())
+            named = std::filesystem::path(target).parent_path() / named;
+        if (!ec) {
+            const auto resolved = std::filesystem::weakly_canonical(named, ec);
+            if (!ec)
+                target_ = resolved.string();
+        }
+    }
+    std::string pattern = folderOf(target_) + "/." + baseNameOf(target_) + ".XXXXXX";
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         fail(target, errno);
@@ -79,6 +105,15 @@ bool PendingFile::write(const std::string& bytes) {
 bool PendingFile::commit() {
     if (fd_ < 0 || committed_)
         return false;
+    if (direct_) {
+        committed_ = true;
+        const bool closed = ::close(fd_) == 0;
+        const int closeError = errno;
+        fd_ = -1;
+        if (!closed)
+            fail(target_, closeError);
+        return closed;
+    }
     const bool synced = ::fsync(fd_) == 0;
     const int syncError = errno;
     ::close(fd_);

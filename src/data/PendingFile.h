@@ -3,7 +3,10 @@
 // a temporary name in the target's own folder (so the final rename cannot cross file systems)
 // and renamed over the target by commit(). Until then an existing target stays as it was, and a
 // pending file that is never committed is removed when the object goes away: a failure half-way
-// never leaves a truncated backup, export or PDF behind.
+// never leaves a truncated backup, export or PDF behind. A target reached through a symbolic
+// link is the file the link names (the link stays). A target that is not a regular file, or
+// lies under /dev (a terminal, a pipe, /dev/stdout), cannot be replaced: it is written directly,
+// appending (direct() is then true).
 
 #include <string>
 
@@ -20,8 +23,9 @@ public:
 
     bool ok() const { return fd_ >= 0; }
     const std::wstring& error() const { return error_; }
-    // The temporary file's path, for writers that open files by name (SQLite, Cairo).
+    // The temporary file, for writers that open files by name (SQLite); empty when direct().
     const std::string& path() const { return temp_; }
+    bool direct() const { return direct_; }
 
     // Appends bytes to the temporary file; false (and error()) when the write fails.
     bool write(const std::string& bytes);
@@ -39,6 +43,7 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool committed_ = false;
+    bool direct_ = false;
     std::wstring error_;
 };
 

@@ -188,5 +188,50 @@ TEST(PendingFileTest, AppearsOnlyWhenCommittedWithTheModeAsked) {
     EXPECT_FALSE(nowhere.commit());
 }
 
+TEST(PendingFileTest, ThroughALinkTheNamedFileIsReplacedAndTheLinkStays) {
+    TempDir dir;
+    fs::create_directory(dir.file("real"));
+    std::ofstream(dir.file("real/old.csv")) << "old";
+    fs::create_symlink("real/old.csv", dir.file("existing.csv"));
+    fs::create_symlink("real/new.csv", dir.file("dangling.csv"));
+    for (const char* link : {"existing.csv", "dangling.csv"}) {
+        SCOPED_TRACE(link);
+        PendingFile file(dir.file(link).string(), 0600);
+        ASSERT_TRUE(file.write(link));
+        ASSERT_TRUE(file.commit()) << toUtf8(file.error());
+        EXPECT_TRUE(fs::is_symlink(dir.file(link)));
+        EXPECT_EQ(readAll(dir.file(link)), link);
+    }
+    EXPECT_EQ(namesIn(dir.file("real")), (std::vector<std::string>{"new.csv", "old.csv"}));
+}
+
+TEST(PendingFileTest, DevicesAndStreamsAreWrittenDirectly) {
+    {
+        PendingFile sink("/dev/null", 0600);
+        ASSERT_TRUE(sink.ok()) << toUtf8(sink.error());
+        EXPECT_TRUE(sink.direct());
+        EXPECT_TRUE(sink.path().empty());
+        EXPECT_TRUE(sink.write("nothing"));
+        EXPECT_TRUE(sink.commit());
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    PendingFile full("/dev/full", 0600);
+    ASSERT_TRUE(full.ok());
+    EXPECT_FALSE(full.write("more than fits"));
+    EXPECT_NE(toUtf8(full.error()).find("No space left"), std::string::npos)
+        << toUtf8(full.error());
+
+    // A database copy needs a file it can rename into place.
+    TempDir dir;
+    {
+        RawDb db(dir.file("Tallyvane.db"));
+        db.exec("CREATE TABLE t(x)");
+    }
+    std::wstring error;
+    EXPECT_FALSE(backupDatabaseFile(widePath(dir.file("Tallyvane.db")), L"/dev/null", error));
+    EXPECT_NE(toUtf8(error).find("needs a regular file"), std::string::npos) << toUtf8(error);
+}
+
 } // namespace
 } // namespace tv::dbtest

@@ -321,6 +321,37 @@ TEST_F(Cli, EachTableExportsAndTheVaultNever) {
     }
 }
 
+// Text of a PDF and its one-line facts.
+struct PdfFacts {
+    std::string text;
+    std::string info;
+};
+PdfFacts readPdf(const fs::path& pdf) {
+    PdfFacts f;
+    f.text = runCommand({"pdftotext", "-layout", pdf.string(), "-"}, "").output;
+    f.info = runCommand({"pdfinfo", pdf.string()}, "").output;
+    return f;
+}
+
+TEST_F(Cli, DashIsTheStandardOutputAndCarriesTheFileAlone) {
+    makeDatabase(database);
+    ASSERT_EQ(tallyvane({"--export", "clients", "clients.csv"}).status, 0);
+    const Outcome csv = tallyvane({"--export", "clients", "-"});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, readFile(work / "clients.csv"));
+
+    const Outcome pdf = tallyvane({"--invoice-pdf", "1", "-"});
+    EXPECT_EQ(pdf.status, 0) << pdf.err;
+    EXPECT_EQ(pdf.out.rfind("%PDF-", 0), 0u);
+    std::ofstream(work / "stdout.pdf", std::ios::binary) << pdf.out;
+    EXPECT_NE(readPdf(work / "stdout.pdf").info.find("Pages:           1\n"), std::string::npos);
+
+    const Outcome backup = tallyvane({"--backup", "-"});
+    EXPECT_EQ(backup.status, 1);
+    EXPECT_EQ(backup.out, "");
+    EXPECT_NE(backup.err.find("needs a regular file"), std::string::npos) << backup.err;
+}
+
 TEST_F(Cli, BackupOnDemandOpensWithSqliteWholeAndHoldsTheSameRows) {
     makeDatabase(database);
     const Outcome r = tallyvane({"--backup", "copy.db"});
@@ -342,18 +373,6 @@ TEST_F(Cli, BackupOnDemandOpensWithSqliteWholeAndHoldsTheSameRows) {
         EXPECT_FALSE(original.output.empty()) << table;
         EXPECT_EQ(copied.output, original.output) << table;
     }
-}
-
-// Text of a PDF and its one-line facts.
-struct PdfFacts {
-    std::string text;
-    std::string info;
-};
-PdfFacts readPdf(const fs::path& pdf) {
-    PdfFacts f;
-    f.text = runCommand({"pdftotext", "-layout", pdf.string(), "-"}, "").output;
-    f.info = runCommand({"pdfinfo", pdf.string()}, "").output;
-    return f;
 }
 
 TEST_F(Cli, InvoicePdfWithoutAnXServerIsOneLandscapePageWithTheTotals) {
