@@ -191,7 +191,8 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
     return run(statement, &rows, &error);
 }
 
-bool Database::executeAtomically(const std::vector<std::wstring>& statements, std::wstring& error) {
+bool Database::executeAtomically(const std::vector<std::wstring>& statements,
+                                 std::wstring& error) {
     Transaction transaction;
     if (!transaction.begin(error))
         return false;

@@ -60,7 +60,8 @@ public:
     // when one fails (or the commit does), none does and `error` receives SQLite's message.
     // Actions of several statements (paying, deleting an invoice with its hours...) use this so
     // that a failure half-way never leaves the file half-changed.
-    static bool executeAtomically(const std::vector<std::wstring>& statements, std::wstring& error);
+    static bool executeAtomically(const std::vector<std::wstring>& statements,
+                                  std::wstring& error);
 
     // Row id of the most recent successful INSERT on the shared connection; 0 without one.
     static std::int64_t lastInsertId();
