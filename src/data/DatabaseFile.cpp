@@ -72,21 +72,27 @@ bool exec(sqlite3* db, const std::string& sql, RowSet* rows, std::wstring& error
     return false;
 }
 
+// A backup job that was started but not finished is finished (abandoned) when it goes away.
+struct BackupFinisher {
+    void operator()(sqlite3_backup* job) const noexcept { sqlite3_backup_finish(job); }
+};
+using BackupJob = std::unique_ptr<sqlite3_backup, BackupFinisher>;
+
 // Copies every page of `from` into `to` in one step, waiting while a writer holds the source.
 bool copyPages(sqlite3* from, sqlite3* to, std::wstring& error) {
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    if (!backup) {
+    BackupJob job(sqlite3_backup_init(to, "main", from, "main"));
+    if (!job) {
         error = sqliteMessage(to, SQLITE_ERROR);
         return false;
     }
     int rc = SQLITE_OK;
     for (int attempt = 0; attempt < busyRetries; ++attempt) {
-        rc = sqlite3_backup_step(backup, -1);
+        rc = sqlite3_backup_step(job.get(), -1);
         if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
             break;
         sqlite3_sleep(busyPauseMs);
     }
-    const int finished = sqlite3_backup_finish(backup);
+    const int finished = sqlite3_backup_finish(job.release());
     if (rc != SQLITE_DONE) {
         error = fromUtf8(sqlite3_errstr(rc));
         return false;
