@@ -5,9 +5,11 @@
 //   --export TABLE FILE           a table as CSV (app/CsvExport.h)
 //   --invoice-pdf ID FILE         the invoice page of invoice ID as a PDF (app/InvoicePdf.h)
 //   --help, --version
-// The database is Tallyvane.db in the working directory, as for the window. A value may also
-// follow its option after "=" (--backup=FILE). Exit status: 0 done, 1 the job failed (nothing
-// was written), 2 the command line was wrong (a one-line message says how).
+// The database is Tallyvane.db in the working directory, as for the window; the jobs only read
+// it. A value may also follow its option after "=" (--backup=FILE); FILE "-" is the standard
+// output, which then carries the file alone (a database copy cannot go there). Exit status:
+// 0 done, 1 the job failed (nothing was written), 2 the command line was wrong (a one-line
+// message says how).
 
 #include <string>
 #include <vector>
