@@ -5,6 +5,7 @@
 #include "data/Text.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tv {
 
@@ -78,43 +79,60 @@ bool exportTable(const std::wstring& database, const std::string& table, const s
     }
     const std::wstring name = fromUtf8(found->name);
 
-    // The header and the rows are read in one transaction, so they agree.
-    std::vector<RowSet> results;
-    if (!queryDatabaseFile(database,
-                           {L"PRAGMA table_info(" + name + L")",
-                            L"SELECT * FROM " + name + L" ORDER BY " + fromUtf8(found->orderBy)},
-                           error, results)) {
+    // The header (table_info: cid, name, type, notnull, default, pk) and the rows are read in
+    // one transaction, so they agree; the rows go to the file as they come, a block at a time.
+    std::vector<std::wstring> header;
+    std::unique_ptr<PendingFile> out;
+    std::string text;
+    std::size_t rows = 0;
+    std::wstring writeError;
+    auto flush = [&](std::size_t above) {
+        if (text.size() <= above)
+            return true;
+        if (!out->write(text)) {
+            writeError = out->error();
+            return false;
+        }
+        text.clear();
+        return true;
+    };
+    auto open = [&] {
+        if (out)
+            return true;
+        out = std::make_unique<PendingFile>(file, PendingFile::defaultMode());
+        if (!out->ok()) {
+            writeError = out->error();
+            return false;
+        }
+        text = csvRecord(header);
+        return true;
+    };
+    const bool read =
+        queryDatabaseFile(database,
+                          {L"PRAGMA table_info(" + name + L")",
+                           L"SELECT * FROM " + name + L" ORDER BY " + fromUtf8(found->orderBy)},
+                          error, [&](std::size_t statement, const Row& row) {
+                              if (statement == 0) {
+                                  if (row.size() > 1)
+                                      header.push_back(row[1]);
+                                  return true;
+                              }
+                              if (!open())
+                                  return false;
+                              text += csvRecord(row);
+                              ++rows;
+                              return flush(1u << 20);
+                          });
+    if (!read && writeError.empty()) {
         error = L"cannot read the " + name + L" table: " + error;
         return false;
     }
-    std::vector<std::wstring> header;
-    for (const Row& column : results[0])
-        if (column.size() > 1)
-            header.push_back(column[1]); // table_info: cid, name, type, notnull, default, pk
-    const RowSet& rows = results[1];
-
-    PendingFile out(file, PendingFile::defaultMode());
-    if (!out.ok()) {
-        error = out.error();
-        return false;
-    }
-    std::string text = csvRecord(header);
-    for (const Row& row : rows) {
-        text += csvRecord(row);
-        if (text.size() > (1u << 20)) {
-            if (!out.write(text)) {
-                error = out.error();
-                return false;
-            }
-            text.clear();
-        }
-    }
-    if (!out.write(text) || !out.commit()) {
-        error = out.error();
+    if (!writeError.empty() || !open() || !flush(0) || !out->commit()) {
+        error = writeError.empty() ? out->error() : writeError;
         return false;
     }
     if (rowsWritten)
-        *rowsWritten = rows.size();
+        *rowsWritten = rows;
     return true;
 }
 

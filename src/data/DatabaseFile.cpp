@@ -62,6 +62,27 @@ int collectRow(void* target, int columns, char** values, char** /*names*/) noexc
     }
 }
 
+struct Streamed {
+    const RowHandler* onRow;
+    std::size_t statement;
+    bool stopped = false;
+};
+
+int streamRow(void* target, int columns, char** values, char** /*names*/) noexcept {
+    auto* streamed = static_cast<Streamed*>(target);
+    try {
+        Row row;
+        row.reserve(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i)
+            row.push_back(values[i] ? fromUtf8(values[i]) : std::wstring());
+        if ((*streamed->onRow)(streamed->statement, row))
+            return 0;
+    } catch (...) {
+    }
+    streamed->stopped = true;
+    return 1;
+}
+
 bool exec(sqlite3* db, const std::string& sql, RowSet* rows, std::wstring& error) {
     char* raw = nullptr;
     const int rc = sqlite3_exec(db, sql.c_str(), rows ? collectRow : nullptr, rows, &raw);
@@ -170,6 +191,29 @@ bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>
         results.emplace_back();
         if (!exec(db.get(), toUtf8(sql), &results.back(), error))
             return false; // closing the connection ends the transaction
+    }
+    return exec(db.get(), "COMMIT", nullptr, error);
+}
+
+bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>& statements,
+                       std::wstring& error, const RowHandler& onRow) {
+    Connection db;
+    if (!openReadOnly(toUtf8(path), db, error))
+        return false;
+    if (!exec(db.get(), "BEGIN", nullptr, error))
+        return false;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        Streamed streamed{&onRow, i};
+        char* raw = nullptr;
+        const int rc =
+            sqlite3_exec(db.get(), toUtf8(statements[i]).c_str(), streamRow, &streamed, &raw);
+        const SqliteText message(raw);
+        if (streamed.stopped)
+            return false;
+        if (rc != SQLITE_OK) {
+            error = fromUtf8(message ? message.get() : sqlite3_errstr(rc));
+            return false;
+        }
     }
     return exec(db.get(), "COMMIT", nullptr, error);
 }

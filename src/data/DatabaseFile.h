@@ -5,6 +5,7 @@
 
 #include "data/Database.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,12 @@ bool backupDatabaseFile(const std::wstring& source, const std::wstring& target,
 // of the file. `results` receives one RowSet per statement, collected as Database::query does.
 bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>& statements,
                        std::wstring& error, std::vector<RowSet>& results);
+
+// The same, handing each row to `onRow` as it is read (with the index of its statement) instead
+// of collecting them, so a table of any size passes through in constant memory. `onRow`
+// answers false to stop; the call then answers false with `error` untouched.
+using RowHandler = std::function<bool(std::size_t statement, const Row& row)>;
+bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>& statements,
+                       std::wstring& error, const RowHandler& onRow);
 
 } // namespace tv

@@ -161,6 +161,34 @@ TEST_F(DatabaseFileTest, ReadOnlyQueriesSeeTheFileAndNeverCreateOrChangeOne) {
     EXPECT_FALSE(fs::exists(dir.file("missing.db")));
 }
 
+TEST_F(DatabaseFileTest, StreamedRowsComeWithTheirStatementAndStopWhenAsked) {
+    std::vector<std::pair<std::size_t, std::wstring>> seen;
+    std::wstring error;
+    ASSERT_TRUE(queryDatabaseFile(
+        widePath(source),
+        {L"SELECT count(*) FROM clients", L"SELECT name FROM clients ORDER BY id"}, error,
+        [&](std::size_t statement, const Row& row) {
+            seen.emplace_back(statement, row.at(0));
+            return true;
+        }))
+        << toUtf8(error);
+    EXPECT_EQ(
+        seen,
+        (std::vector<std::pair<std::size_t, std::wstring>>{
+            {0, L"3"}, {1, L"Acme, Ltd"}, {1, L"O'Brien \"Ltd\""}, {1, L"Łódź – Ωmega 東京"}}));
+
+    int calls = 0;
+    error = L"untouched";
+    EXPECT_FALSE(queryDatabaseFile(widePath(source), {L"SELECT name FROM clients"}, error,
+                                   [&](std::size_t, const Row&) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(error, L"untouched");
+
+    EXPECT_FALSE(queryDatabaseFile(widePath(source), {L"SELECT name FROM nowhere"}, error,
+                                   [&](std::size_t, const Row&) { return true; }));
+    EXPECT_NE(toUtf8(error).find("no such table"), std::string::npos) << toUtf8(error);
+}
+
 TEST(PendingFileTest, AppearsOnlyWhenCommittedWithTheModeAsked) {
     TempDir dir;
     const fs::path target = dir.file("out.csv");
