@@ -5,6 +5,7 @@
 // the main frame; logging out and in again shows it as it was left.
 
 #include "billing/ClientsComponent.h"
+#include "billing/TimesheetComponent.h"
 #include "toolkit/ButtonMenu.h"
 #include "toolkit/CardPanel.h"
 #include "toolkit/GridPanel.h"
@@ -31,7 +32,7 @@ public:
     CardPanel cards;
     ClientsComponent clientsScreen;
     // The other work screens arrive with their own modules; until then their cards are empty.
-    GridPanel timesheetScreen;
+    TimesheetComponent timesheetScreen;
     GridPanel invoicesScreen;
     GridPanel paymentsScreen;
     GridPanel passwordsScreen;
