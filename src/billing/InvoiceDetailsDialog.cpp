@@ -1,0 +1,171 @@
+#include "billing/InvoiceDetailsDialog.h"
+
+#include "billing/Amounts.h"
+#include "billing/ClientPicker.h"
+#include "billing/RecordSearchDialog.h"
+#include "data/Database.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const wchar_t* fixedPayType = L"Fixed";
+constexpr const wchar_t* hourlyPayType = L"Hourly";
+
+} // namespace
+
+InvoiceDetailsDialog::InvoiceDetailsDialog(const std::wstring& dialogTitle) {
+    typeName = L"InvoiceDetailsDialog";
+    setTitle(dialogTitle);
+    width = 350;
+    height = 525;
+    clientLabel.textAlignment = 0;
+    clientLabel.border = true;
+    okButton.colorStyle = 2;
+    cancelButton.colorStyle = 4;
+    for (Button* button : {&selectClientButton, &okButton, &cancelButton})
+        button->actionListener = this;
+    payTypeCombo.selectionChangeListener = this;
+}
+
+bool InvoiceDetailsDialog::buildContent() {
+    if (readId(invoice.clientid) > 0) {
+        ClientRecord client;
+        if (loadClientRecord(invoice.clientid, client))
+            clientName = client.name;
+    }
+    clientLabel.setText(clientName);
+    startPicker.setDate(invoice.startdate);
+    endPicker.setDate(invoice.enddate);
+    if (payTypeCombo.items.empty()) {
+        payTypeCombo.addItem(hourlyPayType);
+        payTypeCombo.addItem(fixedPayType);
+    }
+    payTypeCombo.setSelectedText(invoice.paytype);
+    applyPayType(invoice.paytype);
+
+    contentPanel.margin = 20;
+    Component* rowsInOrder[] = {&clientCaption, &clientLabel, &selectClientButton, &startCaption,
+                                &startPicker,   &endCaption,  &endPicker,          &payTypeCaption,
+                                &payTypeCombo,  &rateCaption, &rateField,          &overtimeCaption,
+                                &overtimeField};
+    int row = 0;
+    for (Component* component : rowsInOrder)
+        contentPanel.add(component, 0, row++, 3, 1);
+    contentPanel.add(&okButton, 1, 14);
+    contentPanel.add(&cancelButton, 2, 14);
+    contentPanel.setColumns({-1, 80, 80});
+    contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 5, 35});
+    contentPanel.onSize();
+    return true;
+}
+
+void InvoiceDetailsDialog::applyPayType(const std::wstring& payType) {
+    const bool fixed = payType == fixedPayType;
+    rateCaption.setText(fixed ? L"Pay Amount:" : L"Hourly Rate:");
+    overtimeCaption.setVisible(!fixed);
+    overtimeField.setVisible(!fixed);
+    rateField.setText(fixed ? invoice.fixedrate : invoice.hourlyrate);
+    overtimeField.setText(invoice.overtimerate);
+}
+
+void InvoiceDetailsDialog::onSelectionChange(SelectionEvent& event) {
+    if (event.sourceId == payTypeCombo.id)
+        applyPayType(event.text);
+}
+
+bool InvoiceDetailsDialog::fetchPage(const PageRequest& request,
+                                     const std::vector<std::wstring>& columnNames,
+                                     std::vector<std::vector<std::wstring>>& rowsOut,
+                                     std::int64_t& totalOut) {
+    return fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
+}
+
+void InvoiceDetailsDialog::onAction(ActionEvent& event) {
+    if (event.sourceId == selectClientButton.id)
+        selectClient();
+    else if (event.sourceId == okButton.id)
+        accept();
+    else if (event.sourceId == cancelButton.id)
+        endModal(0);
+}
+
+void InvoiceDetailsDialog::selectClient() {
+    std::wstring id = invoice.clientid;
+    std::wstring name = clientName;
+    if (!runClientPicker(this, this, id, name))
+        return;
+    invoice.clientid = id;
+    clientName = name;
+    clientLabel.setText(clientName);
+}
+
+void InvoiceDetailsDialog::warn(const std::wstring& text) {
+    platform::messageBox(getHandle(), text, L"", platform::MB_ICONWARNING);
+}
+
+void InvoiceDetailsDialog::accept() {
+    if (readId(invoice.clientid) < 1) {
+        warn(L"Please select a client");
+        return;
+    }
+    invoice.startdate = startPicker.date;
+    if (invoice.startdate.size() != 10) {
+        warn(L"Please select the pay period start date");
+        return;
+    }
+    invoice.enddate = endPicker.date;
+    if (invoice.enddate.size() != 10 || invoice.enddate < invoice.startdate) {
+        warn(L"Please select a valid pay period end date");
+        return;
+    }
+    invoice.paytype = payTypeCombo.getSelectedText();
+    if (invoice.paytype != fixedPayType && invoice.paytype != hourlyPayType) {
+        warn(L"Please select the pay type");
+        return;
+    }
+    if (invoice.paytype == fixedPayType) {
+        invoice.fixedrate = rateField.getText();
+        invoice.overtimerate.clear();
+        if (!(readAmount(invoice.fixedrate) > 0.01)) {
+            warn(L"Please enter the pay amount");
+            return;
+        }
+    } else {
+        invoice.hourlyrate = rateField.getText();
+        invoice.overtimerate = overtimeField.getText();
+        if (!(readAmount(invoice.hourlyrate) > 0.01)) {
+            warn(L"Please enter the hourly rate");
+            return;
+        }
+    }
+    endModal(1);
+}
+
+bool checkInvoiceOverlap(const std::wstring& clientid, const std::wstring& invoiceid,
+                         const std::wstring& startdate, const std::wstring& enddate,
+                         std::wstring& message) {
+    // Two periods share a day when each starts on or before the other ends; this also catches a
+    // new period that encloses another one.
+    std::wstring sql = L"SELECT id FROM invoices WHERE clientid=" + sqlId(clientid) +
+                       L" AND startdate <= " + sqlText(enddate) + L" AND enddate >= " +
+                       sqlText(startdate);
+    if (readId(invoiceid) > 0)
+        sql += L" AND id<>" + sqlId(invoiceid);
+    message.clear();
+    RowSet rows;
+    std::wstring error;
+    if (!Database::query(sql, error, rows)) {
+        message = L"A database error occurred: " + error;
+        return true;
+    }
+    if (!rows.empty()) {
+        message = L"Another invoice already exists with overlapping dates";
+        return true;
+    }
+    return false;
+}
+
+} // namespace tv

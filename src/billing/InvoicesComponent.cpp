@@ -1,0 +1,319 @@
+#include "billing/InvoicesComponent.h"
+
+#include "billing/ClientPicker.h"
+#include "billing/ClientsComponent.h"
+#include "billing/InvoiceDetailsDialog.h"
+#include "billing/InvoicePaymentDialog.h"
+#include "billing/PageQuery.h"
+#include "billing/RecordSearchDialog.h"
+#include "data/Database.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "toolkit/Dates.h"
+
+namespace tv {
+
+using platform::messageBox;
+
+namespace {
+
+// The grid's columns in the order of the invoices table: (name, caption, weight, alignment).
+struct InvoiceColumn {
+    const wchar_t* name;
+    const wchar_t* caption;
+    int weight;
+    int alignment;
+};
+constexpr InvoiceColumn invoiceColumns[] = {
+    {L"id", L"Invoice No.", 1, 0},
+    {L"clientid", L"Client ID", 3, 0},
+    {L"startdate", L"Start Date", 2, 0},
+    {L"enddate", L"End Date", 2, 0},
+    {L"paytype", L"Pay Type", 1, 0},
+    {L"hourlyrate", L"Hourly Rate", 1, 1},
+    {L"overtimerate", L"Overtime Rate", 1, 1},
+    {L"fixedrate", L"Fixed Rate", 1, 1},
+    {L"paid", L"Paid", 1, 0},
+    {L"paiddate", L"Paid Date", 2, 0},
+};
+
+std::wstring* recordField(InvoiceRecord& invoice, std::size_t column) {
+    std::wstring* fields[] = {&invoice.id,           &invoice.clientid,  &invoice.startdate,
+                              &invoice.enddate,      &invoice.paytype,   &invoice.hourlyrate,
+                              &invoice.overtimerate, &invoice.fixedrate, &invoice.paid,
+                              &invoice.paiddate};
+    return fields[column];
+}
+
+} // namespace
+
+InvoicesComponent::InvoicesComponent() {
+    typeName = L"InvoicesComponent";
+    margin = 0;
+    title.setFont(18, L"Arial");
+    filtersCaption.setFont(18, L"Arial");
+    for (Label* label : {&filtersCaption, &startCaption, &endCaption, &numberCaption,
+                         &clientCaption, &clientLabel})
+        label->textAlignment = 0;
+    clientLabel.customBackground = true;
+    clientLabel.backgroundColor = 0xFFFFFF;
+    clientLabel.customText = true;
+    clientLabel.textColor = 0x000000;
+    clientLabel.border = true;
+    for (Button* button : {&selectClientButton, &applyButton, &clearClientButton, &payButton})
+        button->actionListener = this;
+
+    int year = 0, month = 0, day = 0;
+    todayText(year, month, day);
+    startFilter.setDate(formatDate(year, 1, 1));
+    endFilter.setDate(formatDate(year + 1, 12, 31));
+    whereText = buildWhereText(L"", clientId, startFilter.date, endFilter.date);
+
+    grid.pager = this;
+    grid.rowDoubleClickListener = this;
+}
+
+void InvoicesComponent::buildContent() {
+    removeAll();
+    add(&title, 0, 0);
+    add(&grid, 0, 1, 1, 14);
+    add(&filtersCaption, 2, 0, 2, 1);
+    add(&startCaption, 2, 1, 2, 1);
+    add(&startFilter, 2, 2, 2, 1);
+    add(&endCaption, 2, 3, 2, 1);
+    add(&endFilter, 2, 4, 2, 1);
+    add(&numberCaption, 2, 5, 2, 1);
+    add(&numberFilter, 2, 6, 2, 1);
+    add(&clientCaption, 2, 7, 2, 1);
+    add(&clientLabel, 2, 8, 2, 1);
+    add(&selectClientButton, 2, 9, 2, 1);
+    add(&applyButton, 2, 10, 2, 1);
+    add(&clearClientButton, 2, 11, 2, 1);
+    add(&payButton, 2, 12, 2, 1);
+    setColumns({-1, 10, 100, 100});
+    setRows({35, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, -1});
+
+    if (grid.columns.empty()) {
+        for (const InvoiceColumn& c : invoiceColumns)
+            grid.addColumn(c.name, c.caption, true, c.weight, c.alignment);
+    }
+    onSize();
+    grid.refresh();
+}
+
+std::wstring InvoicesComponent::buildWhereText(const std::wstring& number,
+                                               const std::wstring& client,
+                                               const std::wstring& start, const std::wstring& end) {
+    std::vector<std::wstring> conditions;
+    // Only the number read from the text reaches the statement: "12abc" filters on 12.
+    if (readId(number) > 0)
+        conditions.push_back(L"id=" + sqlId(number));
+    if (readId(client) > 0)
+        conditions.push_back(L"clientid=" + sqlId(client));
+    if (start.size() == 10)
+        conditions.push_back(L"startdate>=" + sqlText(start));
+    if (end.size() == 10)
+        conditions.push_back(L"startdate<=" + sqlText(end));
+    if (conditions.empty())
+        return {};
+    std::wstring where = L" WHERE ";
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+        if (i > 0)
+            where += L" AND ";
+        where += conditions[i];
+    }
+    return where;
+}
+
+void InvoicesComponent::applyFilters() {
+    whereText = buildWhereText(numberFilter.getText(), clientId, startFilter.date, endFilter.date);
+    grid.onScroll(0);
+    grid.reload();
+}
+
+bool InvoicesComponent::fetchPage(const PageRequest& request,
+                                  const std::vector<std::wstring>& columnNames,
+                                  std::vector<std::vector<std::wstring>>& rowsOut,
+                                  std::int64_t& totalOut) {
+    if (request.pageStart < 0)
+        return false;
+    if (request.sourceId == clientPickerSourceId)
+        return fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
+    if (request.sourceId != grid.id)
+        return false;
+    const std::wstring select = selectFrom(columnNames, L"invoices ");
+    if (select.empty())
+        return false;
+    std::wstring error;
+    Database::queryPage(select + whereText, request.pageSize, request.pageStart, L"startdate",
+                        false, error, rowsOut, totalOut);
+    return true;
+}
+
+void InvoicesComponent::onAction(ActionEvent& event) {
+    if (event.sourceId == selectClientButton.id)
+        selectClient();
+    else if (event.sourceId == applyButton.id)
+        applyFilters();
+    else if (event.sourceId == clearClientButton.id)
+        clearClient();
+    else if (event.sourceId == payButton.id)
+        paySelectedInvoice();
+}
+
+void InvoicesComponent::onRowDoubleClick(RowEvent& event) {
+    if (event.sourceId != grid.id || event.row < 0 || event.row >= grid.rowCount())
+        return;
+    editInvoice(event.row);
+}
+
+void InvoicesComponent::selectClient() {
+    if (runClientPicker(this, this, clientId, clientName))
+        clientLabel.setText(clientName);
+}
+
+void InvoicesComponent::clearClient() {
+    clientId.clear();
+    clientName.clear();
+    clientLabel.setText(L"");
+}
+
+std::int64_t InvoicesComponent::selectedListRow() const {
+    const std::int64_t row = grid.selectedRow;
+    return row >= 0 && row < grid.rowCount() ? row : -1;
+}
+
+void InvoicesComponent::showError(const std::wstring& text, const std::wstring& caption) {
+    messageBox(getHandle(), text, caption, platform::MB_ICONERROR);
+}
+
+bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
+    if (row < 0 || row >= grid.rowCount() || !bringRowIntoView(grid, row))
+        return false;
+    for (std::size_t i = 0; i < std::size(invoiceColumns); ++i)
+        *recordField(invoice, i) = grid.getCellByName(row, invoiceColumns[i].name);
+    return true;
+}
+
+bool InvoicesComponent::readSelectedInvoice(InvoiceRecord& invoice) {
+    return readInvoice(selectedListRow(), invoice);
+}
+
+void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
+    const std::int64_t row = selectedListRow();
+    if (row < 0)
+        return;
+    InvoiceRecord copy = invoice;
+    for (std::size_t i = 0; i < std::size(invoiceColumns); ++i)
+        grid.setCellByName(row, invoiceColumns[i].name, *recordField(copy, i));
+    grid.repaint();
+}
+
+void InvoicesComponent::editSelectedInvoice() {
+    const std::int64_t row = selectedListRow();
+    if (row >= 0)
+        editInvoice(row);
+}
+
+void InvoicesComponent::editInvoice(std::int64_t row) {
+    InvoiceDetailsDialog dialog(L"Edit Invoice");
+    if (!readInvoice(row, dialog.invoice) || readId(dialog.invoice.id) <= 0)
+        return;
+    grid.selectedRow = row;
+    const std::wstring oldStart = dialog.invoice.startdate;
+    const std::wstring oldEnd = dialog.invoice.enddate;
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
+    const InvoiceRecord& invoice = dialog.invoice;
+
+    if (invoice.startdate > oldStart || invoice.enddate < oldEnd) {
+        if (messageBox(getHandle(),
+                       L"WARNING: The change(s) of the invoice dates will result in all timesheet "
+                       L"entries outside of the new dates to be deleted, continue?",
+                       L"Confirm action",
+                       platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+            return;
+    }
+    std::wstring message;
+    if (checkInvoiceOverlap(invoice.clientid, invoice.id, invoice.startdate, invoice.enddate,
+                            message)) {
+        showError(message, L"Unable to save the changes to this invoice");
+        return;
+    }
+
+    const std::wstring id = sqlId(invoice.id);
+    const std::wstring clientid = sqlId(invoice.clientid);
+    // The invoice, the hours that fall outside its period and the client of the hours it keeps
+    // (hours follow their invoice to a new client) change together or not at all.
+    const std::vector<std::wstring> statements = {
+        L"UPDATE invoices SET clientid=" + clientid + L", startdate=" + sqlText(invoice.startdate) +
+            L", enddate=" + sqlText(invoice.enddate) + L", paytype=" + sqlText(invoice.paytype) +
+            L",hourlyrate=" + sqlText(invoice.hourlyrate) + L", overtimerate=" +
+            sqlText(invoice.overtimerate) + L", fixedrate=" + sqlText(invoice.fixedrate) +
+            L" WHERE id=" + id,
+        L"DELETE FROM timesheet WHERE (workdate<" + sqlText(invoice.startdate) + L" OR workdate>" +
+            sqlText(invoice.enddate) + L") AND invoiceid=" + id,
+        L"UPDATE timesheet SET clientid=" + clientid + L" WHERE invoiceid=" + id,
+    };
+    std::wstring error;
+    if (!Database::executeAtomically(statements, error)) {
+        showError(error);
+        return;
+    }
+    writeSelectedInvoice(invoice);
+}
+
+void InvoicesComponent::deleteSelectedInvoice() {
+    const std::int64_t row = selectedListRow();
+    if (row < 0 || !bringRowIntoView(grid, row))
+        return;
+    const std::wstring id = grid.getCellByName(row, L"id");
+    if (readId(id) <= 0)
+        return;
+    if (messageBox(getHandle(),
+                   L"WARNING: Deleting an invoice will also delete all the timesheet entries that "
+                   L"have been entered for this invoice, continue?",
+                   L"Are you sure you want to delete the selected invoice?",
+                   platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+        return;
+    std::wstring error;
+    if (!Database::executeAtomically({L"DELETE FROM invoices WHERE id=" + sqlId(id),
+                                      L"DELETE FROM timesheet WHERE invoiceid=" + sqlId(id)},
+                                     error))
+        return;
+    // The row number now belongs to the next invoice; nothing is selected until the user picks.
+    grid.selectedRow = -1;
+    grid.onScroll(0);
+    grid.reload();
+}
+
+void InvoicesComponent::paySelectedInvoice() {
+    InvoiceRecord invoice;
+    if (!readSelectedInvoice(invoice) || readId(invoice.id) <= 0)
+        return;
+    InvoicePaymentDialog dialog;
+    dialog.paymentDate = nextDayText(invoice.enddate);
+    dialog.amount = invoice.paytype == L"Fixed" ? invoice.fixedrate : L"";
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
+
+    // The payment and the invoice's paid mark are written together or not at all.
+    std::wstring error;
+    if (!Database::executeAtomically(
+            {L"INSERT INTO payments(paymentdate, amount, invoiceno, clientid) VALUES (" +
+                 sqlText(dialog.paymentDate) + L"," + sqlText(dialog.amount) + L"," +
+                 sqlId(invoice.id) + L"," + sqlId(invoice.clientid) + L")",
+             L"UPDATE invoices SET paid='Y', paidDate=" + sqlText(dialog.paymentDate) +
+                 L" WHERE id=" + sqlId(invoice.id)},
+            error)) {
+        showError(error);
+        return;
+    }
+    invoice.paid = L"Y";
+    invoice.paiddate = dialog.paymentDate;
+    writeSelectedInvoice(invoice);
+}
+
+} // namespace tv

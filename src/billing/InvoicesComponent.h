@@ -1,0 +1,93 @@
+#pragma once
+// InvoicesComponent: the invoices screen. A paged grid of the invoices in start-date order,
+// filtered by invoice number, client and a range of start dates (the filters take effect on
+// "Apply Filter(s)"; at creation they cover the current year through the end of the next, UTC).
+// A double click edits an invoice in the InvoiceDetailsDialog; "Pay Invoice" records a payment
+// through the InvoicePaymentDialog and marks the invoice paid. The InvoicesDialog embeds it and
+// adds editing, deleting and choosing the selected invoice.
+//
+// Every change of several statements is one transaction: it takes effect whole or not at all.
+
+#include "billing/Records.h"
+#include "toolkit/Button.h"
+#include "toolkit/DateTimePicker.h"
+#include "toolkit/Grid.h"
+#include "toolkit/GridPanel.h"
+#include "toolkit/Label.h"
+#include "toolkit/TextField.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class InvoicesComponent : public GridPanel,
+                          public ActionListener,
+                          public Pager,
+                          public RowDoubleClickListener {
+public:
+    InvoicesComponent();
+
+    // The client filter: empty until a client is chosen, emptied again by "Clear Client".
+    std::wstring clientId;
+    std::wstring clientName;
+    // Empty, or " WHERE " and the conditions of the filters; rebuilt by applyFilters().
+    std::wstring whereText;
+
+    Label title{L"Invoices"};
+    Grid grid;
+    Label filtersCaption{L"Filters"};
+    Label startCaption{L"Start Date:"};
+    DateTimePicker startFilter;
+    Label endCaption{L"End Date:"};
+    DateTimePicker endFilter;
+    Label numberCaption{L"Invoice Number:"};
+    TextField numberFilter;
+    Label clientCaption{L"Selected Client"};
+    Label clientLabel;
+    Button selectClientButton{L"Select Client"};
+    Button applyButton{L"Apply Filter(s)"};
+    Button clearClientButton{L"Clear Client"};
+    Button payButton{L"Pay Invoice"};
+
+    void buildContent() override;
+    // Its grid's pages, and the client picker's (sourceId clientPickerSourceId).
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override;
+    void onAction(ActionEvent& event) override;
+    void onRowDoubleClick(RowEvent& event) override;
+
+    // Rebuilds whereText from the filter controls and shows the first page again.
+    void applyFilters();
+    // The WHERE text for the given filter texts: invoice number, client id, first and last start
+    // date. A number or client id counts when it reads above 0 and is written as the number
+    // read; a date counts when it has 10 characters.
+    static std::wstring buildWhereText(const std::wstring& number, const std::wstring& client,
+                                       const std::wstring& start, const std::wstring& end);
+
+    // The selected row as an invoice; false when no row of the list is selected.
+    bool readSelectedInvoice(InvoiceRecord& invoice);
+    // Writes the invoice's ten values into the selected row (the grid is not fetched again).
+    void writeSelectedInvoice(const InvoiceRecord& invoice);
+    // Edits the selected row's invoice: the details dialog, the question when the period
+    // narrows, the overlap check, then the invoice, its hours outside the period and its hours'
+    // client written in one transaction.
+    void editSelectedInvoice();
+    // Asks, then deletes the selected row's invoice and its hours in one transaction.
+    void deleteSelectedInvoice();
+    // Records a payment of the selected row's invoice and marks it paid.
+    void paySelectedInvoice();
+
+private:
+    bool readInvoice(std::int64_t row, InvoiceRecord& invoice);
+    void editInvoice(std::int64_t row);
+    void selectClient();
+    void clearClient();
+    // The grid's selected row when it is one of the list's rows; -1 otherwise.
+    std::int64_t selectedListRow() const;
+    void showError(const std::wstring& text, const std::wstring& caption = L"");
+};
+
+} // namespace tv
