@@ -1,5 +1,7 @@
 #include "billing/TimesheetComponent.h"
 
+#include "billing/InvoiceDetailsDialog.h"
+#include "billing/InvoicesDialog.h"
 #include "billing/TimesheetEntryDialog.h"
 #include "data/Database.h"
 #include "platform/Styles.h"
@@ -25,6 +27,24 @@ bool readStoredDate(const std::wstring& text, int& year, int& month, int& day) {
     year = y;
     month = m;
     day = d;
+    return true;
+}
+
+// Reads the stored invoice `id`. False when the query fails; `found` says whether it exists.
+bool readInvoice(const std::wstring& id, InvoiceRecord& record, bool& found) {
+    RowSet rows;
+    std::wstring error;
+    if (!Database::query(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
+                         L"overtimerate, fixedrate, paid, paiddate FROM invoices WHERE id=" +
+                             sqlId(id),
+                         error, rows))
+        return false;
+    found = !rows.empty() && rows.front().size() >= 10;
+    if (found) {
+        const Row& row = rows.front();
+        record = InvoiceRecord{row[0], row[1], row[2], row[3], row[4],
+                               row[5], row[6], row[7], row[8], row[9]};
+    }
     return true;
 }
 
@@ -313,9 +333,72 @@ void TimesheetComponent::clearHours() {
     grid.refresh();
 }
 
-void TimesheetComponent::createInvoice() {}
+void TimesheetComponent::createInvoice() {
+    InvoiceDetailsDialog dialog(L"Create Invoice");
+    dialog.invoice = InvoiceRecord{};
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
 
-void TimesheetComponent::editInvoice() {}
+    const InvoiceRecord& created = dialog.invoice;
+    std::wstring message;
+    if (checkInvoiceOverlap(created.clientid, L"", created.startdate, created.enddate, message)) {
+        showMessage(message, L"Unable to create a new invoice", platform::MB_ICONERROR);
+        return;
+    }
+    std::wstring error;
+    if (!Database::execute(L"INSERT INTO invoices(clientid, startdate, enddate, paytype, "
+                           L"hourlyrate, overtimerate, fixedrate, paid) VALUES(" +
+                               sqlId(created.clientid) + L"," + sqlText(created.startdate) + L"," +
+                               sqlText(created.enddate) + L"," + sqlText(created.paytype) + L"," +
+                               sqlText(created.hourlyrate) + L"," + sqlText(created.overtimerate) +
+                               L"," + sqlText(created.fixedrate) + L",'N')",
+                           error)) {
+        showMessage(error, L"", platform::MB_ICONERROR);
+        return;
+    }
+    invoice = created;
+    invoice.id = std::to_wstring(Database::lastInsertId());
+    clientName = dialog.clientName;
+    clientNameLabel.setText(clientName);
+    reloadCurrentPeriod();
+}
+
+void TimesheetComponent::editInvoice() {
+    InvoicesDialog dialog;
+    dialog.showModal(this);
+    if (dialog.result == 1) {
+        invoice = dialog.invoice;
+        ClientRecord client;
+        if (loadClientRecord(invoice.clientid, client)) {
+            clientName = client.name;
+            clientNameLabel.setText(clientName);
+        }
+        reloadCurrentPeriod();
+        return;
+    }
+
+    // The dialog edits and deletes invoices in place, the current one included: follow what it
+    // left in the database, so hours are never saved under a deleted invoice or outside its
+    // period.
+    if (readId(invoice.id) <= 0)
+        return;
+    InvoiceRecord stored;
+    bool found = false;
+    if (!readInvoice(invoice.id, stored, found))
+        return;
+    if (!found) {
+        clearCurrentInvoice();
+        return;
+    }
+    invoice = stored;
+    ClientRecord client;
+    if (loadClientRecord(invoice.clientid, client)) {
+        clientName = client.name;
+        clientNameLabel.setText(clientName);
+    }
+    reloadCurrentPeriod();
+}
 
 void TimesheetComponent::printInvoice() {
     if (readId(invoice.id) <= 0) {
