@@ -64,9 +64,7 @@ void ChangePasswordDialog::onAction(ActionEvent& event) {
 }
 
 void ChangePasswordDialog::tell(const std::wstring& message) {
-    // At the main window's corner, through the owner: beside the dialog the balloon would lie
-    // over its OK and Cancel buttons.
-    showMessage(parent ? parent : this, message, 4);
+    showMessage(this, message, 4);
 }
 
 void ChangePasswordDialog::accept() {

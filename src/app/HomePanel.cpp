@@ -45,6 +45,10 @@ void HomePanel::buildContent() {
     setColumns({300, -1});
     setRows({45, -1});
     onSize();
+    // On the home panel the invoices screen stands off the card's edges; inside the invoices
+    // dialog it keeps its own margin of 0.
+    invoicesScreen.margin = 20;
+    invoicesScreen.onSize();
 }
 
 void HomePanel::onSelectionChange(SelectionEvent& event) {

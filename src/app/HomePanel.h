@@ -5,6 +5,8 @@
 // the main frame; logging out and in again shows it as it was left.
 
 #include "billing/ClientsComponent.h"
+#include "billing/InvoicesComponent.h"
+#include "billing/PaymentsComponent.h"
 #include "billing/TimesheetComponent.h"
 #include "toolkit/ButtonMenu.h"
 #include "toolkit/CardPanel.h"
@@ -33,8 +35,8 @@ public:
     ClientsComponent clientsScreen;
     // The other work screens arrive with their own modules; until then their cards are empty.
     TimesheetComponent timesheetScreen;
-    GridPanel invoicesScreen;
-    GridPanel paymentsScreen;
+    InvoicesComponent invoicesScreen;
+    PaymentsComponent paymentsScreen;
     GridPanel passwordsScreen;
     HomePanelListener* listener = nullptr;
 

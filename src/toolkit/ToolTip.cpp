@@ -75,15 +75,11 @@ void showToolTip(Component* anchor) {
         showWindow(tip.hwnd, SW_HIDE);
     if (!anchor || !isWindow(tip.hwnd))
         return;
-    // Up to the component whose window is a top-level: the frame, or the dialog the anchor
-    // lives in (a dialog's parent is its owner, but its message belongs beside it).
+    // Up to the top of the parent chain: the frame. A dialog's parent is its owner, so a
+    // dialog's message shows at the main window's corner, never over its own OK and Cancel.
     Component* top = anchor;
-    for (int steps = 0; top->parent && steps < 500; ++steps) {
-        Hwnd w = top->getHandle();
-        if (isWindow(w) && !getParent(w))
-            break;
+    for (int steps = 0; top->parent && steps < 500; ++steps)
         top = top->parent;
-    }
     Hwnd topWindow = top->getHandle();
     if (!isWindow(topWindow))
         return;

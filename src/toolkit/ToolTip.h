@@ -39,9 +39,10 @@ public:
 // The program's balloon (made on first use).
 ToolTip& messageToolTip();
 
-// Places the balloon at the bottom-right corner of the top-level component above `anchor` and
-// shows it for ten seconds (restarting the period). Does nothing when its text is empty; hides it
-// when there is no anchor or it has no window.
+// Places the balloon at the bottom-right corner of the top of `anchor`'s parent chain (for a
+// component in a dialog, through the dialog's owner: the main window) and shows it for ten
+// seconds (restarting the period). Does nothing when its text is empty; hides it when there is no
+// anchor or the balloon has no window.
 void showToolTip(Component* anchor);
 
 // The usual way to show a message: makes the balloon's window (owned by the anchor's window)

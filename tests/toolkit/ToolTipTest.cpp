@@ -3,6 +3,7 @@
 #include "ToolkitTestSupport.h"
 
 #include "toolkit/Button.h"
+#include "toolkit/Dialog.h"
 #include "toolkit/ToolTip.h"
 
 namespace tv::test {
@@ -52,6 +53,43 @@ TEST_F(ToolTipTest, ShowsAtTheBottomRightOfTheTopLevelWindow) {
     // Its face is the style's top colour inside a rounded frame.
     EXPECT_EQ(driver.pixel(tip.hwnd, {150, 3}), buttonStyleColors(4).top);
     EXPECT_EQ(driver.pixel(tip.hwnd, {0, 0}), windowBackground);
+}
+
+// A small dialog whose content is one probe, in the middle of the screen, right of the frame's
+// bottom-right corner.
+class ProbeDialog : public Dialog {
+public:
+    ProbeDialog() {
+        width = 200;
+        height = 100;
+    }
+    bool buildContent() override {
+        contentPanel.add(&inside, 0, 0);
+        contentPanel.setColumns({-1});
+        contentPanel.setRows({-1});
+        return true;
+    }
+    Probe inside;
+};
+
+TEST_F(ToolTipTest, AMessageFromADialogShowsAtItsOwnersCornerClearOfTheDialog) {
+    ProbeDialog dialog;
+    Rect tipRect, dialogRect;
+    driver.queue([&] {
+        // The dialog itself and a component inside it both lead to the frame that owns it.
+        for (Component* anchor :
+             {static_cast<Component*>(&dialog), static_cast<Component*>(&dialog.inside)}) {
+            showMessage(anchor, L"You must select the payment date", 4);
+            ASSERT_TRUE(isWindowVisible(messageToolTip().hwnd));
+            tipRect = getWindowRect(messageToolTip().hwnd);
+            dialogRect = getWindowRect(dialog.getHandle());
+            const Point corner = clientToScreen(frame.hwnd, {794 - 302, 594 - 75 - 2});
+            EXPECT_EQ(tipRect, Rect::fromSize(corner.x, corner.y, 300, 75));
+            EXPECT_TRUE(tipRect.intersect(dialogRect).isEmpty());
+        }
+        dialog.endModal(0);
+    });
+    EXPECT_EQ(dialog.showModal(&frame), 1);
 }
 
 TEST_F(ToolTipTest, HidesAfterTenSecondsAndANewMessageRestartsThePeriod) {

@@ -1,0 +1,42 @@
+#pragma once
+// PaymentDialog: edits one payment. It shows what the payment is for - the invoice number and
+// the client's name, read only - and lets the user change the payment date and the amount, with
+// the same checks as when the payment was posted (a date is chosen; the amount reads as at least
+// 0.01, shown in the message balloon). The caller fills the values, runs it with showModal and,
+// when `result` is 1, writes `paymentDate` and `amount`.
+
+#include "toolkit/Button.h"
+#include "toolkit/DateTimePicker.h"
+#include "toolkit/Dialog.h"
+#include "toolkit/Label.h"
+#include "toolkit/TextField.h"
+
+#include <string>
+
+namespace tv {
+
+class PaymentDialog : public Dialog, public ActionListener {
+public:
+    PaymentDialog();
+
+    std::wstring invoiceNumber; // shown only
+    std::wstring clientName;    // shown only
+    std::wstring paymentDate;   // YYYY-MM-DD
+    std::wstring amount;        // as typed
+
+    Label invoiceCaption{L"Invoice#:"};
+    TextField invoiceField;
+    Label clientCaption{L"Client Name:"};
+    TextField clientField;
+    Label dateCaption{L"Payment Date:"};
+    DateTimePicker datePicker;
+    Label amountCaption{L"Payment Amount:"};
+    TextField amountField;
+    Button okButton{L"OK"};
+    Button cancelButton{L"Cancel"};
+
+    bool buildContent() override;
+    void onAction(ActionEvent& event) override;
+};
+
+} // namespace tv

@@ -1,0 +1,165 @@
+#include "billing/PaymentsComponent.h"
+
+#include "billing/ClientsComponent.h"
+#include "billing/PageQuery.h"
+#include "billing/PaymentDialog.h"
+#include "billing/Records.h"
+#include "data/Database.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+
+namespace tv {
+
+using platform::messageBox;
+
+namespace {
+
+constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
+constexpr const wchar_t* databaseErrorTitle = L"Database error";
+
+} // namespace
+
+std::wstring invoicePaidStatusStatement(const std::wstring& invoiceid) {
+    const std::wstring id = sqlId(invoiceid);
+    return L"UPDATE invoices SET paid=CASE WHEN EXISTS (SELECT 1 FROM payments WHERE invoiceno=" +
+           id +
+           L") THEN 'Y' ELSE 'N' END, paiddate=COALESCE((SELECT MAX(paymentdate) FROM "
+           L"payments WHERE invoiceno=" +
+           id + L"),'') WHERE id=" + id;
+}
+
+PaymentsComponent::PaymentsComponent() {
+    typeName = L"PaymentsComponent";
+    title.setFont(18, L"Arial");
+    editButton.colorStyle = 5;
+    deleteButton.colorStyle = 4;
+    editButton.actionListener = this;
+    deleteButton.actionListener = this;
+    grid.pager = this;
+    grid.rowDoubleClickListener = this;
+}
+
+void PaymentsComponent::buildContent() {
+    removeAll();
+    add(&title, 0, 0, 4, 1);
+    add(&grid, 0, 1, 4, 1);
+    add(&editButton, 0, 2);
+    add(&deleteButton, 1, 2);
+    setColumns({100, 100, 100, -1});
+    setRows({35, -1, 30});
+
+    if (grid.columns.empty()) {
+        grid.addColumn(L"invoiceno", L"Invoice#", true, 1, 0);
+        grid.addColumn(L"clientid", L"Client ID", true, 2, -1);
+        grid.addColumn(L"paymentdate", L"Payment Date", true, 1, 0);
+        grid.addColumn(L"amount", L"Payment Amount", true, 1, 1);
+        grid.addColumn(L"id", L"ID", false, 0, -1);
+    }
+    onSize();
+    grid.refresh();
+}
+
+bool PaymentsComponent::fetchPage(const PageRequest& request,
+                                  const std::vector<std::wstring>& columnNames,
+                                  std::vector<std::vector<std::wstring>>& rowsOut,
+                                  std::int64_t& totalOut) {
+    if (request.pageStart < 0)
+        return false;
+    const std::wstring sql = selectFrom(columnNames, L"payments");
+    if (sql.empty())
+        return false;
+    std::wstring error;
+    Database::queryPage(sql, request.pageSize, request.pageStart, L"paymentdate", true, error,
+                        rowsOut, totalOut);
+    return true;
+}
+
+void PaymentsComponent::onAction(ActionEvent& event) {
+    if (event.sourceId == editButton.id) {
+        const std::int64_t row = selectedListRow();
+        if (row < 0)
+            warn(noSelectionMessage);
+        else
+            editPayment(row);
+    } else if (event.sourceId == deleteButton.id) {
+        deleteSelectedPayment();
+    }
+}
+
+void PaymentsComponent::onRowDoubleClick(RowEvent& event) {
+    if (event.sourceId != grid.id || event.row < 0 || event.row >= grid.rowCount())
+        return;
+    editPayment(event.row);
+}
+
+std::int64_t PaymentsComponent::selectedListRow() const {
+    const std::int64_t row = grid.selectedRow;
+    return row >= 0 && row < grid.rowCount() ? row : -1;
+}
+
+void PaymentsComponent::warn(const std::wstring& text, const std::wstring& caption) {
+    messageBox(getHandle(), text, caption, platform::MB_ICONWARNING);
+}
+
+void PaymentsComponent::editPayment(std::int64_t row) {
+    if (!bringRowIntoView(grid, row))
+        return;
+    const std::wstring id = grid.getCellByName(row, L"id");
+    if (readId(id) <= 0)
+        return;
+    const std::wstring invoiceno = grid.getCellByName(row, L"invoiceno");
+
+    PaymentDialog dialog;
+    dialog.invoiceNumber = invoiceno;
+    ClientRecord client;
+    if (loadClientRecord(grid.getCellByName(row, L"clientid"), client))
+        dialog.clientName = client.name;
+    dialog.paymentDate = grid.getCellByName(row, L"paymentdate");
+    dialog.amount = grid.getCellByName(row, L"amount");
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
+
+    std::wstring error;
+    if (!Database::executeAtomically({L"UPDATE payments SET paymentdate=" +
+                                          sqlText(dialog.paymentDate) + L", amount=" +
+                                          sqlText(dialog.amount) + L" WHERE id=" + sqlId(id),
+                                      invoicePaidStatusStatement(invoiceno)},
+                                     error)) {
+        warn(error, databaseErrorTitle);
+        return;
+    }
+    grid.reload();
+}
+
+void PaymentsComponent::deleteSelectedPayment() {
+    const std::int64_t row = selectedListRow();
+    if (row < 0 || !bringRowIntoView(grid, row)) {
+        warn(noSelectionMessage);
+        return;
+    }
+    const std::wstring id = grid.getCellByName(row, L"id");
+    if (readId(id) <= 0) {
+        warn(L"Unable to retrieve the selected payment information");
+        return;
+    }
+    const std::wstring invoiceno = grid.getCellByName(row, L"invoiceno");
+    if (messageBox(getHandle(), L"Are you sure you want to delete the selected payment?",
+                   L"Confirm Deletion",
+                   platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+        return;
+
+    // The payment and its invoice's paid mark change together: the invoice stays paid (as of its
+    // latest remaining payment) until its last payment goes.
+    std::wstring error;
+    if (!Database::executeAtomically(
+            {L"DELETE FROM payments WHERE id=" + sqlId(id), invoicePaidStatusStatement(invoiceno)},
+            error)) {
+        warn(error, databaseErrorTitle);
+        return;
+    }
+    grid.selectedRow = -1;
+    grid.reload();
+}
+
+} // namespace tv

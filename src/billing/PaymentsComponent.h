@@ -1,0 +1,50 @@
+#pragma once
+// PaymentsComponent: the payments screen. A paged grid of the payments received, newest payment
+// date first, with Edit (the PaymentDialog: date and amount) and Delete. An invoice stays marked
+// paid while it has a payment, with the date of its latest one as its paid date; deleting its
+// last payment marks it unpaid again. Each change and the invoice's paid mark are written in one
+// transaction.
+
+#include "toolkit/Button.h"
+#include "toolkit/Grid.h"
+#include "toolkit/GridPanel.h"
+#include "toolkit/Label.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class PaymentsComponent : public GridPanel,
+                          public ActionListener,
+                          public Pager,
+                          public RowDoubleClickListener {
+public:
+    PaymentsComponent();
+
+    Label title{L"Invoice Payments"};
+    Grid grid;
+    Button editButton{L"Edit"};
+    Button deleteButton{L"Delete"};
+
+    void buildContent() override;
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override;
+    void onRowDoubleClick(RowEvent& event) override;
+    void onAction(ActionEvent& event) override;
+
+private:
+    void editPayment(std::int64_t row);
+    void deleteSelectedPayment();
+    // The grid's selected row when it is one of the list's rows; -1 otherwise.
+    std::int64_t selectedListRow() const;
+    void warn(const std::wstring& text, const std::wstring& caption = L"");
+};
+
+// The statement that brings invoice `invoiceid`'s paid mark in line with its payments: paid "Y"
+// with the latest payment date while it has one, else "N" with an empty paid date.
+std::wstring invoicePaidStatusStatement(const std::wstring& invoiceid);
+
+} // namespace tv

@@ -1,0 +1,151 @@
+#pragma once
+// Invoices and payments under test: rows written straight into the real database file, a fixed
+// "today", the statements SQLite was given, a trigger that makes one statement fail, and choices
+// in combo boxes and the client picker made the way a user makes them.
+
+#include "BillingTestSupport.h"
+
+#include "billing/RecordSearchDialog.h"
+#include "platform/ComboBox.h"
+#include "platform/MessageLoop.h"
+#include "toolkit/ComboBox.h"
+#include "toolkit/Dates.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace tv::test {
+
+// Makes todayText answer a fixed UTC day for as long as it lives (declare it before the
+// component that reads the day when it is made).
+class FixedToday {
+public:
+    explicit FixedToday(int year, int month, int day) {
+        using namespace std::chrono;
+        now_ = sys_days{std::chrono::year{year} / month / day} + hours{12};
+        setUtcClock([] { return now_; });
+    }
+    ~FixedToday() { setUtcClock(nullptr); }
+    FixedToday(const FixedToday&) = delete;
+    FixedToday& operator=(const FixedToday&) = delete;
+
+private:
+    static inline std::chrono::system_clock::time_point now_;
+};
+
+// Collects the text of every statement run on the shared connection while it lives.
+class StatementTrace {
+public:
+    StatementTrace() {
+        sqlite3_trace_v2(Database::nativeHandle(), SQLITE_TRACE_STMT, &StatementTrace::onTrace,
+                         this);
+    }
+    ~StatementTrace() {
+        if (Database::nativeHandle())
+            sqlite3_trace_v2(Database::nativeHandle(), 0, nullptr, nullptr);
+    }
+    StatementTrace(const StatementTrace&) = delete;
+    StatementTrace& operator=(const StatementTrace&) = delete;
+
+    std::vector<std::wstring> statements;
+
+    // The statements that begin with `prefix`.
+    std::vector<std::wstring> startingWith(const std::wstring& prefix) const {
+        std::vector<std::wstring> found;
+        for (const std::wstring& s : statements)
+            if (s.rfind(prefix, 0) == 0)
+                found.push_back(s);
+        return found;
+    }
+
+private:
+    static int onTrace(unsigned, void* context, void*, void* text) {
+        auto* self = static_cast<StatementTrace*>(context);
+        self->statements.push_back(fromUtf8(static_cast<const char*>(text)));
+        return 0;
+    }
+};
+
+class InvoiceTest : public BillingTest {
+protected:
+    std::wstring addInvoice(const std::wstring& clientid, const std::wstring& start,
+                            const std::wstring& end, const std::wstring& paytype = L"Hourly",
+                            const std::wstring& hourly = L"50",
+                            const std::wstring& overtime = L"75", const std::wstring& fixed = L"",
+                            const std::wstring& paid = L"N", const std::wstring& paiddate = L"") {
+        exec(L"INSERT INTO invoices (clientid, startdate, enddate, paytype, hourlyrate, "
+             L"overtimerate, fixedrate, paid, paiddate) VALUES (" +
+             sqlId(clientid) + L"," + sqlText(start) + L"," + sqlText(end) + L"," +
+             sqlText(paytype) + L"," + sqlText(hourly) + L"," + sqlText(overtime) + L"," +
+             sqlText(fixed) + L"," + sqlText(paid) + L"," + sqlText(paiddate) + L")");
+        return std::to_wstring(Database::lastInsertId());
+    }
+    // One day of hours for an invoice, for each date given.
+    void addHours(const std::wstring& invoiceid, const std::wstring& clientid,
+                  const std::vector<std::wstring>& dates) {
+        for (const std::wstring& date : dates)
+            exec(L"INSERT INTO timesheet (workdate, regularhours, overtimehours, clientid, "
+                 L"invoiceid) VALUES (" +
+                 sqlText(date) + L",8,0," + sqlId(clientid) + L"," + sqlId(invoiceid) + L")");
+    }
+    std::wstring addPayment(const std::wstring& invoiceid, const std::wstring& clientid,
+                            const std::wstring& date, const std::wstring& amount) {
+        exec(L"INSERT INTO payments (paymentdate, amount, invoiceno, clientid) VALUES (" +
+             sqlText(date) + L"," + sqlText(amount) + L"," + sqlId(invoiceid) + L"," +
+             sqlId(clientid) + L")");
+        return std::to_wstring(Database::lastInsertId());
+    }
+    // Makes every statement of that kind on that table fail with SQLite's message `message`.
+    void failOn(const std::wstring& event, const std::wstring& table, const std::wstring& message) {
+        exec(L"CREATE TRIGGER fail_" + table + L"_" + event + L" BEFORE " + event + L" ON " +
+             table + L" BEGIN SELECT RAISE(ABORT, " + sqlText(message) + L"); END");
+    }
+    // The work dates of an invoice's hours, in date order, with their client ids.
+    RowSet hoursOf(const std::wstring& invoiceid) {
+        return rows(L"SELECT workdate, clientid FROM timesheet WHERE invoiceid=" +
+                    sqlId(invoiceid) + L" ORDER BY workdate");
+    }
+
+    // Opens the combo box's list and clicks item `index`, as a user chooses.
+    void choose(ComboBox& combo, int index) {
+        driver.click(combo.hwnd, {10, 8});
+        Hwnd list{static_cast<std::uint32_t>(
+            platform::sendMessage(combo.hwnd, platform::kCbGetListWindow))};
+        ASSERT_TRUE(platform::isWindowVisible(list));
+        auto rowHeight =
+            static_cast<int>(platform::sendMessage(combo.hwnd, platform::kCbGetItemHeight));
+        driver.click(list, {10, index * rowHeight + rowHeight / 2});
+    }
+    // Queues the steps that pick the client named `name` in the client picker (or cancel it
+    // when `name` is empty); the picker must be opened right after.
+    void queuePick(const std::wstring& name) {
+        driver.queue([this, name] {
+            auto* picker = findOpenDialog<RecordSearchDialog>();
+            ASSERT_NE(picker, nullptr);
+            driver.pump();
+            if (name.empty()) {
+                driver.click(picker->cancelButton.hwnd);
+                return;
+            }
+            for (std::int64_t r = 0; r < picker->grid.rowCount(); ++r) {
+                if (picker->grid.getCellByName(r, L"name") == name) {
+                    doubleClickRow(picker->grid, r);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no client " << toUtf8(name) << " in the picker";
+            driver.click(picker->cancelButton.hwnd);
+        });
+    }
+    // The balloon's message when it is shown; empty otherwise.
+    static std::wstring balloon() {
+        ToolTip& tip = messageToolTip();
+        return platform::isWindowVisible(tip.hwnd) ? tip.text : L"";
+    }
+    static void hideBalloon() { messageToolTip().hide(); }
+};
+
+} // namespace tv::test
