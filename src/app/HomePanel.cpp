@@ -1,6 +1,7 @@
 #include "app/HomePanel.h"
 
 #include "app/ChangePasswordDialog.h"
+#include "billing/ContractorProfile.h"
 #include "toolkit/Icons.h"
 
 namespace tv {
@@ -29,6 +30,7 @@ void HomePanel::buildContent() {
     if (toolbar.buttons.empty()) {
         toolbar.addButton(logoutButtonId, L"Logout", IconSpec::drawn(35), 1);
         toolbar.addButton(changePasswordButtonId, L"Change Password", IconSpec::drawn(63), 1);
+        toolbar.addButton(profileButtonId, L"Profile", IconSpec::drawn(72), 1);
     }
     if (menu.entries.empty()) {
         for (const wchar_t* name : screenNames)
@@ -66,6 +68,9 @@ void HomePanel::onAction(ActionEvent& event) {
             listener->onLogout();
     } else if (event.text == L"Change Password") {
         changeSignInPassword(this);
+    } else if (event.text == L"Profile") {
+        ContractorProfileDialog dialog;
+        dialog.showModal(this);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // HomePanel: the navigation card shown after sign-in. A toolbar across the top carries the
-// account actions ("Logout", "Change Password"), a button menu on the left lists the work
-// screens, and a card panel fills the rest with the screen chosen in the menu. Built once with
-// the main frame; logging out and in again shows it as it was left.
+// account actions ("Logout", "Change Password") and the vendor's profile ("Profile"), a button menu
+// on the left lists the work screens, and a card panel fills the rest with the screen chosen in the
+// menu. Built once with the main frame; logging out and in again shows it as it was left.
 
 #include "billing/ClientsComponent.h"
 #include "billing/InvoicesComponent.h"
@@ -26,6 +26,7 @@ class HomePanel : public GridPanel, public SelectionChangeListener, public Actio
 public:
     static constexpr int logoutButtonId = 1002;
     static constexpr int changePasswordButtonId = 1003;
+    static constexpr int profileButtonId = 1004;
 
     HomePanel();
 

@@ -71,12 +71,18 @@ constexpr const wchar_t* indexStatements[] = {
     L"invoiceid, workdate)",
 };
 
+// The vendor's details printed on every invoice page: one row (id 1), written whole each time.
+constexpr const wchar_t* profileStatement =
+    L"CREATE TABLE IF NOT EXISTS contractorprofile(id INTEGER NOT NULL PRIMARY KEY, vendorname "
+    L"TEXT, contractorname TEXT, addressline1 TEXT, addressline2 TEXT)";
+
 void runStartupSequence() {
     std::wstring ignored;
     for (const wchar_t* statement : startupStatements)
         Database::execute(statement, ignored);
     for (const wchar_t* statement : indexStatements)
         Database::execute(statement, ignored);
+    Database::execute(profileStatement, ignored);
 }
 
 } // namespace

@@ -316,8 +316,11 @@ bool setClipboardText(std::wstring_view text) {
 
 PrintOutcome print(Hwnd owner, const PrintRequest& request) {
     Backend* b = backendOrNull();
-    if (!b || !request.render)
+    if (!b || !request.render) {
+        if (request.failureReason)
+            *request.failureReason = L"No printer is available.";
         return PrintOutcome::Failed;
+    }
     return withOwnerDisabled(owner, [&](SurfaceId s) { return b->print(s, request); });
 }
 

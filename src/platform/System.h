@@ -89,6 +89,9 @@ struct PrintRequest {
     // Draws the whole document, page by page, on the target. Called only when the user chose to
     // print.
     std::function<void(PrintTarget&)> render;
+    // When set, receives why a job that fails failed (no printer, the output cannot be written),
+    // in words for the user.
+    std::wstring* failureReason = nullptr;
 };
 
 enum class PrintOutcome { Printed, Cancelled, Failed };

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheFiveScreens) {
-    ASSERT_EQ(home().toolbar.buttons.size(), 2u);
+    ASSERT_EQ(home().toolbar.buttons.size(), 3u);
     EXPECT_EQ(home().toolbar.buttons[0].id, 1002);
     EXPECT_EQ(home().toolbar.buttons[0].text, L"Logout");
     EXPECT_EQ(home().toolbar.buttons[0].icon.kind, IconSpec::Drawn);
@@ -44,6 +44,9 @@ TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheFiveScreens) {
     EXPECT_EQ(home().toolbar.buttons[1].id, 1003);
     EXPECT_EQ(home().toolbar.buttons[1].text, L"Change Password");
     EXPECT_EQ(home().toolbar.buttons[1].icon.iconNumber, 63);
+    EXPECT_EQ(home().toolbar.buttons[2].id, 1004);
+    EXPECT_EQ(home().toolbar.buttons[2].text, L"Profile");
+    EXPECT_EQ(home().toolbar.buttons[2].icon.iconNumber, 72); // a person
 
     std::vector<std::wstring> entries;
     for (const ButtonMenuEntry& e : home().menu.entries)

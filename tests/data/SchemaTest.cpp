@@ -107,13 +107,14 @@ std::string fileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST_F(Schema, NewFileGetsSixTablesWithAllColumnsInOrder) {
+TEST_F(Schema, NewFileGetsItsTablesWithAllColumnsInOrder) {
     createSchema();
     const RowSet tables =
         rows(L"SELECT name FROM sqlite_master WHERE type='table' AND name<>'sqlite_sequence' "
              L"ORDER BY rowid");
-    EXPECT_THAT(tables, ElementsAre(Row{L"users"}, Row{L"clients"}, Row{L"timesheet"},
-                                    Row{L"invoices"}, Row{L"payments"}, Row{L"passwords"}));
+    EXPECT_THAT(tables,
+                ElementsAre(Row{L"users"}, Row{L"clients"}, Row{L"timesheet"}, Row{L"invoices"},
+                            Row{L"payments"}, Row{L"passwords"}, Row{L"contractorprofile"}));
     for (const auto& expected : expectedTables()) {
         SCOPED_TRACE(toUtf8(expected.table));
         EXPECT_EQ(columnsOf(expected.table), expected.columns);

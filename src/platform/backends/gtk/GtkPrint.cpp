@@ -1,6 +1,7 @@
 // Printing: GtkPrintUnixDialog to choose the printer (any CUPS printer, or a PDF/PostScript
 // file), then a GtkPrintJob whose Cairo surface the program draws on, page by page, in the
 // printer's device pixels.
+#include "data/Text.h"
 #include "platform/Dc.h"
 #include "platform/backends/gtk/GtkInternal.h"
 
@@ -184,6 +185,12 @@ void hardOffsetPt(GtkPrinter* printer, GtkPageSetup* setup, double* leftPt, doub
     }
 }
 
+PrintOutcome fail(const PrintRequest& request, std::wstring reason) {
+    if (request.failureReason)
+        *request.failureReason = std::move(reason);
+    return PrintOutcome::Failed;
+}
+
 void removeOutputFile(GtkPrintSettings* settings) {
     const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
     if (!uri || !g_str_has_prefix(uri, "file:"))
@@ -241,11 +248,11 @@ PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory
         return PrintOutcome::Cancelled;
     auto printer = retain(gtk_print_unix_dialog_get_selected_printer(dialog));
     if (!printer)
-        return PrintOutcome::Failed;
+        return fail(request, L"No printer was chosen.");
     settings = adopt(gtk_print_unix_dialog_get_settings(dialog));
     setup = retain(gtk_print_unix_dialog_get_page_setup(dialog));
     if (!settings || !setup)
-        return PrintOutcome::Failed;
+        return fail(request, L"The printer's settings could not be read.");
     // The next print offers the same printer, paper and file, but all pages again: a range
     // chosen for one document means nothing for the next.
     memory.settings = adopt(gtk_print_settings_copy(settings.get()));
@@ -261,7 +268,8 @@ PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory
     if (!surface || error || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         if (error)
             g_warning("printing: %s", error->message);
-        return PrintOutcome::Failed;
+        return fail(request,
+                    error ? fromUtf8(error->message) : L"The print job could not be started.");
     }
 
     int dpi = gtk_print_settings_get_resolution_y(settings.get());
@@ -294,7 +302,7 @@ PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory
     }
     cairo_surface_finish(surface);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        return PrintOutcome::Failed;
+        return fail(request, fromUtf8(cairo_status_to_string(cairo_surface_status(surface))));
 
     SendState state;
     gtk_print_job_send(job.get(), onJobSent, &state, nullptr);
@@ -303,7 +311,7 @@ PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory
         g_main_context_iteration(nullptr, TRUE);
     if (state.error) {
         g_warning("printing: %s", state.error->message);
-        return PrintOutcome::Failed;
+        return fail(request, fromUtf8(state.error->message));
     }
     return PrintOutcome::Printed;
 }

@@ -65,6 +65,10 @@ public:
         return surface_ && cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
     }
     int pages() const { return pages_; }
+    std::string status() const {
+        return cairo_status_to_string(surface_ ? cairo_surface_status(surface_.get())
+                                               : CAIRO_STATUS_NULL_POINTER);
+    }
 
 private:
     Size paper_;
@@ -330,6 +334,9 @@ PrintOutcome HeadlessBackend::print(SurfaceId owner, const PrintRequest& request
                 request.render(target);
             rec.pages = target.pages();
             outcome = PrintOutcome::Printed;
+        } else if (request.failureReason) {
+            *request.failureReason = L"The file " + fromUtf8(rec.file) +
+                                     L" could not be written: " + fromUtf8(target.status()) + L".";
         }
     }
     rec.printed = outcome == PrintOutcome::Printed;

@@ -1,0 +1,60 @@
+#pragma once
+// The vendor's own details printed under "Vendor:" on every invoice page, kept in the database
+// file in the one-row table `contractorprofile`, and the dialog that edits them.
+//
+// Until the user saves a profile, the page prints placeholder texts in their place, as it does
+// for a client that cannot be read.
+
+#include "toolkit/Button.h"
+#include "toolkit/Dialog.h"
+#include "toolkit/Label.h"
+#include "toolkit/TextField.h"
+
+#include <string>
+
+namespace tv {
+
+struct ContractorProfile {
+    std::wstring vendorname;
+    std::wstring contractorname;
+    std::wstring addressline1;
+    std::wstring addressline2;
+
+    bool operator==(const ContractorProfile&) const = default;
+};
+
+// "VENDOR NAME", "CONTRACTOR NAME", "VENDOR ADDRESS LINE 1", "VENDOR ADDRESS LINE 2".
+ContractorProfile placeholderContractorProfile();
+
+// Reads the stored profile. Without a connection, when the read fails or nothing is stored yet,
+// fills `profile` with the placeholders and answers false.
+bool loadContractorProfile(ContractorProfile& profile);
+
+// Stores the profile as typed (empty values included), replacing the one stored before, in one
+// statement. False with SQLite's message in `error` when it cannot be written.
+bool saveContractorProfile(const ContractorProfile& profile, std::wstring& error);
+
+// "Vendor Profile": edits the four lines. Opening it shows what is stored (empty fields before
+// the first save); OK stores what was typed and closes with result 1, or shows why it could not
+// be stored and stays open; Cancel closes without storing.
+class ContractorProfileDialog : public Dialog, public ActionListener {
+public:
+    ContractorProfileDialog();
+
+    ContractorProfile profile; // what is stored; after a result of 1, what was saved
+
+    Label vendorNameCaption{L"Vendor Name:"};
+    TextField vendorNameField;
+    Label contractorNameCaption{L"Contractor Name:"};
+    TextField contractorNameField;
+    Label addressCaption{L"Address:"};
+    TextField address1Field;
+    TextField address2Field;
+    Button okButton{L"OK"};
+    Button cancelButton{L"Cancel"};
+
+    bool buildContent() override;
+    void onAction(ActionEvent& event) override;
+};
+
+} // namespace tv

@@ -1,0 +1,295 @@
+#include "billing/TimesheetReportDialog.h"
+
+#include "data/Database.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "toolkit/Dates.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace tv {
+
+namespace {
+
+constexpr platform::Colorref kDarkBlue = 0x643200;
+constexpr platform::Colorref kWhite = 0xFFFFFF;
+constexpr platform::Colorref kYellow = 0x00FFFF;
+constexpr platform::Colorref kGrey = 0x626262;
+constexpr platform::Colorref kLightGrey = 0xE7E7E7;
+constexpr platform::Colorref kLightBlue = 0xE7DF89;
+constexpr platform::Colorref kBlack = 0;
+constexpr int kDefaultSize = -1;
+constexpr int kLeft = -1;
+constexpr int kCentre = 0;
+constexpr int kRight = 1;
+constexpr int kAutomatic = -1;
+
+// The leading decimal number of a typed or stored value, as the C library reads it (text that
+// does not start with a number reads as 0), whatever decimal separator the process locale uses.
+double leadingDecimal(const std::wstring& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+        negative = text[i] == L'-';
+        ++i;
+    }
+    std::string ascii;
+    for (; i < text.size() && text[i] < 0x80 && text[i] > L' '; ++i)
+        ascii.push_back(static_cast<char>(text[i]));
+    if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
+        return 0.0;
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (end == ascii.data())
+        return 0.0;
+    if (ec == std::errc::result_out_of_range)
+        value = HUGE_VAL; // far too many hours to mean anything; shown as such
+    return negative ? -value : value;
+}
+
+// "%0.2f" without the process locale.
+std::wstring twoDecimals(double value) {
+    char buffer[512];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    if (ec != std::errc())
+        return {};
+    return std::wstring(buffer, end);
+}
+
+} // namespace
+
+std::wstring calendarHoursText(double hours) {
+    std::wstring text = twoDecimals(hours);
+    if (text.find(L'.') != std::wstring::npos) {
+        while (!text.empty() && text.back() == L'0')
+            text.pop_back();
+        if (!text.empty() && text.back() == L'.')
+            text.pop_back();
+    }
+    if (text == L"-0")
+        text = L"0";
+    return text;
+}
+
+TimesheetReportDialog::TimesheetReportDialog(const InvoiceRecord& invoiceRecord)
+    : invoice(invoiceRecord) {
+    typeName = L"TimesheetReportDialog";
+    setTitle(L"Timesheet Report");
+    width = 1800;
+    height = 1200;
+    printButton.actionListener = this;
+    cancelButton.actionListener = this;
+}
+
+bool TimesheetReportDialog::buildContent() {
+    contentPanel.margin = 20;
+    contentPanel.add(&report, 0, 0, 3, 1);
+    contentPanel.add(&printButton, 1, 2);
+    contentPanel.add(&cancelButton, 2, 2);
+    contentPanel.setColumns({-1, 80, 80});
+    contentPanel.setRows({-1, 5, 35});
+    contentPanel.onSize();
+    return true;
+}
+
+bool TimesheetReportDialog::onInitDialog() {
+    buildPage();
+    return true;
+}
+
+void TimesheetReportDialog::onAction(ActionEvent& event) {
+    if (event.sourceId == printButton.id) {
+        std::wstring error;
+        if (!report.print(error))
+            platform::messageBox(dialogWindow, error, L"Print",
+                                 platform::MB_OK | platform::MB_ICONERROR);
+    } else if (event.sourceId == cancelButton.id) {
+        if (canClose())
+            endModal(0);
+    }
+}
+
+void TimesheetReportDialog::buildPage() {
+    loadContractorProfile(profile);
+    loadClientRecord(invoice.clientid, client);
+
+    // Every stored row of the client in the period, whichever invoice it was entered under.
+    days.clear();
+    RowSet rows;
+    std::wstring error;
+    if (Database::query(L"SELECT id, workdate, regularhours, overtimehours, clientid FROM "
+                        L"timesheet WHERE clientid=" +
+                            sqlId(invoice.clientid) + L" AND workdate>=" +
+                            sqlText(invoice.startdate) + L" AND workdate<=" +
+                            sqlText(invoice.enddate) + L" ORDER BY workdate ASC",
+                        error, rows)) {
+        for (const Row& row : rows) {
+            if (row.size() < 5)
+                continue;
+            TimesheetDay day;
+            day.id = row[0];
+            day.workdate = row[1];
+            day.regularhours = row[2];
+            day.overtimehours = row[3];
+            day.clientid = row[4];
+            parseDate(day.workdate, day.year, day.month, day.day);
+            days.push_back(std::move(day));
+        }
+    }
+
+    const bool fixed = invoice.paytype == L"Fixed";
+    const double hourlyRate = leadingDecimal(invoice.hourlyrate);
+    const double overtimeRate = leadingDecimal(invoice.overtimerate);
+    double amount = 0;
+    double hours = 0;
+    for (const TimesheetDay& day : days) {
+        const double regular = leadingDecimal(day.regularhours);
+        const double overtime = leadingDecimal(day.overtimehours);
+        if (!fixed) {
+            if (regular >= 0.01 && hourlyRate >= 0.01)
+                amount += hourlyRate * regular;
+            if (overtime >= 0.01 && overtimeRate >= 0.01)
+                amount += overtime * overtimeRate;
+        }
+        if (regular >= 0.01)
+            hours += regular;
+        if (overtime >= 0.01)
+            hours += overtime;
+    }
+    if (fixed)
+        amount = leadingDecimal(invoice.fixedrate);
+    amountDue = twoDecimals(amount);
+    totalHours = twoDecimals(hours);
+
+    beginPage();
+    if (sameYearMonth(invoice.startdate, invoice.enddate))
+        addCalendar();
+    else
+        addList();
+    addTotals();
+}
+
+void TimesheetReportDialog::beginPage() {
+    report.clear();
+    report.margin = 25;
+
+    report.addBand({-1, -1});
+    report.addRow(kAutomatic, L"");
+    report.addCell(L"Invoice", kLeft, 18, true, true, L"", kBlack, kBlack);
+    report.addCell(L"Period: " + invoice.startdate + L" - " + invoice.enddate + L" ", kRight, 18,
+                   true, true, L"", kBlack, kBlack);
+    report.addRow(10, L"");
+
+    report.addBand({-1, -1});
+    report.addRow(kAutomatic, L"");
+    report.addCell(L"Vendor:", kLeft, 14, true, true, L"", kBlack, kBlack);
+    report.addCell(L"Client:", kRight, 14, true, true, L"", kBlack, kBlack);
+
+    report.addBand({20, -1, 20, -1});
+    const std::wstring vendorLines[] = {profile.vendorname, profile.contractorname,
+                                        profile.addressline1, profile.addressline2};
+    const std::wstring clientLines[] = {client.name, client.addressline1, client.addressline2,
+                                        client.telephone};
+    for (int i = 0; i < 4; ++i) {
+        report.addRow(kAutomatic, L"");
+        report.addCell(L"", kLeft, kDefaultSize, false, false, L"", kBlack, kBlack);
+        report.addCell(vendorLines[i], kLeft, kDefaultSize, true, true, L"", kBlack, kBlack);
+        report.addCell(L"", kLeft, kDefaultSize, false, false, L"", kBlack, kBlack);
+        report.addCell(clientLines[i], kRight, kDefaultSize, true, true, L"", kBlack, kBlack);
+    }
+    report.addRow(20, L"");
+}
+
+void TimesheetReportDialog::addCalendar() {
+    static const wchar_t* const weekdays[] = {L"SUN", L"MON", L"TUE", L"WED",
+                                              L"THU", L"FRI", L"SAT"};
+    int year = 0;
+    int month = 0;
+    int ignoredDay = 0;
+    parseDate(invoice.startdate, year, month, ignoredDay);
+    const int daysOfMonth = daysInMonth(year, month);
+    const std::wstring firstWeekday = dayOfWeekName(year, month, 1);
+
+    report.addBand({220, -1, -1, -1, -1, -1, -1, -1});
+    int counter = 1;
+    bool numbering = false;
+    for (int week = 1; week <= 6; ++week) {
+        report.addRow(kAutomatic, L"");
+        report.addCell(L"", kCentre, kDefaultSize, true, false, L"", kBlack, kBlack);
+        for (const wchar_t* name : weekdays)
+            report.addCell(name, kCentre, kDefaultSize, true, false, L"", kDarkBlue, kWhite);
+
+        std::wstring dates[7];
+        report.addRow(kAutomatic, L"");
+        report.addCell(L"WEEK " + std::to_wstring(week), kCentre, kDefaultSize, true, false, L"",
+                       kGrey, kWhite);
+        for (int column = 0; column < 7; ++column) {
+            std::wstring text;
+            if (!(numbering && counter > daysOfMonth)) {
+                if (week == 1 && !numbering && firstWeekday == weekdays[column])
+                    numbering = true;
+                if (numbering) {
+                    text = std::to_wstring(counter);
+                    dates[column] = formatDate(year, month, counter);
+                    ++counter;
+                }
+            }
+            report.addCell(text, kCentre, kDefaultSize, false, false, L"", kLightGrey, kBlack);
+        }
+
+        report.addRow(kAutomatic, L"");
+        report.addCell(L"Hours worked", kCentre, kDefaultSize, true, false, L"", kLightBlue,
+                       kBlack);
+        for (const std::wstring& date : dates) {
+            std::wstring text;
+            if (!date.empty()) {
+                for (const TimesheetDay& day : days) {
+                    if (day.workdate == date) {
+                        text = calendarHoursText(leadingDecimal(day.regularhours) +
+                                                 leadingDecimal(day.overtimehours));
+                        break;
+                    }
+                }
+            }
+            report.addCell(text, kCentre, kDefaultSize, false, false, L"", kWhite, kBlack);
+        }
+    }
+    report.addRow(20, L"");
+}
+
+void TimesheetReportDialog::addList() {
+    report.addBand({-1, -1, -1});
+    report.addRow(30, L"");
+    report.addCell(L" Date", kLeft, kDefaultSize, true, true, L"RBLT", kDarkBlue, kWhite);
+    report.addCell(L"Regular Hours ", kRight, kDefaultSize, true, true, L"RBLT", kDarkBlue, kWhite);
+    report.addCell(L"Overtime Hours ", kRight, kDefaultSize, true, true, L"RBLT", kDarkBlue,
+                   kWhite);
+    for (const TimesheetDay& day : days) {
+        report.addRow(30, L"");
+        report.addCell(L" " + day.workdate, kLeft, kDefaultSize, true, true, L"RBLT", kBlack,
+                       kBlack);
+        report.addCell(day.regularhours + L" ", kRight, kDefaultSize, true, true, L"RBLT", kBlack,
+                       kBlack);
+        report.addCell(day.overtimehours + L" ", kRight, kDefaultSize, true, true, L"RBLT", kBlack,
+                       kBlack);
+    }
+    report.addRow(20, L"");
+}
+
+void TimesheetReportDialog::addTotals() {
+    report.addBand({220, -1, -1, -1, 220, -1});
+    report.addRow(48, L"");
+    report.addCell(L"", kCentre, kDefaultSize, true, false, L"", kBlack, kBlack);
+    report.addCell(L"Total Hours:", kCentre, kDefaultSize, true, false, L"", kYellow, kBlack);
+    report.addCell(totalHours, kCentre, kDefaultSize, true, false, L"", kDarkBlue, kWhite);
+    report.addCell(L"", kCentre, kDefaultSize, true, false, L"", kBlack, kBlack);
+    report.addCell(L"Amount Due:", kCentre, kDefaultSize, true, false, L"", kYellow, kBlack);
+    report.addCell(amountDue, kCentre, kDefaultSize, true, false, L"", kDarkBlue, kWhite);
+}
+
+} // namespace tv
