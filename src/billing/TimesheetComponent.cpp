@@ -3,6 +3,7 @@
 #include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicesDialog.h"
 #include "billing/TimesheetEntryDialog.h"
+#include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
@@ -405,6 +406,8 @@ void TimesheetComponent::printInvoice() {
         showMessage(L"No invoice is selected", L"", platform::MB_ICONWARNING);
         return;
     }
+    TimesheetReportDialog dialog(invoice);
+    dialog.showModal(this);
 }
 
 } // namespace tv

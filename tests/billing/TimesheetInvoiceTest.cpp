@@ -9,6 +9,7 @@
 #include "billing/RecordSearchDialog.h"
 #include "billing/TimesheetComponent.h"
 #include "billing/TimesheetEntryDialog.h"
+#include "billing/TimesheetReportDialog.h"
 
 namespace tv::test {
 namespace {
@@ -117,6 +118,43 @@ TEST_F(TimesheetInvoiceTest, CreatingAnInvoiceStoresItAndShowsItsPeriod) {
     doubleClickRow(screen.grid, 0);
     EXPECT_EQ(rows(L"SELECT workdate, clientid, invoiceid, regularhours FROM timesheet"),
               (RowSet{{L"2024-03-01", clientid, id, L"8.0"}}));
+}
+
+TEST_F(TimesheetInvoiceTest, PrintOpensTheInvoicePageOfTheCurrentInvoiceWithItsHours) {
+    createInvoice({L"2024-03-01", L"2024-03-31", L"12.5", L"18.8"});
+    // Ten days of 8 regular hours (the first ten rows, all in view); one of them with 2.5
+    // overtime hours typed with a comma.
+    for (int day = 1; day <= 10; ++day) {
+        const bool overtime = day == 8;
+        driver.queue([&, overtime] {
+            auto* d = findOpenDialog<TimesheetEntryDialog>();
+            ASSERT_NE(d, nullptr);
+            replaceText(d->regularField, L"8");
+            if (overtime)
+                replaceText(d->overtimeField, L"2,5");
+            driver.click(d->okButton.hwnd);
+        });
+        doubleClickRow(screen.grid, day - 1);
+    }
+    EXPECT_EQ(rows(L"SELECT COUNT(*), SUM(regularhours), SUM(overtimehours) FROM timesheet"),
+              (RowSet{{L"10", L"80.0", L"2.5"}}));
+
+    std::wstring invoiceShown, amount, hours, title;
+    driver.queue([&] {
+        auto* d = findOpenDialog<TimesheetReportDialog>();
+        ASSERT_NE(d, nullptr);
+        title = platform::getWindowText(d->getHandle());
+        invoiceShown = d->invoice.id;
+        amount = d->amountDue;
+        hours = d->totalHours;
+        driver.click(d->cancelButton.hwnd);
+    });
+    driver.click(screen.printButton.hwnd);
+    EXPECT_EQ(title, L"Timesheet Report");
+    EXPECT_EQ(invoiceShown, screen.invoice.id);
+    EXPECT_EQ(hours, L"82.50");
+    EXPECT_EQ(amount, L"1047.00");
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(TimesheetInvoiceTest, AnOverlappingOrCancelledInvoiceIsNotCreated) {
