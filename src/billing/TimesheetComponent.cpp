@@ -172,6 +172,10 @@ bool TimesheetComponent::buildPeriodDays(const std::wstring& clientid,
 
 void TimesheetComponent::loadPeriod(const std::wstring& clientid, const std::wstring& invoiceid,
                                     const std::wstring& startdate, const std::wstring& enddate) {
+    // Loading the period shown again (after a save) keeps the rows the user was looking at.
+    const bool samePeriod = !days.empty() && days.front().invoiceid == invoiceid &&
+                            days.front().workdate == startdate && days.back().workdate == enddate;
+    const std::int64_t firstShown = grid.pageStart;
     if (!buildPeriodDays(clientid, invoiceid, startdate, enddate,
                          periodDayLimit(startdate, enddate))) {
         // The rows shown belong to another period; keeping them would let hours be saved under
@@ -203,6 +207,8 @@ void TimesheetComponent::loadPeriod(const std::wstring& clientid, const std::wst
         }
     }
     fillGrid();
+    if (samePeriod && firstShown > 0 && firstShown < grid.rowCount())
+        grid.onScroll(static_cast<int>(firstShown));
 }
 
 void TimesheetComponent::fillGrid() {

@@ -302,6 +302,23 @@ TEST_F(TimesheetScreenTest, SavingADayInsertsItThenUpdatesItAndReloads) {
     EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(TimesheetScreenTest, SavingADayFurtherDownKeepsTheRowsInView) {
+    useInvoice(L"2024-03-01", L"2024-03-31");
+    clickRow(screen.grid, 0);
+    for (int i = 0; i < 10; ++i)
+        driver.press(platform::VK_DOWN);
+    ASSERT_EQ(screen.grid.pageStart, 10);
+    enterHours([&] { doubleClickRow(screen.grid, 20); }, L"6", L"");
+    EXPECT_EQ(rows(L"SELECT workdate, regularhours FROM timesheet"),
+              (RowSet{{L"2024-03-21", L"6.0"}}));
+    EXPECT_EQ(screen.grid.pageStart, 10);
+    EXPECT_EQ(cell(20, L"regularhours"), L"6.0");
+
+    // Another period starts at its first day.
+    useInvoice(L"2024-05-01", L"2024-05-31");
+    EXPECT_EQ(screen.grid.pageStart, 0);
+}
+
 TEST_F(TimesheetScreenTest, CancellingTheEntryDialogWritesNothing) {
     useInvoice(L"2024-03-01", L"2024-03-31");
     driver.queue([&] {
