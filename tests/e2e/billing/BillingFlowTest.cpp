@@ -500,7 +500,9 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
                           "timesheet"),
                   (Db::Rows{{"10", "80.0", "2.5"}}));
         EXPECT_EQ(db.rows("SELECT COUNT(*) FROM payments"), (Db::Rows{{"0"}}));
-        EXPECT_EQ(db.rows("SELECT COUNT(*) FROM passwords"), (Db::Rows{{"0"}}));
+        for (const char* untouched : {"passwords", "contractorprofile"})
+            EXPECT_EQ(db.rows(std::string("SELECT COUNT(*) FROM ") + untouched), (Db::Rows{{"0"}}))
+                << untouched;
     }
     stop();
 }
