@@ -68,18 +68,17 @@ int periodDayLimit(const std::wstring& startdate, const std::wstring& enddate) {
 bool listPeriodDays(const std::wstring& clientid, const std::wstring& invoiceid,
                     const std::wstring& startdate, const std::wstring& enddate, int dayLimit,
                     std::vector<TimesheetDay>& days, std::wstring& message) {
+    auto notADate = [&message](const std::wstring& text) {
+        message = L"The period's date \"" + text +
+                  L"\" is not a valid date of the form YYYY-MM-DD; no days can be shown.";
+        return false;
+    };
     int sy = 0, sm = 0, sd = 0;
     int ey = 0, em = 0, ed = 0;
-    for (const std::wstring* text : {&startdate, &enddate}) {
-        int y = 0, m = 0, d = 0;
-        if (!readStoredDate(*text, y, m, d)) {
-            message = L"The period's date \"" + *text +
-                      L"\" is not a valid date of the form YYYY-MM-DD; no days can be shown.";
-            return false;
-        }
-    }
-    readStoredDate(startdate, sy, sm, sd);
-    readStoredDate(enddate, ey, em, ed);
+    if (!readStoredDate(startdate, sy, sm, sd))
+        return notADate(startdate);
+    if (!readStoredDate(enddate, ey, em, ed))
+        return notADate(enddate);
 
     const std::chrono::sys_days first = dayNumber(sy, sm, sd);
     const std::chrono::sys_days last = dayNumber(ey, em, ed);
