@@ -56,7 +56,11 @@ void HomePanel::buildContent() {
 void HomePanel::onSelectionChange(SelectionEvent& event) {
     for (const wchar_t* name : screenNames) {
         if (event.text == name) {
+            const bool changed = cards.currentCard != name;
             cards.showCard(name);
+            // Payments are posted on the invoices screen: coming back, the list shows them.
+            if (changed && event.text == L"Payments")
+                paymentsScreen.grid.reload();
             return;
         }
     }

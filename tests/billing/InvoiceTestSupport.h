@@ -14,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,16 @@ private:
 
 class InvoiceTest : public BillingTest {
 protected:
+    // Leaves a picture of a top-level window where people look at screenshots.
+    void shot(Hwnd window, const std::string& name) {
+        const char* tmp = std::getenv("TMPDIR");
+        const std::filesystem::path dir =
+            std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
+        std::filesystem::create_directories(dir);
+        std::string error;
+        EXPECT_TRUE(driver.screenshot(window, (dir / name).string(), &error)) << error;
+    }
+
     std::wstring addInvoice(const std::wstring& clientid, const std::wstring& start,
                             const std::wstring& end, const std::wstring& paytype = L"Hourly",
                             const std::wstring& hourly = L"50",
