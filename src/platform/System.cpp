@@ -318,7 +318,8 @@ PrintOutcome print(Hwnd owner, const PrintRequest& request) {
     Backend* b = backendOrNull();
     if (!b || !request.render) {
         if (request.failureReason)
-            *request.failureReason = L"No printer is available.";
+            *request.failureReason =
+                b ? L"There is nothing to print." : L"No printer is available.";
         return PrintOutcome::Failed;
     }
     return withOwnerDisabled(owner, [&](SurfaceId s) { return b->print(s, request); });

@@ -202,7 +202,11 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
         for (std::size_t r = b == startBand ? startRow : 0; r < band.rows.size(); ++r, ++global) {
             const ReportRow& row = band.rows[r];
             const int l = lineHeight(dc);
-            if (y + l > content.bottom - kBottomReserve) {
+            const int h = rowHeight(row.height);
+            // On paper a fixed row taller than a line (the totals, scaled up from a small
+            // window) must fit whole, or it would run past the margin and off the sheet.
+            const int needed = printing ? std::max(l, h) : l;
+            if (y + needed > content.bottom - kBottomReserve) {
                 if (!printing) {
                     stop = true;
                     break;
@@ -217,8 +221,10 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
             }
 
             const int top = y;
-            const int h = rowHeight(row.height);
-            int bottom = h > 0 ? y + h : y + l;
+            // An automatic row with cells is as tall as its own fonts make them; measuring it by
+            // the font left selected by the row before would make a line after a heading taller
+            // than its neighbours.
+            int bottom = h > 0 ? y + h : (row.cells.empty() ? y + l : y);
             int x = content.left;
             for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
                 const ReportCell& cell = row.cells[c];
@@ -406,7 +412,38 @@ void Report::onKeyEnd(bool shift, bool ctrl) {
     if (lastRow >= rowCount - 1)
         return;
     lastRow = rowCount - 1;
-    scrollTo(std::max(0, rowCount - std::max(1, rowsShown)));
+    firstRow = firstRowShowingTheEnd();
+    repaint();
+}
+
+int Report::firstRowShowingTheEnd() {
+    // The rows shown at the top are no measure for the end, where rows may be taller or
+    // shorter: lay the window out (off screen) from candidate first rows until the last row is
+    // shown with as many rows above it as fit.
+    const int guess = std::clamp(rowCount - std::max(1, rowsShown), 0, std::max(0, rowCount - 1));
+    if (!hasWindow() || rowCount <= 0)
+        return guess;
+    const Rect client = getClientRect(hwnd);
+    Bitmap scratch(1, 1);
+    Dc dc(scratch);
+    const int savedFirst = firstRow;
+    auto showsTheEnd = [&](int first) {
+        firstRow = first;
+        Graphics g(dc);
+        render(g, client);
+        return lastRow >= rowCount - 1;
+    };
+    int first = guess;
+    if (showsTheEnd(first)) {
+        while (first > 0 && showsTheEnd(first - 1))
+            --first;
+    } else {
+        do {
+            ++first;
+        } while (first < rowCount - 1 && !showsTheEnd(first));
+    }
+    firstRow = savedFirst;
+    return first;
 }
 
 void Report::onScroll(int position) {

@@ -109,6 +109,8 @@ public:
 
 private:
     void scrollTo(int row);
+    // The first row from which the document's last row is shown at the bottom.
+    int firstRowShowingTheEnd();
 };
 
 } // namespace tv

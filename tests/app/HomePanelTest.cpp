@@ -1,9 +1,10 @@
 // The home screen: its toolbar and menu, the empty card area after the first sign-in, switching
-// between the work screens, and "Change Password" with the vault's re-keying.
+// between the work screens, "Change Password" with the vault's re-keying, and "Profile".
 
 #include "ShellTestSupport.h"
 
 #include "app/ChangePasswordDialog.h"
+#include "billing/ContractorProfile.h"
 #include "vault/VaultSeal.h"
 
 namespace tv::test {
@@ -185,6 +186,24 @@ TEST_F(HomeTest, AChangedPasswordReKeysTheVaultAndReplacesTheOldOne) {
     EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"Invalid credentials");
     EXPECT_EQ(signIn(L"Alice", L"Brand New 2"), L"");
     EXPECT_EQ(frame->cardPanel.currentCard, L"Home");
+}
+
+TEST_F(HomeTest, ProfileEditsTheVendorLinesOfTheInvoicePage) {
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ContractorProfileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(platform::getWindowText(dialog->getHandle()), L"Vendor Profile");
+        replaceText(dialog->vendorNameField, L"Vendor Co");
+        replaceText(dialog->contractorNameField, L"Alice Smith");
+        replaceText(dialog->address1Field, L"1 High St");
+        replaceText(dialog->address2Field, L"Townsville");
+        driver.click(dialog->okButton.hwnd);
+    });
+    clickToolbarButton(L"Profile");
+    ContractorProfile stored;
+    EXPECT_TRUE(loadContractorProfile(stored));
+    EXPECT_EQ(stored,
+              (ContractorProfile{L"Vendor Co", L"Alice Smith", L"1 High St", L"Townsville"}));
 }
 
 } // namespace

@@ -85,8 +85,9 @@ TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
     std::vector<std::wstring> tables;
     for (const Row& r : rows)
         tables.push_back(r[0]);
-    EXPECT_EQ(tables, (std::vector<std::wstring>{L"clients", L"invoices", L"passwords", L"payments",
-                                                 L"timesheet", L"users"}));
+    EXPECT_EQ(tables,
+              (std::vector<std::wstring>{L"clients", L"contractorprofile", L"invoices",
+                                         L"passwords", L"payments", L"timesheet", L"users"}));
 
     EXPECT_EQ(frame.cardPanel.currentCard, L"Login");
     EXPECT_TRUE(isWindowVisible(frame.loginPanel.hwnd));

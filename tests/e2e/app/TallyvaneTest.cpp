@@ -118,8 +118,8 @@ TEST_F(Tallyvane, StartsInAnEmptyDirectoryWithItsDatabaseAndWindow) {
         },
         &tables, nullptr);
     sqlite3_close(handle);
-    EXPECT_EQ(tables, (std::vector<std::string>{"clients", "invoices", "passwords", "payments",
-                                                "timesheet", "users"}));
+    EXPECT_EQ(tables, (std::vector<std::string>{"clients", "contractorprofile", "invoices",
+                                                "passwords", "payments", "timesheet", "users"}));
     closeAndExpectZero();
 }
 

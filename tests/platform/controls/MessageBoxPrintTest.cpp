@@ -202,7 +202,7 @@ TEST_F(ControlsTest, PrintedFilesStayInTheirDirectoryWhateverTheDocumentIsCalled
     EXPECT_EQ(pdfField(file, "Page size"), "595.2 x 841.92 pts (A4)") << "portrait unless proposed";
 }
 
-TEST_F(ControlsTest, PrintIntoAMissingDirectoryFails) {
+TEST_F(ControlsTest, PrintIntoAMissingDirectoryFailsAndSaysWhy) {
     TempDir dir;
     driver.backend().setPrintDirectory(dir.path() + "/missing");
     PrintRequest request;
@@ -210,6 +210,18 @@ TEST_F(ControlsTest, PrintIntoAMissingDirectoryFails) {
     request.render = renderTwoPages;
     EXPECT_EQ(print(host(), request), PrintOutcome::Failed);
     EXPECT_FALSE(driver.backend().printJobs().back().printed);
+
+    std::wstring reason;
+    request.failureReason = &reason;
+    EXPECT_EQ(print(host(), request), PrintOutcome::Failed);
+    EXPECT_NE(reason.find(L"/missing/Report-2.pdf could not be written"), std::wstring::npos)
+        << std::string(reason.begin(), reason.end());
+
+    // Without a document to draw there is nothing to print, and it says so.
+    reason.clear();
+    request.render = nullptr;
+    EXPECT_EQ(print(host(), request), PrintOutcome::Failed);
+    EXPECT_FALSE(reason.empty());
 }
 
 } // namespace
