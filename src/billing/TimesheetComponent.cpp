@@ -275,6 +275,24 @@ void TimesheetComponent::showMessage(const std::wstring& text, const std::wstrin
 }
 
 void TimesheetComponent::editHours(std::int64_t row) {
+    // The invoices screen may have deleted the invoice or moved its period since it was loaded
+    // here; hours typed now would be stored under no invoice or outside its period.
+    switch (followStoredInvoice()) {
+    case StoredInvoice::Gone:
+        showMessage(L"The invoice of this timesheet has been deleted. Choose or create an "
+                    L"invoice first.",
+                    L"", platform::MB_ICONWARNING);
+        return;
+    case StoredInvoice::Moved:
+        showMessage(L"The invoice of this timesheet has been changed; its period has been loaded "
+                    L"again. Choose the day once more.",
+                    L"", platform::MB_ICONWARNING);
+        return;
+    case StoredInvoice::Same:
+    case StoredInvoice::Unknown:
+        break;
+    }
+
     const std::wstring id = grid.getCellByName(row, L"id");
     const std::wstring workdate = grid.getCellByName(row, L"workdate");
 
@@ -387,23 +405,34 @@ void TimesheetComponent::editInvoice() {
     // The dialog edits and deletes invoices in place, the current one included: follow what it
     // left in the database, so hours are never saved under a deleted invoice or outside its
     // period.
+    if (followStoredInvoice() == StoredInvoice::Same)
+        reloadCurrentPeriod();
+}
+
+TimesheetComponent::StoredInvoice TimesheetComponent::followStoredInvoice() {
     if (readId(invoice.id) <= 0)
-        return;
+        return StoredInvoice::Unknown;
     InvoiceRecord stored;
     bool found = false;
     if (!readInvoice(invoice.id, stored, found))
-        return;
+        return StoredInvoice::Unknown;
     if (!found) {
         clearCurrentInvoice();
-        return;
+        return StoredInvoice::Gone;
     }
+    const bool samePeriod = stored.clientid == invoice.clientid &&
+                            stored.startdate == invoice.startdate &&
+                            stored.enddate == invoice.enddate;
     invoice = stored;
+    if (samePeriod)
+        return StoredInvoice::Same;
     ClientRecord client;
     if (loadClientRecord(invoice.clientid, client)) {
         clientName = client.name;
         clientNameLabel.setText(clientName);
     }
     reloadCurrentPeriod();
+    return StoredInvoice::Moved;
 }
 
 void TimesheetComponent::printInvoice() {

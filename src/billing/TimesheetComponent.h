@@ -11,7 +11,9 @@
 // with no period at all (an empty grid), so hours can never be saved under an invoice whose days
 // are not the ones shown.
 //
-// Every hours save reloads the period, so the grid always shows what is stored.
+// Every hours save reloads the period, so the grid always shows what is stored. Before a day is
+// edited, and after the invoices dialog closes, the current invoice is read again, so hours are
+// never saved under an invoice that was deleted or whose period moved elsewhere.
 
 #include "billing/Records.h"
 #include "toolkit/Button.h"
@@ -74,6 +76,15 @@ public:
     void onRowDoubleClick(RowEvent& event) override;
 
 private:
+    // How the current invoice compares with its stored row.
+    enum class StoredInvoice {
+        Same,    // same client and period (other values were refreshed)
+        Moved,   // another client or period: the current invoice and its period were reloaded
+        Gone,    // deleted: the screen has no current invoice any more
+        Unknown, // no current invoice, or it could not be read
+    };
+    // Reads the current invoice again and follows what is stored (see StoredInvoice).
+    StoredInvoice followStoredInvoice();
     void reloadCurrentPeriod();
     // Forgets the current invoice: no period, no client name.
     void clearCurrentInvoice();

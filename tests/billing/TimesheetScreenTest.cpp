@@ -319,6 +319,48 @@ TEST_F(TimesheetScreenTest, SavingADayFurtherDownKeepsTheRowsInView) {
     EXPECT_EQ(screen.grid.pageStart, 0);
 }
 
+TEST_F(TimesheetScreenTest, AnInvoiceDeletedOrMovedElsewhereTakesNoHours) {
+    struct Case {
+        const wchar_t* change; // run behind the screen's back; {id} is the invoice
+        const wchar_t* warning;
+        int rowsAfter;
+        const wchar_t* firstDayAfter;
+    };
+    const Case cases[] = {
+        {L"DELETE FROM invoices WHERE id={id}",
+         L"The invoice of this timesheet has been deleted. Choose or create an invoice first.", 0,
+         nullptr},
+        {L"UPDATE invoices SET startdate='2024-04-01', enddate='2024-04-10' WHERE id={id}",
+         L"The invoice of this timesheet has been changed; its period has been loaded again. "
+         L"Choose the day once more.",
+         10, L"2024-04-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.change));
+        const std::wstring id = useInvoice(L"2024-03-01", L"2024-03-31");
+        std::wstring change = c.change;
+        change.replace(change.find(L"{id}"), 4, id);
+        exec(change);
+        const std::size_t before = boxes().size();
+        // No dialog opens: a queued step would be left over and fail the test.
+        doubleClickRow(screen.grid, 2);
+        ASSERT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(lastBox().request.text, c.warning);
+        EXPECT_EQ(lastBox().request.icon, MessageBoxIcon::Warning);
+        EXPECT_EQ(screen.grid.rowCount(), c.rowsAfter);
+        if (c.firstDayAfter) {
+            EXPECT_EQ(cell(0, L"workdate"), c.firstDayAfter);
+        }
+        EXPECT_EQ(rows(L"SELECT COUNT(*) FROM timesheet"), (RowSet{{L"0"}}));
+    }
+    // A change that leaves the period alone is simply taken over.
+    const std::wstring id = useInvoice(L"2024-03-01", L"2024-03-31");
+    exec(L"UPDATE invoices SET hourlyrate='20' WHERE id=" + id);
+    enterHours([&] { doubleClickRow(screen.grid, 2); }, L"8", L"");
+    EXPECT_EQ(screen.invoice.hourlyrate, L"20.0");
+    EXPECT_EQ(rows(L"SELECT workdate, invoiceid FROM timesheet"), (RowSet{{L"2024-03-03", id}}));
+}
+
 TEST_F(TimesheetScreenTest, CancellingTheEntryDialogWritesNothing) {
     useInvoice(L"2024-03-01", L"2024-03-31");
     driver.queue([&] {
