@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tallyvane developer entry point.
 #   ./dev.sh run     install what is missing, build, start the program
-#   ./dev.sh test    install what is missing, build with sanitizers, run every test
+#   ./dev.sh test    install what is missing (packages, the de_DE.UTF-8 locale the tests use),
+#                    build with sanitizers, run every test
 #   ./dev.sh build   install what is missing and build (no sanitizers)
 #   ./dev.sh bench   build and list the benchmark programs
 set -euo pipefail
@@ -13,8 +14,36 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(
     build-essential cmake ninja-build ccache pkg-config git
     libsqlite3-dev libgtk-3-dev libxdamage-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-    xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick
+    xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick locales
 )
+
+# Tests read and write numbers under a locale whose decimal separator is a comma.
+test_locale=de_DE.UTF-8
+
+have_locale() {
+    locale -a 2>/dev/null | grep -qix "${1/UTF-8/utf8}"
+}
+
+setup_locale() {
+    have_locale "$test_locale" && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The locale $test_locale is missing (the tests need it)." >&2
+        echo "Add it with:  sudo localedef -i ${test_locale%%.*} -f UTF-8 $test_locale" >&2
+        echo "or run this command as root." >&2
+        exit 1
+    fi
+    echo "Generating the locale $test_locale"
+    # Listed in locale.gen as well, so a later locale-gen (a glibc upgrade) keeps it.
+    if [ -f /etc/locale.gen ] && ! grep -q "^$test_locale UTF-8" /etc/locale.gen; then
+        if grep -q "^# *$test_locale UTF-8" /etc/locale.gen; then
+            sed -i "s/^# *$test_locale UTF-8/$test_locale UTF-8/" /etc/locale.gen
+        else
+            echo "$test_locale UTF-8" >>/etc/locale.gen
+        fi
+    fi
+    localedef -i "${test_locale%%.*}" -f UTF-8 "$test_locale" >/dev/null
+    have_locale "$test_locale" || { echo "Could not generate $test_locale." >&2; exit 1; }
+}
 
 setup() {
     local missing=()
@@ -67,6 +96,7 @@ run)
     ;;
 test)
     setup
+    setup_locale
     configure_and_build "$here/build-check" -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON
     cd "$here/build-check"
     # The end-to-end tests start their own X servers; the rest need none, but give the whole run a

@@ -124,15 +124,17 @@ void LoginPanel::signIn() {
     if (match == PasswordMatch::Legacy) {
         // The stored hash is the one every such password shared in the earlier build: replace it
         // with this password's own hash and move the vault to the key text that follows from it.
+        // Until that is stored the account stays shut: signing in on the shared hash would keep
+        // it open to every such password without the user knowing.
         const std::wstring oldKeyText = deriveVaultKeyText(userName, currentPasswordHash);
         std::wstring error;
-        if (storeSignInHash(hash, error)) {
-            currentPasswordHash = hash;
-            vaultKeyText = deriveVaultKeyText(userName, hash);
-            rekeyVault(oldKeyText, vaultKeyText);
-        } else {
-            vaultKeyText = oldKeyText;
+        if (!storeSignInHash(hash, error)) {
+            platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+            return;
         }
+        currentPasswordHash = hash;
+        vaultKeyText = deriveVaultKeyText(userName, hash);
+        rekeyVault(oldKeyText, vaultKeyText);
     } else {
         vaultKeyText = deriveVaultKeyText(userName, hash);
     }

@@ -1,5 +1,6 @@
 // The home screen: its toolbar and menu, the empty card area after the first sign-in, switching
-// between the work screens, "Change Password" with the vault's re-keying, and "Profile".
+// between the work screens, "Change Password" with the vault's re-keying and a refused store,
+// and "Profile".
 
 #include "ShellTestSupport.h"
 
@@ -112,6 +113,10 @@ TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
          L"Please enter your current password"},
         {"wrong current password", L"Secret1?", L"NewSecret2@", L"NewSecret2@",
          L"Incorrect current password"},
+        {"wrong current password and a new one too short", L"Secret1?", L"Sh0rt!", L"Sh0rt!",
+         L"Incorrect current password"},
+        {"no current password and a new one too short", L"", L"Sh0rt!", L"Sh0rt!",
+         L"Please enter your current password"},
         {"seven characters, even with a different confirmation", L"Secret1!", L"Short1!", L"other",
          L"New password must be at least 8-characters long, must contain a minimum of 1 "
          L"uppercase character, 1 lowercase character, 1 digit, and 1 special character."},
@@ -154,6 +159,58 @@ TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
     EXPECT_EQ(currentPasswordHash, hashBefore);
     EXPECT_EQ(vaultKeyText, keyBefore);
     EXPECT_EQ(vaultPassword(entry), sealedBefore);
+}
+
+TEST_F(HomeTest, AFailedStoreOfTheNewPasswordKeepsTheDialogOpenAndChangesNothing) {
+    const std::wstring hashBefore = currentPasswordHash;
+    const std::wstring keyBefore = vaultKeyText;
+    const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw", keyBefore);
+    const std::wstring bank = addVaultEntry(L"Bank", L"bank-pw", keyBefore);
+    const RowSet vaultBefore = rows(L"SELECT id, password FROM passwords ORDER BY id");
+    std::wstring error;
+    ASSERT_TRUE(Database::execute(L"CREATE TRIGGER refuse_password BEFORE UPDATE ON users "
+                                  L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END",
+                                  error));
+
+    bool stillOpen = false;
+    std::size_t boxesWhileOpen = 0;
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ChangePasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        replaceText(dialog->currentField, L"Secret1!");
+        // Eight characters: the shortest new password the rules let through.
+        replaceText(dialog->newField, L"New2!abc");
+        replaceText(dialog->confirmField, L"New2!abc");
+        hideBalloon();
+        driver.click(dialog->okButton.hwnd);
+        stillOpen = platform::isWindow(dialog->getHandle()) &&
+                    platform::isWindowVisible(dialog->getHandle());
+        boxesWhileOpen = driver.messageBoxes().size();
+        EXPECT_EQ(balloon(), L"");
+        EXPECT_EQ(dialog->newField.getText(), L"New2!abc");
+        driver.click(dialog->cancelButton.hwnd);
+    });
+    clickToolbarButton(L"Change Password");
+
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(boxesWhileOpen, 1u);
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    const auto& box = driver.messageBoxes()[0].request;
+    EXPECT_EQ(box.text, L"the disk refused");
+    EXPECT_EQ(box.title, L"");
+    EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
+
+    EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{hashBefore}}));
+    EXPECT_EQ(currentPasswordHash, hashBefore);
+    EXPECT_EQ(vaultKeyText, keyBefore);
+    EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), vaultBefore);
+    EXPECT_EQ(revealVaultPassword(vaultPassword(mail), vaultKeyText), L"mail-pw");
+    EXPECT_EQ(revealVaultPassword(vaultPassword(bank), vaultKeyText), L"bank-pw");
+
+    // The old password still opens the account; the refused one does not.
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(signIn(L"Alice", L"New2!abc"), L"Invalid credentials");
+    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
 }
 
 TEST_F(HomeTest, AChangedPasswordReKeysTheVaultAndReplacesTheOldOne) {

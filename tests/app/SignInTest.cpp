@@ -1,6 +1,6 @@
 // The sign-in card in both modes: what a first start shows, the rules of the first account in
 // their order, signing in (letter case, empty fields), the fields afterwards, logging out and in
-// again, and accounts whose hash an earlier build wrote.
+// again, accounts whose hash an earlier build wrote, and writes the database refuses.
 
 #include "ShellTestSupport.h"
 
@@ -53,6 +53,10 @@ TEST_F(ShellTest, FirstAccountRulesAreCheckedInTheirOrder) {
          L"Your must enter a username, an email address, a password, and a confirm password"},
         {"no e-mail", L"alice", L"Secret1!", L"Secret1!", L"",
          L"Your must enter a username, an email address, a password, and a confirm password"},
+        {"only the password empty", L"alice", L"", L"Secret1!", L"a@b.c",
+         L"Your must enter a username, an email address, a password, and a confirm password"},
+        {"a short name comes before a short password", L"bob", L"Sh0rt!", L"Sh0rt!", L"a@b.c",
+         L"User name must be at least 4-characters long"},
         {"the confirmation is not asked for first", L"alice", L"Secret1!", L"", L"a@b.c",
          L"Password and Confirmed Password must match"},
         {"three letters inside blanks", L"  bob  ", L"Secret1!", L"Secret1!", L"a@b.c",
@@ -78,6 +82,59 @@ TEST_F(ShellTest, FirstAccountRulesAreCheckedInTheirOrder) {
         EXPECT_EQ(login.emailField.getText(), c.email);
         EXPECT_EQ(login.confirmField.getText(), c.confirm);
     }
+}
+
+// The shortest name and password the rules let through: four and eight characters.
+TEST_F(ShellTest, AFourCharacterNameAndAnEightCharacterPasswordAreAccepted) {
+    MainFrame& f = start();
+    LoginPanel& login = f.loginPanel;
+    replaceText(login.userNameField, L" Dave ");
+    replaceText(login.passwordField, L"Pass1!ab");
+    replaceText(login.confirmField, L"Pass1!ab");
+    replaceText(login.emailField, L"d@example.com");
+    EXPECT_EQ(pressActionButton(), L"");
+    EXPECT_EQ(rows(L"SELECT username, password FROM users"),
+              (RowSet{{L"Dave", hashSignInPassword(L"Pass1!ab")}}));
+    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+}
+
+TEST_F(ShellTest, AFailedFirstAccountInsertShowsSqlitesMessageAndSignsNobodyIn) {
+    ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+    createSchema();
+    std::wstring error;
+    ASSERT_TRUE(Database::execute(L"CREATE TRIGGER refuse_account BEFORE INSERT ON users "
+                                  L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END",
+                                  error));
+    Database::close();
+
+    MainFrame& f = start();
+    LoginPanel& login = f.loginPanel;
+    replaceText(login.userNameField, L"alice");
+    replaceText(login.passwordField, L"Secret1!");
+    replaceText(login.confirmField, L"Secret1!");
+    replaceText(login.emailField, L"a@b.c");
+    EXPECT_EQ(pressActionButton(), L"");
+
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    const auto& box = driver.messageBoxes()[0].request;
+    EXPECT_EQ(box.text, L"the disk refused");
+    EXPECT_EQ(box.title, L"");
+    EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
+
+    EXPECT_TRUE(rows(L"SELECT id FROM users").empty());
+    EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+    EXPECT_FALSE(showing(f.homePanel));
+    EXPECT_TRUE(login.firstAccountMode);
+    EXPECT_EQ(login.actionButton.text, L"Create User");
+    EXPECT_EQ(currentAccountId, L"");
+    EXPECT_EQ(currentUserName, L"");
+    EXPECT_EQ(currentPasswordHash, L"");
+    EXPECT_EQ(vaultKeyText, L"");
+    // The typed texts stay for another try.
+    EXPECT_EQ(login.userNameField.getText(), L"alice");
+    EXPECT_EQ(login.passwordField.getText(), L"Secret1!");
+    EXPECT_EQ(login.confirmField.getText(), L"Secret1!");
+    EXPECT_EQ(login.emailField.getText(), L"a@b.c");
 }
 
 TEST_F(ShellTest, CreatingTheFirstAccountSignsInAtOnce) {
@@ -223,6 +280,58 @@ TEST_F(ShellTest, AnAccountFromTheEarlierBuildsSharedHashGetsItsOwnHashAtSignIn)
     clickToolbarButton(L"Logout");
     EXPECT_EQ(signIn(L"Alice", L"Other\u4E2D1!"), L"Invalid credentials");
     EXPECT_EQ(signIn(L"Alice", L"P\u20AC55word!"), L"");
+}
+
+// When the account's own hash cannot be stored, signing in with the shared one would leave the
+// account open to every such password without the user knowing: the sign-in is refused with
+// SQLite's message and nothing changes.
+TEST_F(ShellTest, AFailedUpgradeOfTheEarlierBuildsHashShowsSqlitesMessageAndChangesNothing) {
+    ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+    createSchema();
+    setApplicationKeyText(std::wstring(standardApplicationKeyText));
+    const std::wstring legacy = legacyUnreadablePasswordHash();
+    storeRow(L"Alice", legacy, L"a@b.c");
+    const std::wstring oldKey = deriveVaultKeyText(L"Alice", legacy);
+    std::wstring error;
+    for (const wchar_t* password : {L"mail-pw", L"bank-pw"})
+        ASSERT_TRUE(Database::execute(
+            L"INSERT INTO passwords (accountname, username, email, password) VALUES('Site','me',"
+            L"''," +
+                sqlText(sealVaultPassword(password, oldKey)) + L")",
+            error));
+    ASSERT_TRUE(Database::execute(L"CREATE TRIGGER refuse_hash BEFORE UPDATE ON users "
+                                  L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END",
+                                  error));
+    Database::close();
+
+    MainFrame& f = start();
+    const RowSet vaultBefore = rows(L"SELECT id, password FROM passwords ORDER BY id");
+    EXPECT_EQ(signIn(L"Alice", L"P\u20AC55word!"), L"");
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    const auto& box = driver.messageBoxes()[0].request;
+    EXPECT_EQ(box.text, L"the disk refused");
+    EXPECT_EQ(box.title, L"");
+    EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
+
+    EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+    EXPECT_FALSE(showing(f.homePanel));
+    EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{legacy}}));
+    EXPECT_EQ(currentPasswordHash, legacy);
+    EXPECT_EQ(vaultKeyText, L"");
+    EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), vaultBefore);
+    for (const Row& row : vaultBefore)
+        EXPECT_NE(revealVaultPassword(row[1], oldKey), L"");
+
+    // Once the row can be written the same sign-in upgrades the account.
+    ASSERT_TRUE(Database::execute(L"DROP TRIGGER refuse_hash", error));
+    EXPECT_EQ(signIn(L"Alice", L"P\u20AC55word!"), L"");
+    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+    EXPECT_EQ(rows(L"SELECT password FROM users"),
+              (RowSet{{hashSignInPassword(L"P\u20AC55word!")}}));
+    const RowSet vault = rows(L"SELECT password FROM passwords ORDER BY id");
+    ASSERT_EQ(vault.size(), 2u);
+    EXPECT_EQ(revealVaultPassword(vault[0][0], vaultKeyText), L"mail-pw");
+    EXPECT_EQ(revealVaultPassword(vault[1][0], vaultKeyText), L"bank-pw");
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The page source behind the client picker: which requests it answers, the statement it builds,
-// and search texts that hold quotes or LIKE's own wildcards.
+// search texts that hold quotes or LIKE's own wildcards, and the rows and total it hands back in
+// place of an earlier page's.
 
 #include "billing/ClientPicker.h"
 #include "billing/PageQuery.h"
+#include "data/Database.h"
 
 #include "TestDatabase.h"
 #include "data/Schema.h"
@@ -28,6 +30,10 @@ protected:
             exec(L"INSERT INTO clients (name, telephone) VALUES(" + sqlText(name) + L",'555')");
     }
 
+    static std::vector<std::vector<std::wstring>> staleRows() {
+        return {{L"Stale One", L"1", L"91"}, {L"Stale Two", L"2", L"92"}};
+    }
+
     PageRequest request(std::wstring column = L"", std::wstring value = L"") {
         PageRequest r;
         r.sourceId = clientPickerSourceId;
@@ -37,9 +43,10 @@ protected:
             r.filters.push_back(FilterTerm{std::move(column), 6, std::move(value)});
         return r;
     }
+    // Starts from the rows and total of an earlier page, as the grid hands them in.
     std::vector<std::wstring> names(const PageRequest& r, std::int64_t* total = nullptr) {
-        std::vector<std::vector<std::wstring>> rows;
-        std::int64_t count = -1;
+        std::vector<std::vector<std::wstring>> rows = staleRows();
+        std::int64_t count = 4321;
         EXPECT_TRUE(fetchClientPickerPage(r, pickerColumns, rows, count));
         std::vector<std::wstring> result;
         for (const auto& row : rows)
@@ -102,17 +109,31 @@ TEST_F(ClientPickerPageTest, SearchTextIsMatchedLiterally) {
         {L"a_b", {L"a_b Corp"}}, {L"'; DROP TABLE clients; --", {}},
         {L"nobody", {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(names(request(L"name", c.text)), c.expected) << toUtf8(c.text);
+    for (const Case& c : cases) {
+        std::int64_t total = -1;
+        EXPECT_EQ(names(request(L"name", c.text), &total), c.expected) << toUtf8(c.text);
+        EXPECT_EQ(total, static_cast<std::int64_t>(c.expected.size())) << toUtf8(c.text);
+    }
     EXPECT_EQ(names(request()).size(), 8u);
 }
 
+TEST_F(ClientPickerPageTest, APageBeyondTheEndHasNoRowsButTheWholeTotal) {
+    PageRequest page = request(L"name", L"ab");
+    page.pageStart = 3;
+    std::int64_t total = -1;
+    EXPECT_EQ(names(page, &total), std::vector<std::wstring>{});
+    EXPECT_EQ(total, 3);
+}
+
+// The earlier page's rows must not survive a failed query, and the total says it was not
+// counted.
 TEST_F(ClientPickerPageTest, AFailingQueryStillAnswersWithNoRows) {
     exec(L"DROP TABLE clients");
-    std::vector<std::vector<std::wstring>> rows;
-    std::int64_t total = 0;
+    std::vector<std::vector<std::wstring>> rows = staleRows();
+    std::int64_t total = 2;
     EXPECT_TRUE(fetchClientPickerPage(request(), pickerColumns, rows, total));
     EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(total, Database::uncountedTotal);
 }
 
 TEST(PageQuery, SelectListsAndConditions) {

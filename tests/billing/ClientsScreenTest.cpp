@@ -298,6 +298,60 @@ TEST_F(ClientsScreenTest, FailedStatementsShowSqlitesMessage) {
     EXPECT_EQ(lastBox().request.icon, MessageBoxIcon::Error);
 }
 
+// A statement the database refuses (here by a trigger, as a full disk or a locked file would):
+// SQLite's text in a message box, the stored clients untouched and the grid on its page.
+TEST_F(ClientsScreenTest, ARefusedUpdateOrDeleteShowsSqlitesMessageAndKeepsTheClient) {
+    const std::wstring acme = addClient(L"Acme", L"555");
+    addClient(L"Beta", L"556");
+    exec(L"CREATE TRIGGER refuse_update BEFORE UPDATE ON clients "
+         L"BEGIN SELECT RAISE(ABORT, 'update refused'); END");
+    exec(L"CREATE TRIGGER refuse_delete BEFORE DELETE ON clients "
+         L"BEGIN SELECT RAISE(ABORT, 'delete refused'); END");
+    openScreen();
+    const RowSet before = rows(L"SELECT id, name, telephone FROM clients ORDER BY id");
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::wstring text, title;
+        MessageBoxIcon icon;
+    };
+    const Case cases[] = {
+        {"edit",
+         [&] {
+             driver.queue([&] {
+                 ClientDialog* d = findOpenDialog<ClientDialog>();
+                 ASSERT_NE(d, nullptr);
+                 replaceText(d->nameField, L"Renamed");
+                 driver.click(d->okButton.hwnd);
+             });
+             doubleClickRow(screen.grid, 0);
+         },
+         L"update refused", L"", MessageBoxIcon::Error},
+        {"delete",
+         [&] {
+             clickRow(screen.grid, 0);
+             driver.answerMessageBox(platform::IDYES);
+             driver.click(screen.deleteButton.hwnd);
+         },
+         L"delete refused", L"Database error", MessageBoxIcon::Warning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t shown = boxes().size();
+        c.act();
+        ASSERT_FALSE(boxes().empty());
+        EXPECT_EQ(lastBox().request.text, c.text);
+        EXPECT_EQ(lastBox().request.title, c.title);
+        EXPECT_EQ(lastBox().request.icon, c.icon);
+        EXPECT_EQ(lastBox().request.buttons, MessageBoxButtons::Ok);
+        EXPECT_GT(boxes().size(), shown);
+        EXPECT_EQ(rows(L"SELECT id, name, telephone FROM clients ORDER BY id"), before);
+        EXPECT_EQ(gridNames(), (std::vector<std::wstring>{L"Acme", L"Beta"}));
+        EXPECT_EQ(screen.grid.getCellByName(0, L"id"), acme);
+    }
+}
+
 TEST_F(ClientsScreenTest, TheSelectedClientIsEditedEvenAfterScrollingAwayFromIt) {
     for (int i = 0; i < 80; ++i)
         addClient(L"Client " + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i));

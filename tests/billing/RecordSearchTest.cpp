@@ -1,11 +1,14 @@
 // The record search dialog as the client picker: the first page, searching by a column, search
-// text without a column, picking by double-click and by Select, and each refusal.
+// text without a column, a search after scrolling a long list, picking by double-click and by
+// Select, and each refusal.
 
 #include "BillingTestSupport.h"
 
 #include "billing/ClientPicker.h"
 #include "billing/RecordSearchDialog.h"
 #include "toolkit/GridPanel.h"
+
+#include <cwchar>
 
 namespace tv::test {
 namespace {
@@ -177,6 +180,91 @@ TEST_F(RecordSearchTest, ARowWithoutAnIdOrADialogWithoutAnIdColumnCannotBePicked
                                  clientPickerSourceId, L"", values, id));
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[1].request.text, L"id column name not set");
+}
+
+// Hands the picker's requests on and keeps what each asked for and got.
+struct RecordingPager : Pager {
+    struct Fetch {
+        std::int64_t pageStart;
+        std::vector<FilterTerm> filters;
+        std::vector<std::wstring> names;
+    };
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override {
+        const bool ok = fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
+        Fetch fetch{request.pageStart, request.filters, {}};
+        for (const auto& row : rowsOut)
+            fetch.names.push_back(row.at(0));
+        fetches.push_back(std::move(fetch));
+        return ok;
+    }
+    std::vector<Fetch> fetches;
+};
+
+TEST_F(RecordSearchTest, ASearchAfterScrollingStartsAtTheFirstMatchAndKeepsItsFilter) {
+    // Far more clients than one page shows; fifty of them hold "Client 1".
+    for (int i = 0; i < 150; ++i) {
+        wchar_t name[16];
+        std::swprintf(name, std::size(name), L"Client %03d", i);
+        addClient(name);
+    }
+    RecordingPager recorder;
+    SearchValues values = {{L"name", L""}};
+    std::wstring id;
+    std::int64_t scrolledTo = -1, totalAfterSearch = -1, startAfterSearch = -1;
+    std::vector<std::wstring> firstPage, lastPage;
+    std::size_t fetchesBeforeSearch = 0;
+    int pageSize = 0;
+    driver.queue([&] {
+        RecordSearchDialog* d = findOpenDialog<RecordSearchDialog>();
+        ASSERT_NE(d, nullptr);
+        driver.pump();
+        pageSize = d->grid.rowsPerPage;
+        ASSERT_LT(pageSize, 50) << "the matches should not fit one page";
+        driver.wheel(d->grid.hwnd, -120 * 30);
+        scrolledTo = d->grid.pageStart;
+
+        chooseSearchColumn(*d, 1);
+        replaceText(d->searchText, L"Client 1");
+        fetchesBeforeSearch = recorder.fetches.size();
+        driver.click(d->searchButton.hwnd);
+        startAfterSearch = d->grid.pageStart;
+        totalAfterSearch = d->grid.rowCount();
+        firstPage = names(*d);
+        driver.wheel(d->grid.hwnd, -120 * 60);
+        lastPage = names(*d);
+        driver.click(d->cancelButton.hwnd);
+    });
+    EXPECT_FALSE(
+        runRecordSearch(&owner, L"Select Client", {L"name", L"telephone"},
+                        {{L"name", L"Name", 2}, {L"telephone", L"Telephone", 1}, {L"id", L"ID", 0}},
+                        &recorder, clientPickerSourceId, L"id", values, id));
+
+    EXPECT_GT(scrolledTo, 0);
+    EXPECT_EQ(startAfterSearch, 0);
+    EXPECT_EQ(totalAfterSearch, 50);
+    ASSERT_FALSE(firstPage.empty());
+    EXPECT_EQ(firstPage.front(), L"Client 100");
+    ASSERT_FALSE(lastPage.empty());
+    EXPECT_EQ(lastPage.back(), L"Client 149");
+
+    // Every page fetched from the search on carries the filter and holds only matches; the
+    // first starts at row 0, a later one further down.
+    ASSERT_GT(recorder.fetches.size(), fetchesBeforeSearch + 1);
+    EXPECT_EQ(recorder.fetches[fetchesBeforeSearch].pageStart, 0);
+    EXPECT_GT(recorder.fetches.back().pageStart, 0);
+    for (std::size_t i = fetchesBeforeSearch; i < recorder.fetches.size(); ++i) {
+        const RecordingPager::Fetch& f = recorder.fetches[i];
+        SCOPED_TRACE("fetch from row " + std::to_string(f.pageStart));
+        ASSERT_EQ(f.filters.size(), 1u);
+        EXPECT_EQ(f.filters[0].column, L"name");
+        EXPECT_EQ(f.filters[0].kind, 6);
+        EXPECT_EQ(f.filters[0].value, L"Client 1");
+        EXPECT_FALSE(f.names.empty());
+        for (const std::wstring& name : f.names)
+            EXPECT_EQ(name.rfind(L"Client 1", 0), 0u) << toUtf8(name);
+    }
 }
 
 TEST_F(RecordSearchTest, WithoutAPagerTheListIsEmpty) {

@@ -1,5 +1,7 @@
 #include "toolkit/Evaluator.h"
 
+#include "LocaleTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -220,15 +222,19 @@ TEST(Evaluator, NumbersAtTheEdgesOfTheDoubleRange) {
 
 // The locale's decimal separator has no say: "1.5" is one and a half everywhere.
 TEST(Evaluator, NumbersIgnoreTheLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    const Outcome o = evaluate(L"1.5 * 2");
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!switched)
-        GTEST_SKIP() << "no de_DE locale installed";
-    EXPECT_TRUE(o.accepted());
-    EXPECT_DOUBLE_EQ(o.value, 3);
+    const test::CommaDecimalLocale german;
+    ASSERT_TRUE(german.inForce());
+    const std::pair<const wchar_t*, double> cases[] = {
+        {L"1.5 * 2", 3},
+        {L"0.25 + 0.5", 0.75},
+        {L"1.2.3 + 1", 2.2},
+        {L".5 * 4", 2},
+    };
+    for (auto [text, value] : cases) {
+        const Outcome o = evaluate(text);
+        EXPECT_TRUE(o.accepted()) << ::testing::PrintToString(text);
+        EXPECT_DOUBLE_EQ(o.value, value) << ::testing::PrintToString(text);
+    }
 }
 
 TEST(Evaluator, DeepNesting) {

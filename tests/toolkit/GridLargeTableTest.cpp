@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,11 +26,9 @@ constexpr std::int64_t kRows = 1000000;
 
 // Builds SELECT «the grid's columns» FROM items and asks for the requested window in id order.
 struct ItemsPager : Pager {
-    std::vector<std::int64_t> starts; // pageStart of every request
     bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
                    std::vector<std::vector<std::wstring>>& rowsOut,
                    std::int64_t& totalOut) override {
-        starts.push_back(request.pageStart);
         if (request.pageStart < 0)
             return false;
         std::wstring sql = L"SELECT ";
@@ -60,6 +59,9 @@ public:
         std::int64_t limit;
         std::int64_t offset;
         friend bool operator==(const Page&, const Page&) = default;
+        friend void PrintTo(const Page& p, std::ostream* out) {
+            *out << "LIMIT " << p.limit << " OFFSET " << p.offset;
+        }
     };
     // The LIMIT and OFFSET of every page statement from `from` on.
     std::vector<Page> pages(std::size_t from = 0) const {
@@ -204,34 +206,59 @@ TEST_F(GridLargeTable, ScrollbarDragsFetchEachWindowPassedThrough) {
     const Rect client = getClientRect(grid.hwnd);
     const int x = thumb.left + 4;
     const Point grab{x, thumb.top + 5};
-
-    // Halfway down the track.
     const int travelTop = grid.scrollbar.upRect.bottom;
     const int travel = grid.scrollbar.downRect.top - travelTop - thumb.height();
-    std::vector<Page> pages = pagesOf([&] {
-        driver.drag(grid.hwnd, grab, Point{x, grab.y + travel / 2});
-    });
-    ASSERT_FALSE(pages.empty());
-    // One page statement per position the drag reported, each for exactly the rows in view.
-    std::vector<Page> expected;
-    for (std::size_t i = pager.starts.size() - pages.size(); i < pager.starts.size(); ++i)
-        expected.push_back({9, pager.starts[i]});
-    EXPECT_EQ(pages, expected);
-    EXPECT_EQ(pages.back().offset, grid.pageStart);
-    EXPECT_GT(grid.pageStart, kRows / 2 - kRows / 20);
-    EXPECT_LT(grid.pageStart, kRows / 2 + kRows / 20);
-    expectWindow(grid.pageStart);
+    ASSERT_GT(travel, 40);
 
-    // To the bottom: one row past total - page, so the last row is fully in view.
-    const Rect moved = grid.scrollbar.thumbRect;
-    pages = pagesOf([&] {
-        driver.drag(grid.hwnd, Point{x, moved.top + 5}, Point{x, client.bottom + 40});
-    });
-    ASSERT_FALSE(pages.empty());
-    EXPECT_EQ(pages.back(), (Page{9, kRows - 9 + 1}));
+    // The drag, one pointer move at a time. Each move to a new place must fetch the window it
+    // shows, once; a move that lands where the last one did, and the release, fetch nothing.
+    struct Step {
+        int y;        // pointer position in the grid's client area
+        double share; // of the track travelled: where the view should be
+        bool moves;   // the view moves on this step
+    };
+    const Step steps[] = {
+        {grab.y + travel / 8, 1.0 / 8, true},
+        {grab.y + travel / 4, 1.0 / 4, true},
+        {grab.y + travel / 4, 1.0 / 4, false},
+        {grab.y + travel / 2, 1.0 / 2, true},
+        {grab.y + travel / 2, 1.0 / 2, false},
+        {client.bottom + 40, 1.0, true}, // past the end of the track: the last window
+    };
+    const std::size_t from = log_->statements.size();
+    driver.pump();
+    driver.mouseDownAt(clientToScreen(grid.hwnd, grab));
+    EXPECT_TRUE(log_->pages(from).empty()) << "grabbing the thumb fetched";
+    std::vector<Page> expected;
+    std::int64_t previous = grid.pageStart;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("pointer at y=" + std::to_string(step.y));
+        const std::size_t before = log_->pages(from).size();
+        driver.moveMouse(grid.hwnd, Point{x, step.y});
+        const std::vector<Page> now = log_->pages(from);
+        if (!step.moves) {
+            EXPECT_EQ(grid.pageStart, previous);
+            EXPECT_EQ(now.size(), before) << "a move that kept the view fetched";
+            continue;
+        }
+        // The view follows the pointer in proportion to the track.
+        const auto near = static_cast<std::int64_t>(step.share * static_cast<double>(kRows));
+        EXPECT_GT(grid.pageStart, previous);
+        EXPECT_GT(grid.pageStart, near - kRows / 50);
+        EXPECT_LE(grid.pageStart, std::min(near + kRows / 50, kRows - 8));
+        expected.push_back({9, grid.pageStart});
+        EXPECT_EQ(now.size(), before + 1) << "one page statement per move";
+        previous = grid.pageStart;
+    }
+    driver.mouseUpAt(clientToScreen(grid.hwnd, Point{x, client.bottom + 40}));
+    driver.pump(); // painting must not fetch
+
+    // At the bottom: one row past total - page, so the last row is fully in view.
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(expected.back(), (Page{9, kRows - 8}));
+    EXPECT_EQ(log_->pages(from), expected);
+    EXPECT_EQ(log_->counts(from), expected.size());
     expectWindow(kRows - 8);
-    for (const Page& p : pages)
-        EXPECT_EQ(p.limit, 9);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // columns, check boxes and what it paints.
 
 #include "GridTestSupport.h"
+#include "LocaleTestSupport.h"
 
 #include "platform/Keys.h"
 
@@ -512,6 +513,31 @@ TEST_F(GridTest, ComputedColumnsReadTheLeadingNumberOfEachCell) {
     EXPECT_EQ(grid.getCell(row, 1), L"6.00");
 }
 
+// Under a locale with a decimal comma the cells still read and write a point, as stored.
+TEST_F(GridTest, ComputedColumnsIgnoreTheLocalesDecimalComma) {
+    grid.addColumn(L"price", L"Price", true, 1, 1);
+    grid.addColumn(L"qty", L"Qty", true, 1, 1);
+    grid.addColumn(L"amount", L"Amount", true, 1, 1, cellType::Computed, {}, L"price * qty");
+    open(300, 100);
+    const CommaDecimalLocale german;
+    ASSERT_TRUE(german.inForce());
+    const std::int64_t row = grid.addRow();
+    struct Case {
+        const wchar_t *price, *qty, *amount;
+    };
+    const Case cases[] = {
+        {L"2.5", L"3", L"7.50"},       {L"0.125", L"2", L"0.25"},   {L"1,5", L"2", L"2.00"},
+        {L"1234.5", L"1", L"1234.50"}, {L"-0.5", L"3", L"-1.50"},   {L"1e3", L"0.001", L"1.00"},
+        {L"0.1", L"0.1", L"0.01"},     {L"19.999", L"1", L"20.00"},
+    };
+    for (const Case& c : cases) {
+        grid.setCellByName(row, L"price", c.price);
+        grid.setCellByName(row, L"qty", c.qty);
+        EXPECT_EQ(grid.getCellByName(row, L"amount"), c.amount)
+            << ::testing::PrintToString(std::wstring(c.price));
+    }
+}
+
 TEST_F(GridTest, ComputedColumnsOfFetchedRows) {
     ListPager pager;
     pager.value = [](std::int64_t r, const std::wstring& column) -> std::wstring {
@@ -730,18 +756,63 @@ TEST_F(GridTest, CellTextKeepsItsAlignmentBlankAndItsAmpersands) {
     EXPECT_EQ(differing, 0);
 }
 
+// The text of a cell as the grid should show it, drawn alone into a bitmap of the cell's size.
+Bitmap cellReference(const Rect& cell, const std::wstring& text, unsigned format) {
+    Bitmap reference(cell.width(), cell.height());
+    Dc dc(reference);
+    dc.fillRect({0, 0, cell.width(), cell.height()}, contentBackground);
+    dc.setTextColor(contentText);
+    dc.setBkMode(BkMode::Transparent);
+    dc.drawText(text, {0, 0, cell.width(), cell.height()}, format);
+    return reference;
+}
+
+// Pixels of the cell (without its first row and column, which hold grid lines) that differ.
+int differingPixels(testing::Driver& driver, Hwnd grid, const Rect& cell, const Bitmap& reference) {
+    int differing = 0;
+    for (int y = 1; y < cell.height(); ++y)
+        for (int x = 1; x < cell.width(); ++x)
+            differing +=
+                reference.pixel(x, y) != driver.pixel(grid, Point{cell.left + x, cell.top + y});
+    return differing;
+}
+
 TEST_F(GridTest, TextTooWideForItsCellIsShortenedNotHidden) {
     grid.addColumn(L"name", L"Name", true, 1);
     grid.addColumn(L"id", L"ID", true, 9);
     grid.striped = false;
     open(300, 100);
     grid.addRow();
-    grid.setCell(0, 0, L"A very long client name that cannot fit");
+    const std::wstring text = L"A very long client name that cannot fit";
+    grid.setCell(0, 0, text);
     driver.pump();
     const GridColumn& c = grid.columns[0];
+    const GridColumn& next = grid.columns[1];
     const int top = grid.headerHeight() + 1;
-    EXPECT_FALSE(inkBounds(driver, grid.hwnd, {c.left, top, c.right, top + 22}, contentBackground)
-                     .isEmpty());
+    const Rect cell{c.left, top - 1, c.right, top - 1 + Grid::rowHeight};
+    const Rect ink =
+        inkBounds(driver, grid.hwnd, {c.left, top, c.right, top + 22}, contentBackground);
+    ASSERT_FALSE(ink.isEmpty());
+
+    // One line, not wrapped lines cut off by the row: no taller than a line of text.
+    Bitmap scratch(10, 10);
+    const int lineHeight = Dc(scratch).getTextMetrics().height;
+    EXPECT_LE(ink.height(), lineHeight);
+    // It runs up to the cell's end, where the ellipsis stands: the text drawn on one line ending
+    // in "...", cut to the cell.
+    EXPECT_GE(ink.right, c.right - 12);
+    const unsigned oneLine = dt::SingleLine | dt::VCenter | dt::NoPrefix;
+    EXPECT_EQ(differingPixels(driver, grid.hwnd, cell,
+                              cellReference(cell, L" " + text, oneLine | dt::EndEllipsis)),
+              0);
+    // (Cut off without the ellipsis it would look different.)
+    EXPECT_GT(differingPixels(driver, grid.hwnd, cell, cellReference(cell, L" " + text, oneLine)),
+              0);
+
+    // Nothing spills into the next cell, which is empty.
+    EXPECT_TRUE(
+        inkBounds(driver, grid.hwnd, {next.left + 1, top, next.right, top + 22}, contentBackground)
+            .isEmpty());
 }
 
 TEST_F(GridTest, CheckBoxCellsDrawABoxTickedForTrue) {

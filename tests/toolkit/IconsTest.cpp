@@ -336,24 +336,41 @@ TEST_F(IconsTest, NumbersNamesAndCaptions) {
 }
 
 TEST_F(IconsTest, CaptionsShowWhereTheyFit) {
-    // The invoice's caption is printed on its label in the large size and left out where the
-    // label is too small for it; the picture is drawn either way.
-    auto whiteOnLabel = [](int side) {
+    // The invoice's caption is printed in white on its blue label where it fits and left out
+    // where the label is too small for it (a cut-off word reads worse than none); the label is
+    // drawn either way.
+    const Colorref labelBlue = platform::rgb(0x00, 0x54, 0xA8);
+    struct Label {
+        int blue = 0;    // pixels inside the label in its own blue
+        int caption = 0; // pixels inside the label in any other colour
+    };
+    auto label = [&](int side) {
         Canvas c(side, side);
         Graphics(c.dc).drawIcon(style(), 50, {0, 0, side, side}, 0);
-        int white = 0;
-        const Rect box = iconBox({0, 0, side, side}, 48);
-        for (int y = box.top; y < box.bottom; ++y)
-            for (int x = box.left; x < box.right; ++x) {
-                const Colorref p = c.at(x, y);
-                // Caption pixels: light, not the paper's pure white nor the blue label.
-                white += platform::blueOf(p) > 0xD0 && platform::redOf(p) > 0x90 && p != 0xFFFFFF
-                             ? 1
-                             : 0;
-            }
-        return white;
+        Rect strip;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (c.at(x, y) == labelBlue)
+                    strip = strip.unite(Rect{x, y, x + 1, y + 1});
+        Label seen;
+        for (int y = strip.top + 1; y < strip.bottom - 1; ++y)
+            for (int x = strip.left + 1; x < strip.right - 1; ++x)
+                ++(c.at(x, y) == labelBlue ? seen.blue : seen.caption);
+        return seen;
     };
-    EXPECT_GT(whiteOnLabel(47), 0);
+    struct Case {
+        int side;
+        bool captionShown;
+    };
+    const Case cases[] = {{47, true}, {32, true}, {22, true}, {16, false}, {12, false}, {9, false}};
+    for (const Case& tc : cases) {
+        const Label seen = label(tc.side);
+        EXPECT_GT(seen.blue, 0) << tc.side << ": no label";
+        if (tc.captionShown)
+            EXPECT_GT(seen.caption, 0) << tc.side << ": the caption is missing";
+        else
+            EXPECT_EQ(seen.caption, 0) << tc.side << ": a caption that does not fit was drawn";
+    }
 }
 
 // Draws every pictogram at two sizes, in light and dark colours and in the dark theme's

@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -488,15 +491,68 @@ TEST(ThemeFile, FallbackDirectory) {
     }
 }
 
+// Runs `check` in a child process for which a directory without write permission really is
+// closed: root may write any directory, so when the tests run as root the child first becomes the
+// unprivileged "nobody". Answers what `check` returned, or a text beginning with "!" when the
+// child could not run it.
+std::string runUnprivileged(const std::function<std::string()>& check) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return "!no pipe";
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return "!no child";
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::string answer;
+        constexpr uid_t nobody = 65534;
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            answer = "!could not leave root";
+        else
+            answer = check();
+        const ssize_t written = write(pipeEnds[1], answer.data(), answer.size());
+        _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "!the child failed: " + answer;
+    return answer;
+}
+
 // A program directory the user may not write (as for an installed program).
 TEST(ThemeFile, ReadOnlyProgramDirectoryUsesConfigDirectory) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write any directory";
-    TempDir program;
+    TempDir base;
     TempDir config;
-    fs::permissions(program.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    // Others may pass through and read, as under an installed prefix; nobody may write.
+    const fs::path program = base.path() / "bin";
+    fs::create_directory(program);
+    const auto readAndPass = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec;
+    fs::permissions(base.path(), readAndPass | fs::perms::owner_write);
+    fs::permissions(program, readAndPass);
     ScopedEnv xdg("XDG_CONFIG_HOME", config.path().c_str());
-    EXPECT_EQ(themeFilePathFor(program.path()), config.path() / "tallyvane" / "pluitheme.dat");
+
+    const std::string answer = runUnprivileged([&]() -> std::string {
+        // The directory must really be closed to this process, or the check proves nothing.
+        if (std::FILE* probe = std::fopen((program / "probe").c_str(), "w")) {
+            std::fclose(probe);
+            return "!the program directory is writable";
+        }
+        return themeFilePathFor(program).string();
+    });
+    EXPECT_EQ(answer, (config.path() / "tallyvane" / "pluitheme.dat").string());
 }
 
 // The fallback directory is created by the first save and read by the next load.

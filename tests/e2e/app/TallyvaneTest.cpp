@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,11 +143,102 @@ TEST_F(Tallyvane, ThemeButtonChangesTheColoursAndRemembersThem) {
     closeAndExpectZero();
 }
 
+// The pixels of a screen rectangle as 0xRRGGBB, row by row, from one screenshot; empty when it
+// could not be read.
+std::vector<unsigned> screenPixels(const std::string& display, int x, int y, int w, int h) {
+    const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) +
+                             "+" + std::to_string(y);
+    // ImageMagick's txt: coder writes one "x,y: (...)  #RRGGBB  ..." line per pixel.
+    auto r =
+        runCommand({"import", "-window", "root", "-crop", crop, "-depth", "8", "txt:-"}, display);
+    if (r.exitCode != 0)
+        return {};
+    std::vector<unsigned> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::size_t seen = 0;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+        int px = 0, py = 0;
+        const auto hash = line.find('#');
+        if (line.empty() || line[0] == '#' || hash == std::string::npos ||
+            std::sscanf(line.c_str(), "%d,%d:", &px, &py) != 2 || px < 0 || px >= w || py < 0 ||
+            py >= h)
+            continue;
+        pixels[static_cast<std::size_t>(py * w + px)] =
+            static_cast<unsigned>(std::stoul(line.substr(hash + 1, 6), nullptr, 16));
+        ++seen;
+    }
+    return seen == pixels.size() ? pixels : std::vector<unsigned>{};
+}
+
+int channel(unsigned rgb, int shift) {
+    return static_cast<int>((rgb >> shift) & 0xFF);
+}
+int largestChannelGap(unsigned a, unsigned b) {
+    int gap = 0;
+    for (int shift : {0, 8, 16})
+        gap = std::max(gap, std::abs(channel(a, shift) - channel(b, shift)));
+    return gap;
+}
+std::string hex(unsigned rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", rgb);
+    return text;
+}
+
 TEST_F(Tallyvane, ScreenshotsInTheDarkAndBeigeSchemes) {
-    for (const char* scheme : {"dark", "beige"}) {
-        std::ofstream(binDir_ / "pluitheme.dat") << scheme << ":1";
+    constexpr int barHeight = 40;
+    struct Scheme {
+        const char* name;
+        unsigned top, bottom, text; // the title bar's colours, 0xRRGGBB
+    };
+    const Scheme schemes[] = {
+        {"dark", 0x4E4E4E, 0x1C1C1C, 0xFFFFFF},
+        {"beige", 0xE3DAC9, 0xCFC6B5, 0x000000},
+    };
+    for (const Scheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.name);
+        std::ofstream(binDir_ / "pluitheme.dat") << scheme.name << ":1";
         start();
-        shot(std::string("main-") + scheme + ".png");
+
+        // The bar runs from its top colour down towards its bottom colour, one fortieth of the
+        // way per pixel row, across the whole width right of the caption; the caption is written
+        // in the scheme's text colour.
+        auto barMismatch = [&]() -> std::string {
+            for (int x : {kClientX + 600, kClientX + 1200}) {
+                const std::vector<unsigned> column =
+                    screenPixels(x_.display(), x, kClientY, 1, barHeight);
+                if (column.empty())
+                    return "no screenshot";
+                if (column[0] != scheme.top)
+                    return "top row at x=" + std::to_string(x) + " is " + hex(column[0]);
+                for (int row = 1; row < barHeight; ++row) {
+                    unsigned expected = 0;
+                    for (int shift : {0, 8, 16}) {
+                        const int a = channel(scheme.top, shift), b = channel(scheme.bottom, shift);
+                        expected |= static_cast<unsigned>(a + (b - a) * row / barHeight) << shift;
+                    }
+                    if (largestChannelGap(column[static_cast<std::size_t>(row)], expected) > 1)
+                        return "row " + std::to_string(row) + " at x=" + std::to_string(x) +
+                               " is " + hex(column[static_cast<std::size_t>(row)]) + ", not " +
+                               hex(expected);
+                }
+            }
+            const int captionLeft = kClientX + 47, captionWidth = 350;
+            const std::vector<unsigned> caption =
+                screenPixels(x_.display(), captionLeft, kClientY, captionWidth, barHeight);
+            if (caption.empty())
+                return "no screenshot";
+            int inText = 0;
+            for (unsigned p : caption)
+                inText += largestChannelGap(p, scheme.text) <= 40;
+            if (inText < 40)
+                return "the caption shows " + std::to_string(inText) + " pixels in " +
+                       hex(scheme.text);
+            return {};
+        };
+        std::string mismatch;
+        EXPECT_TRUE(eventually([&] { return (mismatch = barMismatch()).empty(); })) << mismatch;
+        shot(std::string("main-") + scheme.name + ".png");
         closeAndExpectZero();
     }
 }

@@ -123,8 +123,12 @@ TEST_F(GtkProbe, TypedTextIncludingAccentsReachesTheTextField) {
         {{"key", "shift+a"}, "Zoë caféœ ñ!A"},
     };
     for (const auto& step : steps) {
+        // The same text may have been reported before (while typing it): wait for a new report.
+        const std::string expected = "text " + step.text;
+        const int before = countLines(expected);
         ASSERT_TRUE(xdotool(x_.display(), step.xdotoolArgs));
-        EXPECT_TRUE(waitForLine("text " + step.text)) << step.text << "\n" << probe_->output();
+        EXPECT_TRUE(waitForLine(expected, before + 1)) << step.text << "\n" << probe_->output();
+        EXPECT_EQ(lineStartingWith("text "), expected) << probe_->output();
     }
 }
 
