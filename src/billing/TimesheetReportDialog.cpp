@@ -1,12 +1,12 @@
 #include "billing/TimesheetReportDialog.h"
 
+#include "billing/Amounts.h"
 #include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "toolkit/Dates.h"
 
 #include <charconv>
-#include <cmath>
 #include <string>
 
 namespace tv {
@@ -25,31 +25,6 @@ constexpr int kLeft = -1;
 constexpr int kCentre = 0;
 constexpr int kRight = 1;
 constexpr int kAutomatic = -1;
-
-// The leading decimal number of a typed or stored value, as the C library reads it (text that
-// does not start with a number reads as 0), whatever decimal separator the process locale uses.
-double leadingDecimal(const std::wstring& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    std::string ascii;
-    for (; i < text.size() && text[i] < 0x80 && text[i] > L' '; ++i)
-        ascii.push_back(static_cast<char>(text[i]));
-    if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
-        return 0.0;
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (end == ascii.data())
-        return 0.0;
-    if (ec == std::errc::result_out_of_range)
-        value = HUGE_VAL; // far too many hours to mean anything; shown as such
-    return negative ? -value : value;
-}
 
 // "%0.2f" without the process locale.
 std::wstring twoDecimals(double value) {
@@ -143,13 +118,13 @@ void TimesheetReportDialog::buildPage() {
     }
 
     const bool fixed = invoice.paytype == L"Fixed";
-    const double hourlyRate = leadingDecimal(invoice.hourlyrate);
-    const double overtimeRate = leadingDecimal(invoice.overtimerate);
+    const double hourlyRate = readAmount(invoice.hourlyrate);
+    const double overtimeRate = readAmount(invoice.overtimerate);
     double amount = 0;
     double hours = 0;
     for (const TimesheetDay& day : days) {
-        const double regular = leadingDecimal(day.regularhours);
-        const double overtime = leadingDecimal(day.overtimehours);
+        const double regular = readAmount(day.regularhours);
+        const double overtime = readAmount(day.overtimehours);
         if (!fixed) {
             if (regular >= 0.01 && hourlyRate >= 0.01)
                 amount += hourlyRate * regular;
@@ -162,7 +137,7 @@ void TimesheetReportDialog::buildPage() {
             hours += overtime;
     }
     if (fixed)
-        amount = leadingDecimal(invoice.fixedrate);
+        amount = readAmount(invoice.fixedrate);
     amountDue = twoDecimals(amount);
     totalHours = twoDecimals(hours);
 
@@ -250,8 +225,8 @@ void TimesheetReportDialog::addCalendar() {
             if (!date.empty()) {
                 for (const TimesheetDay& day : days) {
                     if (day.workdate == date) {
-                        text = calendarHoursText(leadingDecimal(day.regularhours) +
-                                                 leadingDecimal(day.overtimehours));
+                        text = calendarHoursText(readAmount(day.regularhours) +
+                                                 readAmount(day.overtimehours));
                         break;
                     }
                 }

@@ -1,6 +1,6 @@
 // The home screen: its toolbar and menu, the empty card area after the first sign-in, switching
-// between the work screens, "Change Password" with the vault's re-keying and a refused store,
-// and "Profile".
+// between the work screens, "Change Password" with the vault's re-keying and a refused store, and
+// "Profile".
 
 #include "ShellTestSupport.h"
 

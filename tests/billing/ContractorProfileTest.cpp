@@ -7,6 +7,9 @@
 #include "billing/ContractorProfile.h"
 #include "toolkit/Label.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace tv::test {
 namespace {
 
@@ -84,6 +87,12 @@ TEST_F(ContractorProfileTest, TheDialogEditsTheStoredProfile) {
             EXPECT_EQ(dialog.contractorNameCaption.text, L"Contractor Name:");
             EXPECT_EQ(dialog.addressCaption.text, L"Address:");
             typeProfile(dialog, typed);
+            const char* tmp = std::getenv("TMPDIR");
+            const std::filesystem::path shots =
+                std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
+            std::filesystem::create_directories(shots);
+            EXPECT_TRUE(
+                driver.screenshot(dialog.dialogWindow, (shots / "vendor-profile.png").string()));
             driver.click(dialog.okButton.hwnd);
         });
         EXPECT_EQ(result, 1);

@@ -467,6 +467,22 @@ TEST_F(TimesheetReportTest, AFailedHoursQueryPrintsThePageWithoutHours) {
     EXPECT_EQ(texts(calendarBand(b.report).rows[2])[3], L"");
 }
 
+TEST_F(TimesheetReportTest, AnImpossibleMonthShowsAnEmptyCalendar) {
+    const std::wstring client = addFullClient();
+    const InvoiceRecord inv = invoice(client, L"2024-13-01", L"2024-13-09");
+    hours(client, inv.id, L"2024-13-02", L"8", L"");
+    TimesheetReportDialog dialog(inv);
+    dialog.buildPage();
+    const ReportBand& cal = calendarBand(dialog.report);
+    ASSERT_EQ(cal.rows.size(), 19u);
+    for (std::size_t w = 0; w < 6; ++w)
+        for (std::size_t col = 1; col < 8; ++col) {
+            EXPECT_EQ(cal.rows[w * 3 + 1].cells[col].text, L"");
+            EXPECT_EQ(cal.rows[w * 3 + 2].cells[col].text, L"");
+        }
+    EXPECT_EQ(dialog.totalHours, L"8.00") << "the stored hours still count";
+}
+
 // ---- The dialog ----
 
 class TimesheetReportDialogTest : public TimesheetReportTest {
@@ -521,7 +537,8 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
     });
 }
 
-TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLong) {
+TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLongAndPrintsOnSeveralPages) {
+    driver.backend().setPrintDirectory(dir.path().string());
     const std::wstring client = addFullClient();
     const InvoiceRecord inv = invoice(client, L"2024-01-15", L"2024-03-15");
     for (int d = 0; d < 60; ++d) {
@@ -547,7 +564,27 @@ TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLong) {
         EXPECT_TRUE(driver.screenshot(dialog.dialogWindow,
                                       (shotsDir() / "report-list-end.png").string(), &error))
             << error;
+        driver.click(dialog.printButton.hwnd);
     });
+
+    // On paper: every day in order over several pages, the totals on the last one.
+    ASSERT_EQ(driver.backend().printJobs().size(), 1u);
+    const auto& job = driver.backend().printJobs()[0];
+    ASSERT_TRUE(job.printed);
+    EXPECT_GT(job.pages, 1);
+    const std::string text = run("pdftotext -layout '" + job.file + "' - 2>/dev/null");
+    std::size_t at = 0;
+    for (const char* expected : {"Invoice", "Date", "2024-01-15", "2024-02-01", "2024-03-14",
+                                 "Total Hours:", "Amount Due:"}) {
+        const std::size_t found = text.find(expected, at);
+        EXPECT_NE(found, std::string::npos) << expected;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_GT(text.rfind('\f', text.find("Total Hours:")), text.find("2024-01-15"))
+        << "the totals are on a later page than the first days";
+    run("pdftoppm -png -r 60 '" + job.file + "' '" + (shotsDir() / "report-list-print").string() +
+        "'");
 }
 
 TEST_F(TimesheetReportDialogTest, PrintWritesThePageAndStaysOpen) {
