@@ -16,13 +16,13 @@ namespace tv {
 
 namespace {
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     CommandLine::Action action;
     int values; // how many arguments follow
 };
 
-const OptionSpec options[] = {
+const KnownOption options[] = {
     {"--help", CommandLine::Action::Help, 0},
     {"--version", CommandLine::Action::Version, 0},
     {"--backup", CommandLine::Action::Backup, 1},
@@ -60,35 +60,35 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         values.push_back(option.substr(equals + 1));
         option.resize(equals);
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& o : options)
+    const KnownOption* known = nullptr;
+    for (const KnownOption& o : options)
         if (option == o.name)
-            spec = &o;
-    if (!spec) {
+            known = &o;
+    if (!known) {
         error = option.rfind("-", 0) == 0 ? "unknown option '" + option + "'"
                                           : "unexpected argument '" + option + "'";
         error += " (see --help)";
         return false;
     }
-    if (spec->values == 0 && !values.empty()) {
+    if (known->values == 0 && !values.empty()) {
         error = "option '" + option + "' takes no value";
         return false;
     }
     size_t next = 1;
-    while (static_cast<int>(values.size()) < spec->values && next < args.size() &&
+    while (static_cast<int>(values.size()) < known->values && next < args.size() &&
            args[next].rfind("--", 0) != 0)
         values.push_back(args[next++]);
     const char* missing[] = {"", ""};
-    if (spec->action == CommandLine::Action::Backup)
+    if (known->action == CommandLine::Action::Backup)
         missing[0] = "FILE";
-    if (spec->action == CommandLine::Action::Export)
+    if (known->action == CommandLine::Action::Export)
         missing[0] = "TABLE", missing[1] = "FILE";
-    if (spec->action == CommandLine::Action::InvoicePdf)
+    if (known->action == CommandLine::Action::InvoicePdf)
         missing[0] = "ID", missing[1] = "FILE";
-    for (int i = 0; i < spec->values; ++i)
+    for (int i = 0; i < known->values; ++i)
         if (static_cast<int>(values.size()) <= i || values[static_cast<size_t>(i)].empty()) {
             error = "option '" + option + "' needs " + std::string(missing[i]) +
-                    " (usage: " + option + " " + missing[0] + (spec->values == 2 ? " FILE)" : ")");
+                    " (usage: " + option + " " + missing[0] + (known->values == 2 ? " FILE)" : ")");
             return false;
         }
 
@@ -96,7 +96,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         error = "unexpected argument '" + args[next] + "' (one option at a time; see --help)";
         return false;
     }
-    line.action = spec->action;
+    line.action = known->action;
     if (line.action == CommandLine::Action::Backup)
         line.file = values[0];
     if (line.action == CommandLine::Action::Export) {
