@@ -67,4 +67,10 @@ PasswordMatch matchSignInPassword(std::wstring_view password, std::wstring_view 
 // SQLite's message on failure.
 bool storeSignInHash(const std::wstring& hash, std::wstring& error);
 
+// Stores `hash` as above and re-seals the vault from `oldKeyText` to `newKeyText`, in one
+// transaction: a failure of either leaves the stored hash and every vault entry as they were,
+// with SQLite's message in `error`.
+bool storeSignInHashAndRekeyVault(const std::wstring& hash, const std::wstring& oldKeyText,
+                                  const std::wstring& newKeyText, std::wstring& error);
+
 } // namespace tv

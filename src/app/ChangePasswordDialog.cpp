@@ -97,17 +97,8 @@ void ChangePasswordDialog::accept() {
 
     const std::wstring hash = hashSignInPassword(fresh);
     const std::wstring newKeyText = deriveVaultKeyText(currentUserName, hash);
-    // The new hash and the vault re-sealed under the key text that follows from it are one
-    // transaction: a crash between the two would leave the vault under a key text that no
-    // password opens any more.
     std::wstring error;
-    Transaction transaction;
-    if (!transaction.begin(error) || !storeSignInHash(hash, error)) {
-        platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
-        return;
-    }
-    rekeyVault(vaultKeyText, newKeyText);
-    if (!transaction.commit(error)) {
+    if (!storeSignInHashAndRekeyVault(hash, vaultKeyText, newKeyText, error)) {
         platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
         return;
     }

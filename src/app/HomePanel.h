@@ -7,6 +7,7 @@
 #include "billing/ClientsComponent.h"
 #include "billing/InvoicesComponent.h"
 #include "billing/PaymentsComponent.h"
+#include "billing/TimesheetComponent.h"
 #include "toolkit/ButtonMenu.h"
 #include "toolkit/CardPanel.h"
 #include "toolkit/GridPanel.h"
@@ -35,7 +36,7 @@ public:
     CardPanel cards;
     ClientsComponent clientsScreen;
     // The other work screens arrive with their own modules; until then their cards are empty.
-    GridPanel timesheetScreen;
+    TimesheetComponent timesheetScreen;
     InvoicesComponent invoicesScreen;
     PaymentsComponent paymentsScreen;
     PasswordsComponent passwordsScreen;

@@ -159,17 +159,10 @@ void LoginPanel::signIn() {
         // with this password's own hash and move the vault to the key text that follows from it.
         // Until that is stored the account stays shut: signing in on the shared hash would keep
         // it open to every such password without the user knowing.
-        // The hash and the re-sealed vault are one transaction, so a crash cannot part them.
         const std::wstring oldKeyText = deriveVaultKeyText(userName, currentPasswordHash);
         const std::wstring newKeyText = deriveVaultKeyText(userName, hash);
         std::wstring error;
-        Transaction transaction;
-        if (!transaction.begin(error) || !storeSignInHash(hash, error)) {
-            platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
-            return;
-        }
-        rekeyVault(oldKeyText, newKeyText);
-        if (!transaction.commit(error)) {
+        if (!storeSignInHashAndRekeyVault(hash, oldKeyText, newKeyText, error)) {
             platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
             return;
         }
