@@ -34,7 +34,7 @@ protected:
         driver.press('A', platform::kModControl);
         if (text.empty()) {
             driver.press(platform::VK_DELETE);
-        } else if (text.size() > 200 || asAFieldHoldsIt(text) != text) {
+        } else if (needsPasting(text)) {
             platform::setClipboardText(text);
             driver.press('V', platform::kModControl);
         } else {

@@ -69,6 +69,17 @@ inline std::wstring asAFieldHoldsIt(const std::wstring& text) {
     return held;
 }
 
+// Whether a test should paste the text rather than type it: long text (typing 10^4 keys takes
+// long) and text with control characters (a typed tab moves to the next field).
+inline bool needsPasting(const std::wstring& text) {
+    if (text.size() > 200)
+        return true;
+    for (wchar_t c : text)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
 // Runs the sqlite3 command line program on `dbPath` with `sql`; its standard output.
 inline std::string sqliteCli(const std::string& dbPath, const std::string& sql,
                              const std::string& options = "") {
