@@ -70,8 +70,9 @@ TEST_F(HostileSignInTest, TheFirstAccountAndItsSignInTakeHostileTextExactly) {
 
         // Out and in again with the same text; a near miss is refused.
         f.onLogout();
-        if (value.text.size() < 1000) // spares a slow second paste of the long name
+        if (value.text.size() < 1000) { // spares a slow second paste of the long name
             EXPECT_EQ(signInWith(heldUser, heldPassword + L"x"), L"Invalid credentials");
+        }
         const auto before = cliSnapshot(dbPath());
         EXPECT_EQ(signInWith(heldUser, heldPassword), L"");
         EXPECT_EQ(f.cardPanel.currentCard, L"Home");
