@@ -150,6 +150,10 @@ void MainFrame::onTimer(std::uintptr_t timerId) {
         return;
     }
     stopTimer(backupNoticeTimer);
+    // A file that could not be opened has had its own message, which says what to do; a note
+    // that "the program works as usual" would only contradict it.
+    if (!databaseOpened)
+        return;
     platform::messageBox(hwnd, backupFailureText(backup.error), L"Backup",
                          platform::MB_OK | platform::MB_ICONWARNING);
 }

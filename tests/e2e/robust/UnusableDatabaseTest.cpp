@@ -120,6 +120,11 @@ TEST_F(UnusableDatabase, ATextFileIsNamedAndLeftAlone) {
     const std::string before = readBytes(file_);
     start();
     expectMessageBox("not-a-database");
+    // No second box (the daily backup's) tells the user all is well after all.
+    sleepFor(1s);
+    auto r =
+        runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Backup$"}, x_.display(), 5s);
+    EXPECT_TRUE(r.exitCode != 0 || r.output.empty()) << "a backup notice was shown";
     stop();
     EXPECT_EQ(readBytes(file_), before);
 }
