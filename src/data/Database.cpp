@@ -517,6 +517,10 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
         list.counted = true;
     }
     total = list.total;
+    // Inside a caller's transaction the count may include rows a rollback takes away again,
+    // and a rollback leaves no trace in the versions: such a count is used once only.
+    if (sqlite3_get_autocommit(db) == 0 && !ownTransaction)
+        list.counted = false;
 
     if (list.keyed && pageSize > 0 && offset >= 0) {
         std::int64_t count = pageSize;
