@@ -15,6 +15,8 @@
 // The files (every table filled with the given number of rows) are built once into a cache
 // directory (TV_BENCH_CACHE or <build>/bench-cache) and reused by later runs.
 
+#include "ListsFile.h"
+
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/Text.h"
@@ -66,53 +68,13 @@ const List kLists[] = {
      false},
 };
 
-// Fills every table with `rows` rows: names from syllables (many share a name), dates over
-// about ten years (a few hundred rows a day at 10^6), invoices spread over 100 clients.
-bool buildFile(const std::filesystem::path& path, std::int64_t rows, std::wstring& error) {
-    if (std::filesystem::exists(path))
-        return true;
-    std::filesystem::create_directories(path.parent_path());
-    const auto partial = std::filesystem::path(path.string() + ".partial");
-    std::filesystem::remove(partial);
-    if (!Database::open(fromUtf8(partial.string())))
-        return false;
-    createSchema();
-    const std::string n = std::to_string(rows);
-    const std::string series =
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + ") ";
-    const std::string syllables = "substr('ankarobelimunasotekaripadu', 1 + (i * 7) % 23, 3) || "
-                                  "substr('ankarobelimunasotekaripadu', 1 + (i * 13) % 21, 4)";
-    const std::string date = "date('2015-01-01', '+' || ((i * 7919) % 3650) || ' days')";
-    const std::string sql =
-        "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;" + series +
-        "INSERT INTO clients(name, telephone, contactname, contacttelephone, addressline1, "
-        "addressline2, realclientname) SELECT " +
-        syllables +
-        " || ' ' || (i % 97), '555-' || i, 'Contact ' || i, '555-9' || i, i || ' "
-        "Main Street', 'Springfield', 'Client ' || i || ' Ltd' FROM n;" +
-        series +
-        "INSERT INTO invoices(clientid, startdate, enddate, paytype, hourlyrate, paid) SELECT "
-        "i % 100, " +
-        date + ", " + date + ", 'Hourly', '80', 'false' FROM n;" + series +
-        "INSERT INTO payments(paymentdate, amount, invoiceno, clientid) SELECT " + date +
-        ", (i % 500) * 10.0, i, i % 100 FROM n;" + series +
-        "INSERT INTO passwords(accountname, username, email, password) SELECT " + syllables +
-        ", 'user' || i, 'user' || i || '@example.org', 'secret' || i FROM n; COMMIT;";
-    const bool ok = Database::execute(fromUtf8(sql), error);
-    Database::close();
-    if (!ok)
-        return false;
-    std::filesystem::rename(partial, path);
-    return true;
-}
-
 bool openFile(std::int64_t rows, benchmark::State& state) {
     static std::int64_t openRows = -1;
     if (openRows == rows && Database::isOpen())
         return true;
-    const auto path = cacheDir() / ("tallyvane-lists-" + std::to_string(rows) + "-v1.db");
+    const auto path = cacheDir() / gen::listsFileName(rows);
     std::wstring error;
-    if (!buildFile(path, rows, error) || !Database::open(fromUtf8(path.string()))) {
+    if (!gen::buildListsFile(path, rows, error) || !Database::open(fromUtf8(path.string()))) {
         state.SkipWithError(("cannot prepare " + path.string() + ": " + toUtf8(error)).c_str());
         return false;
     }
@@ -177,6 +139,10 @@ void Layer(benchmark::State& state, const List& list, Kind kind) {
     RowSet rows;
     std::wstring error;
     std::int64_t total = 0;
+    // Untimed: the view placed in the middle, where the steps start, with the pages read on the
+    // way in the cache (as they would be for every other way of reading the list).
+    Database::queryPage(select, kPage, steps.total / 2, orderBy, list.descending, error, rows,
+                        total);
     for (auto _ : state) {
         if (kind == JumpToMiddle) {
             state.PauseTiming();
@@ -212,6 +178,12 @@ void Before(benchmark::State& state, const List& list, Kind kind) {
     const std::string order =
         std::string(" ORDER BY ") + list.orderBy + (list.descending ? " DESC" : " ASC");
     RowSet rows;
+    {
+        // Untimed: the same walk to the middle once, so the cache holds what it reads.
+        const std::string warm =
+            select + order + " LIMIT 30 OFFSET " + std::to_string(steps.total / 2);
+        sqlite3_exec(db, warm.c_str(), toWideRow, &rows, nullptr);
+    }
     for (auto _ : state) {
         rows.clear();
         RowSet counted;
@@ -291,6 +263,8 @@ void Raw(benchmark::State& state, const List& list, Kind kind) {
     std::string lastKey;
     std::int64_t lastRowid = 0;
     // Where the steps start: the page at the middle.
+    sqlite3_bind_int64(fromEnd.get(), 1, std::max<std::int64_t>(0, total - total / 2 - kPage));
+    readPage(fromEnd.get(), columnCount, rows, lastKey, lastRowid); // untimed, as above
     sqlite3_bind_int64(fromStart.get(), 1, total / 2);
     readPage(fromStart.get(), columnCount, rows, lastKey, lastRowid);
     Steps steps{kind, total};
