@@ -7,6 +7,7 @@
 // the database is then filled behind the program's back, and every measured start signs in and
 // opens Clients, Timesheet, Invoices, Payments and Passwords in turn, stepping each list's page.
 // Also reported: the CPU the program used in the two seconds after all that (idle: zero).
+// TV_BENCH_SHOTS=<dir> leaves a screenshot of the last screen visited there.
 
 #include "ListsFile.h"
 #include "XWatcher.h"
@@ -199,6 +200,13 @@ void visitScreens(benchmark::State& state, const char* program) {
             for (const char* key : {"Next", "Next", "End", "Prior", "Home"})
                 xdo({"key", key});
             std::this_thread::sleep_for(300ms);
+        }
+        if (const char* shots = std::getenv("TV_BENCH_SHOTS"); shots && *shots) {
+            // What the last screen showed, for a person to check that the visits happened.
+            const std::string cmd = "DISPLAY=" + server->display() + " import -window root '" +
+                                    shots + "/bench-memory-last-screen.png' >/dev/null 2>&1";
+            if (std::system(cmd.c_str()) != 0)
+                std::fprintf(stderr, "no screenshot\n");
         }
         const long before = cpuTicks(pid);
         std::this_thread::sleep_for(2s);
