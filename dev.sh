@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tallyvane developer entry point.
-#   ./dev.sh run     install what is missing, build, start the program
+#   ./dev.sh run     install what is missing, build the program (only it), start it
+#                    (./dev.sh run --help: what follows "run" goes to the program)
 #   ./dev.sh test    install what is missing (packages, the de_DE.UTF-8 locale the tests use),
 #                    build with sanitizers, run every test
 #   ./dev.sh build   install what is missing and build (no sanitizers)
@@ -15,6 +16,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config git
     libsqlite3-dev libgtk-3-dev libxdamage-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick locales
+    librsvg2-common desktop-file-utils appstream python3 sqlite3
 )
 
 # Tests read and write numbers under a locale whose decimal separator is a comma.
@@ -64,8 +66,14 @@ setup() {
     fi
 }
 
+# configure_and_build DIR [--target NAME] [CMAKE OPTIONS...]
 configure_and_build() {
     local dir=$1; shift
+    local target=()
+    if [ "${1:-}" = --target ]; then
+        target=(--target "$2")
+        shift 2
+    fi
     local gen=()
     command -v ninja >/dev/null && gen=(-G Ninja)
     if [ ! -f "$dir/CMakeCache.txt" ]; then
@@ -73,26 +81,25 @@ configure_and_build() {
     else
         cmake -S "$here" -B "$dir" "$@" >/dev/null
     fi
-    cmake --build "$dir" -j "$jobs"
+    cmake --build "$dir" -j "$jobs" "${target[@]}"
 }
 
 cmd=${1:-}
 case "$cmd" in
 run)
     setup
-    configure_and_build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=OFF
+    # Only the program: the test suites and benchmarks wait for `./dev.sh test` and `build`.
+    configure_and_build "$here/build" --target tallyvane -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE=OFF
     exe="$here/build/src/app/tallyvane"
-    if [ ! -x "$exe" ]; then
-        echo "Built the libraries and tests; the program itself (tallyvane) is not part of the build yet."
-        exit 0
-    fi
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    shift
+    # With options the program works without a window (backups, exports, invoice PDFs).
+    if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         echo "Tallyvane needs a graphical display and none is set (DISPLAY is empty)." >&2
         echo "Run it from a desktop session, or on a virtual one:  xvfb-run -a ./dev.sh run" >&2
         exit 1
     fi
     cd "$start_dir"
-    exec "$exe"
+    exec "$exe" "$@"
     ;;
 test)
     setup

@@ -4,6 +4,7 @@
 #include "vault/Base64.h"
 #include "vault/Cipher.h"
 #include "vault/Sha256.h"
+#include "vault/VaultSeal.h"
 
 #include <locale.h>
 #include <wctype.h>
@@ -15,7 +16,6 @@ namespace tv {
 std::wstring currentAccountId;
 std::wstring currentUserName;
 std::wstring currentPasswordHash;
-std::wstring vaultKeyText;
 
 void clearCurrentAccount() {
     currentAccountId.clear();
@@ -109,6 +109,15 @@ bool storeSignInHash(const std::wstring& hash, std::wstring& error) {
     return Database::execute(L"UPDATE users SET password='" + sqlEscape(hash) + L"' WHERE id=" +
                                  sqlId(currentAccountId),
                              error);
+}
+
+bool storeSignInHashAndRekeyVault(const std::wstring& hash, const std::wstring& oldKeyText,
+                                  const std::wstring& newKeyText, std::wstring& error) {
+    Transaction transaction;
+    if (!transaction.begin(error) || !storeSignInHash(hash, error) ||
+        rekeyVault(oldKeyText, newKeyText, error) < 0)
+        return false;
+    return transaction.commit(error);
 }
 
 } // namespace tv

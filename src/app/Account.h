@@ -4,6 +4,8 @@
 // The four values are set by the sign-in panel (at sign-in and at account creation) and by the
 // password change; they are kept at logout, so the next sign-in and the vault find them again.
 
+#include "vault/VaultKey.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,10 +17,10 @@ extern std::wstring currentAccountId;
 extern std::wstring currentUserName;
 // The account's stored sign-in hash (64 hexadecimal digits).
 extern std::wstring currentPasswordHash;
-// The key text of the account's vault entries (deriveVaultKeyText of user name and hash).
-extern std::wstring vaultKeyText;
+// The fourth value, the key text of the account's vault entries (deriveVaultKeyText of user name
+// and hash), belongs to the vault: vault/VaultKey.h.
 
-// Empties the four values (a fresh process starts like this).
+// Empties the four values, vaultKeyText included (a fresh process starts like this).
 void clearCurrentAccount();
 
 // The typed user name without blanks, tabs and line feeds at either end; carriage returns and
@@ -64,5 +66,11 @@ PasswordMatch matchSignInPassword(std::wstring_view password, std::wstring_view 
 // Writes `hash` as the signed-in account's password (the row of currentAccountId). False with
 // SQLite's message on failure.
 bool storeSignInHash(const std::wstring& hash, std::wstring& error);
+
+// Stores `hash` as above and re-seals the vault from `oldKeyText` to `newKeyText`, in one
+// transaction: a failure of either leaves the stored hash and every vault entry as they were,
+// with SQLite's message in `error`.
+bool storeSignInHashAndRekeyVault(const std::wstring& hash, const std::wstring& oldKeyText,
+                                  const std::wstring& newKeyText, std::wstring& error);
 
 } // namespace tv

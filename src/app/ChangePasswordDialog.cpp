@@ -5,6 +5,7 @@
 #include "platform/System.h"
 #include "toolkit/ToolTip.h"
 #include "vault/Cipher.h"
+#include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
 
 namespace tv {
@@ -94,25 +95,22 @@ void ChangePasswordDialog::accept() {
     }
 
     const std::wstring hash = hashSignInPassword(fresh);
+    const std::wstring newKeyText = deriveVaultKeyText(currentUserName, hash);
     std::wstring error;
-    if (!storeSignInHash(hash, error)) {
+    if (!storeSignInHashAndRekeyVault(hash, vaultKeyText, newKeyText, error)) {
         platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
         return;
     }
     currentPasswordHash = hash;
-    vaultKeyText = deriveVaultKeyText(currentUserName, hash);
+    vaultKeyText = newKeyText;
     if (canClose())
         endModal(1);
 }
 
 bool changeSignInPassword(Component* owner) {
-    const std::wstring oldKeyText = vaultKeyText;
     ChangePasswordDialog dialog;
     dialog.showModal(owner);
-    if (dialog.result != 1)
-        return false;
-    rekeyVault(oldKeyText, vaultKeyText);
-    return true;
+    return dialog.result == 1;
 }
 
 } // namespace tv

@@ -7,10 +7,12 @@
 #include "billing/ClientsComponent.h"
 #include "billing/InvoicesComponent.h"
 #include "billing/PaymentsComponent.h"
+#include "billing/TimesheetComponent.h"
 #include "toolkit/ButtonMenu.h"
 #include "toolkit/CardPanel.h"
 #include "toolkit/GridPanel.h"
 #include "toolkit/Toolbar.h"
+#include "vault/PasswordsComponent.h"
 
 namespace tv {
 
@@ -34,10 +36,10 @@ public:
     CardPanel cards;
     ClientsComponent clientsScreen;
     // The other work screens arrive with their own modules; until then their cards are empty.
-    GridPanel timesheetScreen;
+    TimesheetComponent timesheetScreen;
     InvoicesComponent invoicesScreen;
     PaymentsComponent paymentsScreen;
-    GridPanel passwordsScreen;
+    PasswordsComponent passwordsScreen;
     HomePanelListener* listener = nullptr;
 
     void buildContent() override;

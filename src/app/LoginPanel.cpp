@@ -7,6 +7,7 @@
 #include "toolkit/Theme.h"
 #include "toolkit/ToolTip.h"
 #include "vault/Cipher.h"
+#include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
 
 namespace tv {
@@ -127,14 +128,14 @@ void LoginPanel::signIn() {
         // Until that is stored the account stays shut: signing in on the shared hash would keep
         // it open to every such password without the user knowing.
         const std::wstring oldKeyText = deriveVaultKeyText(userName, currentPasswordHash);
+        const std::wstring newKeyText = deriveVaultKeyText(userName, hash);
         std::wstring error;
-        if (!storeSignInHash(hash, error)) {
+        if (!storeSignInHashAndRekeyVault(hash, oldKeyText, newKeyText, error)) {
             platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
             return;
         }
         currentPasswordHash = hash;
-        vaultKeyText = deriveVaultKeyText(userName, hash);
-        rekeyVault(oldKeyText, vaultKeyText);
+        vaultKeyText = newKeyText;
     } else {
         vaultKeyText = deriveVaultKeyText(userName, hash);
     }

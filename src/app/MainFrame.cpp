@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/Text.h"
+#include "platform/Styles.h"
 #include "platform/System.h"
 #include "toolkit/Theme.h"
 #include "vault/Cipher.h"
@@ -12,6 +14,14 @@ MainFrame::MainFrame() : Frame(L"Zovozure Duvuradod") {
     setApplicationKeyText(std::wstring(standardApplicationKeyText));
     theme().applyDark();
     setTitle(windowTitle);
+    // The copy is taken before the schema statements (or anything else) touch the file.
+    std::error_code ec;
+    std::filesystem::path database = std::filesystem::absolute(databaseFile, ec);
+    if (ec)
+        database = databaseFile;
+    backup = runDailyBackup(database, platform::utcMsFromSystemTime(platform::getSystemTime()));
+    if (!backup.error.empty())
+        startTimer(backupNoticeTimer, 10);
     databaseOpened = Database::open(databaseFile);
     if (databaseOpened)
         createSchema();
@@ -45,6 +55,22 @@ bool MainFrame::onSignedIn() {
 bool MainFrame::onLogout() {
     cardPanel.showCard(L"Login");
     return true;
+}
+
+std::wstring MainFrame::backupFailureText(const std::wstring& error) {
+    return L"The daily backup of the database could not be made: " + error +
+           L".\n\nYour data is unchanged and the program works as usual; the backup is tried "
+           L"again at the next start.";
+}
+
+void MainFrame::onTimer(std::uintptr_t timerId) {
+    if (timerId != backupNoticeTimer) {
+        Frame::onTimer(timerId);
+        return;
+    }
+    stopTimer(backupNoticeTimer);
+    platform::messageBox(hwnd, backupFailureText(backup.error), L"Backup",
+                         platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 int runFrame(Frame& frame, platform::Size screen) {

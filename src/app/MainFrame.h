@@ -1,9 +1,12 @@
 #pragma once
 // MainFrame: the program's one top-level window. Constructing it sets the application key
 // text, applies the "dark" colours (the theme file read at creation has the last word), titles
-// the window and opens Tallyvane.db in the working directory, creating the schema there. Its
-// content is a card panel with the sign-in card "Login" and the navigation card "Home".
+// the window, makes the daily backup of an existing Tallyvane.db (app/Backup.h) and only then
+// opens Tallyvane.db in the working directory, creating the schema there. Its content is a card
+// panel with the sign-in card "Login" and the navigation card "Home". A backup that fails does
+// not stop the program: a message box says so once, when the window is up.
 
+#include "app/Backup.h"
 #include "app/HomePanel.h"
 #include "app/LoginPanel.h"
 #include "platform/Geometry.h"
@@ -27,12 +30,19 @@ public:
     LoginPanel loginPanel; // the "Login" card
     HomePanel homePanel;   // the "Home" card
     bool databaseOpened = false;
+    BackupOutcome backup; // the start-up backup: made, or why it failed
+
+    static constexpr std::uintptr_t backupNoticeTimer = 1;
+    // The text of the message box about a failed backup.
+    static std::wstring backupFailureText(const std::wstring& error);
 
     void buildContent() override;
     // Sign-in succeeded: show the home card. Always true.
     bool onSignedIn() override;
     // The user logged out: show the sign-in card. Always true.
     bool onLogout() override;
+    // Shows the message about a failed backup once the window is on the screen.
+    void onTimer(std::uintptr_t timerId) override;
 };
 
 // The program after the backend is installed: builds the main frame over the screen, runs it

@@ -1,13 +1,45 @@
-// The program entry: open the display and run the main frame. Arguments are ignored.
+// The program entry. Without arguments: open the display and run the main frame. With an option
+// (app/CommandLine.h): do that one job without a window and exit with its status.
 
+#include "app/CommandLine.h"
 #include "app/MainFrame.h"
+#include "data/Text.h"
 #include "platform/Platform.h"
 #include "platform/backends/gtk/GtkBackend.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
-int main() {
+namespace {
+
+int runWithoutWindow(const std::vector<std::string>& args) {
+    tv::CommandLine line;
+    std::string error;
+    if (!tv::parseCommandLine(args, line, error)) {
+        std::fprintf(stderr, "tallyvane: %s\n", error.c_str());
+        return tv::exitUsage;
+    }
+    std::error_code ec;
+    std::filesystem::path database = std::filesystem::absolute(tv::MainFrame::databaseFile, ec);
+    if (ec)
+        database = tv::MainFrame::databaseFile;
+    std::string out, err;
+    const int status = tv::runCommandLine(line, tv::fromUtf8(database.string()), out, err);
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    if (std::fflush(stdout) != 0 && status == tv::exitDone)
+        return tv::exitFailed;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1)
+        return runWithoutWindow(std::vector<std::string>(argv + 1, argv + argc));
+
     std::string error;
     if (!tv::platform::installGtkBackend(&error)) {
         std::fprintf(stderr, "tallyvane: %s\n", error.c_str());

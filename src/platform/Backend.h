@@ -119,6 +119,9 @@ public:
     virtual PrintOutcome print(SurfaceId owner, const PrintRequest& request) = 0;
     virtual std::wstring clipboardText() = 0;
     virtual bool setClipboardText(const std::wstring& text) = 0;
+    // Text that must not outlive its use (a password): never handed to a clipboard manager to
+    // keep after the program ends, and marked for managers with a history to leave out.
+    virtual bool setClipboardSecret(const std::wstring& text) = 0;
 };
 
 } // namespace tv::platform

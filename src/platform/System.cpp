@@ -314,6 +314,11 @@ bool setClipboardText(std::wstring_view text) {
     return b && b->setClipboardText(std::wstring(text));
 }
 
+bool setClipboardSecret(std::wstring_view text) {
+    Backend* b = backendOrNull();
+    return b && b->setClipboardSecret(std::wstring(text));
+}
+
 PrintOutcome print(Hwnd owner, const PrintRequest& request) {
     Backend* b = backendOrNull();
     if (!b || !request.render) {

@@ -66,6 +66,10 @@ int messageBox(Hwnd owner, std::wstring_view text, std::wstring_view title, std:
 
 std::wstring getClipboardText();
 bool setClipboardText(std::wstring_view text);
+// Puts a secret (a password) on the clipboard: it goes with the program instead of being handed
+// to a clipboard manager, and managers that keep a history are asked to leave it out. Whoever
+// copies it also clears it (setClipboardText of the empty text) once it has served.
+bool setClipboardSecret(std::wstring_view text);
 
 // ---- Printing -------------------------------------------------------------------------------
 // The printer while a job runs. Coordinates are device pixels at dpi(), which is also the Dc's

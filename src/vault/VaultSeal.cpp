@@ -53,15 +53,16 @@ std::wstring revealVaultPassword(std::wstring_view stored, std::wstring_view key
     return decipherText(innerCipher, keyPart);
 }
 
-int rekeyVault(std::wstring_view oldKeyText, std::wstring_view newKeyText) {
+int rekeyVault(std::wstring_view oldKeyText, std::wstring_view newKeyText, std::wstring& error) {
     RowSet rows;
-    std::wstring error;
-    if (!Database::query(L"SELECT id, password FROM passwords", error, rows))
+    std::wstring ignored;
+    if (!Database::query(L"SELECT id, password FROM passwords", ignored, rows))
         return 0;
 
-    // One transaction: the walk is quick even for a large vault, and an interruption leaves
-    // every entry under one key text instead of some under each.
-    const bool inTransaction = Database::execute(L"BEGIN TRANSACTION", error);
+    // Either every entry moves to the new key text or none does: a vault half under each key
+    // text would leave the user unable to tell which entries still open.
+    Transaction own;
+    const bool owned = own.begin(ignored); // fails when the caller already holds one
     int resealed = 0;
     for (const Row& row : rows) {
         if (row.size() < 2)
@@ -75,14 +76,18 @@ int rekeyVault(std::wstring_view oldKeyText, std::wstring_view newKeyText) {
         const std::wstring sql = L"UPDATE passwords SET password='" +
                                  sqlEscape(sealVaultPassword(plain, newKeyText)) + L"' WHERE id=" +
                                  sqlId(row[0]);
-        if (Database::execute(sql, error))
-            ++resealed;
+        if (!Database::execute(sql, error))
+            return -1;
+        ++resealed;
     }
-    if (inTransaction && !Database::execute(L"COMMIT", error)) {
-        Database::execute(L"ROLLBACK", error);
-        return 0;
-    }
+    if (owned && !own.commit(error))
+        return -1;
     return resealed;
+}
+
+int rekeyVault(std::wstring_view oldKeyText, std::wstring_view newKeyText) {
+    std::wstring ignored;
+    return rekeyVault(oldKeyText, newKeyText, ignored);
 }
 
 } // namespace tv

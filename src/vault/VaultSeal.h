@@ -23,9 +23,12 @@ std::wstring revealVaultPassword(std::wstring_view stored, std::wstring_view key
 
 // Re-seals, under `newKeyText`, every entry of the `passwords` table that was sealed under
 // `oldKeyText`; entries of other key texts and entries that do not open are left as they are.
-// Runs after a sign-in password change. Errors are not reported: a row that could not be
-// written keeps its old sealing (and its envelope still names that key text). Answers the
-// number of entries re-sealed.
+// Runs after a sign-in password change. Answers the number of entries re-sealed, or -1 with
+// SQLite's message in `error` when an entry could not be written. The walk is all or nothing:
+// without a transaction of the caller's it runs in one of its own, rolled back on failure; inside
+// the caller's transaction the caller rolls back (so the new hash and the vault stay together).
+// A database without a vault table has nothing to re-seal (0).
+int rekeyVault(std::wstring_view oldKeyText, std::wstring_view newKeyText, std::wstring& error);
 int rekeyVault(std::wstring_view oldKeyText, std::wstring_view newKeyText);
 
 } // namespace tv

@@ -1,12 +1,15 @@
 // The home screen: its toolbar and menu, the empty card area after the first sign-in, switching
-// between the work screens, "Change Password" with the vault's re-keying and a refused store, and
-// "Profile".
+// between the work screens, "Change Password" with the vault's re-keying and a refused store,
+// the Passwords card showing an entry before and after such a change, and "Profile".
 
 #include "ShellTestSupport.h"
 
 #include "app/ChangePasswordDialog.h"
 #include "billing/ContractorProfile.h"
+#include "vault/PasswordDialog.h"
 #include "vault/VaultSeal.h"
+
+#include <sqlite3.h>
 
 namespace tv::test {
 namespace {
@@ -161,56 +164,73 @@ TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
     EXPECT_EQ(vaultPassword(entry), sealedBefore);
 }
 
+// The new hash and the re-sealed vault are stored together: a refusal of either (the hash, or
+// the second vault entry after the first was re-sealed) leaves both exactly as they were.
 TEST_F(HomeTest, AFailedStoreOfTheNewPasswordKeepsTheDialogOpenAndChangesNothing) {
-    const std::wstring hashBefore = currentPasswordHash;
-    const std::wstring keyBefore = vaultKeyText;
-    const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw", keyBefore);
-    const std::wstring bank = addVaultEntry(L"Bank", L"bank-pw", keyBefore);
-    const RowSet vaultBefore = rows(L"SELECT id, password FROM passwords ORDER BY id");
-    std::wstring error;
-    ASSERT_TRUE(Database::execute(L"CREATE TRIGGER refuse_password BEFORE UPDATE ON users "
-                                  L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END",
-                                  error));
+    struct Case {
+        const wchar_t* what;
+        const wchar_t* trigger;
+    };
+    const Case cases[] = {
+        {L"the hash", L"CREATE TRIGGER refuse BEFORE UPDATE ON users "
+                      L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END"},
+        {L"the second vault entry",
+         L"CREATE TRIGGER refuse BEFORE UPDATE ON passwords WHEN OLD.accountname='Bank' "
+         L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.what));
+        const std::wstring hashBefore = currentPasswordHash;
+        const std::wstring keyBefore = vaultKeyText;
+        const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw", keyBefore);
+        const std::wstring bank = addVaultEntry(L"Bank", L"bank-pw", keyBefore);
+        const RowSet vaultBefore = rows(L"SELECT id, password FROM passwords ORDER BY id");
+        std::wstring error;
+        ASSERT_TRUE(Database::execute(L"DROP TRIGGER IF EXISTS refuse", error));
+        ASSERT_TRUE(Database::execute(c.trigger, error));
 
-    bool stillOpen = false;
-    std::size_t boxesWhileOpen = 0;
-    driver.queue([&] {
-        auto* dialog = findOpenDialog<ChangePasswordDialog>();
-        ASSERT_NE(dialog, nullptr);
-        replaceText(dialog->currentField, L"Secret1!");
-        // Eight characters: the shortest new password the rules let through.
-        replaceText(dialog->newField, L"New2!abc");
-        replaceText(dialog->confirmField, L"New2!abc");
-        hideBalloon();
-        driver.click(dialog->okButton.hwnd);
-        stillOpen = platform::isWindow(dialog->getHandle()) &&
-                    platform::isWindowVisible(dialog->getHandle());
-        boxesWhileOpen = driver.messageBoxes().size();
-        EXPECT_EQ(balloon(), L"");
-        EXPECT_EQ(dialog->newField.getText(), L"New2!abc");
-        driver.click(dialog->cancelButton.hwnd);
-    });
-    clickToolbarButton(L"Change Password");
+        const std::size_t boxesBefore = driver.messageBoxes().size();
+        bool stillOpen = false;
+        std::size_t boxesWhileOpen = 0;
+        driver.queue([&] {
+            auto* dialog = findOpenDialog<ChangePasswordDialog>();
+            ASSERT_NE(dialog, nullptr);
+            replaceText(dialog->currentField, L"Secret1!");
+            // Eight characters: the shortest new password the rules let through.
+            replaceText(dialog->newField, L"New2!abc");
+            replaceText(dialog->confirmField, L"New2!abc");
+            hideBalloon();
+            driver.click(dialog->okButton.hwnd);
+            stillOpen = platform::isWindow(dialog->getHandle()) &&
+                        platform::isWindowVisible(dialog->getHandle());
+            boxesWhileOpen = driver.messageBoxes().size() - boxesBefore;
+            EXPECT_EQ(balloon(), L"");
+            EXPECT_EQ(dialog->newField.getText(), L"New2!abc");
+            driver.click(dialog->cancelButton.hwnd);
+        });
+        clickToolbarButton(L"Change Password");
 
-    EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(boxesWhileOpen, 1u);
-    ASSERT_EQ(driver.messageBoxes().size(), 1u);
-    const auto& box = driver.messageBoxes()[0].request;
-    EXPECT_EQ(box.text, L"the disk refused");
-    EXPECT_EQ(box.title, L"");
-    EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(boxesWhileOpen, 1u);
+        ASSERT_EQ(driver.messageBoxes().size(), boxesBefore + 1);
+        const auto& box = driver.messageBoxes().back().request;
+        EXPECT_EQ(box.text, L"the disk refused");
+        EXPECT_EQ(box.title, L"");
+        EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
 
-    EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{hashBefore}}));
-    EXPECT_EQ(currentPasswordHash, hashBefore);
-    EXPECT_EQ(vaultKeyText, keyBefore);
-    EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), vaultBefore);
-    EXPECT_EQ(revealVaultPassword(vaultPassword(mail), vaultKeyText), L"mail-pw");
-    EXPECT_EQ(revealVaultPassword(vaultPassword(bank), vaultKeyText), L"bank-pw");
+        EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{hashBefore}}));
+        EXPECT_EQ(currentPasswordHash, hashBefore);
+        EXPECT_EQ(vaultKeyText, keyBefore);
+        EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), vaultBefore);
+        EXPECT_EQ(revealVaultPassword(vaultPassword(mail), vaultKeyText), L"mail-pw");
+        EXPECT_EQ(revealVaultPassword(vaultPassword(bank), vaultKeyText), L"bank-pw");
+        EXPECT_NE(sqlite3_get_autocommit(Database::nativeHandle()), 0);
 
-    // The old password still opens the account; the refused one does not.
-    clickToolbarButton(L"Logout");
-    EXPECT_EQ(signIn(L"Alice", L"New2!abc"), L"Invalid credentials");
-    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+        // The old password still opens the account; the refused one does not.
+        clickToolbarButton(L"Logout");
+        EXPECT_EQ(signIn(L"Alice", L"New2!abc"), L"Invalid credentials");
+        EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    }
 }
 
 TEST_F(HomeTest, AChangedPasswordReKeysTheVaultAndReplacesTheOldOne) {
@@ -261,6 +281,55 @@ TEST_F(HomeTest, ProfileEditsTheVendorLinesOfTheInvoicePage) {
     EXPECT_TRUE(loadContractorProfile(stored));
     EXPECT_EQ(stored,
               (ContractorProfile{L"Vendor Co", L"Alice Smith", L"1 High St", L"Townsville"}));
+}
+
+TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
+    chooseMenuEntry(L"Passwords");
+    PasswordsComponent& vault = home().passwordsScreen;
+    ASSERT_TRUE(showing(vault));
+    EXPECT_EQ(platform::getWindowRect(vault.hwnd), platform::getWindowRect(home().cards.hwnd));
+
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<PasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        replaceText(dialog->accountField, L"Mail");
+        replaceText(dialog->userField, L"alice");
+        replaceText(dialog->passwordField, L"mail-pw");
+        replaceText(dialog->confirmField, L"mail-pw");
+        driver.click(dialog->okButton.hwnd);
+    });
+    driver.click(vault.addButton.hwnd);
+    ASSERT_EQ(vault.grid.rowCount(), 1);
+
+    // Show Password for the selected entry: the text of the message box, or "" for none.
+    auto show = [&] {
+        driver.pump();
+        const platform::Rect r = vault.grid.rows.at(0).hitRect;
+        driver.click(vault.grid.hwnd, Point{r.left + 20, (r.top + r.bottom) / 2});
+        const std::size_t before = driver.messageBoxes().size();
+        driver.click(vault.showButton.hwnd);
+        return driver.messageBoxes().size() == before ? std::wstring()
+                                                      : driver.messageBoxes().back().request.text;
+    };
+    EXPECT_EQ(show(), L"Password  = mail-pw");
+
+    // The page stays loaded while the sign-in password changes and the entry is re-sealed.
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ChangePasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        replaceText(dialog->currentField, L"Secret1!");
+        replaceText(dialog->newField, L"Brand New 2");
+        replaceText(dialog->confirmField, L"Brand New 2");
+        driver.click(dialog->okButton.hwnd);
+    });
+    clickToolbarButton(L"Change Password");
+    ASSERT_EQ(currentPasswordHash, hashSignInPassword(L"Brand New 2"));
+    EXPECT_EQ(show(), L"Password  = mail-pw");
+
+    clickToolbarButton(L"Logout");
+    ASSERT_EQ(signIn(L"Alice", L"Brand New 2"), L"");
+    EXPECT_TRUE(showing(vault));
+    EXPECT_EQ(show(), L"Password  = mail-pw");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "vault/Cipher.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
@@ -130,6 +131,29 @@ TEST_F(VaultSealTest, RekeyingResealsTheEntriesOfTheOldKeyTextAndNothingElse) {
 
     // Re-keying again from the old key text finds nothing left to do.
     EXPECT_EQ(rekeyVault(aliceKey, aliceNewKey), 0);
+}
+
+// A refused write part-way through re-seals nothing: the entries already done are rolled back,
+// on the function's own transaction as on the caller's.
+TEST_F(VaultSealTest, AFailedRekeyLeavesEveryEntryAsItWas) {
+    addEntry(L"Mail", sealVaultPassword(L"mail", aliceKey));
+    addEntry(L"Bank", sealVaultPassword(L"bank", aliceKey));
+    exec(L"CREATE TRIGGER refuse BEFORE UPDATE ON passwords WHEN OLD.accountname='Bank' "
+         L"BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const RowSet before = rows(L"SELECT id, password FROM passwords ORDER BY id");
+
+    std::wstring error;
+    EXPECT_EQ(rekeyVault(aliceKey, aliceNewKey, error), -1);
+    EXPECT_EQ(error, L"refused");
+    EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), before);
+
+    Transaction callers;
+    ASSERT_TRUE(callers.begin(error));
+    error.clear();
+    EXPECT_EQ(rekeyVault(aliceKey, aliceNewKey, error), -1);
+    EXPECT_EQ(error, L"refused");
+    // The caller's transaction is still open, for the caller to roll back.
+    EXPECT_EQ(sqlite3_get_autocommit(Database::nativeHandle()), 0);
 }
 
 TEST_F(VaultSealTest, RekeyingWithoutAVaultTableChangesNothing) {

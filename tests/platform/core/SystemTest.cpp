@@ -107,6 +107,15 @@ TEST_F(System, ClipboardKeepsTextAndTheHostLearnsWhereTheCaretIs) {
               Rect::fromSize(15, 12, 1, 16));
 }
 
+TEST_F(System, ASecretOnTheClipboardReadsAsTextAndIsMarkedUntilReplaced) {
+    EXPECT_TRUE(setClipboardSecret(L"p\u00E4ss'\u5BC6"));
+    EXPECT_EQ(getClipboardText(), L"p\u00E4ss'\u5BC6");
+    EXPECT_TRUE(driver.backend().clipboardIsSecret());
+    EXPECT_TRUE(setClipboardText(L""));
+    EXPECT_EQ(getClipboardText(), L"");
+    EXPECT_FALSE(driver.backend().clipboardIsSecret());
+}
+
 TEST_F(System, TheClockConvertsToUtcCalendarTime) {
     struct Case {
         std::int64_t ms;

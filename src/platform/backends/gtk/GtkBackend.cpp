@@ -7,12 +7,14 @@
 #include "platform/Platform.h"
 #include "platform/backends/gtk/GtkInternal.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 
 namespace tv::platform {
 
@@ -85,6 +87,7 @@ public:
     PrintOutcome print(SurfaceId owner, const PrintRequest& request) override;
     std::wstring clipboardText() override;
     bool setClipboardText(const std::wstring& text) override;
+    bool setClipboardSecret(const std::wstring& text) override;
 
     // ---- called by the signal handlers ----
     void push(InputEvent ev) { events_.push_back(std::move(ev)); }
@@ -768,6 +771,67 @@ bool GtkBackendImpl::setClipboardText(const std::wstring& text) {
     gtk_clipboard_set_text(c, bytes.c_str(), static_cast<gint>(bytes.size()));
     // Hand the text to a clipboard manager, if one runs, so it outlives the program.
     gtk_clipboard_set_can_store(c, nullptr, 0);
+    return true;
+}
+
+namespace {
+
+constexpr guint kSecretHintInfo = 1; // the target that says "do not keep this"
+
+struct TargetListUnref {
+    void operator()(GtkTargetList* l) const noexcept {
+        if (l)
+            gtk_target_list_unref(l);
+    }
+};
+
+struct TargetTable {
+    GtkTargetEntry* entries = nullptr;
+    gint count = 0;
+    TargetTable() = default;
+    TargetTable(const TargetTable&) = delete;
+    TargetTable& operator=(const TargetTable&) = delete;
+    ~TargetTable() {
+        if (entries)
+            gtk_target_table_free(entries, count);
+    }
+};
+
+void provideSecret(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer data) {
+    if (info == kSecretHintInfo) {
+        static constexpr char hint[] = "secret";
+        gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                               reinterpret_cast<const guchar*>(hint), sizeof hint - 1);
+        return;
+    }
+    const auto* text = static_cast<const std::string*>(data);
+    gtk_selection_data_set_text(selection, text->c_str(), static_cast<gint>(text->size()));
+}
+
+// GTK lets go of the secret (another owner took the clipboard): wipe and free our copy.
+void dropSecret(GtkClipboard*, gpointer data) {
+    auto* text = static_cast<std::string*>(data);
+    std::fill(text->begin(), text->end(), '\0');
+    delete text;
+}
+
+} // namespace
+
+bool GtkBackendImpl::setClipboardSecret(const std::wstring& text) {
+    GtkClipboard* c = gtk_clipboard_get_for_display(display_, GDK_SELECTION_CLIPBOARD);
+    const std::unique_ptr<GtkTargetList, TargetListUnref> targets(gtk_target_list_new(nullptr, 0));
+    gtk_target_list_add_text_targets(targets.get(), 0);
+    // The hint clipboard managers with a history honour (KDE's Klipper and others).
+    gtk_target_list_add(targets.get(), gdk_atom_intern_static_string("x-kde-passwordManagerHint"),
+                        0, kSecretHintInfo);
+    TargetTable table;
+    table.entries = gtk_target_table_new_from_list(targets.get(), &table.count);
+    auto owned = std::make_unique<std::string>(utf8(text));
+    if (!gtk_clipboard_set_with_data(c, table.entries, static_cast<guint>(table.count),
+                                     provideSecret, dropSecret, owned.get()))
+        return false;
+    owned.release(); // GTK hands it to dropSecret when the clipboard changes hands
+    // No gtk_clipboard_set_can_store here: the secret ends with the program.
     return true;
 }
 

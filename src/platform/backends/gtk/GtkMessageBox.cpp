@@ -2,11 +2,17 @@
 #include "platform/Styles.h"
 #include "platform/backends/gtk/GtkInternal.h"
 
+#include <memory>
+
 namespace tv::platform::gtkb {
 
 namespace {
 
 constexpr int kRetryResponse = 1; // GTK has no stock answer for "Retry"
+
+struct ListFree {
+    void operator()(GList* list) const noexcept { g_list_free(list); }
+};
 
 // GTK 3 message boxes show no icon by themselves; ours say at a glance what kind of message
 // it is, as people expect from an error or a question.
@@ -85,6 +91,15 @@ int runMessageBox(GtkWindow* owner, const MessageBoxRequest& request) {
         gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog.get()), image);
         G_GNUC_END_IGNORE_DEPRECATIONS
     }
+    // The text can be selected and copied, as people expect of a message they may need to quote
+    // (a database error, say); the answer buttons keep the first focus.
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog.get()));
+    const std::unique_ptr<GList, ListFree> texts(gtk_container_get_children(GTK_CONTAINER(area)));
+    for (GList* item = texts.get(); item; item = item->next)
+        if (GTK_IS_LABEL(item->data))
+            gtk_label_set_selectable(GTK_LABEL(item->data), TRUE);
+    if (GtkWidget* first = gtk_dialog_get_widget_for_response(d, firstAnswer))
+        gtk_widget_grab_focus(first);
     gtk_window_set_title(GTK_WINDOW(dialog.get()), utf8(request.title).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog.get()),
                             owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);

@@ -75,6 +75,12 @@ public:
     std::wstring clipboardText() override { return clipboard_; }
     bool setClipboardText(const std::wstring& text) override {
         clipboard_ = text;
+        clipboardSecret_ = false;
+        return true;
+    }
+    bool setClipboardSecret(const std::wstring& text) override {
+        clipboard_ = text;
+        clipboardSecret_ = true;
         return true;
     }
 
@@ -106,6 +112,8 @@ public:
     void setScreenSize(Size s) { screen_ = s; }
     void setCursorPosition(Point p) { cursor_ = p; }
     const std::vector<std::uint32_t>& beeps() const { return beeps_; }
+    // Whether the clipboard's text was put there as a secret.
+    bool clipboardIsSecret() const { return clipboardSecret_; }
 
     // Message boxes take the queued answers in order. Without one, a box with one button is
     // answered with it, any other with its cancelling answer (IDCANCEL, or IDNO for Yes/No),
@@ -142,6 +150,7 @@ private:
     std::vector<PrintRecord> prints_;
     std::string printDir_;
     std::wstring clipboard_;
+    bool clipboardSecret_ = false;
 };
 
 } // namespace tv::platform

@@ -1,0 +1,45 @@
+#pragma once
+// The program's command line. Without arguments the program opens its window; with one of the
+// options below it does that one job without a window and ends:
+//   --backup FILE                 a consistent copy of the database in FILE
+//   --export TABLE FILE           a table as CSV (app/CsvExport.h)
+//   --invoice-pdf ID FILE         the invoice page of invoice ID as a PDF (app/InvoicePdf.h)
+//   --help, --version
+// The database is Tallyvane.db in the working directory, as for the window; the jobs only read
+// it. A value may also follow its option after "=" (--backup=FILE); FILE "-" is the standard
+// output, which then carries the file alone (a database copy cannot go there). Exit status:
+// 0 done, 1 the job failed (nothing was written), 2 the command line was wrong (a one-line
+// message says how).
+
+#include <string>
+#include <vector>
+
+namespace tv {
+
+constexpr int exitDone = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+
+struct CommandLine {
+    enum class Action { StartProgram, Help, Version, Backup, Export, InvoicePdf };
+    Action action = Action::StartProgram;
+    std::string table;     // --export
+    std::string invoiceId; // --invoice-pdf: digits
+    std::string file;      // --backup, --export, --invoice-pdf
+};
+
+// Reads the arguments after the program's name. False with a one-line `error` (without the
+// program's name) for an unknown option, a missing or extra argument, an unknown table or an
+// invoice id that is not a number.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
+
+std::string usageText();   // the --help text
+std::string versionText(); // the --version line
+
+// Does what `line` asks (any action but StartProgram) with the database file `database`.
+// Messages for people go to `out` (results) and `err` (failures, one line each); the answer is
+// the exit status.
+int runCommandLine(const CommandLine& line, const std::wstring& database, std::string& out,
+                   std::string& err);
+
+} // namespace tv

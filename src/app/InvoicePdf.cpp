@@ -1,0 +1,261 @@
+#include "app/InvoicePdf.h"
+
+#include "billing/Records.h"
+#include "billing/TimesheetReportDialog.h"
+#include "data/Database.h"
+#include "data/PendingFile.h"
+#include "data/Text.h"
+#include "platform/Dc.h"
+#include "platform/Platform.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "toolkit/Frame.h"
+
+#include <cairo-pdf.h>
+
+#include <clocale>
+#include <langinfo.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace tv {
+
+namespace {
+
+using platform::Size;
+
+constexpr int printDpi = 300;
+
+// A print job's printer: one PDF file of the given paper, pages as the job starts them.
+class PdfPrinter : public platform::PrintTarget {
+public:
+    PdfPrinter(PendingFile& file, Size paper) : paper_(paper) {
+        const double unit = 72.0 / printDpi;
+        surface_.reset(cairo_pdf_surface_create_for_stream(
+            &PdfPrinter::write, &file, paper_.width * unit, paper_.height * unit));
+        platform::Dc::Target t;
+        t.surface = surface_.get();
+        t.logPixelsY = printDpi;
+        t.unitsPerPixel = unit;
+        dc_ = platform::Dc(t);
+    }
+    ~PdfPrinter() override { finish(); }
+
+    // Completes the file; false when Cairo could not write it.
+    bool finish() {
+        dc_ = platform::Dc();
+        if (surface_)
+            cairo_surface_finish(surface_.get());
+        return ok();
+    }
+    bool ok() const {
+        return surface_ && cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
+    }
+    std::wstring status() const {
+        return fromUtf8(cairo_status_to_string(surface_ ? cairo_surface_status(surface_.get())
+                                                        : CAIRO_STATUS_NULL_POINTER));
+    }
+    int pages() const { return pages_; }
+
+    platform::Dc& dc() override { return dc_; }
+    bool startPage() override {
+        if (inPage_ || !ok())
+            return false;
+        inPage_ = true;
+        return true;
+    }
+    bool endPage() override {
+        if (!inPage_)
+            return false;
+        inPage_ = false;
+        ++pages_;
+        if (cairo_t* cr = dc_.cairo())
+            cairo_show_page(cr);
+        else
+            cairo_surface_show_page(surface_.get());
+        return true;
+    }
+    int dpi() const override { return printDpi; }
+    Size paperSize() const override { return paper_; }
+    platform::Point printableOffset() const override { return {0, 0}; }
+
+private:
+    static cairo_status_t write(void* file, const unsigned char* data, unsigned int length) {
+        const std::string bytes(reinterpret_cast<const char*>(data), length);
+        return static_cast<PendingFile*>(file)->write(bytes) ? CAIRO_STATUS_SUCCESS
+                                                             : CAIRO_STATUS_WRITE_ERROR;
+    }
+
+    Size paper_;
+    platform::SurfacePtr surface_;
+    platform::Dc dc_;
+    bool inPage_ = false;
+    int pages_ = 0;
+};
+
+// The headless backend whose print "dialog" always prints, onto the one pending file.
+class PdfBackend : public platform::HeadlessBackend {
+public:
+    PdfBackend(PendingFile& file, Size paper) : file_(file), paper_(paper) {}
+
+    int pages = 0;
+    bool printed = false;
+    std::wstring failure;
+
+    platform::PrintOutcome print(platform::SurfaceId,
+                                 const platform::PrintRequest& request) override {
+        const Size paper = request.proposeLandscape ? Size{paper_.height, paper_.width} : paper_;
+        PdfPrinter printer(file_, paper);
+        if (!printer.ok()) {
+            failure = file_.error().empty() ? L"cannot write the PDF file: " + printer.status()
+                                            : file_.error();
+            if (request.failureReason)
+                *request.failureReason = failure;
+            return platform::PrintOutcome::Failed;
+        }
+        if (request.render)
+            request.render(printer);
+        pages = printer.pages();
+        if (!printer.finish()) {
+            failure = file_.error().empty() ? L"cannot write the PDF file: " + printer.status()
+                                            : file_.error();
+            if (request.failureReason)
+                *request.failureReason = failure;
+            return platform::PrintOutcome::Failed;
+        }
+        printed = true;
+        return platform::PrintOutcome::Printed;
+    }
+
+private:
+    PendingFile& file_;
+    Size paper_;
+};
+
+// An invisible owner for the dialog, as the main frame is in the program.
+class HostFrame : public Frame {
+public:
+    HostFrame() : Frame(L"Tallyvane") { runsMessageLoop = false; }
+    void buildContent() override {}
+};
+
+// Leaves the windowing layer and the database as they were found, on every way out.
+struct JobScope {
+    ~JobScope() {
+        platform::resetPlatform();
+        Database::close();
+    }
+};
+
+bool loadInvoice(const std::string& invoiceId, InvoiceRecord& invoice, std::wstring& error) {
+    RowSet rows;
+    if (!Database::query(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
+                         L"overtimerate, fixedrate, paid, paiddate FROM invoices WHERE id=" +
+                             sqlId(fromUtf8(invoiceId)),
+                         error, rows))
+        return false;
+    if (rows.empty() || rows.front().size() < 10)
+        return false;
+    const Row& r = rows.front();
+    invoice = InvoiceRecord{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9]};
+    return true;
+}
+
+} // namespace
+
+Size paperForLocaleSize(int widthMm, int heightMm) {
+    if (widthMm == 216 && heightMm == 279)
+        return {2550, 3300}; // 8.5 x 11 in
+    return {2480, 3508};     // 210 x 297 mm
+}
+
+Size localePaper() {
+    // Only the paper category follows the environment: numbers keep the "C" form the program
+    // writes everywhere.
+    const char* previous = std::setlocale(LC_PAPER, nullptr);
+    const std::string saved = previous ? previous : "C";
+    std::setlocale(LC_PAPER, "");
+    // glibc answers the paper's sizes in millimetres, as the int value of the pointer.
+    const auto width =
+        static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+    const auto height =
+        static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+    std::setlocale(LC_PAPER, saved.c_str());
+    return paperForLocaleSize(width, height);
+}
+
+InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string& invoiceId,
+                                 const std::string& file, Size paper, std::wstring& error,
+                                 int* pages) {
+    struct stat st {};
+    if (::stat(toUtf8(database).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = L"there is no database file " + database;
+        return InvoicePdfResult::NoDatabase;
+    }
+    JobScope scope;
+    if (!Database::open(database)) {
+        error = L"cannot open the database file " + database;
+        return InvoicePdfResult::NoDatabase;
+    }
+    // The page is only read from the file; nothing this job does may change it.
+    std::wstring ignored;
+    Database::execute(L"PRAGMA query_only=1", ignored);
+
+    InvoiceRecord invoice;
+    if (!loadInvoice(invoiceId, invoice, error)) {
+        error = error.empty() ? L"there is no invoice " + fromUtf8(invoiceId)
+                              : L"cannot read invoice " + fromUtf8(invoiceId) + L": " + error;
+        return InvoicePdfResult::NoInvoice;
+    }
+
+    PendingFile out(file, PendingFile::defaultMode());
+    if (!out.ok()) {
+        error = out.error();
+        return InvoicePdfResult::Failed;
+    }
+
+    auto owned = std::make_unique<PdfBackend>(out, paper);
+    PdfBackend& backend = *owned;
+    platform::resetPlatform();
+    platform::setBackend(std::move(owned));
+
+    HostFrame host;
+    const Size screen = platform::screenSize();
+    if (!host.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31})) {
+        error = L"cannot compose the page";
+        return InvoicePdfResult::Failed;
+    }
+    TimesheetReportDialog dialog(invoice);
+    std::wstring printError;
+    bool ran = false;
+    // Once the dialog is up and idle, print as its Print button does, then close it.
+    backend.setIdleHandler([&] {
+        if (ran)
+            return false;
+        ran = true;
+        if (!dialog.report.print(printError) && printError.empty())
+            printError = L"the page could not be printed";
+        dialog.endModal(0);
+        return true;
+    });
+    dialog.showModal(&host);
+    backend.setIdleHandler(nullptr);
+    host.destroyWindow();
+
+    if (!ran || !backend.printed || !printError.empty()) {
+        error = !printError.empty()        ? printError
+                : !backend.failure.empty() ? backend.failure
+                                           : L"the page could not be composed";
+        return InvoicePdfResult::Failed;
+    }
+    if (!out.commit()) {
+        error = out.error();
+        return InvoicePdfResult::Failed;
+    }
+    if (pages)
+        *pages = backend.pages;
+    return InvoicePdfResult::Written;
+}
+
+} // namespace tv

@@ -1,0 +1,447 @@
+#include "billing/TimesheetComponent.h"
+
+#include "billing/InvoiceDetailsDialog.h"
+#include "billing/InvoicesDialog.h"
+#include "billing/TimesheetEntryDialog.h"
+#include "billing/TimesheetReportDialog.h"
+#include "data/Database.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "toolkit/Dates.h"
+
+#include <chrono>
+
+namespace tv {
+
+namespace {
+
+constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
+
+// A date as the program stores it: exactly YYYY-MM-DD of a day that exists. parseDate alone
+// would also take "2024-3-1" or "2024-03-01x", which can never match a stored work date.
+bool readStoredDate(const std::wstring& text, int& year, int& month, int& day) {
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    if (text.size() != 10 || !parseDate(text, y, m, d) || formatDate(y, m, d) != text)
+        return false;
+    year = y;
+    month = m;
+    day = d;
+    return true;
+}
+
+// Reads the stored invoice `id`. False when the query fails; `found` says whether it exists.
+bool readInvoice(const std::wstring& id, InvoiceRecord& record, bool& found) {
+    RowSet rows;
+    std::wstring error;
+    if (!Database::query(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
+                         L"overtimerate, fixedrate, paid, paiddate FROM invoices WHERE id=" +
+                             sqlId(id),
+                         error, rows))
+        return false;
+    found = !rows.empty() && rows.front().size() >= 10;
+    if (found) {
+        const Row& row = rows.front();
+        record = InvoiceRecord{row[0], row[1], row[2], row[3], row[4],
+                               row[5], row[6], row[7], row[8], row[9]};
+    }
+    return true;
+}
+
+std::chrono::sys_days dayNumber(int year, int month, int day) {
+    return std::chrono::sys_days{std::chrono::year{year} / std::chrono::month{unsigned(month)} /
+                                 std::chrono::day{unsigned(day)}};
+}
+
+} // namespace
+
+int periodDayLimit(const std::wstring& startdate, const std::wstring& enddate) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (sameYearMonth(startdate, enddate) && parseDate(startdate, year, month, day))
+        return daysInMonth(year, month);
+    return 28;
+}
+
+bool listPeriodDays(const std::wstring& clientid, const std::wstring& invoiceid,
+                    const std::wstring& startdate, const std::wstring& enddate, int dayLimit,
+                    std::vector<TimesheetDay>& days, std::wstring& message) {
+    auto notADate = [&message](const std::wstring& text) {
+        message = L"The period's date \"" + text +
+                  L"\" is not a valid date of the form YYYY-MM-DD; no days can be shown.";
+        return false;
+    };
+    int sy = 0, sm = 0, sd = 0;
+    int ey = 0, em = 0, ed = 0;
+    if (!readStoredDate(startdate, sy, sm, sd))
+        return notADate(startdate);
+    if (!readStoredDate(enddate, ey, em, ed))
+        return notADate(enddate);
+
+    const std::chrono::sys_days first = dayNumber(sy, sm, sd);
+    const std::chrono::sys_days last = dayNumber(ey, em, ed);
+    const long long count = last < first ? 0 : (last - first).count() + 1;
+    if (count > dayLimit) {
+        message = L"Number of days between the start and the end dates cannot exceed " +
+                  std::to_wstring(dayLimit) + L" days.";
+        return false;
+    }
+
+    std::vector<TimesheetDay> list;
+    list.reserve(static_cast<std::size_t>(count));
+    for (std::chrono::sys_days date = first; date <= last; date += std::chrono::days{1}) {
+        const std::chrono::year_month_day ymd{date};
+        TimesheetDay day;
+        day.clientid = clientid;
+        day.invoiceid = invoiceid;
+        day.year = int(ymd.year());
+        day.month = int(unsigned(ymd.month()));
+        day.day = int(unsigned(ymd.day()));
+        day.workdate = formatDate(day.year, day.month, day.day);
+        list.push_back(std::move(day));
+    }
+    days = std::move(list);
+    return true;
+}
+
+TimesheetComponent::TimesheetComponent() {
+    typeName = L"TimesheetComponent";
+    title.setFont(18, L"Arial");
+    editHoursButton.colorStyle = 5;
+    clearHoursButton.colorStyle = 4;
+    printButton.colorStyle = 10;
+    createInvoiceButton.colorStyle = 2;
+    editInvoiceButton.colorStyle = 5;
+    for (Button* button : {&editHoursButton, &clearHoursButton, &printButton, &createInvoiceButton,
+                           &editInvoiceButton})
+        button->actionListener = this;
+    selectedClientCaption.textAlignment = 0;
+    clientNameLabel.textAlignment = 0;
+    clientNameLabel.customBackground = true;
+    clientNameLabel.backgroundColor = 0xFFFFFF;
+    clientNameLabel.customText = true;
+    clientNameLabel.textColor = 0x000000;
+    clientNameLabel.border = true;
+    grid.rowDoubleClickListener = this;
+}
+
+void TimesheetComponent::buildContent() {
+    removeAll();
+    add(&title, 0, 0, 4, 1);
+    add(&grid, 0, 1, 4, 10);
+    add(&editHoursButton, 0, 11);
+    add(&clearHoursButton, 1, 11);
+    add(&printButton, 3, 11);
+    add(&createInvoiceButton, 5, 1, 2, 1);
+    add(&editInvoiceButton, 5, 2, 2, 1);
+    add(&selectedClientCaption, 5, 3, 2, 1);
+    add(&clientNameLabel, 5, 4, 2, 1);
+    setColumns({110, 110, -1, 110, 10, 100, 100});
+    std::vector<int> rowSpecs(12, 35);
+    rowSpecs.insert(rowSpecs.end(), 9, 30);
+    rowSpecs.push_back(-1);
+    rowSpecs.push_back(30);
+    setRows(rowSpecs);
+
+    if (grid.columns.empty()) {
+        grid.addColumn(L"workdate", L"Work Date", true, 1, 0);
+        grid.addColumn(L"dayofweek", L"Day", true, 1, 0);
+        grid.addColumn(L"regularhours", L"Regular Hours", true, 1, 0);
+        grid.addColumn(L"overtimehours", L"Overtime Hours", true, 1, 0);
+        grid.addColumn(L"id", L"ID", false, 1, -1);
+        grid.addColumn(L"clientid", L"Client ID", false, 0, -1);
+        grid.addColumn(L"invoiceid", L"Invoice ID", false, 0, -1);
+    }
+    onSize();
+    grid.refresh();
+}
+
+bool TimesheetComponent::buildPeriodDays(const std::wstring& clientid,
+                                         const std::wstring& invoiceid,
+                                         const std::wstring& startdate, const std::wstring& enddate,
+                                         int dayLimit) {
+    std::wstring message;
+    if (listPeriodDays(clientid, invoiceid, startdate, enddate, dayLimit, days, message))
+        return true;
+    showMessage(message, L"", platform::MB_ICONERROR);
+    return false;
+}
+
+void TimesheetComponent::loadPeriod(const std::wstring& clientid, const std::wstring& invoiceid,
+                                    const std::wstring& startdate, const std::wstring& enddate) {
+    // Loading the period shown again (after a save) keeps the rows the user was looking at.
+    const bool samePeriod = !days.empty() && days.front().invoiceid == invoiceid &&
+                            days.front().workdate == startdate && days.back().workdate == enddate;
+    const std::int64_t firstShown = grid.pageStart;
+    if (!buildPeriodDays(clientid, invoiceid, startdate, enddate,
+                         periodDayLimit(startdate, enddate))) {
+        // The rows shown belong to another period; keeping them would let hours be saved under
+        // the current invoice for days outside its period.
+        days.clear();
+        fillGrid();
+        return;
+    }
+
+    RowSet stored;
+    std::wstring error;
+    if (Database::query(L"SELECT id, workdate, regularhours, overtimehours, clientid FROM "
+                        L"timesheet WHERE clientid=" +
+                            sqlId(clientid) + L" AND invoiceid=" + sqlId(invoiceid) +
+                            L" AND workdate>=" + sqlText(startdate) + L" AND workdate<=" +
+                            sqlText(enddate) + L" ORDER BY workdate ASC",
+                        error, stored)) {
+        for (const Row& row : stored) {
+            if (row.size() < 4)
+                continue;
+            for (TimesheetDay& day : days) {
+                if (day.workdate == row[1]) {
+                    day.id = row[0];
+                    day.regularhours = row[2];
+                    day.overtimehours = row[3];
+                    break;
+                }
+            }
+        }
+    }
+    fillGrid();
+    if (samePeriod && firstShown > 0 && firstShown < grid.rowCount())
+        grid.onScroll(static_cast<int>(firstShown));
+}
+
+void TimesheetComponent::fillGrid() {
+    grid.clearRows();
+    for (const TimesheetDay& day : days) {
+        const std::int64_t row = grid.addRow();
+        grid.setCellByName(row, L"id", day.id);
+        grid.setCellByName(row, L"dayofweek", dayOfWeekName(day.year, day.month, day.day));
+        grid.setCellByName(row, L"workdate", day.workdate);
+        grid.setCellByName(row, L"regularhours", day.regularhours);
+        grid.setCellByName(row, L"overtimehours", day.overtimehours);
+        grid.setCellByName(row, L"clientid", day.clientid);
+        grid.setCellByName(row, L"invoiceid", day.invoiceid);
+    }
+    if (grid.selectedRow >= grid.rowCount())
+        grid.selectedRow = -1;
+    grid.refresh();
+}
+
+void TimesheetComponent::reloadCurrentPeriod() {
+    loadPeriod(invoice.clientid, invoice.id, invoice.startdate, invoice.enddate);
+}
+
+void TimesheetComponent::clearCurrentInvoice() {
+    invoice = InvoiceRecord{};
+    clientName.clear();
+    clientNameLabel.setText(clientName);
+    days.clear();
+    grid.selectedRow = -1;
+    fillGrid();
+}
+
+void TimesheetComponent::onAction(ActionEvent& event) {
+    if (event.sourceId == editHoursButton.id) {
+        const std::int64_t row = selectedDayRow();
+        if (row < 0)
+            showMessage(noSelectionMessage, L"", platform::MB_ICONWARNING);
+        else
+            editHours(row);
+    } else if (event.sourceId == clearHoursButton.id) {
+        clearHours();
+    } else if (event.sourceId == printButton.id) {
+        printInvoice();
+    } else if (event.sourceId == createInvoiceButton.id) {
+        createInvoice();
+    } else if (event.sourceId == editInvoiceButton.id) {
+        editInvoice();
+    }
+}
+
+void TimesheetComponent::onRowDoubleClick(RowEvent& event) {
+    if (event.sourceId != grid.id || event.row < 0 || event.row >= grid.rowCount())
+        return;
+    editHours(event.row);
+}
+
+std::int64_t TimesheetComponent::selectedDayRow() const {
+    const std::int64_t row = grid.selectedRow;
+    return row >= 0 && row < grid.rowCount() ? row : -1;
+}
+
+void TimesheetComponent::showMessage(const std::wstring& text, const std::wstring& caption,
+                                     std::uint32_t icon) {
+    platform::messageBox(getHandle(), text, caption, icon);
+}
+
+void TimesheetComponent::editHours(std::int64_t row) {
+    // The invoices screen may have deleted the invoice or moved its period since it was loaded
+    // here; hours typed now would be stored under no invoice or outside its period.
+    switch (followStoredInvoice()) {
+    case StoredInvoice::Gone:
+        showMessage(L"The invoice of this timesheet has been deleted. Choose or create an "
+                    L"invoice first.",
+                    L"", platform::MB_ICONWARNING);
+        return;
+    case StoredInvoice::Moved:
+        showMessage(L"The invoice of this timesheet has been changed; its period has been loaded "
+                    L"again. Choose the day once more.",
+                    L"", platform::MB_ICONWARNING);
+        return;
+    case StoredInvoice::Same:
+    case StoredInvoice::Unknown:
+        break;
+    }
+
+    const std::wstring id = grid.getCellByName(row, L"id");
+    const std::wstring workdate = grid.getCellByName(row, L"workdate");
+
+    TimesheetEntryDialog dialog;
+    dialog.clientName = clientName;
+    dialog.workdate = workdate;
+    dialog.regularhours = grid.getCellByName(row, L"regularhours");
+    dialog.overtimehours = grid.getCellByName(row, L"overtimehours");
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
+
+    std::wstring sql;
+    if (readId(id) <= 0) {
+        sql = L"INSERT INTO timesheet(workdate, clientid, invoiceid, regularhours, "
+              L"overtimehours) VALUES(" +
+              sqlText(workdate) + L", '" + sqlId(invoice.clientid) + L"', '" + sqlId(invoice.id) +
+              L"', " + sqlText(dialog.regularhours) + L", " + sqlText(dialog.overtimehours) + L")";
+    } else {
+        sql = L"UPDATE timesheet SET regularhours=" + sqlText(dialog.regularhours) +
+              L",overtimehours=" + sqlText(dialog.overtimehours) + L" WHERE id=" + sqlId(id);
+    }
+    std::wstring error;
+    if (Database::execute(sql, error))
+        reloadCurrentPeriod();
+    else
+        showMessage(error, L"", platform::MB_ICONERROR);
+}
+
+void TimesheetComponent::clearHours() {
+    const std::int64_t row = selectedDayRow();
+    if (row < 0) {
+        showMessage(L"Please select a row", L"", platform::MB_ICONWARNING);
+        return;
+    }
+    if (platform::messageBox(getHandle(),
+                             L"Are you sure you want to clear the selected work date hours?",
+                             L"Confirm Clearing Hours",
+                             platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+        return;
+
+    grid.setCellByName(row, L"regularhours", L"");
+    grid.setCellByName(row, L"overtimehours", L"");
+    const std::wstring id = grid.getCellByName(row, L"id");
+    if (readId(id) > 0) {
+        std::wstring error;
+        if (Database::execute(L"UPDATE timesheet SET regularhours='',overtimehours='' WHERE id=" +
+                                  sqlId(id),
+                              error)) {
+            grid.setCellByName(row, L"regularhours", L"");
+            grid.setCellByName(row, L"overtimehours", L"");
+            if (row < static_cast<std::int64_t>(days.size())) {
+                days[static_cast<std::size_t>(row)].regularhours.clear();
+                days[static_cast<std::size_t>(row)].overtimehours.clear();
+            }
+        } else {
+            showMessage(error, L"", platform::MB_ICONERROR);
+            // The hours are still stored; show them again rather than blanks.
+            reloadCurrentPeriod();
+        }
+    }
+    grid.refresh();
+}
+
+void TimesheetComponent::createInvoice() {
+    InvoiceDetailsDialog dialog(L"Create Invoice");
+    dialog.invoice = InvoiceRecord{};
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
+
+    const InvoiceRecord& created = dialog.invoice;
+    std::wstring message;
+    if (checkInvoiceOverlap(created.clientid, L"", created.startdate, created.enddate, message)) {
+        showMessage(message, L"Unable to create a new invoice", platform::MB_ICONERROR);
+        return;
+    }
+    std::wstring error;
+    if (!Database::execute(L"INSERT INTO invoices(clientid, startdate, enddate, paytype, "
+                           L"hourlyrate, overtimerate, fixedrate, paid) VALUES(" +
+                               sqlId(created.clientid) + L"," + sqlText(created.startdate) + L"," +
+                               sqlText(created.enddate) + L"," + sqlText(created.paytype) + L"," +
+                               sqlText(created.hourlyrate) + L"," + sqlText(created.overtimerate) +
+                               L"," + sqlText(created.fixedrate) + L",'N')",
+                           error)) {
+        showMessage(error, L"", platform::MB_ICONERROR);
+        return;
+    }
+    invoice = created;
+    invoice.id = std::to_wstring(Database::lastInsertId());
+    clientName = dialog.clientName;
+    clientNameLabel.setText(clientName);
+    reloadCurrentPeriod();
+}
+
+void TimesheetComponent::editInvoice() {
+    InvoicesDialog dialog;
+    dialog.showModal(this);
+    if (dialog.result == 1) {
+        invoice = dialog.invoice;
+        ClientRecord client;
+        if (loadClientRecord(invoice.clientid, client)) {
+            clientName = client.name;
+            clientNameLabel.setText(clientName);
+        }
+        reloadCurrentPeriod();
+        return;
+    }
+
+    // The dialog edits and deletes invoices in place, the current one included: follow what it
+    // left in the database, so hours are never saved under a deleted invoice or outside its
+    // period.
+    if (followStoredInvoice() == StoredInvoice::Same)
+        reloadCurrentPeriod();
+}
+
+TimesheetComponent::StoredInvoice TimesheetComponent::followStoredInvoice() {
+    if (readId(invoice.id) <= 0)
+        return StoredInvoice::Unknown;
+    InvoiceRecord stored;
+    bool found = false;
+    if (!readInvoice(invoice.id, stored, found))
+        return StoredInvoice::Unknown;
+    if (!found) {
+        clearCurrentInvoice();
+        return StoredInvoice::Gone;
+    }
+    const bool samePeriod = stored.clientid == invoice.clientid &&
+                            stored.startdate == invoice.startdate &&
+                            stored.enddate == invoice.enddate;
+    invoice = stored;
+    if (samePeriod)
+        return StoredInvoice::Same;
+    ClientRecord client;
+    if (loadClientRecord(invoice.clientid, client)) {
+        clientName = client.name;
+        clientNameLabel.setText(clientName);
+    }
+    reloadCurrentPeriod();
+    return StoredInvoice::Moved;
+}
+
+void TimesheetComponent::printInvoice() {
+    if (readId(invoice.id) <= 0) {
+        showMessage(L"No invoice is selected", L"", platform::MB_ICONWARNING);
+        return;
+    }
+    TimesheetReportDialog dialog(invoice);
+    dialog.showModal(this);
+}
+
+} // namespace tv

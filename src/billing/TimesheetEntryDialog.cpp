@@ -1,0 +1,119 @@
+#include "billing/TimesheetEntryDialog.h"
+
+#include "platform/Styles.h"
+#include "platform/System.h"
+
+#include <cstdlib>
+#include <cwctype>
+
+namespace tv {
+
+namespace {
+
+std::wstring trimmed(const std::wstring& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && std::iswspace(static_cast<wint_t>(text[first])))
+        ++first;
+    while (last > first && std::iswspace(static_cast<wint_t>(text[last - 1])))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// The value of an accepted (normalized) hour text; empty text is no hours.
+double hoursValue(const std::wstring& stored) {
+    return stored.empty() ? 0.0 : std::wcstod(stored.c_str(), nullptr);
+}
+
+} // namespace
+
+bool normalizeHours(const std::wstring& typed, std::wstring& stored) {
+    std::wstring text = trimmed(typed);
+    int digits = 0;
+    int points = 0;
+    for (wchar_t& c : text) {
+        if (c >= L'0' && c <= L'9') {
+            ++digits;
+        } else if (c == L'.' || c == L',') {
+            ++points;
+            c = L'.';
+        } else {
+            return false;
+        }
+    }
+    if (!text.empty() && (digits == 0 || points > 1))
+        return false;
+    stored = text;
+    return true;
+}
+
+std::wstring checkDayHours(const std::wstring& regularTyped, const std::wstring& overtimeTyped,
+                           std::wstring& regularStored, std::wstring& overtimeStored) {
+    static const std::wstring howToType =
+        L" must be a number of hours such as 8 or 7.5 (a comma may be used instead of the "
+        L"point), or left empty.";
+    std::wstring regular;
+    std::wstring overtime;
+    if (!normalizeHours(regularTyped, regular))
+        return L"Regular hours" + howToType;
+    if (!normalizeHours(overtimeTyped, overtime))
+        return L"Overtime hours" + howToType;
+    if (hoursValue(regular) + hoursValue(overtime) > TimesheetEntryDialog::maxHoursPerDay)
+        return L"Regular and overtime hours of one day cannot add up to more than 24 hours.";
+    regularStored = regular;
+    overtimeStored = overtime;
+    return {};
+}
+
+TimesheetEntryDialog::TimesheetEntryDialog() {
+    typeName = L"TimesheetEntryDialog";
+    setTitle(L"Timesheet Entry");
+    width = 500;
+    height = 250;
+    clientLabel.textAlignment = 0;
+    clientLabel.border = true;
+    dateLabel.textAlignment = 0;
+    dateLabel.border = true;
+    okButton.actionListener = this;
+    cancelButton.actionListener = this;
+}
+
+bool TimesheetEntryDialog::buildContent() {
+    clientLabel.text = clientName;
+    dateLabel.text = workdate;
+    regularField.setText(regularhours);
+    overtimeField.setText(overtimehours);
+
+    contentPanel.margin = 20;
+    contentPanel.add(&clientCaption, 0, 0);
+    contentPanel.add(&clientLabel, 1, 0, 4, 1);
+    contentPanel.add(&dateCaption, 0, 1);
+    contentPanel.add(&dateLabel, 1, 1, 4, 1);
+    contentPanel.add(&regularCaption, 0, 2);
+    contentPanel.add(&regularField, 1, 2);
+    contentPanel.add(&overtimeCaption, 0, 3);
+    contentPanel.add(&overtimeField, 1, 3);
+    contentPanel.add(&okButton, 3, 5);
+    contentPanel.add(&cancelButton, 4, 5);
+    contentPanel.setColumns({170, 100, -1, 80, 80});
+    contentPanel.setRows({25, 25, 25, 25, 5, 35});
+    contentPanel.onSize();
+    return true;
+}
+
+void TimesheetEntryDialog::onAction(ActionEvent& event) {
+    if (event.sourceId == okButton.id) {
+        const std::wstring warning = checkDayHours(regularField.getText(), overtimeField.getText(),
+                                                   regularhours, overtimehours);
+        if (!warning.empty()) {
+            platform::messageBox(getHandle(), warning, L"", platform::MB_ICONWARNING);
+            return;
+        }
+        endModal(1);
+    } else if (event.sourceId == cancelButton.id) {
+        if (canClose())
+            endModal(0);
+    }
+}
+
+} // namespace tv

@@ -1,0 +1,35 @@
+#pragma once
+// A database file worked on beside the shared connection, through a connection of its own:
+// consistent copies for backups, and read-only queries for exports. Neither ever creates,
+// changes or locks the file for longer than the one read it needs.
+
+#include "data/Database.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+// Copies the database file at `source` to `target` through SQLite's online backup, so the copy
+// is consistent even while another connection writes. The copy is checked (PRAGMA quick_check)
+// and only then renamed into place with mode 0600: on failure nothing is left at `target` (an
+// existing file there stays as it was) and `error` says why, e.g. when the source is missing or
+// not a database, or the target's folder cannot be written.
+bool backupDatabaseFile(const std::wstring& source, const std::wstring& target,
+                        std::wstring& error);
+
+// Runs the statements in order on the database file at `path`, opened read-only (a missing file
+// is an error, never created), inside one read transaction so that they all see the same state
+// of the file. `results` receives one RowSet per statement, collected as Database::query does.
+bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>& statements,
+                       std::wstring& error, std::vector<RowSet>& results);
+
+// The same, handing each row to `onRow` as it is read (with the index of its statement) instead
+// of collecting them, so a table of any size passes through in constant memory. `onRow`
+// answers false to stop; the call then answers false with `error` untouched.
+using RowHandler = std::function<bool(std::size_t statement, const Row& row)>;
+bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>& statements,
+                       std::wstring& error, const RowHandler& onRow);
+
+} // namespace tv

@@ -1,0 +1,256 @@
+#include "vault/PasswordsComponent.h"
+
+#include "data/Database.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "vault/PasswordDialog.h"
+#include "vault/VaultKey.h"
+#include "vault/VaultSeal.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tv {
+
+using platform::messageBox;
+
+namespace {
+
+constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
+constexpr wchar_t ctrlC = 3; // the character Ctrl+C types
+
+// The grid's own column names are the only ones that may stand in the statement.
+bool isVaultColumn(const std::wstring& name) {
+    static const std::wstring columns[] = {L"accountname", L"username", L"email", L"id",
+                                           L"password"};
+    return std::find(std::begin(columns), std::end(columns), name) != std::end(columns);
+}
+
+// Makes sure the grid holds an absolute row among its fetched rows (a selection stays while the
+// user scrolls away from it).
+void bringRowIntoView(Grid& grid, std::int64_t row) {
+    if (grid.storedIndex(row) >= 0 || row < 0 || row > std::numeric_limits<int>::max())
+        return;
+    grid.onScroll(static_cast<int>(row));
+}
+
+} // namespace
+
+void PasswordGrid::onChar(wchar_t code, bool shift, bool ctrl) {
+    if (code == ctrlC && screen) {
+        screen->copySelectedPassword();
+        return;
+    }
+    Grid::onChar(code, shift, ctrl);
+}
+
+PasswordsComponent::PasswordsComponent() {
+    typeName = L"PasswordsComponent";
+    title.setFont(18, L"Arial");
+    addButton.colorStyle = 2;
+    editButton.colorStyle = 5;
+    deleteButton.colorStyle = 4;
+    showButton.colorStyle = 3;
+    for (Button* button : {&addButton, &editButton, &deleteButton, &showButton})
+        button->actionListener = this;
+    grid.pager = this;
+    grid.rowDoubleClickListener = this;
+    grid.screen = this;
+}
+
+PasswordsComponent::~PasswordsComponent() {
+    clearCopiedPassword();
+}
+
+void PasswordsComponent::buildContent() {
+    removeAll();
+    add(&title, 0, 0, 5, 1);
+    add(&grid, 0, 1, 5, 1);
+    add(&addButton, 0, 2);
+    add(&editButton, 1, 2);
+    add(&deleteButton, 2, 2);
+    add(&showButton, 4, 2);
+    setColumns({100, 100, 100, -1, 120});
+    setRows({35, -1, 30});
+
+    if (grid.columns.empty()) {
+        grid.addColumn(L"accountname", L"Account Name", true, 3, -1);
+        grid.addColumn(L"username", L"User Name", true, 2, -1);
+        grid.addColumn(L"email", L"Email Address", true, 3, -1);
+        grid.addColumn(L"id", L"ID", false, 0, -1);
+        grid.addColumn(L"password", L"Password", false, 0, -1);
+    }
+    onSize();
+    grid.refresh();
+}
+
+bool PasswordsComponent::fetchPage(const PageRequest& request,
+                                   const std::vector<std::wstring>& columnNames,
+                                   std::vector<std::vector<std::wstring>>& rowsOut,
+                                   std::int64_t& totalOut) {
+    if (request.pageStart < 0 || columnNames.empty() ||
+        !std::all_of(columnNames.begin(), columnNames.end(), isVaultColumn))
+        return false;
+    std::wstring sql = L"SELECT ";
+    for (std::size_t i = 0; i < columnNames.size(); ++i)
+        sql += (i ? L"," : L"") + columnNames[i];
+    sql += L" FROM passwords";
+    std::wstring error;
+    Database::queryPage(sql, request.pageSize, request.pageStart, L"accountname", false, error,
+                        rowsOut, totalOut);
+    return true;
+}
+
+void PasswordsComponent::onAction(ActionEvent& event) {
+    if (event.sourceId == addButton.id) {
+        addEntry();
+    } else if (event.sourceId == editButton.id) {
+        const std::int64_t row = selectedListRow();
+        if (row < 0)
+            messageBox(getHandle(), noSelectionMessage, L"", platform::MB_ICONWARNING);
+        else
+            editEntry(row);
+    } else if (event.sourceId == deleteButton.id) {
+        deleteSelectedEntry();
+    } else if (event.sourceId == showButton.id) {
+        showSelectedPassword();
+    }
+}
+
+void PasswordsComponent::onRowDoubleClick(RowEvent& event) {
+    if (event.sourceId != grid.id || event.row < 0)
+        return;
+    editEntry(event.row);
+}
+
+std::int64_t PasswordsComponent::selectedListRow() const {
+    const std::int64_t row = grid.selectedRow;
+    return row >= 0 && row < grid.rowCount() ? row : -1;
+}
+
+std::wstring PasswordsComponent::idOf(std::int64_t row) {
+    bringRowIntoView(grid, row);
+    return grid.getCellByName(row, L"id");
+}
+
+void PasswordsComponent::addEntry() {
+    PasswordDialog dialog;
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
+    const std::wstring sql = L"INSERT INTO passwords (accountname, username, email, password) " +
+                             std::wstring(L" VALUES('") + sqlEscape(dialog.accountname) + L"','" +
+                             sqlEscape(dialog.username) + L"','" + sqlEscape(dialog.email) +
+                             L"','" + sqlEscape(sealVaultPassword(dialog.password, vaultKeyText)) +
+                             L"')";
+    std::wstring error;
+    if (Database::execute(sql, error))
+        grid.reload();
+    else
+        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+}
+
+void PasswordsComponent::editEntry(std::int64_t row) {
+    const std::wstring id = idOf(row);
+    if (readId(id) <= 0)
+        return;
+
+    PasswordDialog dialog;
+    dialog.accountname = grid.getCellByName(row, L"accountname");
+    dialog.username = grid.getCellByName(row, L"username");
+    dialog.email = grid.getCellByName(row, L"email");
+    dialog.showModal(this);
+    if (dialog.result != 1)
+        return;
+
+    const std::wstring sql = L"UPDATE passwords SET accountname='" + sqlEscape(dialog.accountname) +
+                             L"',username='" + sqlEscape(dialog.username) + L"'" + L",email='" +
+                             sqlEscape(dialog.email) + L"',password='" +
+                             sqlEscape(sealVaultPassword(dialog.password, vaultKeyText)) + L"'" +
+                             L" WHERE id=" + sqlId(id);
+    std::wstring error;
+    if (Database::execute(sql, error))
+        grid.reload();
+    else
+        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+}
+
+void PasswordsComponent::deleteSelectedEntry() {
+    const std::int64_t row = selectedListRow();
+    if (row < 0) {
+        messageBox(getHandle(), noSelectionMessage, L"", platform::MB_ICONWARNING);
+        return;
+    }
+    const std::wstring id = idOf(row);
+    if (readId(id) <= 0)
+        return;
+    if (messageBox(getHandle(), L"Are you sure you want to delete the selected password entry?",
+                   L"Confirm Deletion",
+                   platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+        return;
+    std::wstring error;
+    if (Database::execute(L"DELETE FROM passwords WHERE id=" + sqlId(id), error)) {
+        // The row number now belongs to the next entry; nothing is selected until the user
+        // picks again.
+        grid.selectedRow = -1;
+        grid.reload();
+    } else {
+        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+    }
+}
+
+std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
+    const std::wstring id = idOf(row);
+    if (readId(id) <= 0 || vaultKeyText.empty())
+        return {};
+    // The stored text as it is now, not as the page was fetched: a sign-in password change
+    // re-seals every entry after the page was loaded.
+    RowSet stored;
+    std::wstring error;
+    if (!Database::query(L"SELECT password FROM passwords WHERE id=" + sqlId(id), error, stored) ||
+        stored.empty() || stored.front().empty())
+        return {};
+    return revealVaultPassword(stored.front().front(), vaultKeyText);
+}
+
+void PasswordsComponent::showSelectedPassword() {
+    const std::int64_t row = selectedListRow();
+    if (row < 0)
+        return;
+    const std::wstring plain = plainPasswordOf(row);
+    if (plain.empty())
+        return;
+    messageBox(getHandle(), L"Password  = " + plain, L"", platform::MB_ICONINFORMATION);
+}
+
+bool PasswordsComponent::copySelectedPassword() {
+    const std::int64_t row = selectedListRow();
+    if (row < 0)
+        return false;
+    const std::wstring plain = plainPasswordOf(row);
+    if (plain.empty() || !platform::setClipboardSecret(plain))
+        return false;
+    copiedPassword_ = plain;
+    // A second copy restarts the wait: its password gets its own 30 seconds.
+    stopTimer(clipboardTimerId);
+    startTimer(clipboardTimerId, clipboardLifetimeMs);
+    return true;
+}
+
+void PasswordsComponent::onTimer(std::uintptr_t timerId) {
+    if (timerId != clipboardTimerId)
+        return;
+    stopTimer(clipboardTimerId);
+    clearCopiedPassword();
+}
+
+void PasswordsComponent::clearCopiedPassword() {
+    if (copiedPassword_.empty())
+        return;
+    // Something copied since then is the user's, not ours to remove.
+    if (platform::getClipboardText() == copiedPassword_)
+        platform::setClipboardText(L"");
+    copiedPassword_.clear();
+}
+
+} // namespace tv

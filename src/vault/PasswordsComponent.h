@@ -1,0 +1,81 @@
+#pragma once
+// PasswordsComponent: the vault screen. A paged grid of the entries in account-name order showing
+// account name, user name and e-mail address (the sealed password is fetched with the page but
+// never shown), with Add, Edit, Delete and Show Password. Entries are sealed under the signed-in
+// user's key text (vault/VaultKey.h); only entries sealed under it can be shown or copied.
+//
+// Ctrl+C on the grid copies the selected entry's plain password, and only that, to the
+// clipboard; 30 seconds later the clipboard is emptied if it still holds that password, so it
+// does not linger there. Leaving the screen behind (the program ends) empties it at once.
+
+#include "toolkit/Button.h"
+#include "toolkit/Grid.h"
+#include "toolkit/GridPanel.h"
+#include "toolkit/Label.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class PasswordsComponent;
+
+// The vault's grid: a Grid that hands Ctrl+C to its screen.
+class PasswordGrid : public Grid {
+public:
+    PasswordsComponent* screen = nullptr;
+    void onChar(wchar_t code, bool shift, bool ctrl) override;
+};
+
+class PasswordsComponent : public GridPanel,
+                           public ActionListener,
+                           public Pager,
+                           public RowDoubleClickListener {
+public:
+    // How long a copied password may stay on the clipboard.
+    static constexpr unsigned clipboardLifetimeMs = 30000;
+    static constexpr std::uintptr_t clipboardTimerId = 1;
+
+    PasswordsComponent();
+    // Empties the clipboard when it still holds a password copied here.
+    ~PasswordsComponent() override;
+
+    Label title{L"Password Entries"};
+    PasswordGrid grid;
+    Button addButton{L"Add"};
+    Button editButton{L"Edit"};
+    Button deleteButton{L"Delete"};
+    Button showButton{L"Show Password"};
+
+    void buildContent() override;
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override;
+    void onRowDoubleClick(RowEvent& event) override;
+    void onAction(ActionEvent& event) override;
+    void onTimer(std::uintptr_t timerId) override;
+
+    // Puts the selected entry's plain password on the clipboard and arms its clearing. False,
+    // leaving the clipboard as it was, without a selected entry or when the entry does not open
+    // under the current key text.
+    bool copySelectedPassword();
+
+private:
+    void addEntry();
+    void editEntry(std::int64_t row);
+    void deleteSelectedEntry();
+    void showSelectedPassword();
+    // The plain password of a list row when it opens under the current key text; empty otherwise.
+    std::wstring plainPasswordOf(std::int64_t row);
+    // The grid's selected row when it is one of the list's rows; -1 otherwise.
+    std::int64_t selectedListRow() const;
+    // The row's id cell after making sure the row is among the fetched ones.
+    std::wstring idOf(std::int64_t row);
+    // Empties the clipboard if it still holds the password copied here, and forgets it.
+    void clearCopiedPassword();
+
+    std::wstring copiedPassword_; // on the clipboard since the last copy; empty when cleared
+};
+
+} // namespace tv

@@ -1,0 +1,7 @@
+#include "vault/VaultKey.h"
+
+namespace tv {
+
+std::wstring vaultKeyText;
+
+} // namespace tv

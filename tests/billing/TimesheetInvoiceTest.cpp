@@ -1,0 +1,272 @@
+// The timesheet's current invoice through the driver against a real database file: creating an
+// invoice (its row, its id, the overlap refusal, cancelling), choosing one in the invoices
+// dialog, and following what that dialog changed or deleted while it was open.
+
+#include "BillingTestSupport.h"
+
+#include "billing/InvoiceDetailsDialog.h"
+#include "billing/InvoicesDialog.h"
+#include "billing/RecordSearchDialog.h"
+#include "billing/TimesheetComponent.h"
+#include "billing/TimesheetEntryDialog.h"
+#include "billing/TimesheetReportDialog.h"
+
+namespace tv::test {
+namespace {
+
+using platform::MessageBoxIcon;
+
+struct NewInvoice {
+    std::wstring start, end, hourlyRate, overtimeRate;
+};
+
+class TimesheetInvoiceTest : public BillingTest {
+protected:
+    void SetUp() override {
+        addClient(L"Zed Corp");
+        clientid = addClient(L"Acme");
+        open(screen);
+    }
+
+    // Create Invoice: picks the client "Acme" in the picker (first in name order), fills the
+    // period and rates, and presses OK (or Cancel).
+    void createInvoice(const NewInvoice& values, bool ok = true) {
+        driver.queue([&, ok] {
+            auto* d = findOpenDialog<InvoiceDetailsDialog>();
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(platform::getWindowText(d->getHandle()), L"Create Invoice");
+            driver.queue([&] {
+                auto* picker = findOpenDialog<RecordSearchDialog>();
+                ASSERT_NE(picker, nullptr);
+                doubleClickRow(picker->grid, 0);
+            });
+            driver.click(d->selectClientButton.hwnd);
+            d->startPicker.setDate(values.start);
+            d->endPicker.setDate(values.end);
+            d->payTypeCombo.setSelectedText(L"Hourly");
+            replaceText(d->rateField, values.hourlyRate);
+            replaceText(d->overtimeField, values.overtimeRate);
+            driver.click(ok ? d->okButton.hwnd : d->cancelButton.hwnd);
+        });
+        driver.click(screen.createInvoiceButton.hwnd);
+    }
+    // Edit Invoice: runs `inside` in the open invoices dialog, which must close it.
+    void withInvoicesDialog(const std::function<void(InvoicesDialog&)>& inside) {
+        driver.queue([&] {
+            auto* d = findOpenDialog<InvoicesDialog>();
+            ASSERT_NE(d, nullptr);
+            inside(*d);
+        });
+        driver.click(screen.editInvoiceButton.hwnd);
+        EXPECT_EQ(findOpenDialog<InvoicesDialog>(), nullptr);
+    }
+    std::wstring storeInvoice(const std::wstring& start, const std::wstring& end) {
+        exec(L"INSERT INTO invoices(clientid, startdate, enddate, paytype, hourlyrate, "
+             L"overtimerate, fixedrate, paid) VALUES(" +
+             clientid + L",'" + start + L"','" + end + L"','Hourly','10','15','','N')");
+        return std::to_wstring(Database::lastInsertId());
+    }
+    // The invoices dialog's row of an invoice id. The list starts at this year's invoices;
+    // the filter is widened first so the test does not depend on today's date.
+    std::int64_t listRow(InvoicesDialog& d, const std::wstring& id) {
+        d.invoices.startFilter.setDate(L"2000-01-01");
+        d.invoices.endFilter.setDate(L"2099-12-31");
+        d.invoices.applyFilters();
+        driver.pump();
+        Grid& g = d.invoices.grid;
+        for (std::int64_t r = 0; r < g.rowCount(); ++r)
+            if (g.getCellByName(r, L"id") == id)
+                return r;
+        ADD_FAILURE() << "invoice " << toUtf8(id) << " is not listed";
+        return -1;
+    }
+    const MessageBoxRecord& lastBox() {
+        EXPECT_FALSE(boxes().empty());
+        return boxes().back();
+    }
+
+    std::wstring clientid;
+    TimesheetComponent screen;
+};
+
+TEST_F(TimesheetInvoiceTest, CreatingAnInvoiceStoresItAndShowsItsPeriod) {
+    createInvoice({L"2024-03-01", L"2024-03-31", L"12.5", L"18.8"});
+    EXPECT_TRUE(boxes().empty());
+
+    const RowSet stored = rows(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
+                               L"overtimerate, fixedrate, paid, paiddate FROM invoices");
+    ASSERT_EQ(stored.size(), 1u);
+    const std::wstring id = stored[0][0];
+    EXPECT_EQ(stored[0], (Row{id, clientid, L"2024-03-01", L"2024-03-31", L"Hourly", L"12.5",
+                              L"18.8", L"", L"N", L""}));
+    EXPECT_EQ(screen.invoice.id, id);
+    EXPECT_EQ(screen.invoice.clientid, clientid);
+    EXPECT_EQ(screen.invoice.hourlyrate, L"12.5");
+    EXPECT_EQ(screen.clientName, L"Acme");
+    EXPECT_EQ(screen.clientNameLabel.text, L"Acme");
+    ASSERT_EQ(screen.grid.rowCount(), 31);
+    EXPECT_EQ(screen.grid.getCellByName(30, L"invoiceid"), id);
+
+    // Hours entered now belong to the new invoice.
+    driver.queue([&] {
+        auto* d = findOpenDialog<TimesheetEntryDialog>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->clientLabel.text, L"Acme");
+        replaceText(d->regularField, L"8");
+        driver.click(d->okButton.hwnd);
+    });
+    doubleClickRow(screen.grid, 0);
+    EXPECT_EQ(rows(L"SELECT workdate, clientid, invoiceid, regularhours FROM timesheet"),
+              (RowSet{{L"2024-03-01", clientid, id, L"8.0"}}));
+}
+
+TEST_F(TimesheetInvoiceTest, PrintOpensTheInvoicePageOfTheCurrentInvoiceWithItsHours) {
+    createInvoice({L"2024-03-01", L"2024-03-31", L"12.5", L"18.8"});
+    // Ten days of 8 regular hours (the first ten rows, all in view); one of them with 2.5
+    // overtime hours typed with a comma.
+    for (int day = 1; day <= 10; ++day) {
+        const bool overtime = day == 8;
+        driver.queue([&, overtime] {
+            auto* d = findOpenDialog<TimesheetEntryDialog>();
+            ASSERT_NE(d, nullptr);
+            replaceText(d->regularField, L"8");
+            if (overtime)
+                replaceText(d->overtimeField, L"2,5");
+            driver.click(d->okButton.hwnd);
+        });
+        doubleClickRow(screen.grid, day - 1);
+    }
+    EXPECT_EQ(rows(L"SELECT COUNT(*), SUM(regularhours), SUM(overtimehours) FROM timesheet"),
+              (RowSet{{L"10", L"80.0", L"2.5"}}));
+
+    std::wstring invoiceShown, amount, hours, title;
+    driver.queue([&] {
+        auto* d = findOpenDialog<TimesheetReportDialog>();
+        ASSERT_NE(d, nullptr);
+        title = platform::getWindowText(d->getHandle());
+        invoiceShown = d->invoice.id;
+        amount = d->amountDue;
+        hours = d->totalHours;
+        driver.click(d->cancelButton.hwnd);
+    });
+    driver.click(screen.printButton.hwnd);
+    EXPECT_EQ(title, L"Timesheet Report");
+    EXPECT_EQ(invoiceShown, screen.invoice.id);
+    EXPECT_EQ(hours, L"82.50");
+    EXPECT_EQ(amount, L"1047.00");
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(TimesheetInvoiceTest, AnOverlappingOrCancelledInvoiceIsNotCreated) {
+    createInvoice({L"2024-03-01", L"2024-03-31", L"12.5", L"18.8"});
+    const InvoiceRecord first = screen.invoice;
+
+    createInvoice({L"2024-03-31", L"2024-04-15", L"20", L""});
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(lastBox().request.text, L"Another invoice already exists with overlapping dates");
+    EXPECT_EQ(lastBox().request.title, L"Unable to create a new invoice");
+    EXPECT_EQ(lastBox().request.icon, MessageBoxIcon::Error);
+
+    createInvoice({L"2024-04-01", L"2024-04-30", L"20", L""}, false);
+    EXPECT_EQ(boxes().size(), 1u);
+
+    EXPECT_EQ(rows(L"SELECT COUNT(*) FROM invoices"), (RowSet{{L"1"}}));
+    EXPECT_EQ(screen.invoice, first);
+    EXPECT_EQ(screen.grid.rowCount(), 31);
+}
+
+TEST_F(TimesheetInvoiceTest, ChoosingAnInvoiceLoadsItsClientAndStoredHours) {
+    const std::wstring id = storeInvoice(L"2025-02-01", L"2025-02-28");
+    exec(L"INSERT INTO timesheet(workdate, clientid, invoiceid, regularhours, overtimehours) "
+         L"VALUES('2025-02-03'," +
+         clientid + L"," + id + L",7.5,1)");
+    withInvoicesDialog([&](InvoicesDialog& d) {
+        clickRow(d.invoices.grid, listRow(d, id));
+        driver.click(d.selectButton.hwnd);
+    });
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(screen.invoice.id, id);
+    EXPECT_EQ(screen.invoice.startdate, L"2025-02-01");
+    EXPECT_EQ(screen.clientNameLabel.text, L"Acme");
+    ASSERT_EQ(screen.grid.rowCount(), 28);
+    EXPECT_EQ(screen.grid.getCellByName(2, L"regularhours"), L"7.5");
+    EXPECT_EQ(screen.grid.getCellByName(2, L"overtimehours"), L"1.0");
+
+    // Cancel keeps the current invoice.
+    withInvoicesDialog([&](InvoicesDialog& d) { driver.click(d.cancelButton.hwnd); });
+    EXPECT_EQ(screen.invoice.id, id);
+    EXPECT_EQ(screen.grid.rowCount(), 28);
+}
+
+TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceDeletedInTheDialogIsNoLongerCurrent) {
+    const std::wstring id = storeInvoice(L"2025-03-01", L"2025-03-31");
+    withInvoicesDialog([&](InvoicesDialog& d) {
+        clickRow(d.invoices.grid, listRow(d, id));
+        driver.click(d.selectButton.hwnd);
+    });
+    ASSERT_EQ(screen.grid.rowCount(), 31);
+    clickRow(screen.grid, 3);
+
+    withInvoicesDialog([&](InvoicesDialog& d) {
+        clickRow(d.invoices.grid, listRow(d, id));
+        driver.answerMessageBox(platform::IDYES);
+        driver.click(d.deleteButton.hwnd);
+        driver.click(d.cancelButton.hwnd);
+    });
+    EXPECT_EQ(rows(L"SELECT COUNT(*) FROM invoices"), (RowSet{{L"0"}}));
+    EXPECT_EQ(screen.invoice, InvoiceRecord{});
+    EXPECT_EQ(screen.clientNameLabel.text, L"");
+    EXPECT_EQ(screen.grid.rowCount(), 0);
+
+    // Nothing is left to save hours under.
+    struct Case {
+        Button* button;
+        const wchar_t* text;
+    };
+    for (const Case& c : {Case{&screen.printButton, L"No invoice is selected"},
+                          Case{&screen.editHoursButton, L"No record is currently selected"},
+                          Case{&screen.clearHoursButton, L"Please select a row"}}) {
+        driver.click(c.button->hwnd);
+        EXPECT_EQ(lastBox().request.text, c.text);
+    }
+    EXPECT_EQ(rows(L"SELECT COUNT(*) FROM timesheet"), (RowSet{{L"0"}}));
+}
+
+TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceChangedInTheDialogIsReadAgain) {
+    const std::wstring id = storeInvoice(L"2025-03-01", L"2025-03-31");
+    const std::wstring other = addClient(L"Beta Ltd");
+    withInvoicesDialog([&](InvoicesDialog& d) {
+        clickRow(d.invoices.grid, listRow(d, id));
+        driver.click(d.selectButton.hwnd);
+    });
+    ASSERT_EQ(screen.grid.rowCount(), 31);
+
+    // Changed while the dialog was open: a shorter period, another client.
+    withInvoicesDialog([&](InvoicesDialog& d) {
+        exec(L"UPDATE invoices SET startdate='2025-03-10', enddate='2025-03-20', clientid=" +
+             other + L", hourlyrate='11' WHERE id=" + id);
+        driver.click(d.cancelButton.hwnd);
+    });
+    EXPECT_EQ(screen.invoice.startdate, L"2025-03-10");
+    EXPECT_EQ(screen.invoice.enddate, L"2025-03-20");
+    EXPECT_EQ(screen.invoice.clientid, other);
+    EXPECT_EQ(screen.invoice.hourlyrate, L"11.0");
+    EXPECT_EQ(screen.clientNameLabel.text, L"Beta Ltd");
+    ASSERT_EQ(screen.grid.rowCount(), 11);
+    EXPECT_EQ(screen.grid.getCellByName(0, L"workdate"), L"2025-03-10");
+    EXPECT_EQ(screen.grid.getCellByName(0, L"clientid"), other);
+
+    // A save now lands inside the new period under the invoice's new client.
+    driver.queue([&] {
+        auto* d = findOpenDialog<TimesheetEntryDialog>();
+        ASSERT_NE(d, nullptr);
+        replaceText(d->regularField, L"6");
+        driver.click(d->okButton.hwnd);
+    });
+    doubleClickRow(screen.grid, 0);
+    EXPECT_EQ(rows(L"SELECT workdate, clientid, invoiceid FROM timesheet"),
+              (RowSet{{L"2025-03-10", other, id}}));
+}
+
+} // namespace
+} // namespace tv::test

@@ -1,0 +1,511 @@
+// The program's whole job, done the way a new user does it: the real tallyvane on a private X
+// server, driven with xdotool from an empty directory. Create the account; add a client; on the
+// timesheet create an invoice for March 2024 (hourly 12.5, overtime 18.8); enter 8 regular hours
+// on ten days and 2.5 overtime hours on one of them; print the invoice page through the GTK print
+// dialog's "Print to File" and read the PDF back; pay the invoice on the invoices screen; see the
+// payment on the payments screen and delete it; the invoice is unpaid again. Afterwards the
+// database holds exactly the rows these steps made. A screenshot of every step goes to
+// shotsDir() as billing-flow-*.png.
+
+#include "E2eSupport.h"
+
+#include "platform/Geometry.h"
+#include "toolkit/Calendar.h"
+#include "toolkit/DateTimePicker.h"
+#include "toolkit/Dialog.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Rect;
+
+constexpr const char* kTitle = "Marrowick - Contract Billing Software";
+constexpr platform::Size kScreen{1920, 1080};
+
+// The main window stands at (5, 5), 1905 x 1025; its content area lies under the 40-pixel title
+// bar. On the home panel the cards fill what the 300-pixel menu and the 45-pixel toolbar leave.
+constexpr int kContentX = 8, kContentY = 48, kContentW = 1899, kContentH = 939;
+constexpr int kCardsX = kContentX + 305, kCardsY = kContentY + 50;
+constexpr int kCardsW = kContentW - 305, kCardsH = kContentH - 50;
+constexpr int kGridHeader = 50; // the grids' caption band
+constexpr int kRowPitch = 25;
+
+struct Span {
+    int start = 0;
+    int size = 0;
+    int middle() const { return start + size / 2; }
+    int end() const { return start + size; }
+};
+
+// The tracks of a grid-layout panel: fixed sizes, fill tracks sharing what is left (fill rows
+// never below 30), a margin around and 5 pixels between tracks.
+std::vector<Span> tracks(const std::vector<int>& specs, int total, int margin, bool rows) {
+    const int n = static_cast<int>(specs.size());
+    int fills = 0, fixed = 0;
+    for (int s : specs)
+        s < 0 ? ++fills : fixed += s;
+    int fill = 0;
+    if (fills > 0) {
+        fill = (total - 2 * margin - fixed - 5 * (n - 1)) / fills;
+        if (rows && fill < 30)
+            fill = 30;
+    }
+    std::vector<Span> out;
+    int at = margin;
+    for (int s : specs) {
+        const int size = s < 0 ? fill : s;
+        out.push_back({at, size});
+        at += size + 5;
+    }
+    return out;
+}
+
+std::vector<int> repeated(std::vector<int> head, int count, int value) {
+    head.insert(head.end(), static_cast<std::size_t>(count), value);
+    return head;
+}
+
+// A modal dialog of the program: where the toolkit places it, and its panel's tracks.
+struct DialogLayout {
+    Rect at;
+    std::vector<Span> columns, rows;
+    DialogLayout(int width, int height, const std::vector<int>& columnSpecs,
+                 const std::vector<int>& rowSpecs, int margin = 20)
+        : at(Dialog::placement(width, height, kScreen)),
+          columns(tracks(columnSpecs, at.width(), margin, false)),
+          rows(tracks(rowSpecs, at.height(), margin, true)) {}
+    // A point inside the cell (column, row): `dx` pixels in from its left edge, or its middle.
+    int x(int column, int dx = -1) const {
+        return at.left + (dx < 0 ? columns[column].middle() : columns[column].start + dx);
+    }
+    int y(int row) const { return at.top + rows[row].middle(); }
+};
+
+// The sign-in card's first-account form.
+const std::vector<Span> loginColumns = tracks({-1, 300, -1}, kContentW, 10, false);
+const std::vector<Span> firstAccountRows =
+    tracks({-1, 40, 30, 30, 30, 30, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1}, kContentH, 10, true);
+// The work screens in the card area.
+const std::vector<Span> clientsColumns = tracks({100, 100, 100, -1}, kCardsW, 10, false);
+const std::vector<Span> clientsRows = tracks({35, -1, 30}, kCardsH, 10, true);
+const std::vector<Span> timesheetColumns =
+    tracks({110, 110, -1, 110, 10, 100, 100}, kCardsW, 10, false);
+// Twelve rows of 35, nine of 30, a fill row and one of 30.
+const std::vector<Span> timesheetRows = tracks(
+    repeated(repeated(repeated(repeated({}, 12, 35), 9, 30), 1, -1), 1, 30), kCardsH, 10, true);
+const std::vector<Span> invoicesColumns = tracks({-1, 10, 100, 100}, kCardsW, 20, false);
+const std::vector<Span> invoicesRows = tracks(repeated({35}, 13, 30), kCardsH, 20, true);
+const std::vector<Span> paymentsColumns = tracks({100, 100, 100, -1}, kCardsW, 10, false);
+const std::vector<Span> paymentsRows = tracks({35, -1, 30}, kCardsH, 10, true);
+
+struct Db {
+    sqlite3* handle = nullptr;
+    explicit Db(const fs::path& path) {
+        sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~Db() { sqlite3_close(handle); }
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    using Rows = std::vector<std::vector<std::string>>;
+    Rows rows(const std::string& sql) {
+        Rows out;
+        sqlite3_exec(
+            handle, sql.c_str(),
+            [](void* o, int n, char** values, char**) {
+                std::vector<std::string> row;
+                for (int i = 0; i < n; ++i)
+                    row.push_back(values[i] ? values[i] : "");
+                static_cast<Rows*>(o)->push_back(row);
+                return 0;
+            },
+            &out, nullptr);
+        return out;
+    }
+};
+
+int currentYear() {
+    const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return static_cast<int>(std::chrono::year_month_day{today}.year());
+}
+
+class BillingFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x_.ok()) << x_.error();
+        workDir_ = makeTempDir("tv-e2e-billing");
+        dbPath_ = fs::path(workDir_) / "Tallyvane.db";
+        // Printing offers only "Print to File": no test reaches a real printer.
+        configDir_ = makeTempDir("tv-e2e-billing-config");
+        fs::create_directories(configDir_ + "/gtk-3.0");
+        std::ofstream(configDir_ + "/gtk-3.0/settings.ini")
+            << "[Settings]\ngtk-print-backends=file\n";
+    }
+    void TearDown() override {
+        if (app_ && app_->running())
+            app_->kill();
+        std::error_code ec;
+        fs::remove_all(workDir_, ec);
+        fs::remove_all(configDir_, ec);
+    }
+
+    void start() {
+        app_ = std::make_unique<Process>(
+            std::vector<std::string>{TV_PROGRAM_TALLYVANE}, workDir_, x_.display(),
+            std::vector<std::string>{"XDG_CONFIG_HOME=" + configDir_,
+                                     "CUPS_SERVER=/nonexistent/cups.sock",
+                                     "GTK_IM_MODULE=gtk-im-context-simple"});
+        ASSERT_TRUE(app_->started());
+        ASSERT_TRUE(waitForWindow(x_.display(), kTitle).has_value()) << app_->output();
+        ASSERT_TRUE(eventually([&] {
+            auto p = screenPixel(x_.display(), loginX(), kContentY + firstAccountRows[1].start + 2);
+            auto bg = screenPixel(x_.display(), kContentX + 5, kContentY + 5);
+            return p && bg && *p != *bg;
+        })) << app_->output();
+    }
+    void stop() {
+        ASSERT_TRUE(app_);
+        click(kContentX + kContentW - 5 - 12, kContentY - 40 + 20);
+        EXPECT_EQ(app_->wait(20s), std::optional<int>(0)) << app_->output();
+        app_.reset();
+    }
+
+    void click(int x, int y) {
+        ASSERT_TRUE(xdotool(x_.display(),
+                            {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
+        sleepFor(200ms);
+    }
+    void doubleClick(int x, int y) {
+        ASSERT_TRUE(xdotool(x_.display(), {"mousemove", std::to_string(x), std::to_string(y),
+                                           "click", "--repeat", "2", "--delay", "80", "1"}));
+        sleepFor(200ms);
+    }
+    void key(const std::string& keys) {
+        ASSERT_TRUE(xdotool(x_.display(), {"key", keys}));
+        sleepFor(150ms);
+    }
+    // Clicks into a text field and replaces its text.
+    void fill(int x, int y, const std::string& text) {
+        click(x, y);
+        ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "BackSpace"}));
+        if (!text.empty()) {
+            ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "30", text}));
+        }
+        sleepFor(150ms);
+    }
+    std::string shot(const std::string& name) {
+        const std::string path = shotsDir() + "/billing-flow-" + name + ".png";
+        EXPECT_TRUE(screenshot(x_.display(), path));
+        return path;
+    }
+    void waitOpen(const std::string& title) {
+        ASSERT_TRUE(waitForWindow(x_.display(), "^" + title + "$", 15s).has_value())
+            << title << " did not open\n"
+            << app_->output();
+        sleepFor(400ms);
+    }
+    void waitClosed(const std::string& title) {
+        ASSERT_TRUE(eventually(
+            [&] { return !waitForWindow(x_.display(), "^" + title + "$", 100ms).has_value(); },
+            15s))
+            << title << " did not close\n"
+            << app_->output();
+        sleepFor(300ms);
+    }
+    template <class F> void waitForDb(F condition, const std::string& what) {
+        ASSERT_TRUE(eventually([&] {
+            Db db(dbPath_);
+            return condition(db);
+        })) << what
+            << "\n"
+            << app_->output();
+    }
+
+    int loginX() const { return kContentX + loginColumns[1].middle(); }
+    void createAccount() {
+        auto y = [&](int row) { return kContentY + firstAccountRows[row].start + 12; };
+        fill(loginX(), y(3), "Casey Jones");
+        fill(loginX(), y(5), "Sunny Day 42");
+        fill(loginX(), y(7), "Sunny Day 42");
+        fill(loginX(), y(9), "casey@example.com");
+        click(loginX(), kContentY + firstAccountRows[11].middle());
+        waitForDb([](Db& db) { return !db.rows("SELECT id FROM users").empty(); },
+                  "the account was not stored");
+        sleepFor(500ms);
+    }
+    // The home panel's menu: 48-pixel entries from 10 pixels down. 0 Clients, 1 Timesheet,
+    // 2 Invoices, 3 Payments.
+    void chooseScreen(int entry) {
+        click(kContentX + 150, kContentY + 50 + 10 + 48 * entry + 21);
+        sleepFor(600ms);
+    }
+
+    // Picks a date in the drop-down calendar of the date field at `field` (screen rectangle),
+    // whose calendar shows January or any month of `shownYear` when it opens: "<<" back to the
+    // year, the month, the day.
+    void pickDate(const Rect& field, int shownYear, int year, int month, int day) {
+        click(field.left + 40, (field.top + field.bottom) / 2);
+        sleepFor(300ms);
+        const Rect popup = DateTimePicker::popupPlacement(field, kScreen);
+        const Rect client{0, 0, popup.width(), popup.height()};
+        Calendar calendar;
+        calendar.shownYear = shownYear;
+        calendar.shownMonth = 1;
+        calendar.layoutCells(client);
+        auto clickCell = [&](const Rect& cell) {
+            click(popup.left + (cell.left + cell.right) / 2,
+                  popup.top + (cell.top + cell.bottom) / 2);
+        };
+        for (int y = shownYear; y > year; --y)
+            clickCell(calendar.previousYearBox);
+        for (int y = shownYear; y < year; ++y)
+            clickCell(calendar.nextYearBox);
+        clickCell(calendar.monthCells[static_cast<std::size_t>(month - 1)]);
+        calendar.shownYear = year;
+        calendar.shownMonth = month;
+        calendar.layoutCells(client);
+        for (const Calendar::DayCell& cell : calendar.dayCells) {
+            if (cell.day == day) {
+                clickCell(cell.rect);
+                sleepFor(200ms);
+                return;
+            }
+        }
+        FAIL() << "no cell for day " << day;
+    }
+
+    // The timesheet grid's row r of the rows in view.
+    int timesheetGridX() const { return kCardsX + timesheetColumns[0].start + 60; }
+    int timesheetRowY(int visibleRow) const {
+        return kCardsY + timesheetRows[1].start + kGridHeader + kRowPitch * visibleRow + 12;
+    }
+    // Double-clicks a day's row and types its hours into the entry dialog.
+    void enterHours(int visibleRow, const std::string& regular, const std::string& overtime,
+                    const std::string& shotName = "") {
+        static const DialogLayout entry(500, 250, {170, 100, -1, 80, 80}, {25, 25, 25, 25, 5, 35});
+        doubleClick(timesheetGridX(), timesheetRowY(visibleRow));
+        waitOpen("Timesheet Entry");
+        fill(entry.x(1, 30), entry.y(2), regular);
+        fill(entry.x(1, 30), entry.y(3), overtime);
+        if (!shotName.empty())
+            shot(shotName);
+        click(entry.x(3), entry.y(5));
+        waitClosed("Timesheet Entry");
+    }
+
+    XServer x_;
+    std::string workDir_;
+    std::string configDir_;
+    fs::path dbPath_;
+    std::unique_ptr<Process> app_;
+};
+
+TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
+    const int thisYear = currentYear();
+    start();
+    shot("01-first-start");
+    createAccount();
+
+    // ---- A client, through the clients screen's Add.
+    chooseScreen(0);
+    click(kCardsX + clientsColumns[0].middle(), kCardsY + clientsRows[2].middle());
+    waitOpen("Client Information");
+    const DialogLayout clientDialog(700, 370, {160, 150, -1, 100, 100},
+                                    {25, 25, 25, 25, 25, 25, 25, 5, 35});
+    fill(clientDialog.x(1, 40), clientDialog.y(0), "Harbour Lights");
+    fill(clientDialog.x(1, 40), clientDialog.y(3), "555-0100");
+    fill(clientDialog.x(1, 40), clientDialog.y(6), "Harbour Lights Ltd.");
+    click(clientDialog.x(3), clientDialog.y(8));
+    waitForDb([](Db& db) { return !db.rows("SELECT id FROM clients").empty(); },
+              "the client was not stored");
+    sleepFor(400ms);
+    shot("02-client");
+
+    // ---- The timesheet: Create Invoice for March 2024, hourly 12.5, overtime 18.8.
+    chooseScreen(1);
+    shot("03-timesheet-empty");
+    click(kCardsX + timesheetColumns[5].end(), kCardsY + timesheetRows[1].middle());
+    waitOpen("Create Invoice");
+    const DialogLayout invoiceDialog(350, 525, {-1, 80, 80},
+                                     {25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 5, 35});
+    const int fieldLeft = invoiceDialog.at.left + invoiceDialog.columns[0].start;
+    const int fieldRight = invoiceDialog.at.left + invoiceDialog.columns[2].end();
+    click((fieldLeft + fieldRight) / 2, invoiceDialog.y(2)); // Select Client
+    waitOpen("Select Client");
+    const DialogLayout picker(1200, 700, {-1, 100, 200, 100, 100, 100}, {25, -1, 35});
+    doubleClick(picker.x(0, 60), picker.at.top + picker.rows[1].start + kGridHeader + 12);
+    waitClosed("Select Client");
+    auto pickerField = [&](int row) {
+        const int top = invoiceDialog.at.top + invoiceDialog.rows[row].start;
+        return Rect{fieldLeft, top, fieldRight, top + 25};
+    };
+    pickDate(pickerField(4), thisYear, 2024, 3, 1);
+    pickDate(pickerField(6), thisYear, 2024, 3, 31);
+    click((fieldLeft + fieldRight) / 2, invoiceDialog.y(8)); // the pay type's list
+    sleepFor(300ms);
+    key("Home");
+    key("Return"); // "Hourly"
+    fill(fieldLeft + 40, invoiceDialog.y(10), "12.5");
+    fill(fieldLeft + 40, invoiceDialog.y(12), "18.8");
+    shot("04-create-invoice");
+    click(invoiceDialog.x(1), invoiceDialog.y(14));
+    waitClosed("Create Invoice");
+    waitForDb([](Db& db) { return !db.rows("SELECT id FROM invoices").empty(); },
+              "the invoice was not stored");
+    const std::string clientId = Db(dbPath_).rows("SELECT id FROM clients")[0][0];
+    const std::string invoiceId = Db(dbPath_).rows("SELECT id FROM invoices")[0][0];
+    EXPECT_EQ(Db(dbPath_).rows("SELECT clientid, startdate, enddate, paytype, hourlyrate, "
+                               "overtimerate, paid FROM invoices"),
+              (Db::Rows{{clientId, "2024-03-01", "2024-03-31", "Hourly", "12.5", "18.8", "N"}}));
+    shot("05-timesheet-march");
+
+    // ---- Hours: 8 regular on ten working days, 2.5 overtime on the 8th. The grid shows
+    // rows 0 to 12 (1 to 13 March) at first.
+    const int firstDays[] = {1, 4, 5, 6, 7, 8, 11, 12, 13};
+    for (int day : firstDays)
+        enterHours(day - 1, "8", day == 8 ? "2.5" : "", day == 8 ? "06-entry-dialog" : "");
+    // Down moves the view by a row: five rows on, 14 March is the ninth row in view.
+    click(timesheetGridX(), timesheetRowY(0));
+    for (int i = 0; i < 5; ++i)
+        key("Down");
+    enterHours(14 - 1 - 5, "8", "");
+    waitForDb([](Db& db) { return db.rows("SELECT COUNT(*) FROM timesheet")[0][0] == "10"; },
+              "ten days were not stored");
+    sleepFor(400ms);
+    shot("07-timesheet-hours");
+    EXPECT_EQ(Db(dbPath_).rows("SELECT workdate, regularhours, overtimehours, clientid, invoiceid "
+                               "FROM timesheet ORDER BY workdate"),
+              (Db::Rows{{"2024-03-01", "8.0", "", clientId, invoiceId},
+                        {"2024-03-04", "8.0", "", clientId, invoiceId},
+                        {"2024-03-05", "8.0", "", clientId, invoiceId},
+                        {"2024-03-06", "8.0", "", clientId, invoiceId},
+                        {"2024-03-07", "8.0", "", clientId, invoiceId},
+                        {"2024-03-08", "8.0", "2.5", clientId, invoiceId},
+                        {"2024-03-11", "8.0", "", clientId, invoiceId},
+                        {"2024-03-12", "8.0", "", clientId, invoiceId},
+                        {"2024-03-13", "8.0", "", clientId, invoiceId},
+                        {"2024-03-14", "8.0", "", clientId, invoiceId}}));
+
+    // ---- Print: the invoice page, then the GTK print dialog's "Print to File".
+    click(kCardsX + timesheetColumns[3].middle(), kCardsY + timesheetRows[11].middle());
+    waitOpen("Timesheet Report");
+    sleepFor(600ms);
+    shot("08-invoice-page");
+    const DialogLayout report(1800, 1200, {-1, 80, 80}, {-1, 5, 35});
+    click(report.x(1), report.y(2));
+    waitOpen("Report");
+    shot("09-print-dialog");
+    // Tab to the printer list, Home to its first row ("Print to File", the only printer the
+    // settings allow) and Print by its mnemonic; the list fills in while the dialog is up, so
+    // this is repeated until the file is there.
+    key("Tab");
+    const std::string pdf = workDir_ + "/Report.pdf";
+    bool printed = false;
+    for (int attempt = 0; attempt < 10 && !printed; ++attempt) {
+        sleepFor(500ms);
+        ASSERT_TRUE(xdotool(x_.display(), {"key", "Home", "alt+p"}));
+        printed = eventually([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }, 3s);
+    }
+    ASSERT_TRUE(printed) << app_->output();
+    waitClosed("Report");
+    std::string text;
+    ASSERT_TRUE(eventually(
+        [&] {
+            text = runCommand({"pdftotext", "-layout", pdf, "-"}, x_.display()).output;
+            return text.find("1047.00") != std::string::npos;
+        },
+        10s))
+        << text;
+    for (const std::string expected :
+         {"82.50", "1047.00", "Harbour Lights", "2024-03-01 - 2024-03-31"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    runCommand({"pdftoppm", "-png", "-r", "60", pdf, shotsDir() + "/billing-flow-10-printed"},
+               x_.display());
+    click(report.x(2), report.y(2)); // Cancel
+    waitClosed("Timesheet Report");
+
+    // ---- The invoices screen: from 2024 on, the invoice is the only one listed; pay it.
+    chooseScreen(2);
+    const int filterLeft = kCardsX + invoicesColumns[2].start;
+    const int filterTop = kCardsY + invoicesRows[2].start;
+    pickDate(Rect{filterLeft, filterTop, filterLeft + 205, filterTop + 25}, thisYear, 2024, 1, 1);
+    const int invoicesButtonX = kCardsX + invoicesColumns[2].end();
+    click(invoicesButtonX, kCardsY + invoicesRows[10].middle()); // Apply Filter(s)
+    sleepFor(500ms);
+    const int invoicesGridTop = kCardsY + invoicesRows[1].start;
+    click(kCardsX + invoicesColumns[0].start + 40, invoicesGridTop + kGridHeader + 12);
+    shot("11-invoices");
+    click(invoicesButtonX, kCardsY + invoicesRows[12].middle()); // Pay Invoice
+    waitOpen("Post Invoice Payment");
+    const DialogLayout pay(400, 250, {-1, 80, 80}, {25, 25, 25, 25, 5, 35});
+    fill(pay.x(0, 40), pay.y(3), "1047.00");
+    shot("12-payment-dialog");
+    click(pay.x(1), pay.y(5));
+    waitClosed("Post Invoice Payment");
+    waitForDb(
+        [&](Db& db) {
+            return db.rows("SELECT paid FROM invoices") == Db::Rows{{"Y"}} &&
+                   db.rows("SELECT COUNT(*) FROM payments")[0][0] == "1";
+        },
+        "the invoice was not paid");
+    EXPECT_EQ(Db(dbPath_).rows("SELECT paymentdate, amount, invoiceno, clientid FROM payments"),
+              (Db::Rows{{"2024-04-01", "1047.0", invoiceId, clientId}}));
+    EXPECT_EQ(Db(dbPath_).rows("SELECT paiddate FROM invoices"), (Db::Rows{{"2024-04-01"}}));
+    sleepFor(400ms);
+    shot("13-invoice-paid");
+
+    // ---- The payments screen lists it; delete it.
+    chooseScreen(3);
+    const int paymentsGridTop = kCardsY + paymentsRows[1].start;
+    click(kCardsX + paymentsColumns[0].start + 40, paymentsGridTop + kGridHeader + 12);
+    shot("14-payments");
+    click(kCardsX + paymentsColumns[1].middle(), kCardsY + paymentsRows[2].middle()); // Delete
+    waitOpen("Confirm Deletion");
+    key("Return"); // Yes
+    waitForDb(
+        [](Db& db) {
+            return db.rows("SELECT COUNT(*) FROM payments")[0][0] == "0" &&
+                   db.rows("SELECT paid, ifnull(paiddate,'') FROM invoices") == Db::Rows{{"N", ""}};
+        },
+        "the payment was not deleted, or the invoice is still paid");
+    sleepFor(400ms);
+    shot("15-payment-deleted");
+    chooseScreen(2);
+    click(invoicesButtonX, kCardsY + invoicesRows[10].middle());
+    sleepFor(500ms);
+    shot("16-invoice-unpaid-again");
+
+    // ---- Exactly the rows the steps made.
+    {
+        Db db(dbPath_);
+        EXPECT_EQ(db.rows("SELECT username, email FROM users"),
+                  (Db::Rows{{"Casey Jones", "casey@example.com"}}));
+        EXPECT_EQ(db.rows("SELECT name, telephone, realclientname FROM clients"),
+                  (Db::Rows{{"Harbour Lights", "555-0100", "Harbour Lights Ltd."}}));
+        EXPECT_EQ(db.rows("SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
+                          "overtimerate, fixedrate, paid, ifnull(paiddate,'') FROM invoices"),
+                  (Db::Rows{{invoiceId, clientId, "2024-03-01", "2024-03-31", "Hourly", "12.5",
+                             "18.8", "", "N", ""}}));
+        EXPECT_EQ(db.rows("SELECT COUNT(*), SUM(regularhours), SUM(overtimehours) FROM "
+                          "timesheet"),
+                  (Db::Rows{{"10", "80.0", "2.5"}}));
+        EXPECT_EQ(db.rows("SELECT COUNT(*) FROM payments"), (Db::Rows{{"0"}}));
+        for (const char* untouched : {"passwords", "contractorprofile"})
+            EXPECT_EQ(db.rows(std::string("SELECT COUNT(*) FROM ") + untouched), (Db::Rows{{"0"}}))
+                << untouched;
+    }
+    stop();
+}
+
+} // namespace
+} // namespace tv::e2e
