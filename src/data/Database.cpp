@@ -495,6 +495,7 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
         list.version = version;
         list.anchors.clear();
         list.total = uncountedTotal;
+        bool countFailed = false;
         // The count statement keeps the caller's text around the select list, which it
         // replaces.
         const size_t from = upper.find(" FROM ");
@@ -506,6 +507,8 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
                 RowSet counted;
                 if (run(count, &counted, nullptr) && !counted.empty() && !counted.front().empty())
                     list.total = leadingInt32(counted.front().front());
+                else
+                    countFailed = true;
             }
         }
         if (!list.shapeRead) {
@@ -514,7 +517,9 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
         }
         if (list.keyed)
             list.nullKeys = listHasNullKeys(list);
-        list.counted = true;
+        // A count that failed (the file busy, a statement that cannot be counted) is tried
+        // again next time rather than kept.
+        list.counted = !countFailed;
     }
     total = list.total;
     // Inside a caller's transaction the count may include rows a rollback takes away again,
