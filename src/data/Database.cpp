@@ -345,28 +345,35 @@ void remember(PagedList& list, std::int64_t position, sqlite3_stmt* row) {
 // from its end (when counted) or from the nearest anchor. False when SQLite fails; `rows` may
 // then hold part of the page.
 bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& rows) {
+    // A walk from an anchor tests every row it passes against the anchor's key and row id, which
+    // doubles the cost of each row skipped: it is chosen only when it skips less than half as
+    // many rows as a walk from an end. Steps to the next or previous page skip none.
+    const auto anchoredCost = [](std::int64_t skipped) { return 2 * skipped + 1; };
     bool against = false;
     const Anchor* from = nullptr;
     std::int64_t skip = offset;
+    std::int64_t cost = offset;
     if (list.total != Database::uncountedTotal) {
         const std::int64_t fromEnd = list.total - (offset + count);
-        if (fromEnd < skip) {
+        if (fromEnd < cost) {
             against = true;
-            skip = fromEnd;
+            skip = cost = fromEnd;
         }
     }
     if (!list.nullKeys) {
         for (const Anchor& anchor : list.anchors) {
-            if (offset >= anchor.position && offset - anchor.position < skip) {
+            if (offset >= anchor.position && anchoredCost(offset - anchor.position) < cost) {
                 against = false;
                 from = &anchor;
                 skip = offset - anchor.position;
+                cost = anchoredCost(skip);
             }
             const std::int64_t last = offset + count - 1;
-            if (last <= anchor.position && anchor.position - last < skip) {
+            if (last <= anchor.position && anchoredCost(anchor.position - last) < cost) {
                 against = true;
                 from = &anchor;
                 skip = anchor.position - last;
+                cost = anchoredCost(skip);
             }
         }
     }
