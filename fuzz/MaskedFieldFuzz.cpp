@@ -15,6 +15,7 @@
 #include "toolkit/Component.h"
 #include "toolkit/MaskedField.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
@@ -59,6 +60,17 @@ bool isNumericText(const std::wstring& text) {
     return true;
 }
 
+// Digits after the first point; 0 without one. (A later "." is taken as typed and counts
+// towards the limit, so "12.5." takes no more digits at two decimals.)
+std::size_t decimalsOf(const std::wstring& text) {
+    const std::size_t point = text.find(L'.');
+    if (point == std::wstring::npos)
+        return 0;
+    return static_cast<std::size_t>(
+        std::count_if(text.begin() + static_cast<std::ptrdiff_t>(point) + 1, text.end(),
+                      [](wchar_t c) { return c >= L'0' && c <= L'9'; }));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The properties hold for typing only; Delete and a read-only field act as a plain edit.
     const bool typingOnly = !field.readOnly && (options & 4) == 0;
     const bool checkNumeric = typingOnly && field.numeric && isNumericText(start);
+    const std::size_t allowedDecimals =
+        std::max<std::size_t>(decimalsOf(start), static_cast<std::size_t>(std::max(decimals, 0)));
     const bool checkMask = typingOnly && !field.numeric && !mask.empty() && fitsMask(start, mask);
 
     for (wchar_t k : keys) {
@@ -119,8 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             driver.type(std::wstring_view(&k, 1));
         }
         const std::wstring now = field.getText();
-        if (checkNumeric)
+        if (checkNumeric) {
             tv::fuzz::require(isNumericText(now), "numeric text holds digits and points only");
+            tv::fuzz::require(decimalsOf(now) <= allowedDecimals,
+                              "typing adds no decimals beyond the allowed ones");
+        }
         if (checkMask)
             tv::fuzz::require(fitsMask(now, mask), "mask text fits the mask");
     }
