@@ -7,6 +7,7 @@
 #include "toolkit/Theme.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -20,6 +21,13 @@ const std::filesystem::path& scratchFile() {
                                         : std::filesystem::temp_directory_path();
         return dir / ("tv-fuzz-theme-" + std::to_string(::getpid()) + ".dat");
     }();
+    static const bool cleanUp = [] {
+        return std::atexit([] {
+                   std::error_code ignored;
+                   std::filesystem::remove(path, ignored);
+               }) == 0;
+    }();
+    (void)cleanUp;
     return path;
 }
 
