@@ -6,6 +6,9 @@
 #                    build with sanitizers, run every test
 #   ./dev.sh build   install what is missing and build (no sanitizers)
 #   ./dev.sh bench   build and list the benchmark programs
+#   ./dev.sh fuzz [SECONDS] [TARGET...]
+#                    build the libFuzzer targets (clang, ASan, UBSan) in build-fuzz and run each
+#                    for SECONDS (default 180), two at a time; targets are named as in fuzz/
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -18,6 +21,9 @@ packages=(
     xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick locales
     librsvg2-common desktop-file-utils appstream python3 sqlite3
 )
+
+# Only the fuzz command needs clang and its libFuzzer runtime.
+fuzz_packages=(clang libclang-rt-dev)
 
 # Tests read and write numbers under a locale whose decimal separator is a comma.
 test_locale=de_DE.UTF-8
@@ -49,7 +55,7 @@ setup_locale() {
 
 setup() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "${packages[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -132,8 +138,59 @@ bench)
     echo "Benchmark programs:"
     find "$here/build-bench/bench" -maxdepth 2 -type f -executable -name 'bench_*' | sort
     ;;
+fuzz)
+    shift
+    seconds=180
+    if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+        seconds=$1
+        shift
+    fi
+    setup "${fuzz_packages[@]}"
+    dir="$here/build-fuzz"
+    targets=("$@")
+    if [ ${#targets[@]} -eq 0 ]; then
+        for seeds in "$here"/fuzz/corpus/*/; do
+            targets+=("$(basename "$seeds")")
+        done
+    fi
+    gen=()
+    command -v ninja >/dev/null && gen=(-G Ninja)
+    [ -f "$dir/CMakeCache.txt" ] || CC=clang CXX=clang++ cmake -S "$here" -B "$dir" "${gen[@]}" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_FUZZ=ON -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}"
+    # Each target grows its own corpus in build-fuzz/corpus/<target> from the small seed corpus
+    # kept in fuzz/corpus/<target>; what it finds lands in build-fuzz/artifacts/<target>.
+    fuzz_one() {
+        local t=$1
+        mkdir -p "$dir/corpus/$t" "$dir/artifacts/$t" "$dir/runs"
+        rm -f "$dir/artifacts/$t"/* # what an earlier run found is reported by that run only
+        (cd "$dir" && "./fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 \
+            -print_final_stats=1 -artifact_prefix="artifacts/$t/" "corpus/$t" "$here/fuzz/corpus/$t" \
+            >"runs/$t.log" 2>&1) || true
+        local runs found
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/runs/$t.log")
+        found=$(find "$dir/artifacts/$t" -type f | wc -l)
+        echo "$t: ${runs:-?} executions in ${seconds}s, $found finding(s) (log: build-fuzz/runs/$t.log)"
+    }
+    # Two at a time: each fuzzer keeps one core busy.
+    running=0
+    for t in "${targets[@]}"; do
+        if [ "$running" -ge 2 ]; then
+            wait -n || true
+            running=$((running - 1))
+        fi
+        fuzz_one "$t" &
+        running=$((running + 1))
+    done
+    wait
+    if [ -n "$(find "$dir/artifacts" -type f 2>/dev/null)" ]; then
+        echo "Findings (reproduce with build-fuzz/fuzz/fuzz_<target> <file>):"
+        find "$dir/artifacts" -type f | sort
+        exit 1
+    fi
+    ;;
 *)
-    echo "usage: ./dev.sh run | test | build | bench" >&2
+    echo "usage: ./dev.sh run | test | build | bench | fuzz [SECONDS] [TARGET...]" >&2
     exit 2
     ;;
 esac

@@ -5,19 +5,52 @@
 //
 // Run from a release build and compare the medians: BM_StartupTallyvane (a usual start, the
 // database already there) against BM_StartupGtkFloor. BM_StartupTallyvaneFirstStart adds the
-// creation of the database file and its schema.
+// creation of the database file and its schema. With TV_BENCH_BEFORE naming another build of
+// the program, BM_StartupTallyvaneBefore measures that one in the same run.
 
 #include "XWatcher.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace tv::bench;
 
 PrivateXServer* server = nullptr;
+
+// Every first-frame time and RssAnon, by benchmark, for the summary printed at the end.
+struct Samples {
+    std::vector<double> firstFrameMs, rssAnonMiB;
+};
+std::map<std::string, Samples> samples;
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Medians of each program and their ratio to the bare GTK window measured in the same run.
+void printSummary() {
+    const auto floor = samples.find("BM_StartupGtkFloor");
+    if (floor == samples.end())
+        return;
+    const double floorMs = median(floor->second.firstFrameMs);
+    std::printf("\n%-32s %12s %10s %14s\n", "median of the run", "first frame", "x floor",
+                "RssAnon MiB");
+    for (const auto& [name, s] : samples)
+        std::printf("%-32s %9.1f ms %10.2f %14.1f\n", name.c_str(), median(s.firstFrameMs),
+                    floorMs > 0 ? median(s.firstFrameMs) / floorMs : 0.0, median(s.rssAnonMiB));
+}
 
 // Copies the program into a directory of its own, so the files beside it (the theme file)
 // are fresh.
@@ -32,7 +65,8 @@ std::string stagedCopy(const std::string& program, const std::string& dir) {
 // Starts the program again and again; with `freshDirectory` each start is a first start in an
 // empty working directory (the database is created then), otherwise every start finds the
 // database of the one before, as a user's does.
-void runStartup(benchmark::State& state, const char* program, bool freshDirectory) {
+void runStartup(benchmark::State& state, const char* label, const char* program,
+                bool freshDirectory) {
     if (!server || !server->ok()) {
         state.SkipWithError("no Xvfb");
         return;
@@ -58,6 +92,9 @@ void runStartup(benchmark::State& state, const char* program, bool freshDirector
             break;
         }
         state.SetIterationTime(t->firstFrameMs / 1000.0);
+        Samples& mine = samples[label];
+        mine.firstFrameMs.push_back(t->firstFrameMs);
+        mine.rssAnonMiB.push_back(static_cast<double>(t->rssAnonKiB) / 1024.0);
         mapTotal += t->mapMs;
         rssTotal += static_cast<double>(t->rssAnonKiB) / 1024.0;
         ++runs;
@@ -71,13 +108,17 @@ void runStartup(benchmark::State& state, const char* program, bool freshDirector
 }
 
 void BM_StartupGtkFloor(benchmark::State& state) {
-    runStartup(state, TV_GTK_FLOOR, false);
+    runStartup(state, "BM_StartupGtkFloor", TV_GTK_FLOOR, false);
 }
 void BM_StartupTallyvane(benchmark::State& state) {
-    runStartup(state, TV_TALLYVANE, false);
+    runStartup(state, "BM_StartupTallyvane", TV_TALLYVANE, false);
 }
 void BM_StartupTallyvaneFirstStart(benchmark::State& state) {
-    runStartup(state, TV_TALLYVANE, true);
+    runStartup(state, "BM_StartupTallyvaneFirstStart", TV_TALLYVANE, true);
+}
+// Another build of the program (TV_BENCH_BEFORE), for before-and-after figures from one run.
+void BM_StartupTallyvaneBefore(benchmark::State& state) {
+    runStartup(state, "BM_StartupTallyvaneBefore", std::getenv("TV_BENCH_BEFORE"), false);
 }
 
 BENCHMARK(BM_StartupGtkFloor)
@@ -104,9 +145,17 @@ BENCHMARK(BM_StartupTallyvaneFirstStart)
 int main(int argc, char** argv) {
     PrivateXServer x(1920, 1080);
     server = &x;
+    if (const char* before = std::getenv("TV_BENCH_BEFORE"); before && *before)
+        benchmark::RegisterBenchmark("BM_StartupTallyvaneBefore", BM_StartupTallyvaneBefore)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(15)
+            ->ReportAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printSummary();
     server = nullptr;
     return 0;
 }

@@ -213,6 +213,8 @@ void RawQuery(benchmark::State& state) {
     RowSet page;
     std::wstring error;
     std::int64_t total = 0;
+    // Untimed: the first page where the steps start, as GridStep does.
+    Database::queryPage(select, kPage, steps.next(), L"name", false, error, page, total);
     for (auto _ : state) {
         if (!Database::queryPage(select, kPage, steps.next(), L"name", false, error, page, total)) {
             state.SkipWithError(toUtf8(error).c_str());
@@ -233,6 +235,8 @@ void GridStep(benchmark::State& state) {
         return;
     }
     Steps steps(rows, state.range(1) != 0);
+    // Untimed: the view moved to where the steps start, so that what is timed is one step each.
+    scene.step(steps.next());
     pager.inside = {};
     const auto begin = Clock::now();
     for (auto _ : state)

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,10 +30,69 @@ struct SqliteFree {
 };
 using SqliteText = std::unique_ptr<char, SqliteFree>;
 
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+struct ValueFree {
+    void operator()(sqlite3_value* value) const noexcept { sqlite3_value_free(value); }
+};
+using Value = std::unique_ptr<sqlite3_value, ValueFree>;
+
+// A row of a paged list whose position is known. Pages near it are found by seeking its sort
+// key and row id in the index instead of walking the list from one of its ends.
+struct Anchor {
+    std::int64_t position = 0;
+    Value key;
+    std::int64_t rowid = 0;
+};
+
+// What the file looked like when a list was counted: the pager's version moves with every
+// commit, ours or another process's; our own changes count before they are committed.
+struct DataVersion {
+    unsigned file = 0;
+    sqlite3_int64 ownChanges = 0;
+    bool operator==(const DataVersion&) const = default;
+};
+
+// One paged statement (with its order) as last seen: its count and the rows whose positions
+// are known, both good while the data version stays the same.
+struct PagedList {
+    std::string statement;
+    std::string orderBy;
+    bool descending = false;
+    DataVersion version;
+    std::int64_t total = 0;
+    // "SELECT <columns> FROM <table> [WHERE <condition>]" with plain column names: only such
+    // statements are walked by key; any other runs with its offset as written.
+    bool keyed = false;
+    std::string columns, table, condition;
+    int columnCount = 0;
+    bool counted = false;   // total and nullKeys are known for `version`
+    bool shapeRead = false; // keyed has been decided
+    bool nullKeys = false;  // NULL sorts apart from every comparison, so anchors are not used
+    std::vector<Anchor> anchors;
+    // Compiled once per list: [walk against the list's order][from an anchor].
+    Statement walks[2][2];
+};
+
+// The process-wide connection and what is remembered about it. The lists' statements are
+// finalized before the connection closes (members go in reverse order).
+struct Shared {
+    Connection connection;
+    std::vector<std::unique_ptr<PagedList>> lists; // most recently used first
+    ~Shared() { lists.clear(); }
+};
+
+Shared& shared() {
+    static Shared state;
+    return state;
+}
+
 // The one process-wide connection; closed at exit if nobody closed it before.
 Connection& connection() {
-    static Connection shared;
-    return shared;
+    return shared().connection;
 }
 
 // sqlite3_exec row callback: appends one Row of decoded values per delivered row.
@@ -111,6 +171,258 @@ std::int64_t leadingInt32(std::wstring_view text) {
     return value;
 }
 
+bool isPlainName(std::string_view name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    for (char c : name) {
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// Reads "SELECT a,b FROM t [WHERE condition]" into `list`. Anything else (joins, aliases,
+// expressions, grouping, comments, several statements...) is left alone: false. Words are
+// looked for even inside literals, which only ever refuses more statements, never fewer.
+bool readListShape(const std::string& statement, const std::string& upper, PagedList& list) {
+    if (upper.rfind("SELECT ", 0) != 0)
+        return false;
+    for (const char* word : {" GROUP ", " HAVING ", " ORDER ", " LIMIT ", " UNION ", " EXCEPT ",
+                             " INTERSECT ", " WINDOW ", " JOIN ", ";", "--", "/*"})
+        if (upper.find(word) != std::string::npos)
+            return false;
+    const size_t from = upper.find(" FROM ");
+    if (from == std::string::npos)
+        return false;
+    std::string_view columns(statement);
+    columns = columns.substr(7, from - 7);
+    int count = 0;
+    for (size_t start = 0;;) {
+        const size_t comma = columns.find(',', start);
+        if (!isPlainName(trimmed(columns.substr(start, comma - start))))
+            return false;
+        ++count;
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    std::string_view rest = std::string_view(statement).substr(from + 6);
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    size_t nameEnd = 0;
+    while (nameEnd < rest.size() && rest[nameEnd] != ' ')
+        ++nameEnd;
+    if (!isPlainName(rest.substr(0, nameEnd)))
+        return false;
+    std::string_view table = rest.substr(0, nameEnd);
+    rest = trimmed(rest.substr(nameEnd));
+    std::string_view condition;
+    if (!rest.empty()) {
+        std::string where(rest.substr(0, 6));
+        for (char& c : where)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        if (where != "WHERE ")
+            return false;
+        condition = trimmed(rest.substr(6));
+        if (condition.empty())
+            return false;
+    }
+    list.columns = std::string(columns);
+    list.table = std::string(table);
+    list.condition = std::string(condition);
+    list.columnCount = count;
+    return true;
+}
+
+// The text of a walk over `list`: in the list's own order or against it, from the start of
+// the list or from an anchor (?1 its key, ?2 its row id; the anchor itself included), ?3 rows
+// after skipping ?4. Ties in the sort column go by row id in the same direction, which is the
+// order an index on the column gives them, so pages never share or lose a row.
+std::string walkText(const PagedList& list, bool against, bool anchored) {
+    const bool descending = list.descending != against;
+    const char* direction = descending ? " DESC" : " ASC";
+    std::string sql = "SELECT " + list.columns + "," + list.orderBy + ",rowid FROM " + list.table;
+    if (anchored) {
+        sql += " WHERE ";
+        if (!list.condition.empty())
+            sql += "(" + list.condition + ") AND ";
+        sql += "(" + list.orderBy + ",rowid)";
+        sql += descending ? "<=" : ">=";
+        sql += "(?1,?2)";
+    } else if (!list.condition.empty()) {
+        sql += " WHERE " + list.condition;
+    }
+    sql += " ORDER BY " + list.orderBy + direction + ",rowid" + direction;
+    sql += " LIMIT ?3 OFFSET ?4";
+    return sql;
+}
+
+// The compiled walk, prepared on first use; null when SQLite refuses it.
+sqlite3_stmt* walkStatement(PagedList& list, bool against, bool anchored) {
+    Statement& slot = list.walks[against][anchored];
+    if (!slot) {
+        const std::string sql = walkText(list, against, anchored);
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v3(connection().get(), sql.c_str(), static_cast<int>(sql.size() + 1),
+                           SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        slot.reset(raw);
+    }
+    return slot.get();
+}
+
+// Whether any row of the list has a NULL sort key.
+bool listHasNullKeys(const PagedList& list) {
+    std::string sql = "SELECT 1 FROM " + list.table + " WHERE ";
+    if (!list.condition.empty())
+        sql += "(" + list.condition + ") AND ";
+    sql += list.orderBy + " IS NULL LIMIT 1";
+    RowSet found;
+    // Unknown counts as present: the walks then only start from the ends.
+    return !run(sql, &found, nullptr) || !found.empty();
+}
+
+DataVersion currentVersion() {
+    sqlite3* db = connection().get();
+    DataVersion version;
+    // Reading the pragma makes the pager look at the file, so its version is current.
+    run("PRAGMA data_version", nullptr, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version.file);
+    version.ownChanges = sqlite3_total_changes64(db);
+    return version;
+}
+
+// The remembered list for this statement and order, moved to the front; a new one (with
+// nothing known) when there is none.
+PagedList& findList(const std::string& statement, const std::string& orderBy, bool descending) {
+    auto& lists = shared().lists;
+    auto it = std::find_if(lists.begin(), lists.end(), [&](const auto& list) {
+        return list->statement == statement && list->orderBy == orderBy &&
+               list->descending == descending;
+    });
+    if (it == lists.end()) {
+        constexpr size_t remembered = 8; // a screen's grid and its pickers, and then some
+        if (lists.size() >= remembered)
+            lists.pop_back();
+        auto list = std::make_unique<PagedList>();
+        list->statement = statement;
+        list->orderBy = orderBy;
+        list->descending = descending;
+        lists.insert(lists.begin(), std::move(list));
+        return *lists.front();
+    }
+    std::rotate(lists.begin(), it, it + 1);
+    return *lists.front();
+}
+
+// Keeps `row` (at `position`) as an anchor, replacing the oldest when there are enough.
+void remember(PagedList& list, std::int64_t position, sqlite3_stmt* row) {
+    sqlite3_value* key = sqlite3_column_value(row, list.columnCount);
+    if (sqlite3_value_type(key) == SQLITE_NULL)
+        return;
+    Anchor anchor;
+    anchor.position = position;
+    anchor.key.reset(sqlite3_value_dup(key));
+    anchor.rowid = sqlite3_column_int64(row, list.columnCount + 1);
+    if (!anchor.key)
+        return;
+    auto& anchors = list.anchors;
+    std::erase_if(anchors, [&](const Anchor& a) { return a.position == position; });
+    constexpr size_t kept = 16;
+    if (anchors.size() >= kept)
+        anchors.erase(anchors.begin());
+    anchors.push_back(std::move(anchor));
+}
+
+// Fetches rows [offset, offset + count) of a keyed list by the shortest walk: from its start,
+// from its end (when counted) or from the nearest anchor. False when SQLite fails; `rows` may
+// then hold part of the page.
+bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& rows) {
+    // A walk from an anchor tests every row it passes against the anchor's key and row id, which
+    // doubles the cost of each row skipped: it is chosen only when it skips less than half as
+    // many rows as a walk from an end. Steps to the next or previous page skip none.
+    const auto anchoredCost = [](std::int64_t skipped) { return 2 * skipped + 1; };
+    bool against = false;
+    const Anchor* from = nullptr;
+    std::int64_t skip = offset;
+    std::int64_t cost = offset;
+    if (list.total != Database::uncountedTotal) {
+        const std::int64_t fromEnd = list.total - (offset + count);
+        if (fromEnd < cost) {
+            against = true;
+            skip = cost = fromEnd;
+        }
+    }
+    if (!list.nullKeys) {
+        for (const Anchor& anchor : list.anchors) {
+            if (offset >= anchor.position && anchoredCost(offset - anchor.position) < cost) {
+                against = false;
+                from = &anchor;
+                skip = offset - anchor.position;
+                cost = anchoredCost(skip);
+            }
+            const std::int64_t last = offset + count - 1;
+            if (last <= anchor.position && anchoredCost(anchor.position - last) < cost) {
+                against = true;
+                from = &anchor;
+                skip = anchor.position - last;
+                cost = anchoredCost(skip);
+            }
+        }
+    }
+    sqlite3_stmt* walk = walkStatement(list, against, from != nullptr);
+    if (!walk) {
+        // SQLite will not walk this statement by key (a view, a table without row ids...):
+        // it runs as written from now on.
+        list.keyed = false;
+        return false;
+    }
+    sqlite3_reset(walk);
+    sqlite3_clear_bindings(walk);
+    if (from) {
+        sqlite3_bind_value(walk, 1, from->key.get());
+        sqlite3_bind_int64(walk, 2, from->rowid);
+    }
+    sqlite3_bind_int64(walk, 3, count);
+    sqlite3_bind_int64(walk, 4, skip);
+
+    // Rows arrive in walking order: row i stands at offset + i, or (against the list's order)
+    // at offset + count - 1 - i. The page's two edges become anchors for the next steps.
+    const std::int64_t firstPosition = against ? offset + count - 1 : offset;
+    const std::int64_t step = against ? -1 : 1;
+    std::int64_t stepped = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(walk)) == SQLITE_ROW) {
+        Row row;
+        row.reserve(static_cast<size_t>(list.columnCount));
+        for (int i = 0; i < list.columnCount; ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(walk, i));
+            row.push_back(text ? fromUtf8(text) : std::wstring());
+        }
+        rows.push_back(std::move(row));
+        if (stepped == 0 || stepped == count - 1)
+            remember(list, firstPosition + step * stepped, walk);
+        ++stepped;
+    }
+    const bool ok = rc == SQLITE_DONE;
+    sqlite3_reset(walk);
+    if (!ok)
+        return false;
+    if (against)
+        std::reverse(rows.begin(), rows.end());
+    return true;
+}
+
 } // namespace
 
 bool Database::open(const std::wstring& path) {
@@ -137,6 +449,7 @@ bool Database::open(const std::wstring& path) {
 }
 
 void Database::close() {
+    shared().lists.clear();
     connection().reset();
 }
 
@@ -166,27 +479,80 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
     rows.clear();
     rows.reserve(static_cast<size_t>(std::clamp(pageSize, 0, 1000)));
     std::string statement = toUtf8(sql);
+    const std::string order = toUtf8(orderBy);
 
-    // The count statement keeps the caller's text around the select list, which it replaces.
+    // Count and page are read from one snapshot of the file, so the positions of the
+    // remembered rows agree with the count. Inside a caller's transaction they already are.
+    sqlite3* db = connection().get();
+    const bool ownTransaction = sqlite3_get_autocommit(db) != 0 && run("BEGIN", nullptr, nullptr);
+    struct EndRead {
+        bool active;
+        ~EndRead() {
+            if (active && !run("COMMIT", nullptr, nullptr))
+                run("ROLLBACK", nullptr, nullptr);
+        }
+    } endRead{ownTransaction};
+
     // Only ASCII letters are upper-cased, so byte positions match the original text.
     std::string upper = statement;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    const size_t from = upper.find(" FROM ");
-    if (from != std::string::npos) {
-        const size_t select = upper.find("SELECT ");
-        if (select != std::string::npos) {
-            const std::string count =
-                statement.substr(0, select + 7) + "COUNT(*)" + statement.substr(from);
-            RowSet counted;
-            if (run(count, &counted, nullptr) && !counted.empty() && !counted.front().empty())
-                total = leadingInt32(counted.front().front());
+
+    PagedList& list = findList(statement, order, descending);
+    const DataVersion version = currentVersion();
+    if (!list.counted || list.version != version) {
+        // Nothing known yet, or the file changed since: count again and forget every position.
+        list.version = version;
+        list.anchors.clear();
+        list.total = uncountedTotal;
+        bool countFailed = false;
+        // The count statement keeps the caller's text around the select list, which it
+        // replaces.
+        const size_t from = upper.find(" FROM ");
+        if (from != std::string::npos) {
+            const size_t select = upper.find("SELECT ");
+            if (select != std::string::npos) {
+                const std::string count =
+                    statement.substr(0, select + 7) + "COUNT(*)" + statement.substr(from);
+                RowSet counted;
+                if (run(count, &counted, nullptr) && !counted.empty() && !counted.front().empty())
+                    list.total = leadingInt32(counted.front().front());
+                else
+                    countFailed = true;
+            }
         }
+        if (!list.shapeRead) {
+            list.shapeRead = true;
+            list.keyed = isPlainName(order) && readListShape(statement, upper, list);
+        }
+        if (list.keyed)
+            list.nullKeys = listHasNullKeys(list);
+        // A count that failed (the file busy, a statement that cannot be counted) is tried
+        // again next time rather than kept.
+        list.counted = !countFailed;
+    }
+    total = list.total;
+    // Inside a caller's transaction the count may include rows a rollback takes away again,
+    // and a rollback leaves no trace in the versions: such a count is used once only.
+    if (sqlite3_get_autocommit(db) == 0 && !ownTransaction)
+        list.counted = false;
+
+    if (list.keyed && pageSize > 0 && offset >= 0) {
+        std::int64_t count = pageSize;
+        if (total != uncountedTotal)
+            count = std::min<std::int64_t>(count, std::max<std::int64_t>(0, total - offset));
+        if (count == 0)
+            return true; // past the end: no rows, as the statement would give
+        if (walkPage(list, offset, count, rows))
+            return true;
+        // The walk failed: this page runs as written, and its message is the statement's own.
+        rows.clear();
+        list.anchors.clear();
     }
 
     statement += " ORDER BY ";
-    statement += toUtf8(orderBy);
+    statement += order;
     statement += descending ? " DESC" : " ASC";
     statement += " LIMIT ";
     statement += std::to_string(pageSize);

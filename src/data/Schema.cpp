@@ -65,6 +65,9 @@ constexpr const wchar_t* indexStatements[] = {
     L"CREATE INDEX IF NOT EXISTS idx_clients_name ON clients(name)",
     L"CREATE INDEX IF NOT EXISTS idx_invoices_startdate ON invoices(startdate)",
     L"CREATE INDEX IF NOT EXISTS idx_invoices_clientid ON invoices(clientid)",
+    // One client's invoices come out in date order straight from this one, without a sort.
+    L"CREATE INDEX IF NOT EXISTS idx_invoices_clientid_startdate ON invoices(clientid, "
+    L"startdate)",
     L"CREATE INDEX IF NOT EXISTS idx_payments_paymentdate ON payments(paymentdate)",
     L"CREATE INDEX IF NOT EXISTS idx_passwords_accountname ON passwords(accountname)",
     L"CREATE INDEX IF NOT EXISTS idx_timesheet_client_invoice_date ON timesheet(clientid, "

@@ -93,9 +93,14 @@ public:
     virtual void setCursorShape(SurfaceId surface, CursorShape shape) = 0;
     // Where text input happens (caret), for input-method windows; surface coordinates.
     virtual void setTextInputRect(SurfaceId surface, const Rect& rect) = 0;
-    // Puts the given rectangles (surface coordinates) of the surface's backing image on the
-    // screen. The image has the surface's size; a backend may keep a reference to it (it stays
-    // the surface's image until a later present passes another) to redraw exposed areas itself.
+    // A new backing picture of `width` x `height` pixels for the surface's window, contents not
+    // yet defined; the layer paints into it and passes it to present(). By default an image in
+    // this process's memory; a backend whose display keeps pictures itself may give one of
+    // those instead, so that a window's off-screen picture costs the program no memory.
+    virtual cairo_surface_t* createBacking(SurfaceId surface, int width, int height);
+    // Puts the given rectangles (surface coordinates) of the surface's backing picture on the
+    // screen. It has the surface's size; a backend may keep a reference to it (it stays the
+    // surface's picture until a later present passes another) to redraw exposed areas itself.
     virtual void present(SurfaceId surface, cairo_surface_t* image,
                          const std::vector<Rect>& rects) = 0;
 

@@ -79,8 +79,10 @@ struct WindowData {
 
     // Top-levels only.
     SurfaceId surface = 0;
-    SurfacePtr backing; // image surface of the whole window
-    Rgn present;        // painted since the last present, window coordinates
+    SurfacePtr backing; // picture of the whole window (from Backend::createBacking)
+    int backingWidth = 0;
+    int backingHeight = 0;
+    Rgn present; // painted since the last present, window coordinates
 
     bool isTopLevel() const { return !(style & WS_CHILD); }
     bool visibleFlag() const { return style & WS_VISIBLE; }

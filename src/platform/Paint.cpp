@@ -181,24 +181,48 @@ void invalidateArea(WindowData& p, const Rect& area, Hwnd except) {
     }
 }
 
+namespace {
+
+// A backing picture of w x h for the top-level: the backend's kind when it has one, else an
+// image of our own.
+SurfacePtr newBacking(WindowData& t, int w, int h) {
+    SurfacePtr made;
+    if (Backend* b = backendOrNull(); b && t.surface)
+        made.reset(b->createBacking(t.surface, w, h));
+    if (!made || cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS)
+        made.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    t.backingWidth = w;
+    t.backingHeight = h;
+    return made;
+}
+
+} // namespace
+
+} // namespace detail
+
+cairo_surface_t* Backend::createBacking(SurfaceId /*surface*/, int width, int height) {
+    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+}
+
+namespace detail {
+
 void ensureBacking(WindowData& t) {
     int w = std::max(1, t.rect.width());
     int h = std::max(1, t.rect.height());
-    if (t.backing && cairo_image_surface_get_width(t.backing.get()) == w &&
-        cairo_image_surface_get_height(t.backing.get()) == h)
+    if (t.backing && t.backingWidth == w && t.backingHeight == h)
         return;
     if (t.backing) {
         resizeBacking(t);
         return;
     }
-    t.backing.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    t.backing = newBacking(t, w, h);
     fillRegion(t.backing.get(), Rgn(Rect{0, 0, w, h}), initialFill(t));
 }
 
 void resizeBacking(WindowData& t) {
     int w = std::max(1, t.rect.width());
     int h = std::max(1, t.rect.height());
-    SurfacePtr next(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    SurfacePtr next = newBacking(t, w, h);
     fillRegion(next.get(), Rgn(Rect{0, 0, w, h}), initialFill(t));
     if (t.backing) {
         // Keep the old picture until the repaint arrives, so nothing flashes.

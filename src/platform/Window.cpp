@@ -393,9 +393,10 @@ Hwnd createWindow(std::uint32_t exStyle, std::wstring_view className, std::wstri
             ref.owner = top(*p).handle;
         d.topLevels.push_back(h);
         d.stacking.push_back(h);
-        ensureBacking(ref);
+        // The surface first: the backend makes the backing picture to suit it.
         if (Backend* b = backendOrNull())
             ref.surface = b->createSurface(surfaceParamsFor(ref));
+        ensureBacking(ref);
     }
 
     Message create = makeMessage(h, MessageId::Create, 0, createParam);
@@ -585,12 +586,12 @@ Hwnd setParent(Hwnd child, Hwnd newParent) {
         w->parent = {};
         d.topLevels.push_back(child);
         d.stacking.push_back(child);
-        ensureBacking(*w);
-        if (Backend* b = backendOrNull()) {
+        Backend* b = backendOrNull();
+        if (b)
             w->surface = b->createSurface(surfaceParamsFor(*w));
-            if (w->visibleFlag())
-                b->showSurface(w->surface, false);
-        }
+        ensureBacking(*w);
+        if (b && w->visibleFlag())
+            b->showSurface(w->surface, false);
     }
     invalidateWindowTree(*w);
     return old;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -92,11 +94,13 @@ TEST_F(ClientPickerPageTest, SearchFindsTheTextAnywhereInTheColumn) {
     EXPECT_EQ(names(request(L"name", L"ab"), &total),
               (std::vector<std::wstring>{L"Abbott & Sons", L"Crab Shack", L"Zabaglione Ltd"}));
     EXPECT_EQ(total, 3);
-    ASSERT_FALSE(log.statements().empty());
-    EXPECT_EQ(log.statements().back().rfind(
-                  "SELECT name,telephone,id FROM clients WHERE name LIKE '%ab%' ORDER BY name", 0),
-              0u)
-        << log.statements().back();
+    // The page statement reads the grid's columns (and the position keys the layer adds) from
+    // the clients whose name contains the text, in name order.
+    const auto& statements = log.statements();
+    EXPECT_TRUE(std::any_of(statements.begin(), statements.end(), [](const std::string& sql) {
+        return sql.rfind("SELECT name,telephone,id", 0) == 0 &&
+               sql.find(" FROM clients WHERE name LIKE '%ab%' ORDER BY name") != std::string::npos;
+    })) << ::testing::PrintToString(statements);
 }
 
 TEST_F(ClientPickerPageTest, SearchTextIsMatchedLiterally) {

@@ -192,12 +192,17 @@ TEST_F(InvoicesScreenTest, ApplyFiltersRunsTheFourFilterStatementFromTheControls
 
     StatementTrace trace;
     driver.click(screen.applyButton.hwnd);
-    const std::wstring expected =
-        L"SELECT " + invoiceColumnList + L" FROM invoices  WHERE id=12 AND clientid=" + brown +
-        L" AND startdate>='2024-01-01' AND startdate<='2025-12-31' ORDER BY startdate ASC";
+    // The page statement: the grid's columns (and the position keys the layer adds), the four
+    // filters, in start date order.
+    const std::wstring columns = L"SELECT " + invoiceColumnList;
+    const std::wstring filtered = L" WHERE id=12 AND clientid=" + brown +
+                                  L" AND startdate>='2024-01-01' AND startdate<='2025-12-31' "
+                                  L"ORDER BY startdate ASC";
     const auto pages = trace.startingWith(L"SELECT id,");
     ASSERT_FALSE(pages.empty());
-    EXPECT_EQ(pages.back().substr(0, expected.size()), expected);
+    EXPECT_EQ(pages.back().substr(0, columns.size()), columns);
+    EXPECT_NE(pages.back().find(L" FROM invoices"), std::wstring::npos) << pages.back();
+    EXPECT_NE(pages.back().find(filtered), std::wstring::npos) << pages.back();
     EXPECT_EQ(listedIds(), (std::vector<std::wstring>{twelve}));
 
     // Clear Client empties the client filter; it takes effect on Apply Filter(s) like the rest.

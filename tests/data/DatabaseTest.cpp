@@ -280,8 +280,7 @@ TEST_F(DatabaseTest, AtomicStatementsTakeEffectTogetherOrNotAtAll) {
     EXPECT_FALSE(Database::executeAtomically(
         {L"INSERT INTO t VALUES('c')", L"INSERT INTO t VALUES('kept')", L"DELETE FROM t"}, error));
     EXPECT_EQ(error, L"UNIQUE constraint failed: t.x");
-    EXPECT_EQ(rows(L"SELECT x FROM t ORDER BY rowid"),
-              (RowSet{{L"kept"}, {L"a"}, {L"b"}}));
+    EXPECT_EQ(rows(L"SELECT x FROM t ORDER BY rowid"), (RowSet{{L"kept"}, {L"a"}, {L"b"}}));
 
     // A trigger that raises in the middle of an action undoes the action's earlier writes.
     exec(L"CREATE TABLE log(y)");
@@ -365,16 +364,34 @@ protected:
     }
 };
 
+// The statements that read the list, without the read transaction around them and the check
+// for rows without a sort key that comes with every count.
+std::vector<std::string> listStatements(const StatementLog& log) {
+    std::vector<std::string> kept;
+    for (const std::string& sql : log.statements()) {
+        const bool bookkeeping =
+            sql == "BEGIN" || sql == "COMMIT" || sql == "PRAGMA data_version" ||
+            (sql.starts_with("SELECT 1 FROM ") && sql.ends_with(" IS NULL LIMIT 1"));
+        if (!bookkeeping)
+            kept.push_back(sql);
+    }
+    return kept;
+}
+
 TEST_F(PagedQuery, RunsExactlyTheCountAndThePageStatement) {
     StatementLog log(Database::nativeHandle());
     RowSet page;
     std::wstring error;
     std::int64_t total = 0;
+    // Rows 41-60 of 75 are nearer the end: the page is read backwards from the last row.
     ASSERT_TRUE(Database::queryPage(L"SELECT id,name FROM clients", 20, 40, L"name", false, error,
                                     page, total));
     EXPECT_THAT(log.statements(),
-                ElementsAre("SELECT COUNT(*) FROM clients",
-                            "SELECT id,name FROM clients ORDER BY name ASC LIMIT 20 OFFSET 40"));
+                ElementsAre("BEGIN", "PRAGMA data_version", "SELECT COUNT(*) FROM clients",
+                            "SELECT 1 FROM clients WHERE name IS NULL LIMIT 1",
+                            "SELECT id,name,name,rowid FROM clients ORDER BY name DESC,rowid DESC "
+                            "LIMIT ?3 OFFSET ?4",
+                            "COMMIT"));
     EXPECT_EQ(total, 75);
     ASSERT_EQ(page.size(), 20u);
     EXPECT_EQ(page.front(), (Row{L"41", L"client 041"}));
@@ -404,8 +421,8 @@ TEST_F(PagedQuery, CountAndPageStatementRules) {
          L"name",
          false,
          {"select COUNT(*) from clients where name like 'client 0%'",
-          "select id,name from clients where name like 'client 0%' ORDER BY name ASC LIMIT 10 "
-          "OFFSET 0"},
+          "SELECT id,name,name,rowid FROM clients WHERE name like 'client 0%' ORDER BY name "
+          "ASC,rowid ASC LIMIT ?3 OFFSET ?4"},
          75,
          10,
          L"client 001"},
@@ -426,7 +443,8 @@ TEST_F(PagedQuery, CountAndPageStatementRules) {
          L"name",
          true,
          {"SELECT COUNT(*) FROM clients WHERE id<=30",
-          "SELECT id,name FROM clients WHERE id<=30 ORDER BY name DESC LIMIT 3 OFFSET 0"},
+          "SELECT id,name,name,rowid FROM clients WHERE id<=30 ORDER BY name DESC,rowid DESC "
+          "LIMIT ?3 OFFSET ?4"},
          30,
          3,
          L"client 030"},
@@ -453,14 +471,13 @@ TEST_F(PagedQuery, CountAndPageStatementRules) {
          75,
          5,
          L"client 071"},
-        {"an offset past the end gives no rows but the total",
+        {"an offset past the end gives no rows but the total, without reading any",
          L"SELECT id,name FROM clients",
          30,
          75,
          L"name",
          false,
-         {"SELECT COUNT(*) FROM clients",
-          "SELECT id,name FROM clients ORDER BY name ASC LIMIT 30 OFFSET 75"},
+         {"SELECT COUNT(*) FROM clients"},
          75,
          0,
          nullptr},
@@ -472,8 +489,8 @@ TEST_F(PagedQuery, CountAndPageStatementRules) {
          false,
          {"SELECT COUNT(*) FROM clients WHERE name<>'\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x80\x93 "
           "\xE6\x9D\xB1\xE4\xBA\xAC'",
-          "SELECT id,name FROM clients WHERE name<>'\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x80\x93 "
-          "\xE6\x9D\xB1\xE4\xBA\xAC' ORDER BY name ASC LIMIT 1 OFFSET 0"},
+          "SELECT id,name,name,rowid FROM clients WHERE name<>'\xC5\x81\xC3\xB3\x64\xC5\xBA "
+          "\xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC' ORDER BY name ASC,rowid ASC LIMIT ?3 OFFSET ?4"},
          75,
          1,
          L"client 001"},
@@ -486,7 +503,7 @@ TEST_F(PagedQuery, CountAndPageStatementRules) {
         std::int64_t total = -5;
         ASSERT_TRUE(Database::queryPage(c.statement, c.pageSize, c.offset, c.orderBy, c.descending,
                                         error, page, total));
-        EXPECT_EQ(log.statements(), c.expectedStatements);
+        EXPECT_EQ(listStatements(log), c.expectedStatements);
         EXPECT_EQ(total, c.expectedTotal);
         EXPECT_EQ(error, L"untouched");
         ASSERT_EQ(page.size(), c.expectedRows);

@@ -199,9 +199,13 @@ TEST_F(Schema, IndexesForTheScreensOrdersAndFilters) {
         std::vector<std::wstring> columns;
     };
     const IndexCase indexes[] = {
-        {L"clients", {L"name"}},          {L"invoices", {L"startdate"}},
-        {L"invoices", {L"clientid"}},     {L"payments", {L"paymentdate"}},
-        {L"passwords", {L"accountname"}}, {L"timesheet", {L"clientid", L"invoiceid", L"workdate"}},
+        {L"clients", {L"name"}},
+        {L"invoices", {L"startdate"}},
+        {L"invoices", {L"clientid"}},
+        {L"invoices", {L"clientid", L"startdate"}},
+        {L"payments", {L"paymentdate"}},
+        {L"passwords", {L"accountname"}},
+        {L"timesheet", {L"clientid", L"invoiceid", L"workdate"}},
     };
     for (const auto& index : indexes) {
         SCOPED_TRACE(toUtf8(index.table));
@@ -230,6 +234,15 @@ TEST_F(Schema, ScreenStatementsUseTheIndexes) {
         L"LIMIT 30 OFFSET 0",
         L"SELECT id,accountname,username,email,password FROM passwords ORDER BY accountname ASC "
         L"LIMIT 30 OFFSET 0",
+        // One client's invoices, from the start and stepped on from a page's last row.
+        L"SELECT id,clientid,startdate,enddate,paytype,paid FROM invoices WHERE clientid=12 "
+        L"ORDER BY startdate ASC,rowid ASC LIMIT 30 OFFSET 0",
+        L"SELECT id,clientid,startdate,startdate,rowid FROM invoices WHERE (clientid=12) AND "
+        L"(startdate,rowid)>=('2024-03-01',88) ORDER BY startdate ASC,rowid ASC LIMIT 30 OFFSET 1",
+        L"SELECT name,id,name,rowid FROM clients WHERE (name,rowid)<=('M',5) ORDER BY name "
+        L"DESC,rowid DESC LIMIT 30 OFFSET 0",
+        L"SELECT id,paymentdate,paymentdate,rowid FROM payments WHERE (paymentdate,rowid)>=("
+        L"'2024-03-01',9) ORDER BY paymentdate ASC,rowid ASC LIMIT 30 OFFSET 0",
         L"SELECT id, workdate, regularhours, overtimehours, clientid FROM timesheet WHERE "
         L"clientid=3 AND invoiceid=7 AND workdate>='2024-01-01' AND workdate<='2024-01-31' "
         L"ORDER BY workdate ASC",

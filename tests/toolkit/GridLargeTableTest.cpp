@@ -1,6 +1,7 @@
 // A grid over a real SQLite table of a million rows, through a pager built on Database::queryPage
 // the way the list screens build theirs: every move of the view fetches exactly the rows in view,
-// one page statement (and its count) per move, and painting fetches nothing.
+// one page statement per move, the rows are counted once while the table stays the same, and
+// painting fetches nothing.
 
 #include "GridTestSupport.h"
 
@@ -12,7 +13,6 @@
 
 #include <cstdlib>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,16 @@ using namespace gridtest;
 
 constexpr std::int64_t kRows = 1000000;
 
+// A window the grid asked for.
+struct Page {
+    std::int64_t limit;
+    std::int64_t offset;
+    friend bool operator==(const Page&, const Page&) = default;
+    friend void PrintTo(const Page& p, std::ostream* out) {
+        *out << "LIMIT " << p.limit << " OFFSET " << p.offset;
+    }
+};
+
 // Builds SELECT «the grid's columns» FROM items and asks for the requested window in id order.
 struct ItemsPager : Pager {
     bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
@@ -31,6 +41,7 @@ struct ItemsPager : Pager {
                    std::int64_t& totalOut) override {
         if (request.pageStart < 0)
             return false;
+        requests.push_back({request.pageSize, request.pageStart});
         std::wstring sql = L"SELECT ";
         for (std::size_t i = 0; i < columnNames.size(); ++i)
             sql += (i ? L"," : L"") + columnNames[i];
@@ -43,6 +54,11 @@ struct ItemsPager : Pager {
         rowsOut = std::move(rows);
         return true;
     }
+    // The windows asked for, from `from` on.
+    std::vector<Page> pages(std::size_t from = 0) const {
+        return {requests.begin() + static_cast<std::ptrdiff_t>(from), requests.end()};
+    }
+    std::vector<Page> requests;
 };
 
 // The statements SQLite starts while it lives.
@@ -55,24 +71,12 @@ public:
     StatementLog(const StatementLog&) = delete;
     StatementLog& operator=(const StatementLog&) = delete;
 
-    struct Page {
-        std::int64_t limit;
-        std::int64_t offset;
-        friend bool operator==(const Page&, const Page&) = default;
-        friend void PrintTo(const Page& p, std::ostream* out) {
-            *out << "LIMIT " << p.limit << " OFFSET " << p.offset;
-        }
-    };
-    // The LIMIT and OFFSET of every page statement from `from` on.
-    std::vector<Page> pages(std::size_t from = 0) const {
-        static const std::regex limit(R"(LIMIT (-?\d+) OFFSET (-?\d+))");
-        std::vector<Page> out;
-        for (std::size_t i = from; i < statements.size(); ++i) {
-            std::smatch m;
-            if (std::regex_search(statements[i], m, limit))
-                out.push_back({std::stoll(m[1]), std::stoll(m[2])});
-        }
-        return out;
+    // Statements that read rows of a page, from `from` on.
+    std::size_t pageStatements(std::size_t from = 0) const {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < statements.size(); ++i)
+            n += statements[i].find(" OFFSET ") != std::string::npos;
+        return n;
     }
     std::size_t counts(std::size_t from = 0) const {
         std::size_t n = 0;
@@ -131,13 +135,16 @@ protected:
         Database::close();
     }
 
-    // Runs an action and answers the page statements it caused.
-    template <class Action> std::vector<StatementLog::Page> pagesOf(Action action) {
+    // Runs an action and answers the windows it fetched, each by one page statement.
+    template <class Action> std::vector<Page> pagesOf(Action action) {
         const std::size_t from = log_->statements.size();
+        const std::size_t fromRequest = pager.requests.size();
         action();
         driver.pump(); // painting must not fetch
         pageCounts_ = log_->counts(from);
-        return log_->pages(from);
+        std::vector<Page> pages = pager.pages(fromRequest);
+        EXPECT_EQ(log_->pageStatements(from), pages.size());
+        return pages;
     }
     // The rows held are exactly the rows in view.
     void expectWindow(std::int64_t start) {
@@ -158,16 +165,16 @@ protected:
     static inline std::filesystem::path file_;
 };
 
-using Page = StatementLog::Page;
-
 TEST_F(GridLargeTable, KeysFetchExactlyTheRowsInView) {
     ASSERT_EQ(grid.rowsPerPage, 9);
     EXPECT_EQ(grid.totalRows, kRows);
-    EXPECT_EQ(log_->pages(), (std::vector<Page>{{9, 0}})); // the first window, once
+    EXPECT_EQ(pager.pages(), (std::vector<Page>{{9, 0}})); // the first window, once
+    EXPECT_EQ(log_->pageStatements(), 1u);
+    EXPECT_EQ(log_->counts(), 1u);
     expectWindow(0);
 
     EXPECT_EQ(pagesOf([&] { driver.press(VK_END); }), (std::vector<Page>{{9, kRows - 9}}));
-    EXPECT_EQ(pageCounts_, 1u);
+    EXPECT_EQ(pageCounts_, 0u); // nothing changed the table: its count stands
     expectWindow(kRows - 9);
 
     EXPECT_EQ(pagesOf([&] { driver.press(VK_HOME); }), (std::vector<Page>{{9, 0}}));
@@ -226,16 +233,17 @@ TEST_F(GridLargeTable, ScrollbarDragsFetchEachWindowPassedThrough) {
         {client.bottom + 40, 1.0, true}, // past the end of the track: the last window
     };
     const std::size_t from = log_->statements.size();
+    const std::size_t fromRequest = pager.requests.size();
     driver.pump();
     driver.mouseDownAt(clientToScreen(grid.hwnd, grab));
-    EXPECT_TRUE(log_->pages(from).empty()) << "grabbing the thumb fetched";
+    EXPECT_TRUE(pager.pages(fromRequest).empty()) << "grabbing the thumb fetched";
     std::vector<Page> expected;
     std::int64_t previous = grid.pageStart;
     for (const Step& step : steps) {
         SCOPED_TRACE("pointer at y=" + std::to_string(step.y));
-        const std::size_t before = log_->pages(from).size();
+        const std::size_t before = pager.pages(fromRequest).size();
         driver.moveMouse(grid.hwnd, Point{x, step.y});
-        const std::vector<Page> now = log_->pages(from);
+        const std::vector<Page> now = pager.pages(fromRequest);
         if (!step.moves) {
             EXPECT_EQ(grid.pageStart, previous);
             EXPECT_EQ(now.size(), before) << "a move that kept the view fetched";
@@ -256,8 +264,9 @@ TEST_F(GridLargeTable, ScrollbarDragsFetchEachWindowPassedThrough) {
     // At the bottom: one row past total - page, so the last row is fully in view.
     ASSERT_EQ(expected.size(), 4u);
     EXPECT_EQ(expected.back(), (Page{9, kRows - 8}));
-    EXPECT_EQ(log_->pages(from), expected);
-    EXPECT_EQ(log_->counts(from), expected.size());
+    EXPECT_EQ(pager.pages(fromRequest), expected);
+    EXPECT_EQ(log_->pageStatements(from), expected.size());
+    EXPECT_EQ(log_->counts(from), 0u);
     expectWindow(kRows - 8);
 }
 

@@ -76,6 +76,7 @@ public:
     void setPointerCapture(SurfaceId surface) override;
     void setCursorShape(SurfaceId surface, CursorShape shape) override;
     void setTextInputRect(SurfaceId surface, const Rect& rect) override;
+    cairo_surface_t* createBacking(SurfaceId surface, int width, int height) override;
     void present(SurfaceId surface, cairo_surface_t* image,
                  const std::vector<Rect>& rects) override;
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
@@ -298,10 +299,10 @@ gboolean onDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
     cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
     cairo_paint(cr);
     if (s->image) {
+        // The picture is opaque: painted over the grey, it covers exactly its own size.
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_set_source_surface(cr, s->image.get(), 0, 0);
-        cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(s->image.get()),
-                        cairo_image_surface_get_height(s->image.get()));
-        cairo_fill(cr);
+        cairo_paint(cr);
         return TRUE;
     }
     // No picture yet: ask the layer for one.
@@ -587,9 +588,20 @@ void GtkBackendImpl::setTextInputRect(SurfaceId id, const Rect& rect) {
     gtk_im_context_set_cursor_location(s->im.get(), &r);
 }
 
+cairo_surface_t* GtkBackendImpl::createBacking(SurfaceId id, int width, int height) {
+    // A picture kept by the display server, like the ones GTK paints its own windows through:
+    // a full-window image in our memory would cost megabytes per window, and be copied to the
+    // server on every present besides.
+    Surface* s = find(id);
+    GdkWindow* window = s ? gtk_widget_get_window(s->window.get()) : nullptr;
+    if (!window)
+        return Backend::createBacking(id, width, height);
+    return gdk_window_create_similar_surface(window, CAIRO_CONTENT_COLOR, width, height);
+}
+
 void GtkBackendImpl::present(SurfaceId id, cairo_surface_t* image, const std::vector<Rect>& rects) {
     Surface* s = find(id);
-    if (!s || !image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
+    if (!s || !image)
         return;
     if (s->image.get() != image)
         s->image = retainSurface(image);
