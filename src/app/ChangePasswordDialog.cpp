@@ -1,6 +1,7 @@
 #include "app/ChangePasswordDialog.h"
 
 #include "app/Account.h"
+#include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "toolkit/ToolTip.h"

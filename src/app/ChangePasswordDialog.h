@@ -1,8 +1,7 @@
 #pragma once
 // ChangePasswordDialog: the signed-in user replaces the sign-in password. The current password
 // is checked against the stored hash and the new one against the first-account rules; OK stores
-// the new hash and derives the new vault key text. changeSignInPassword then moves the vault's
-// entries to that key text.
+// the new hash and moves the vault's entries to the new vault key text, in one transaction.
 
 #include "toolkit/Button.h"
 #include "toolkit/Dialog.h"
@@ -33,9 +32,8 @@ private:
     void tell(const std::wstring& message);
 };
 
-// What the home screen's "Change Password" runs: the dialog over `owner`, then, when the
-// password was changed, the re-keying of the vault from the old key text to the new one.
-// Answers whether the password was changed.
+// What the home screen's "Change Password" runs: the dialog over `owner` (which re-keys the
+// vault with the new hash). Answers whether the password was changed.
 bool changeSignInPassword(Component* owner);
 
 } // namespace tv

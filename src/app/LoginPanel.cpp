@@ -49,7 +49,7 @@ void LoginPanel::buildContent() {
     removeAll();
 
     AccountRecord account;
-    const bool loaded = loadAccount(account);
+    const bool loaded = unusableDatabase.empty() && loadAccount(account);
     if (loaded) {
         storedId = account.id;
         storedUserName = account.username;
@@ -59,6 +59,36 @@ void LoginPanel::buildContent() {
         currentPasswordHash = account.password;
     }
     firstAccountMode = !loaded || account.username.empty() || account.password.empty();
+    // A new account is offered only where one can be stored and where reading found none: a
+    // query that failed (the file went unreadable, a lock) says nothing about what is stored.
+    std::wstring problem = unusableDatabase;
+    if (problem.empty() && firstAccountMode) {
+        RowSet users;
+        std::wstring error;
+        if (!Database::isOpen())
+            problem = L"Tallyvane.db could not be opened.";
+        else if (readOnlyDatabase)
+            problem = L"Tallyvane.db is read-only, so no account can be created in it.";
+        else if (!Database::query(L"SELECT id, username, email, password FROM users LIMIT 1", error,
+                                  users))
+            problem = L"Tallyvane.db could not be read: " + error;
+    }
+    unusableMode = !problem.empty();
+    if (unusableMode) {
+        firstAccountMode = false;
+        title.backgroundColor = headerBottomColor;
+        title.textColor = headerTextColor;
+        title.text = L"Your records cannot be opened";
+        add(&title, 1, 1);
+        messageLine1.text = problem;
+        messageLine2.text = L"Close Tallyvane, do what the message said, and start it again.";
+        add(&messageLine1, 0, 3, 3, 1);
+        add(&messageLine2, 0, 4, 3, 1);
+        setColumns({-1, 300, -1});
+        setRows({-1, 40, 20, 30, 30, -1});
+        onSize();
+        return;
+    }
 
     title.backgroundColor = headerBottomColor;
     title.textColor = headerTextColor;
@@ -94,6 +124,8 @@ void LoginPanel::buildContent() {
 }
 
 void LoginPanel::onAction(ActionEvent& event) {
+    if (unusableMode)
+        return;
     if (event.text == loginCaption)
         signIn();
     else if (event.text == createCaption)

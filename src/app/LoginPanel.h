@@ -46,6 +46,14 @@ public:
     LoginPanelListener* listener = nullptr;
     // Decided by buildContent: no usable account stored.
     bool firstAccountMode = true;
+    // Set before the window is created when Tallyvane.db could not be opened: the panel then
+    // says so (this line and what to do) and offers neither sign-in nor a new account, which
+    // would otherwise be made beside records it merely failed to read.
+    std::wstring unusableDatabase;
+    // The database is open for reading only: signing in works, creating an account cannot.
+    bool readOnlyDatabase = false;
+    // Decided by buildContent: the panel shows only why it cannot go on.
+    bool unusableMode = false;
 
     void buildContent() override;
     void onAction(ActionEvent& event) override;

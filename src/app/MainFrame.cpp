@@ -8,6 +8,9 @@
 #include "toolkit/Theme.h"
 #include "vault/Cipher.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace tv {
 
 MainFrame::MainFrame() : Frame(L"Zovozure Duvuradod") {
@@ -22,9 +25,83 @@ MainFrame::MainFrame() : Frame(L"Zovozure Duvuradod") {
     backup = runDailyBackup(database, platform::utcMsFromSystemTime(platform::getSystemTime()));
     if (!backup.error.empty())
         startTimer(backupNoticeTimer, 10);
-    databaseOpened = Database::open(databaseFile);
-    if (databaseOpened)
+    std::wstring detail;
+    databaseProblem = Database::openChecked(databaseFile, detail);
+    databaseOpened = Database::isOpen();
+    // A read-only file gets no schema statements: each would only fail (or wait on a lock).
+    if (databaseProblem == Database::Problem::None)
         createSchema();
+    if (databaseProblem != Database::Problem::None) {
+        std::error_code ec;
+        std::filesystem::path where = std::filesystem::absolute(databaseFile, ec);
+        databaseMessage = databaseProblemMessage(
+            databaseProblem, ec ? std::wstring(databaseFile) : where.wstring(), detail);
+        loginPanel.readOnlyDatabase = databaseProblem == Database::Problem::ReadOnly;
+        if (!databaseOpened)
+            loginPanel.unusableDatabase = databaseProblemSummary(databaseProblem);
+    }
+}
+
+std::wstring databaseProblemSummary(Database::Problem problem) {
+    using P = Database::Problem;
+    switch (problem) {
+    case P::None:
+    case P::ReadOnly:
+        return L"";
+    case P::CannotCreate:
+        return L"Tallyvane.db cannot be created in this folder.";
+    case P::CannotOpen:
+        return L"Tallyvane.db is there but cannot be opened.";
+    case P::NotADatabase:
+        return L"Tallyvane.db is not a Tallyvane database file.";
+    case P::Damaged:
+        return L"Tallyvane.db is damaged.";
+    case P::Locked:
+        return L"Tallyvane.db is locked by another program.";
+    }
+    return L"";
+}
+
+std::wstring databaseProblemMessage(Database::Problem problem, const std::wstring& path,
+                                    const std::wstring& detail) {
+    using P = Database::Problem;
+    const std::wstring why = detail.empty() ? L"" : L" (" + detail + L")";
+    constexpr const wchar_t* untouched =
+        L"The file has been left exactly as it was: nothing was written to it or replaced.";
+    switch (problem) {
+    case P::None:
+        return L"";
+    case P::ReadOnly:
+        return L"Your records in\n" + path + L"\ncan be read but not changed" + why +
+               L".\n\nYou can sign in and look at them, but nothing you change will be saved. "
+               L"To work normally, close Tallyvane, make the file and its folder writable for "
+               L"you (for example: chmod u+w Tallyvane.db), and start Tallyvane again.";
+    case P::CannotCreate:
+        return L"Tallyvane cannot create its database file\n" + path + why +
+               L".\n\nStart Tallyvane from a folder you can write to, or make this folder "
+               L"writable for you, and start it again.";
+    case P::CannotOpen:
+        return L"Tallyvane cannot open its database file\n" + path + why + L".\n\n" + untouched +
+               L"\nMake it a file you can read and write (for example: chmod u+rw "
+               L"Tallyvane.db) and start Tallyvane again.";
+    case P::NotADatabase:
+        return L"The file\n" + path + L"\nis not a Tallyvane database" + why + L".\n\n" +
+               untouched +
+               L"\nIf it holds something else of yours, move it to another folder; if it "
+               L"should hold your records, put back a copy from your backup. Then start "
+               L"Tallyvane again.";
+    case P::Damaged:
+        return L"Your database file\n" + path + L"\nis damaged" + why + L".\n\n" + untouched +
+               L"\nPut back a copy of Tallyvane.db from your backup, keeping this one aside, "
+               L"and start Tallyvane again.";
+    case P::Locked:
+        return L"Your database file\n" + path +
+               L"\nis locked by another program and stayed locked for " +
+               std::to_wstring(Database::busyTimeoutMs / 1000) + L" seconds" + why +
+               L".\n\nClose the other copy of Tallyvane, or the program that has the file "
+               L"open, and start Tallyvane again. Nothing was changed.";
+    }
+    return L"";
 }
 
 MainFrame::~MainFrame() {
@@ -45,6 +122,10 @@ void MainFrame::buildContent() {
     contentPanel.setColumns({-1});
     contentPanel.setRows({-1});
     contentPanel.onSize();
+
+    if (!databaseMessage.empty())
+        platform::messageBox(hwnd, databaseMessage, L"Tallyvane",
+                             databaseOpened ? platform::MB_ICONWARNING : platform::MB_ICONERROR);
 }
 
 bool MainFrame::onSignedIn() {
@@ -69,6 +150,10 @@ void MainFrame::onTimer(std::uintptr_t timerId) {
         return;
     }
     stopTimer(backupNoticeTimer);
+    // A file that could not be opened has had its own message, which says what to do; a note
+    // that "the program works as usual" would only contradict it.
+    if (!databaseOpened)
+        return;
     platform::messageBox(hwnd, backupFailureText(backup.error), L"Backup",
                          platform::MB_OK | platform::MB_ICONWARNING);
 }

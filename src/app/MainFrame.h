@@ -9,6 +9,7 @@
 #include "app/Backup.h"
 #include "app/HomePanel.h"
 #include "app/LoginPanel.h"
+#include "data/Database.h"
 #include "platform/Geometry.h"
 #include "toolkit/CardPanel.h"
 #include "toolkit/Frame.h"
@@ -30,6 +31,10 @@ public:
     LoginPanel loginPanel; // the "Login" card
     HomePanel homePanel;   // the "Home" card
     bool databaseOpened = false;
+    // What start-up found wrong with Tallyvane.db (None when it is fine), and the message box
+    // text that tells the user what it means and what to do; shown once the window is up.
+    Database::Problem databaseProblem = Database::Problem::None;
+    std::wstring databaseMessage;
     BackupOutcome backup; // the start-up backup: made, or why it failed
 
     static constexpr std::uintptr_t backupNoticeTimer = 1;
@@ -49,6 +54,12 @@ public:
 // until its window closes, and answers the exit status: 0 after a normal run, 1 when the window
 // could not be created.
 int runApplication();
+// The message box text for a database problem found at start-up: what is wrong with the file at
+// `path`, that it was left as it was, and what the user can do. Empty for Problem::None.
+std::wstring databaseProblemMessage(Database::Problem problem, const std::wstring& path,
+                                    const std::wstring& detail);
+// One line for the sign-in screen about a file that could not be opened; empty when it could.
+std::wstring databaseProblemSummary(Database::Problem problem);
 // Creates the frame over the screen as the program does and runs it: the exit status of
 // runApplication for that frame.
 int runFrame(Frame& frame, platform::Size screen);

@@ -5,9 +5,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cwctype>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -440,6 +443,7 @@ bool Database::open(const std::wstring& path) {
     // cache every walk reads the index from the file again. The cache only grows with the pages
     // actually read, so a small file costs no more memory than before.
     sqlite3_exec(db.get(), "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
     connection() = std::move(db);
     return true;
 }
@@ -602,6 +606,137 @@ std::int64_t Database::lastInsertId() {
 
 sqlite3* Database::nativeHandle() {
     return connection().get();
+}
+
+// ---- Checking the file at start-up ---------------------------------------------------------
+
+namespace {
+
+std::wstring systemError(int error) {
+    return fromUtf8(std::strerror(error));
+}
+
+// Reads the first bytes of an existing file without changing it and says whether it can be an
+// SQLite database of its full length. An empty file is a database not yet written.
+Database::Problem inspectFileBytes(const std::string& path, std::wstring& detail) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        detail = systemError(errno);
+        return Database::Problem::CannotOpen;
+    }
+    struct stat st {};
+    unsigned char header[100] = {};
+    ssize_t got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        while (got < static_cast<ssize_t>(sizeof header)) {
+            const ssize_t n = ::read(fd, header + got, sizeof header - static_cast<size_t>(got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+    } else {
+        ::close(fd);
+        detail = L"it is not a regular file";
+        return Database::Problem::CannotOpen;
+    }
+    ::close(fd);
+    if (st.st_size == 0)
+        return Database::Problem::None;
+    static constexpr char magic[] = "SQLite format 3";
+    if (got < static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, magic, sizeof magic) != 0) {
+        detail = L"the file does not start as an SQLite database does";
+        return Database::Problem::NotADatabase;
+    }
+    // Page size (1 stands for 65536) and, when the header's count is current, the page count:
+    // a file shorter than that lost its end.
+    std::uint32_t pageSize = (header[16] << 8) | header[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    auto be32 = [&](int at) {
+        return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) |
+               (std::uint32_t{header[at + 2]} << 8) | std::uint32_t{header[at + 3]};
+    };
+    const std::uint32_t pages = be32(28);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) {
+        detail = L"its header is malformed";
+        return Database::Problem::Damaged;
+    }
+    if (pages > 0 && be32(92) == be32(24) &&
+        static_cast<std::uint64_t>(st.st_size) < std::uint64_t{pageSize} * pages) {
+        detail = L"the file is shorter than its header says (" + std::to_wstring(st.st_size) +
+                 L" of " + std::to_wstring(std::uint64_t{pageSize} * pages) + L" bytes)";
+        return Database::Problem::Damaged;
+    }
+    return Database::Problem::None;
+}
+
+} // namespace
+
+Database::Problem Database::openChecked(const std::wstring& path, std::wstring& detail) {
+    close();
+    namespace fs = std::filesystem;
+    const std::string bytes = toUtf8(path);
+    const fs::path file(bytes);
+    fs::path folder = file.parent_path();
+    if (folder.empty())
+        folder = ".";
+
+    struct stat st {};
+    if (::stat(bytes.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error != ENOENT) {
+            detail = systemError(error);
+            return Problem::CannotOpen;
+        }
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            detail = systemError(errno);
+            return Problem::CannotCreate;
+        }
+    } else {
+        const Problem found = inspectFileBytes(bytes, detail);
+        if (found != Problem::None)
+            return found;
+    }
+
+    if (!open(path)) {
+        detail = L"SQLite cannot open it";
+        return ::stat(bytes.c_str(), &st) == 0 ? Problem::CannotOpen : Problem::CannotCreate;
+    }
+    // The first read takes the shared lock (waiting out a short lock of another copy), rolls
+    // back what a crashed run left half-written, and reads the schema: a malformed file fails
+    // here before anything is written to it.
+    char* raw = nullptr;
+    const int rc = sqlite3_exec(connection().get(), "SELECT COUNT(*) FROM sqlite_master", nullptr,
+                                nullptr, &raw);
+    const SqliteText message(raw);
+    if (rc != SQLITE_OK) {
+        detail = fromUtf8(message ? message.get() : sqlite3_errstr(rc));
+        close();
+        switch (rc & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Problem::Locked;
+        case SQLITE_NOTADB:
+            return Problem::NotADatabase;
+        case SQLITE_CORRUPT:
+            return Problem::Damaged;
+        default:
+            return Problem::CannotOpen;
+        }
+    }
+    // Writing needs the file and, for the journal that makes every change all-or-nothing, its
+    // folder.
+    if (sqlite3_db_readonly(connection().get(), "main") == 1 ||
+        ::access(bytes.c_str(), W_OK) != 0) {
+        detail = L"the file is read-only";
+        return Problem::ReadOnly;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        detail = L"its folder is read-only";
+        return Problem::ReadOnly;
+    }
+    return Problem::None;
 }
 
 std::wstring sqlEscape(std::wstring_view value) {

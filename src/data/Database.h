@@ -33,6 +33,26 @@ public:
     // first. Returns false, with no connection, when SQLite cannot open the file.
     static bool open(const std::wstring& path);
 
+    // How long a statement waits for another connection's lock (a second running copy, a
+    // sqlite3 session) before it fails with "database is locked".
+    static constexpr int busyTimeoutMs = 5000;
+
+    // What can stand in the way of using a database file.
+    enum class Problem {
+        None,         // usable: open for reading and writing
+        ReadOnly,     // open, but nothing can be written (the file or its folder is read-only)
+        CannotCreate, // missing, and its folder does not let it be created
+        CannotOpen,   // there, but it cannot be opened (permissions, not a regular file...)
+        NotADatabase, // there, but not an SQLite database (a text file, say)
+        Damaged,      // an SQLite database that is cut short or malformed
+        Locked,       // another program holds it locked and did not let go in time
+    };
+    // open() for the program's start: looks at the file before using it and leaves the shared
+    // connection open only when the file can be used (None, or ReadOnly for reading). A file
+    // that is not a database, is damaged, unreadable or locked is neither changed nor kept
+    // open. `detail` receives the system's or SQLite's own words about the problem.
+    static Problem openChecked(const std::wstring& path, std::wstring& detail);
+
     // Closes the shared connection; does nothing when none is open.
     static void close();
 
@@ -60,8 +80,7 @@ public:
     // when one fails (or the commit does), none does and `error` receives SQLite's message.
     // Actions of several statements (paying, deleting an invoice with its hours...) use this so
     // that a failure half-way never leaves the file half-changed.
-    static bool executeAtomically(const std::vector<std::wstring>& statements,
-                                  std::wstring& error);
+    static bool executeAtomically(const std::vector<std::wstring>& statements, std::wstring& error);
 
     // Row id of the most recent successful INSERT on the shared connection; 0 without one.
     static std::int64_t lastInsertId();

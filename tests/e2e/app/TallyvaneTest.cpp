@@ -257,7 +257,18 @@ TEST_F(Tallyvane, MaximiseThenRestoreReturnsToTheWindowsRectangle) {
 TEST_F(Tallyvane, StartsWhereTheDatabaseCannotBeCreated) {
     fs::create_directory(workDir_ / "Tallyvane.db"); // the name is taken by a directory
     start();
+    // The message box that says the file cannot be opened; Enter closes it.
+    auto box = waitForWindow(x_.display(), "^Tallyvane$");
+    ASSERT_TRUE(box.has_value()) << app_->output();
+    xdotool(x_.display(), {"windowactivate", "--sync", *box});
+    xdotool(x_.display(), {"key", "--window", *box, "Return"});
+    EXPECT_TRUE(eventually([&] {
+        auto r = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Tallyvane$"},
+                            x_.display(), 5s);
+        return r.exitCode != 0 || r.output.empty();
+    }));
     EXPECT_TRUE(geometryIs(kLeft, kTop, kWidth, kHeight));
+    EXPECT_TRUE(fs::is_directory(workDir_ / "Tallyvane.db"));
     closeAndExpectZero();
 }
 
