@@ -11,8 +11,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <climits>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tv::test {
 namespace {
@@ -80,7 +84,55 @@ public:
     }
 
     static bool runningAsRoot() { return ::geteuid() == 0; }
+
+    // Permissions bind only an ordinary user, and the suite runs as root here and in CI. So as
+    // root the test runs itself again, alone, in a child that has become "nobody", and passes
+    // when that run passes. `output` receives what the child printed.
+    static bool passesAsNobody(std::string& output) {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string filter =
+            std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+        char exe[PATH_MAX] = {};
+        if (::readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0)
+            return false;
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return false;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::dup2(ends[1], STDERR_FILENO);
+            constexpr uid_t nobody = 65534;
+            // Only a child that really left root runs the test again (else it would recurse).
+            if (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0 &&
+                ::geteuid() != 0 && ::chdir("/tmp") == 0) {
+                ::setenv("HOME", "/tmp", 1);
+                ::execl(exe, exe, filter.c_str(), static_cast<char*>(nullptr));
+            }
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<std::size_t>(n));
+        ::close(ends[0]);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            return false;
+        // The child must really have run the test, not skipped or filtered it away.
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+               output.find("[  PASSED  ] 1 test") != std::string::npos;
+    }
 };
+
+// Runs the rest of a permissions test as an ordinary user (see passesAsNobody).
+#define RUN_AS_ORDINARY_USER()                                                                     \
+    if (runningAsRoot()) {                                                                         \
+        std::string childOutput;                                                                   \
+        EXPECT_TRUE(passesAsNobody(childOutput)) << childOutput;                                   \
+        return;                                                                                    \
+    }
 
 TEST_F(UnusableDatabaseTest, AFileThatCannotBeUsedIsLeftAsItWasAndNoAccountIsOffered) {
     struct Case {
@@ -211,11 +263,9 @@ TEST_F(UnusableDatabaseTest, ASecondCopyWritingWhileTheFirstHoldsALockWaitsForIt
               (RowSet{{L"Acme2"}, {L"Other"}, {L"Mine"}}));
 }
 
-// Permissions do not stop root, so these cases need an ordinary user to mean anything; the
-// end-to-end tests run them as one.
+// Permissions do not stop root, so these cases run as an ordinary user (RUN_AS_ORDINARY_USER).
 TEST_F(UnusableDatabaseTest, AReadOnlyFileOrFolderLetsTheOwnerSignInAndSaysNothingWillBeSaved) {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root writes read-only files";
+    RUN_AS_ORDINARY_USER();
     struct Case {
         const char* name;
         bool readOnlyFile;
@@ -253,8 +303,7 @@ TEST_F(UnusableDatabaseTest, AReadOnlyFileOrFolderLetsTheOwnerSignInAndSaysNothi
 }
 
 TEST_F(UnusableDatabaseTest, AnEmptyReadOnlyFileOffersNoAccountItCouldNotStore) {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root writes read-only files";
+    RUN_AS_ORDINARY_USER();
     writeBytes(file(), "");
     fs::permissions(file(), fs::perms::owner_read);
     MainFrame& f = start();
@@ -267,8 +316,7 @@ TEST_F(UnusableDatabaseTest, AnEmptyReadOnlyFileOffersNoAccountItCouldNotStore) 
 }
 
 TEST_F(UnusableDatabaseTest, AnUnreadableFileOrAFolderThatTakesNoNewFileIsSaidSo) {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root reads any file";
+    RUN_AS_ORDINARY_USER();
     struct Case {
         const char* name;
         bool withFile;
