@@ -2,9 +2,8 @@
 
 #include "app/Account.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
 #include "toolkit/controls/ToolTip.h"
+#include "toolkit/dialogs/MessageBox.h"
 #include "vault/Cipher.h"
 #include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
@@ -99,7 +98,7 @@ void ChangePasswordDialog::accept() {
     const std::wstring newKeyText = deriveVaultKeyText(currentUserName, hash);
     std::wstring error;
     if (!storeSignInHashAndRekeyVault(hash, vaultKeyText, newKeyText, error)) {
-        platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
         return;
     }
     currentPasswordHash = hash;

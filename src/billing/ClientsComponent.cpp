@@ -3,14 +3,11 @@
 #include "billing/ClientDialog.h"
 #include "billing/PageQuery.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 #include <limits>
 
 namespace tv {
-
-using platform::messageBox;
 
 namespace {
 
@@ -105,7 +102,7 @@ std::int64_t ClientsComponent::selectedListRow() const {
 }
 
 void ClientsComponent::warn(const std::wstring& text, const std::wstring& caption) {
-    messageBox(getHandle(), text, caption, platform::MB_ICONWARNING);
+    showMessage(*this, text, MessageKind::Warning, caption);
 }
 
 void ClientsComponent::addClient() {
@@ -124,13 +121,13 @@ void ClientsComponent::addClient() {
     if (Database::execute(sql, error))
         grid.reload();
     else
-        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
 }
 
 void ClientsComponent::editClient(std::int64_t row) {
     bringRowIntoView(grid, row);
-    const std::wstring id = grid.getCellByName(row, L"id");
-    if (readId(id) <= 0)
+    const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
+    if (!id || *id <= 0)
         return;
 
     ClientDialog dialog;
@@ -151,12 +148,12 @@ void ClientsComponent::editClient(std::int64_t row) {
                              L",telephone='" + sqlEscape(dialog.telephone) + L"',contactname='" +
                              sqlEscape(dialog.contactname) + L"'" + L",contacttelephone='" +
                              sqlEscape(dialog.contacttelephone) + L"',realclientname='" +
-                             sqlEscape(dialog.realclientname) + L"'" + L" WHERE id=" + sqlId(id);
+                             sqlEscape(dialog.realclientname) + L"'" + L" WHERE id=" + sqlId(*id);
     std::wstring error;
     if (Database::execute(sql, error))
         grid.reload();
     else
-        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
 }
 
 void ClientsComponent::deleteSelectedClient() {
@@ -166,19 +163,19 @@ void ClientsComponent::deleteSelectedClient() {
         return;
     }
     bringRowIntoView(grid, row);
-    const std::wstring id = grid.getCellByName(row, L"id");
-    if (readId(id) <= 0) {
+    const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
+    if (!id || *id <= 0) {
         warn(L"Unable to retrieve the selected client information");
         return;
     }
-    if (messageBox(getHandle(), L"Are you sure you want to delete the selected client record?",
-                   L"Confirm Deletion",
-                   platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+    if (!askYesNo(*this, L"Are you sure you want to delete the selected client record?",
+                  L"Confirm Deletion"))
         return;
 
     RowSet invoices;
     std::wstring error;
-    if (!Database::query(L"SELECT id FROM invoices WHERE clientid=" + sqlId(id), error, invoices)) {
+    if (!Database::query(L"SELECT id FROM invoices WHERE clientid=" + sqlId(*id), error,
+                         invoices)) {
         warn(error, databaseErrorTitle);
         return;
     }
@@ -189,7 +186,7 @@ void ClientsComponent::deleteSelectedClient() {
              databaseErrorTitle);
         return;
     }
-    if (Database::execute(L"DELETE FROM clients WHERE id=" + sqlId(id), error)) {
+    if (Database::execute(L"DELETE FROM clients WHERE id=" + sqlId(*id), error)) {
         // The row number now belongs to the next client; nothing is selected until the user
         // picks again.
         grid.selectedRow = -1;

@@ -1,8 +1,7 @@
 #include "billing/ContractorProfile.h"
 
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
 
@@ -77,8 +76,7 @@ void ContractorProfileDialog::onAction(ActionEvent& event) {
                                       address1Field.getText(), address2Field.getText()};
         std::wstring error;
         if (!saveContractorProfile(typed, error)) {
-            platform::messageBox(dialogWindow, error, L"",
-                                 platform::MB_OK | platform::MB_ICONERROR);
+            showMessage(*this, error, MessageKind::Error);
             return;
         }
         profile = typed;

@@ -4,8 +4,7 @@
 #include "billing/ClientPicker.h"
 #include "billing/RecordSearchDialog.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
 
@@ -103,7 +102,7 @@ void InvoiceDetailsDialog::selectClient() {
 }
 
 void InvoiceDetailsDialog::warn(const std::wstring& text) {
-    platform::messageBox(getHandle(), text, L"", platform::MB_ICONWARNING);
+    showMessage(*this, text, MessageKind::Warning);
 }
 
 void InvoiceDetailsDialog::accept() {
@@ -149,12 +148,21 @@ bool checkInvoiceOverlap(const std::wstring& clientid, const std::wstring& invoi
                          std::wstring& message) {
     // Two periods share a day when each starts on or before the other ends; this also catches a
     // new period that encloses another one.
-    std::wstring sql = L"SELECT id FROM invoices WHERE clientid=" + sqlId(clientid) +
+    message.clear();
+    // Neither id may be made up: a statement for client 0 would find no overlap and let the
+    // invoice be saved as if it had been checked.
+    const std::optional<std::int64_t> client = readId(clientid);
+    if (!client) {
+        message = L"The client id \"" + clientid + L"\" is not a number";
+        return true;
+    }
+    // An invoice number that is not one names no invoice: the period is compared with them all.
+    const std::optional<std::int64_t> invoice = readId(invoiceid);
+    std::wstring sql = L"SELECT id FROM invoices WHERE clientid=" + sqlId(*client) +
                        L" AND startdate <= " + sqlText(enddate) + L" AND enddate >= " +
                        sqlText(startdate);
-    if (readId(invoiceid) > 0)
-        sql += L" AND id<>" + sqlId(invoiceid);
-    message.clear();
+    if (invoice > 0)
+        sql += L" AND id<>" + sqlId(*invoice);
     RowSet rows;
     std::wstring error;
     if (!Database::query(sql, error, rows)) {

@@ -6,9 +6,9 @@
 // transaction.
 
 #include "toolkit/controls/Button.h"
+#include "toolkit/controls/Label.h"
 #include "toolkit/views/Grid.h"
 #include "toolkit/views/GridPanel.h"
-#include "toolkit/controls/Label.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +45,6 @@ private:
 
 // The statement that brings invoice `invoiceid`'s paid mark in line with its payments: paid "Y"
 // with the latest payment date while it has one, else "N" with an empty paid date.
-std::wstring invoicePaidStatusStatement(const std::wstring& invoiceid);
+std::wstring invoicePaidStatusStatement(std::int64_t invoiceid);
 
 } // namespace tv

@@ -1,7 +1,6 @@
 #include "billing/TimesheetEntryDialog.h"
 
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 #include <cstdlib>
 #include <cwctype>
@@ -106,7 +105,7 @@ void TimesheetEntryDialog::onAction(ActionEvent& event) {
         const std::wstring warning = checkDayHours(regularField.getText(), overtimeField.getText(),
                                                    regularhours, overtimehours);
         if (!warning.empty()) {
-            platform::messageBox(getHandle(), warning, L"", platform::MB_ICONWARNING);
+            showMessage(*this, warning, MessageKind::Warning);
             return;
         }
         endModal(1);

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "data/StoredText.h"
 
@@ -164,12 +165,7 @@ bool createPrivateFile(const std::string& path) {
 
 // Leading decimal integer of `text`, read as a 32-bit number.
 std::int64_t leadingInt32(std::wstring_view text) {
-    const std::int64_t value = readId(text);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return value;
+    return readLeadingInt(text);
 }
 
 bool isPlainName(std::string_view name) {
@@ -758,34 +754,16 @@ std::wstring sqlText(std::wstring_view value) {
     return out;
 }
 
-std::int64_t readId(std::wstring_view text) {
-    size_t i = 0;
-    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    // Accumulate towards the sign so INT64_MIN reads exactly; saturate beyond the range.
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        const int digit = text[i] - L'0';
-        if (negative) {
-            if (value < (INT64_MIN + digit) / 10)
-                return INT64_MIN;
-            value = value * 10 - digit;
-        } else {
-            if (value > (INT64_MAX - digit) / 10)
-                return INT64_MAX;
-            value = value * 10 + digit;
-        }
-    }
+std::optional<std::int64_t> readId(std::wstring_view text) {
+    bool saturated = false;
+    const std::optional<std::int64_t> value = readLeadingInteger(text, &saturated);
+    if (saturated)
+        return std::nullopt;
     return value;
 }
 
-std::wstring sqlId(std::wstring_view text) {
-    return std::to_wstring(readId(text));
+std::wstring sqlId(std::int64_t id) {
+    return std::to_wstring(id);
 }
 
 } // namespace tv

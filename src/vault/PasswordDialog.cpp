@@ -1,7 +1,6 @@
 #include "vault/PasswordDialog.h"
 
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
 
@@ -61,8 +60,8 @@ void PasswordDialog::accept() {
     const std::wstring confirmation = confirmField.getText();
 
     if (username.empty() || password.empty()) {
-        platform::messageBox(getHandle(), L"You must enter at minimum a username and a password",
-                             L"", platform::MB_ICONWARNING);
+        showMessage(*this, L"You must enter at minimum a username and a password",
+                    MessageKind::Warning);
         return;
     }
     if (password != confirmation)
