@@ -1,17 +1,8 @@
 #include "billing/InvoicePaymentDialog.h"
 
 #include "billing/Amounts.h"
-#include "toolkit/controls/ToolTip.h"
 
 namespace tv {
-
-std::wstring paymentProblem(const std::wstring& paymentDate, const std::wstring& amount) {
-    if (paymentDate.empty())
-        return L"You must select the payment date";
-    if (readAmount(amount) < 0.01)
-        return L"You must enter the payment amount";
-    return {};
-}
 
 InvoicePaymentDialog::InvoicePaymentDialog() {
     typeName = L"InvoicePaymentDialog";
@@ -43,14 +34,8 @@ bool InvoicePaymentDialog::buildContent() {
 
 void InvoicePaymentDialog::onAction(ActionEvent& event) {
     if (event.sourceId == okButton.id) {
-        paymentDate = datePicker.date;
-        amount = amountField.getText();
-        const std::wstring problem = paymentProblem(paymentDate, amount);
-        if (!problem.empty()) {
-            showMessage(this, problem, 4);
-            return;
-        }
-        endModal(1);
+        if (takePayment(this))
+            endModal(1);
     } else if (event.sourceId == cancelButton.id) {
         endModal(0);
     }

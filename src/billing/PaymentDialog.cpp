@@ -1,8 +1,5 @@
 #include "billing/PaymentDialog.h"
 
-#include "billing/InvoicePaymentDialog.h"
-#include "toolkit/controls/ToolTip.h"
-
 namespace tv {
 
 PaymentDialog::PaymentDialog() {
@@ -43,14 +40,7 @@ bool PaymentDialog::buildContent() {
 
 void PaymentDialog::onAction(ActionEvent& event) {
     if (event.sourceId == okButton.id) {
-        paymentDate = datePicker.date;
-        amount = amountField.getText();
-        const std::wstring problem = paymentProblem(paymentDate, amount);
-        if (!problem.empty()) {
-            showMessage(this, problem, 4);
-            return;
-        }
-        if (canClose())
+        if (takePayment(this) && canClose())
             endModal(1);
     } else if (event.sourceId == cancelButton.id) {
         if (canClose())

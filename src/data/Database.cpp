@@ -2,6 +2,7 @@
 
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "data/SqliteOwners.h"
 #include "data/StoredText.h"
 
 #include <sqlite3.h>
@@ -22,25 +23,10 @@ namespace tv {
 
 namespace {
 
-struct ConnectionCloser {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct SqliteFree {
-    void operator()(char* text) const noexcept { sqlite3_free(text); }
-};
-using SqliteText = std::unique_ptr<char, SqliteFree>;
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-struct ValueFree {
-    void operator()(sqlite3_value* value) const noexcept { sqlite3_value_free(value); }
-};
-using Value = std::unique_ptr<sqlite3_value, ValueFree>;
+using Connection = sqlite::Connection;
+using SqliteText = sqlite::Text;
+using Statement = sqlite::Statement;
+using Value = sqlite::Value;
 
 // A row of a paged list whose position is known. Pages near it are found by seeking its sort
 // key and row id in the index instead of walking the list from one of its ends.
