@@ -1,5 +1,7 @@
 #include "billing/InvoiceDetailsDialog.h"
 
+#include "toolkit/dialogs/FormLayout.h"
+
 #include "billing/Amounts.h"
 #include "billing/ClientPicker.h"
 #include "billing/RecordSearchDialog.h"
@@ -46,15 +48,12 @@ bool InvoiceDetailsDialog::buildContent() {
     applyPayType(invoice.paytype);
 
     contentPanel.margin = 20;
-    Component* rowsInOrder[] = {&clientCaption, &clientLabel, &selectClientButton, &startCaption,
-                                &startPicker,   &endCaption,  &endPicker,          &payTypeCaption,
-                                &payTypeCombo,  &rateCaption, &rateField,          &overtimeCaption,
-                                &overtimeField};
-    int row = 0;
-    for (Component* component : rowsInOrder)
-        contentPanel.add(component, 0, row++, 3, 1);
-    contentPanel.add(&okButton, 1, 14);
-    contentPanel.add(&cancelButton, 2, 14);
+    addStacked(contentPanel,
+               {&clientCaption, &clientLabel, &selectClientButton, &startCaption, &startPicker,
+                &endCaption, &endPicker, &payTypeCaption, &payTypeCombo, &rateCaption, &rateField,
+                &overtimeCaption, &overtimeField},
+               0, 3);
+    addOkCancel(contentPanel, okButton, cancelButton, 1, 14);
     contentPanel.setColumns({-1, 80, 80});
     contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 5, 35});
     contentPanel.onSize();

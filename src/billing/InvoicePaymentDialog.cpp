@@ -1,5 +1,7 @@
 #include "billing/InvoicePaymentDialog.h"
 
+#include "toolkit/dialogs/FormLayout.h"
+
 #include "billing/Amounts.h"
 
 namespace tv {
@@ -9,8 +11,7 @@ InvoicePaymentDialog::InvoicePaymentDialog() {
     setTitle(L"Post Invoice Payment");
     width = 400;
     height = 250;
-    okButton.actionListener = this;
-    cancelButton.actionListener = this;
+    wireOkCancel(okButton, cancelButton, this, false);
 }
 
 bool InvoicePaymentDialog::buildContent() {
@@ -20,12 +21,8 @@ bool InvoicePaymentDialog::buildContent() {
         amountField.setText(amount);
 
     contentPanel.margin = 20;
-    contentPanel.add(&dateCaption, 0, 0, 3, 1);
-    contentPanel.add(&datePicker, 0, 1, 3, 1);
-    contentPanel.add(&amountCaption, 0, 2, 3, 1);
-    contentPanel.add(&amountField, 0, 3, 3, 1);
-    contentPanel.add(&okButton, 1, 5);
-    contentPanel.add(&cancelButton, 2, 5);
+    addStacked(contentPanel, {&dateCaption, &datePicker, &amountCaption, &amountField}, 0, 3);
+    addOkCancel(contentPanel, okButton, cancelButton, 1, 5);
     contentPanel.setColumns({-1, 80, 80});
     contentPanel.setRows({25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
