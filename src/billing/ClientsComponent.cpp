@@ -16,6 +16,11 @@ constexpr const wchar_t* databaseErrorTitle = L"Database error";
 
 } // namespace
 
+std::int64_t selectedListRow(const Grid& grid) {
+    const std::int64_t row = grid.selectedRow;
+    return row >= 0 && row < grid.rowCount() ? row : -1;
+}
+
 bool bringRowIntoView(Grid& grid, std::int64_t row) {
     if (grid.storedIndex(row) >= 0)
         return true;
@@ -65,22 +70,14 @@ bool ClientsComponent::fetchPage(const PageRequest& request,
                                  const std::vector<std::wstring>& columnNames,
                                  std::vector<std::vector<std::wstring>>& rowsOut,
                                  std::int64_t& totalOut) {
-    if (request.pageStart < 0)
-        return false;
-    const std::wstring sql = selectFrom(columnNames, L"clients");
-    if (sql.empty())
-        return false;
-    std::wstring error;
-    Database::queryPage(sql, request.pageSize, request.pageStart, L"name", false, error, rowsOut,
-                        totalOut);
-    return true;
+    return fetchTablePage(L"clients", L"", L"name", false, request, columnNames, rowsOut, totalOut);
 }
 
 void ClientsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == addButton.id) {
         addClient();
     } else if (event.sourceId == editButton.id) {
-        const std::int64_t row = selectedListRow();
+        const std::int64_t row = selectedListRow(grid);
         if (row < 0)
             warn(noSelectionMessage);
         else
@@ -94,11 +91,6 @@ void ClientsComponent::onRowDoubleClick(RowEvent& event) {
     if (event.sourceId != grid.id || event.row < 0)
         return;
     editClient(event.row);
-}
-
-std::int64_t ClientsComponent::selectedListRow() const {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
 }
 
 void ClientsComponent::warn(const std::wstring& text, const std::wstring& caption) {
@@ -157,7 +149,7 @@ void ClientsComponent::editClient(std::int64_t row) {
 }
 
 void ClientsComponent::deleteSelectedClient() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0) {
         warn(noSelectionMessage);
         return;

@@ -138,13 +138,8 @@ bool InvoicesComponent::fetchPage(const PageRequest& request,
         return fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
     if (request.sourceId != grid.id)
         return false;
-    const std::wstring select = selectFrom(columnNames, L"invoices ");
-    if (select.empty())
-        return false;
-    std::wstring error;
-    Database::queryPage(select + whereText, request.pageSize, request.pageStart, L"startdate",
-                        false, error, rowsOut, totalOut);
-    return true;
+    return fetchTablePage(L"invoices ", whereText, L"startdate", false, request, columnNames,
+                          rowsOut, totalOut);
 }
 
 void InvoicesComponent::onAction(ActionEvent& event) {
@@ -175,11 +170,6 @@ void InvoicesComponent::clearClient() {
     clientLabel.setText(L"");
 }
 
-std::int64_t InvoicesComponent::selectedListRow() const {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
-}
-
 void InvoicesComponent::showError(const std::wstring& text, const std::wstring& caption) {
     tv::showMessage(*this, text, MessageKind::Error, caption);
 }
@@ -193,11 +183,11 @@ bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
 }
 
 bool InvoicesComponent::readSelectedInvoice(InvoiceRecord& invoice) {
-    return readInvoice(selectedListRow(), invoice);
+    return readInvoice(selectedListRow(grid), invoice);
 }
 
 void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0)
         return;
     InvoiceRecord copy = invoice;
@@ -207,7 +197,7 @@ void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
 }
 
 void InvoicesComponent::editSelectedInvoice() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row >= 0)
         editInvoice(row);
 }
@@ -267,7 +257,7 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
 }
 
 void InvoicesComponent::deleteSelectedInvoice() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0 || !bringRowIntoView(grid, row))
         return;
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));

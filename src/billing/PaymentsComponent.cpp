@@ -70,20 +70,13 @@ bool PaymentsComponent::fetchPage(const PageRequest& request,
                                   const std::vector<std::wstring>& columnNames,
                                   std::vector<std::vector<std::wstring>>& rowsOut,
                                   std::int64_t& totalOut) {
-    if (request.pageStart < 0)
-        return false;
-    const std::wstring sql = selectFrom(columnNames, L"payments");
-    if (sql.empty())
-        return false;
-    std::wstring error;
-    Database::queryPage(sql, request.pageSize, request.pageStart, L"paymentdate", true, error,
-                        rowsOut, totalOut);
-    return true;
+    return fetchTablePage(L"payments", L"", L"paymentdate", true, request, columnNames, rowsOut,
+                          totalOut);
 }
 
 void PaymentsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editButton.id) {
-        const std::int64_t row = selectedListRow();
+        const std::int64_t row = selectedListRow(grid);
         if (row < 0)
             warn(noSelectionMessage);
         else
@@ -97,11 +90,6 @@ void PaymentsComponent::onRowDoubleClick(RowEvent& event) {
     if (event.sourceId != grid.id || event.row < 0 || event.row >= grid.rowCount())
         return;
     editPayment(event.row);
-}
-
-std::int64_t PaymentsComponent::selectedListRow() const {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
 }
 
 void PaymentsComponent::warn(const std::wstring& text, const std::wstring& caption) {
@@ -140,7 +128,7 @@ void PaymentsComponent::editPayment(std::int64_t row) {
 }
 
 void PaymentsComponent::deleteSelectedPayment() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0 || !bringRowIntoView(grid, row)) {
         warn(noSelectionMessage);
         return;

@@ -38,8 +38,6 @@ public:
 private:
     void editPayment(std::int64_t row);
     void deleteSelectedPayment();
-    // The grid's selected row when it is one of the list's rows; -1 otherwise.
-    std::int64_t selectedListRow() const;
     void warn(const std::wstring& text, const std::wstring& caption = L"");
 };
 

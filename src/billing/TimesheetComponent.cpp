@@ -1,6 +1,7 @@
 #include "billing/TimesheetComponent.h"
 
 #include "base/Dates.h"
+#include "billing/ClientsComponent.h"
 #include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicesDialog.h"
 #include "billing/TimesheetEntryDialog.h"
@@ -260,7 +261,7 @@ void TimesheetComponent::clearCurrentInvoice() {
 
 void TimesheetComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editHoursButton.id) {
-        const std::int64_t row = selectedDayRow();
+        const std::int64_t row = selectedListRow(grid);
         if (row < 0)
             showMessage(*this, noSelectionMessage, MessageKind::Warning);
         else
@@ -280,11 +281,6 @@ void TimesheetComponent::onRowDoubleClick(RowEvent& event) {
     if (event.sourceId != grid.id || event.row < 0 || event.row >= grid.rowCount())
         return;
     editHours(event.row);
-}
-
-std::int64_t TimesheetComponent::selectedDayRow() const {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
 }
 
 void TimesheetComponent::editHours(std::int64_t row) {
@@ -353,7 +349,7 @@ void TimesheetComponent::editHours(std::int64_t row) {
 }
 
 void TimesheetComponent::clearHours() {
-    const std::int64_t row = selectedDayRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0) {
         showMessage(*this, L"Please select a row", MessageKind::Warning);
         return;

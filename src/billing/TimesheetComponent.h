@@ -95,8 +95,6 @@ private:
     void createInvoice();
     void editInvoice();
     void printInvoice();
-    // The grid's selected row when it is one of its rows; -1 otherwise.
-    std::int64_t selectedDayRow() const;
 };
 
 } // namespace tv
