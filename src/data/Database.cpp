@@ -450,8 +450,8 @@ bool hopTo(PagedList& list, sqlite3_stmt* hop, std::int64_t skip, std::int64_t p
 }
 
 // Lays marks from the last one (or the start of the list) on to `position`, hop by hop: each
-// hop seeks the last mark's key and counts past its ties, or (after a long run of equal keys)
-// walks on from the mark itself. One hop costs about as much as walking its rows.
+// hop seeks the last mark's key and counts past its ties, or (deep in a long run of equal keys)
+// walks on from the mark itself. Laying them costs about a third more than walking the rows.
 void extendMarks(PagedList& list, std::int64_t position) {
     const std::int64_t spacing = list.markSpacing;
     if (list.marks.empty()) {
@@ -465,7 +465,10 @@ void extendMarks(PagedList& list, std::int64_t position) {
     while (list.marks.back().position + spacing <= position &&
            list.marks.back().position + spacing < list.total) {
         const Mark& last = list.marks.back();
-        const bool seek = last.tie + spacing <= anchoredCost(spacing);
+        // Walking on from the mark itself tests every row against it: about three and a half
+        // times the cost of a row counted after a seek. A seek also walks the mark's ties again,
+        // so it loses only after a run of equal keys of several spacings.
+        const bool seek = last.tie <= 3 * spacing;
         sqlite3_stmt* hop = hopStatement(list, seek ? FromKey : FromAnchor);
         if (!hop)
             return;
