@@ -3,7 +3,7 @@
 
 #include "FuzzInput.h"
 
-#include "toolkit/Dates.h"
+#include "base/Dates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tv::fuzz::FuzzInput input(data, size);

@@ -3,7 +3,7 @@
 
 #include "FuzzInput.h"
 
-#include "toolkit/Evaluator.h"
+#include "base/Evaluator.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // bytes up to the next NUL (or the end), read as the program reads outside text (UTF-8, with
 // Latin-1 for bytes that are not), so a seed file is easy to write by hand.
 
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <cstddef>
 #include <cstdint>

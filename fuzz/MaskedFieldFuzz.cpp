@@ -5,15 +5,15 @@
 
 #include "FuzzInput.h"
 
-#include "platform/Edit.h"
+#include "platform/EditClass.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "testing/Driver.h"
-#include "toolkit/Component.h"
-#include "toolkit/MaskedField.h"
+#include "toolkit/core/Component.h"
+#include "toolkit/controls/MaskedField.h"
 
 #include <algorithm>
 #include <cwctype>

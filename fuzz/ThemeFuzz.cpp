@@ -4,7 +4,7 @@
 
 #include "FuzzInput.h"
 
-#include "toolkit/Theme.h"
+#include "toolkit/core/Theme.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/Theme.h"
+#include "toolkit/core/Theme.h"
 
 #include <benchmark/benchmark.h>
 

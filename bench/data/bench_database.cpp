@@ -8,7 +8,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -7,7 +7,7 @@
 #include "Generator.h"
 
 #include "data/Database.h"
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <chrono>
 #include <cstdio>

@@ -16,15 +16,15 @@
 #include "billing/PaymentsComponent.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Backend.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/Dates.h"
-#include "toolkit/Frame.h"
+#include "base/Dates.h"
+#include "toolkit/containers/Frame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "app/CsvExport.h"
 #include "app/InvoicePdf.h"
 #include "data/DatabaseFile.h"
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <benchmark/benchmark.h>
 

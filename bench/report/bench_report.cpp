@@ -9,7 +9,7 @@
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Platform.h"
@@ -17,10 +17,10 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/Component.h"
-#include "toolkit/Dates.h"
-#include "toolkit/Graphics.h"
-#include "toolkit/Report.h"
+#include "toolkit/core/Component.h"
+#include "base/Dates.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/views/Report.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@
 #include "billing/ClientsComponent.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Backend.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
@@ -25,7 +25,7 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/Frame.h"
+#include "toolkit/containers/Frame.h"
 #include "vault/Cipher.h"
 
 #include <benchmark/benchmark.h>

@@ -15,7 +15,7 @@
 #include "billing/TimesheetEntryDialog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Backend.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
@@ -23,7 +23,7 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/Frame.h"
+#include "toolkit/containers/Frame.h"
 
 #include <benchmark/benchmark.h>
 

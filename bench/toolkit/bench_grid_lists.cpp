@@ -18,15 +18,15 @@
 
 #include "ListsFile.h"
 
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
 #include "platform/Paint.h"
 #include "platform/Platform.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/Grid.h"
+#include "toolkit/views/Grid.h"
 
 #include <benchmark/benchmark.h>
 #include <time.h>

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
-#include "toolkit/ToolTip.h"
+#include "toolkit/controls/ToolTip.h"
 #include "vault/Cipher.h"
 #include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"

@@ -3,10 +3,10 @@
 // is checked against the stored hash and the new one against the first-account rules; OK stores
 // the new hash and moves the vault's entries to the new vault key text, in one transaction.
 
-#include "toolkit/Button.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 namespace tv {
 

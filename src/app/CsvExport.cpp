@@ -2,7 +2,7 @@
 
 #include "data/DatabaseFile.h"
 #include "data/PendingFile.h"
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <memory>

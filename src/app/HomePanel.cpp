@@ -2,7 +2,7 @@
 
 #include "app/ChangePasswordDialog.h"
 #include "billing/ContractorProfile.h"
-#include "toolkit/Icons.h"
+#include "toolkit/draw/Icons.h"
 
 namespace tv {
 

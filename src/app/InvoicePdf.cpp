@@ -4,13 +4,13 @@
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/PendingFile.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Dc.h"
 #include "platform/Platform.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/Frame.h"
+#include "toolkit/containers/Frame.h"
 
 #include <cairo-pdf.h>
 

@@ -5,10 +5,10 @@
 // stored account. Problems are shown in the message balloon; success fills the current-account
 // values (app/Account.h) and tells the listener.
 
-#include "toolkit/Button.h"
-#include "toolkit/GridPanel.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 #include <string>
 

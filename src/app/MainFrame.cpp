@@ -2,10 +2,10 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
-#include "toolkit/Theme.h"
+#include "toolkit/core/Theme.h"
 #include "vault/Cipher.h"
 
 #include <filesystem>

@@ -11,8 +11,8 @@
 #include "app/LoginPanel.h"
 #include "data/Database.h"
 #include "platform/Geometry.h"
-#include "toolkit/CardPanel.h"
-#include "toolkit/Frame.h"
+#include "toolkit/containers/CardPanel.h"
+#include "toolkit/containers/Frame.h"
 
 #include <string>
 

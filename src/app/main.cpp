@@ -3,7 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Platform.h"
 #include "platform/backends/gtk/GtkBackend.h"
 

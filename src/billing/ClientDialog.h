@@ -3,10 +3,10 @@
 // them empty for a new client), runs it with showModal and, when `result` is 1, reads them back.
 // Every value is accepted as typed, empty ones included.
 
-#include "toolkit/Button.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 #include <string>
 

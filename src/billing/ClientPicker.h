@@ -4,7 +4,7 @@
 // they answer the picker's requests (which arrive with sourceId clientPickerSourceId) through
 // fetchClientPickerPage.
 
-#include "toolkit/Listeners.h"
+#include "toolkit/core/Listeners.h"
 
 #include <cstdint>
 #include <string>

@@ -3,10 +3,10 @@
 // and Delete; editing happens in the ClientDialog, and a client that invoices still refer to
 // cannot be deleted. Every change is written at once and the grid's page is fetched again.
 
-#include "toolkit/Button.h"
-#include "toolkit/Grid.h"
-#include "toolkit/GridPanel.h"
-#include "toolkit/Label.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/controls/Label.h"
 
 #include <cstdint>
 #include <string>

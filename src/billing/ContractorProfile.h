@@ -5,10 +5,10 @@
 // Until the user saves a profile, the page prints placeholder texts in their place, as it does
 // for a client that cannot be read.
 
-#include "toolkit/Button.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "billing/InvoicePaymentDialog.h"
 
 #include "billing/Amounts.h"
-#include "toolkit/ToolTip.h"
+#include "toolkit/controls/ToolTip.h"
 
 namespace tv {
 

@@ -3,11 +3,11 @@
 // proposes both (`paymentDate`, `amount`), runs it with showModal and, when `result` is 1, reads
 // them back. A missing date or an amount below 0.01 is refused with a message in the balloon.
 
-#include "toolkit/Button.h"
-#include "toolkit/DateTimePicker.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/controls/DateTimePicker.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 #include <string>
 

@@ -9,12 +9,12 @@
 // Every change of several statements is one transaction: it takes effect whole or not at all.
 
 #include "billing/Records.h"
-#include "toolkit/Button.h"
-#include "toolkit/DateTimePicker.h"
-#include "toolkit/Grid.h"
-#include "toolkit/GridPanel.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/controls/DateTimePicker.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 #include <cstdint>
 #include <string>

@@ -6,8 +6,8 @@
 
 #include "billing/InvoicesComponent.h"
 #include "billing/Records.h"
-#include "toolkit/Button.h"
-#include "toolkit/Dialog.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
 
 namespace tv {
 

@@ -3,7 +3,7 @@
 // Column names come from the grids' own column lists and a picker's search column list; they
 // stand in the statement unquoted, so anything that is not a plain column name is refused.
 
-#include "toolkit/Listeners.h"
+#include "toolkit/core/Listeners.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "billing/PaymentDialog.h"
 
 #include "billing/InvoicePaymentDialog.h"
-#include "toolkit/ToolTip.h"
+#include "toolkit/controls/ToolTip.h"
 
 namespace tv {
 

@@ -5,11 +5,11 @@
 // 0.01, shown in the message balloon). The caller fills the values, runs it with showModal and,
 // when `result` is 1, writes `paymentDate` and `amount`.
 
-#include "toolkit/Button.h"
-#include "toolkit/DateTimePicker.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/controls/DateTimePicker.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 #include <string>
 

@@ -5,10 +5,10 @@
 // last payment marks it unpaid again. Each change and the invoice's paid mark are written in one
 // transaction.
 
-#include "toolkit/Button.h"
-#include "toolkit/Grid.h"
-#include "toolkit/GridPanel.h"
-#include "toolkit/Label.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/controls/Label.h"
 
 #include <cstdint>
 #include <string>

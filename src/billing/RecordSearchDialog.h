@@ -5,12 +5,12 @@
 // through its own Pager (they arrive with the caller's chosen sourceId and, once the user
 // searched, one "contains" FilterTerm).
 
-#include "toolkit/Button.h"
-#include "toolkit/ComboBox.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Grid.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/controls/ComboBox.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 #include <cstdint>
 #include <string>

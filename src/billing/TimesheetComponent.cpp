@@ -7,7 +7,7 @@
 #include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
-#include "toolkit/Dates.h"
+#include "base/Dates.h"
 
 #include <chrono>
 

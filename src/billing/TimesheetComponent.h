@@ -16,10 +16,10 @@
 // never saved under an invoice that was deleted or whose period moved elsewhere.
 
 #include "billing/Records.h"
-#include "toolkit/Button.h"
-#include "toolkit/Grid.h"
-#include "toolkit/GridPanel.h"
-#include "toolkit/Label.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/controls/Label.h"
 
 #include <cstdint>
 #include <string>

@@ -8,10 +8,10 @@
 // input keeps the dialog open with a warning that says what to type. Hours are stored as numbers
 // so that the invoice page reads them back exactly: "8,5" stored as text would be read as 8.
 
-#include "toolkit/Button.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 #include <string>
 

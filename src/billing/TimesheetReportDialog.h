@@ -11,9 +11,9 @@
 
 #include "billing/ContractorProfile.h"
 #include "billing/Records.h"
-#include "toolkit/Button.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Report.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/views/Report.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
+#include "data/StoredText.h"
 
 #include <sqlite3.h>
 
@@ -120,7 +121,7 @@ int collectRow(void* target, int columns, char** values, char** /*names*/) noexc
         Row row;
         row.reserve(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i)
-            row.push_back(values[i] ? fromUtf8(values[i]) : std::wstring());
+            row.push_back(values[i] ? fromStoredText(values[i]) : std::wstring());
         rows->push_back(std::move(row));
         return 0;
     } catch (...) {
@@ -581,7 +582,7 @@ bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& 
         row.reserve(static_cast<size_t>(list.columnCount));
         for (int i = 0; i < list.columnCount; ++i) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-            row.push_back(text ? fromUtf8(text) : std::wstring());
+            row.push_back(text ? fromStoredText(text) : std::wstring());
         }
         rows.push_back(std::move(row));
         if (stepped == 0 || stepped == count - 1)

@@ -1,7 +1,8 @@
 #include "data/DatabaseFile.h"
 
 #include "data/PendingFile.h"
-#include "data/Text.h"
+#include "base/Text.h"
+#include "data/StoredText.h"
 
 #include <sqlite3.h>
 
@@ -54,7 +55,7 @@ int collectRow(void* target, int columns, char** values, char** /*names*/) noexc
         Row row;
         row.reserve(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i)
-            row.push_back(values[i] ? fromUtf8(values[i]) : std::wstring());
+            row.push_back(values[i] ? fromStoredText(values[i]) : std::wstring());
         rows->push_back(std::move(row));
         return 0;
     } catch (...) {
@@ -74,7 +75,7 @@ int streamRow(void* target, int columns, char** values, char** /*names*/) noexce
         Row row;
         row.reserve(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i)
-            row.push_back(values[i] ? fromUtf8(values[i]) : std::wstring());
+            row.push_back(values[i] ? fromStoredText(values[i]) : std::wstring());
         if ((*streamed->onRow)(streamed->statement, row))
             return 0;
     } catch (...) {

@@ -1,6 +1,6 @@
 #include "data/PendingFile.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <cerrno>
 #include <cstring>

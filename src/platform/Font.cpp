@@ -2,7 +2,7 @@
 // tables, and the process-wide cache of shaped layouts.
 #include "platform/FontEngine.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <hb-ot.h>
 #include <hb.h>

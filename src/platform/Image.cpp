@@ -1,7 +1,7 @@
 // Images decoded once with gdk-pixbuf and kept as premultiplied Cairo image surfaces.
 #include "platform/Image.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Dc.h"
 #include "platform/FontEngine.h"
 #include "platform/Resource.h"

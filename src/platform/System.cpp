@@ -3,7 +3,7 @@
 
 #include "platform/System.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Desktop.h"
 #include "platform/Keys.h"
 #include "platform/Styles.h"

@@ -1,6 +1,6 @@
 #include "testing/Driver.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"

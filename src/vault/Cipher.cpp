@@ -1,6 +1,6 @@
 #include "vault/Cipher.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 #include "vault/Base64.h"
 #include "vault/Rijndael.h"
 #include "vault/Sha256.h"

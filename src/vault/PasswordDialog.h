@@ -5,10 +5,10 @@
 // back. OK needs at least a user name and a password; a confirmation that differs from the
 // password keeps the dialog open without a word, so nothing is stored that was mistyped.
 
-#include "toolkit/Button.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Label.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/TextField.h"
 
 #include <string>
 

@@ -8,10 +8,10 @@
 // clipboard; 30 seconds later the clipboard is emptied if it still holds that password, so it
 // does not linger there. Leaving the screen behind (the program ends) empties it at once.
 
-#include "toolkit/Button.h"
-#include "toolkit/Grid.h"
-#include "toolkit/GridPanel.h"
-#include "toolkit/Label.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/controls/Label.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/CsvExport.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <gtest/gtest.h>
 

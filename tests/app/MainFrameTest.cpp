@@ -3,13 +3,13 @@
 
 #include "app/MainFrame.h"
 #include "data/Database.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "testing/Driver.h"
-#include "toolkit/Theme.h"
+#include "toolkit/core/Theme.h"
 #include "vault/Cipher.h"
 
 #include <gtest/gtest.h>

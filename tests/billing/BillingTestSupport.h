@@ -5,17 +5,17 @@
 #include "TestDatabase.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Keys.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "testing/Driver.h"
-#include "toolkit/Frame.h"
-#include "toolkit/Grid.h"
-#include "toolkit/TextField.h"
-#include "toolkit/Theme.h"
-#include "toolkit/ToolTip.h"
+#include "toolkit/containers/Frame.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/controls/TextField.h"
+#include "toolkit/core/Theme.h"
+#include "toolkit/controls/ToolTip.h"
 
 #include <gtest/gtest.h>
 

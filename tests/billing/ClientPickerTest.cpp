@@ -8,7 +8,7 @@
 
 #include "TestDatabase.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <gtest/gtest.h>
 

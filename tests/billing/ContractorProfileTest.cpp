@@ -5,7 +5,7 @@
 #include "BillingTestSupport.h"
 
 #include "billing/ContractorProfile.h"
-#include "toolkit/Label.h"
+#include "toolkit/controls/Label.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "InvoiceTestSupport.h"
 
 #include "billing/InvoiceDetailsDialog.h"
-#include "toolkit/GridPanel.h"
+#include "toolkit/views/GridPanel.h"
 
 #include <functional>
 

@@ -6,10 +6,10 @@
 #include "BillingTestSupport.h"
 
 #include "billing/RecordSearchDialog.h"
-#include "platform/ComboBox.h"
+#include "platform/ComboBoxClass.h"
 #include "platform/MessageLoop.h"
-#include "toolkit/ComboBox.h"
-#include "toolkit/Dates.h"
+#include "toolkit/controls/ComboBox.h"
+#include "base/Dates.h"
 
 #include <sqlite3.h>
 

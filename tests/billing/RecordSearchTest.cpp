@@ -6,7 +6,7 @@
 
 #include "billing/ClientPicker.h"
 #include "billing/RecordSearchDialog.h"
-#include "toolkit/GridPanel.h"
+#include "toolkit/views/GridPanel.h"
 
 #include <cwchar>
 

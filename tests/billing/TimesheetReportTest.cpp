@@ -5,7 +5,7 @@
 #include "BillingTestSupport.h"
 
 #include "billing/TimesheetReportDialog.h"
-#include "toolkit/Dates.h"
+#include "base/Dates.h"
 
 #include <array>
 #include <cstdio>

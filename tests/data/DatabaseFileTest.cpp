@@ -5,7 +5,7 @@
 
 #include "data/DatabaseFile.h"
 #include "data/PendingFile.h"
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <sqlite3.h>
 

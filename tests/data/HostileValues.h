@@ -7,7 +7,7 @@
 // Stored values are read back with the sqlite3 command line program, so a fault in the program's
 // own reading cannot hide one in its writing.
 
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "TestDatabase.h"
 
 #include "data/Database.h"
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

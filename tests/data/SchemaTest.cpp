@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

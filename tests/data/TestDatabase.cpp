@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <sqlite3.h>
 

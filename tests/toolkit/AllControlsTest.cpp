@@ -3,17 +3,17 @@
 
 #include "InputsTestSupport.h"
 
-#include "platform/ComboBox.h"
-#include "toolkit/ButtonMenu.h"
-#include "toolkit/ComboBox.h"
-#include "toolkit/DateTimePicker.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Grid.h"
-#include "toolkit/Icons.h"
-#include "toolkit/Label.h"
-#include "toolkit/MaskedField.h"
-#include "toolkit/TextField.h"
-#include "toolkit/Toolbar.h"
+#include "platform/ComboBoxClass.h"
+#include "toolkit/controls/ButtonMenu.h"
+#include "toolkit/controls/ComboBox.h"
+#include "toolkit/controls/DateTimePicker.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/draw/Icons.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/MaskedField.h"
+#include "toolkit/controls/TextField.h"
+#include "toolkit/controls/Toolbar.h"
 
 namespace tv::test {
 namespace {

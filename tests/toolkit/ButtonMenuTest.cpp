@@ -3,7 +3,7 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/ButtonMenu.h"
+#include "toolkit/controls/ButtonMenu.h"
 
 namespace tv::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/Button.h"
-#include "toolkit/Label.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/controls/Label.h"
 
 namespace tv::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "InputsTestSupport.h"
 
-#include "toolkit/Calendar.h"
+#include "toolkit/controls/Calendar.h"
 
 #include <set>
 

@@ -3,8 +3,8 @@
 
 #include "InputsTestSupport.h"
 
-#include "platform/ComboBox.h"
-#include "toolkit/ComboBox.h"
+#include "platform/ComboBoxClass.h"
+#include "toolkit/controls/ComboBox.h"
 
 namespace tv::test {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "platform/ComboBox.h"
-#include "toolkit/Label.h"
+#include "platform/ComboBoxClass.h"
+#include "toolkit/controls/Label.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 
 #include "InputsTestSupport.h"
 
-#include "toolkit/DateInputDialog.h"
+#include "toolkit/dialogs/DateInputDialog.h"
 
 namespace tv::test {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "InputsTestSupport.h"
 
-#include "platform/ComboBox.h"
-#include "toolkit/ComboBox.h"
-#include "toolkit/DateTimePicker.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/Label.h"
-#include "toolkit/MaskedField.h"
-#include "toolkit/TextField.h"
+#include "platform/ComboBoxClass.h"
+#include "toolkit/controls/ComboBox.h"
+#include "toolkit/controls/DateTimePicker.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/MaskedField.h"
+#include "toolkit/controls/TextField.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/Button.h"
-#include "toolkit/Dialog.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
 
 namespace tv::test {
 namespace {

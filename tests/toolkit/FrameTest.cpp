@@ -3,8 +3,8 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "data/Text.h"
-#include "toolkit/Label.h"
+#include "base/Text.h"
+#include "toolkit/controls/Label.h"
 
 #include <fstream>
 #include <sstream>

@@ -3,12 +3,12 @@
 
 #include "GridTestSupport.h"
 
-#include "platform/ComboBox.h"
+#include "platform/ComboBoxClass.h"
 #include "platform/Keys.h"
-#include "toolkit/Button.h"
-#include "toolkit/Calendar.h"
-#include "toolkit/Dates.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/controls/Calendar.h"
+#include "base/Dates.h"
+#include "toolkit/controls/TextField.h"
 
 #include <chrono>
 

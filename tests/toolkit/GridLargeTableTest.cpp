@@ -6,7 +6,7 @@
 #include "GridTestSupport.h"
 
 #include "data/Database.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Keys.h"
 
 #include <sqlite3.h>

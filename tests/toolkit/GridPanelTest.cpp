@@ -2,9 +2,9 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/Button.h"
-#include "toolkit/CardPanel.h"
-#include "toolkit/GridPanel.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/containers/CardPanel.h"
+#include "toolkit/views/GridPanel.h"
 
 namespace tv::test {
 namespace {

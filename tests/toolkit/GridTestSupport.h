@@ -4,7 +4,7 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/Grid.h"
+#include "toolkit/views/Grid.h"
 
 #include <functional>
 #include <string>

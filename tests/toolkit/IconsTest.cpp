@@ -1,9 +1,9 @@
-#include "toolkit/Icons.h"
+#include "toolkit/draw/Icons.h"
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/Graphics.h"
-#include "toolkit/Theme.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
 
 #include <gtest/gtest.h>
 

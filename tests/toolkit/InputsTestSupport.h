@@ -6,10 +6,10 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "platform/Edit.h"
-#include "toolkit/Dates.h"
-#include "toolkit/GridPanel.h"
-#include "toolkit/Listeners.h"
+#include "platform/EditClass.h"
+#include "base/Dates.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/core/Listeners.h"
 
 #include <chrono>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 
 #include "InputsTestSupport.h"
 
-#include "toolkit/MaskedField.h"
+#include "toolkit/controls/MaskedField.h"
 
 namespace tv::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "data/Text.h"
-#include "toolkit/Report.h"
+#include "base/Text.h"
+#include "toolkit/views/Report.h"
 
 #include <array>
 #include <cstdio>

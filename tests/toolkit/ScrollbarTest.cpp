@@ -2,7 +2,7 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/Scrollbar.h"
+#include "toolkit/controls/Scrollbar.h"
 
 namespace tv::test {
 namespace {

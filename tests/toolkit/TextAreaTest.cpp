@@ -3,7 +3,7 @@
 
 #include "InputsTestSupport.h"
 
-#include "toolkit/TextArea.h"
+#include "toolkit/controls/TextArea.h"
 
 namespace tv::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "InputsTestSupport.h"
 
-#include "toolkit/TextField.h"
+#include "toolkit/controls/TextField.h"
 
 namespace tv::test {
 namespace {

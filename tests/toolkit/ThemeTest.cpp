@@ -1,4 +1,4 @@
-#include "toolkit/Theme.h"
+#include "toolkit/core/Theme.h"
 
 #include <gtest/gtest.h>
 

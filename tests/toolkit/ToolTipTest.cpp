@@ -2,9 +2,9 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/Button.h"
-#include "toolkit/Dialog.h"
-#include "toolkit/ToolTip.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/controls/ToolTip.h"
 
 namespace tv::test {
 namespace {

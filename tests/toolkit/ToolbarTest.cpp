@@ -2,8 +2,8 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/ButtonMenu.h"
-#include "toolkit/Toolbar.h"
+#include "toolkit/controls/ButtonMenu.h"
+#include "toolkit/controls/Toolbar.h"
 
 #include <cstdlib>
 #include <filesystem>

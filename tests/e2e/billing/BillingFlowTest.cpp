@@ -10,9 +10,9 @@
 #include "E2eSupport.h"
 
 #include "platform/Geometry.h"
-#include "toolkit/Calendar.h"
-#include "toolkit/DateTimePicker.h"
-#include "toolkit/Dialog.h"
+#include "toolkit/controls/Calendar.h"
+#include "toolkit/controls/DateTimePicker.h"
+#include "toolkit/dialogs/Dialog.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

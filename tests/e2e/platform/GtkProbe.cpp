@@ -14,9 +14,9 @@
 //   answer <IDYES/IDNO value>
 //   dialog <result> <the dialog EDIT's text when it ended with OK>
 //   print <printed|cancelled|failed> <pages drawn> <dpi> <paper width>x<paper height>
-#include "data/Text.h"
-#include "platform/ComboBox.h"
-#include "platform/Edit.h"
+#include "base/Text.h"
+#include "platform/ComboBoxClass.h"
+#include "platform/EditClass.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Platform.h"

@@ -13,11 +13,11 @@
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "platform/backends/gtk/GtkBackend.h"
-#include "toolkit/Frame.h"
+#include "toolkit/containers/Frame.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,8 +3,8 @@
 // controls are children of, and a record of the notifications the host receives (with the
 // sending control's text at that moment) and of the colour questions it is asked.
 
-#include "platform/ComboBox.h"
-#include "platform/Edit.h"
+#include "platform/ComboBoxClass.h"
+#include "platform/EditClass.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"

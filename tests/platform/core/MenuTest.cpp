@@ -2,7 +2,7 @@
 
 #include "Support.h"
 
-#include "platform/Menu.h"
+#include "platform/DropDownMenu.h"
 
 namespace tv::platform::test {
 namespace {

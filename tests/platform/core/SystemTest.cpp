@@ -3,7 +3,7 @@
 
 #include "Support.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 
 #include <cstdio>
 #include <fstream>

@@ -2,7 +2,7 @@
 // layer's backing image, with raw input turned into the layer's events.
 #include "platform/backends/gtk/GtkBackend.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
 #include "platform/backends/gtk/GtkInternal.h"

@@ -1,7 +1,7 @@
 // Printing: GtkPrintUnixDialog to choose the printer (any CUPS printer, or a PDF/PostScript
 // file), then a GtkPrintJob whose Cairo surface the program draws on, page by page, in the
 // printer's device pixels.
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Dc.h"
 #include "platform/backends/gtk/GtkInternal.h"
 

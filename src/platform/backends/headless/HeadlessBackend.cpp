@@ -1,6 +1,6 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 
-#include "data/Text.h"
+#include "base/Text.h"
 #include "platform/Styles.h"
 
 #include <cairo-pdf.h>

@@ -1,0 +1,112 @@
+#include "toolkit/controls/Button.h"
+
+#include "platform/Paint.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+// Client rectangle test with the right and bottom edge pixels counting as inside.
+bool insideClient(Hwnd window, int x, int y) {
+    Rect r = getClientRect(window);
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+} // namespace
+
+Button::Button() : customFillColor(buttonTopColor), customTextColor(buttonTextColor) {
+    typeName = L"Button";
+}
+
+Button::Button(std::wstring caption) : Button() {
+    text = std::move(caption);
+}
+
+void Button::setText(const std::wstring& caption) {
+    text = caption;
+    if (isWindow(hwnd))
+        setWindowText(hwnd, text);
+    repaint();
+}
+
+void Button::setColorStyle(int style) {
+    colorStyle = style;
+    repaint();
+}
+
+void Button::setIcon(const IconSpec& spec, int position) {
+    icon = spec;
+    iconPosition = position;
+    repaint();
+}
+
+bool Button::getCreateParams(std::wstring& windowText, std::uint32_t& style,
+                             std::wstring& className, bool& registerClass) {
+    windowText = text;
+    style = WS_CHILD | WS_VISIBLE;
+    className = L"CustomButton";
+    registerClass = true;
+    return true;
+}
+
+void Button::onCreated() {
+    setWindowText(hwnd, text);
+}
+
+void Button::paint(Graphics& g) {
+    Dc* dc = g.dc();
+    Rect client = getClientRect(hwnd);
+    if (dc)
+        dc->fillRect(client, windowBackground);
+    Rect face = client;
+    if (shadow) {
+        face.right -= 2;
+        face.bottom -= 2;
+    }
+    if (link) {
+        Point cursor = screenToClient(hwnd, getCursorPos());
+        bool hover = cursor.x >= face.left && cursor.x <= face.right && cursor.y >= face.top &&
+                     cursor.y <= face.bottom;
+        if (hover && dc) {
+            Colorref old = dc->setTextColor(linkHoverColor);
+            g.drawText(face, text, 0);
+            dc->setTextColor(old);
+        } else {
+            g.drawText(face, text, 0);
+        }
+        return;
+    }
+    g.drawButton(face, text, colorStyle, pressed, !isWindowEnabled(hwnd), icon, iconPosition,
+                 shadow, true, !flat, customFillColor, customTextColor);
+    if (!shadow && dc)
+        dc->frameRect(client, borderColor);
+}
+
+void Button::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
+    (void)window, (void)clicks, (void)shift, (void)ctrl;
+    if (!insideClient(hwnd, x, y))
+        return;
+    pressed = true;
+    setCapture(hwnd);
+    repaint();
+}
+
+void Button::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)shift, (void)ctrl;
+    if (!pressed)
+        return;
+    releaseCapture();
+    pressed = false;
+    repaint();
+    if (insideClient(hwnd, x, y))
+        fireAction(commandId, text); // last: the listener may close what holds the button
+}
+
+} // namespace tv

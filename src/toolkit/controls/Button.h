@@ -1,0 +1,45 @@
+#pragma once
+// Button: a self-drawn push button with a caption, an optional icon, a colour style, a gradient
+// or flat face, an optional drop shadow and a "link" look. A press and release inside it tells
+// its actionListener (sourceId = the button's id, commandId, text = the caption). Buttons take
+// no keyboard focus and have no hover state apart from the link look.
+
+#include "platform/Geometry.h"
+#include "toolkit/core/Component.h"
+#include "toolkit/draw/Icons.h"
+
+#include <string>
+
+namespace tv {
+
+class Button : public Component {
+public:
+    Button();
+    explicit Button(std::wstring caption);
+
+    std::wstring text;
+    int colorStyle = 1; // a row of the button colour-style table; unknown rows draw as 1
+    bool link = false;  // draw only the caption, like a hyperlink
+    bool shadow = true; // raised look: the face is 2 pixels smaller on the right and bottom
+    bool flat = false;  // solid face with an outline instead of the gradient
+    platform::Colorref customFillColor;
+    platform::Colorref customTextColor;
+    bool pressed = false; // the mouse went down inside and has not been released
+    IconSpec icon;
+    int iconPosition = 1; // 1 left, 2 above, 3 right, 4 below the caption
+
+    // Setters that repaint.
+    void setText(const std::wstring& caption);
+    void setColorStyle(int style);
+    void setIcon(const IconSpec& spec, int position = 1);
+
+    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override;
+    void onCreated() override;
+    void paint(Graphics& graphics) override;
+    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
+                     bool ctrl) override;
+    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+};
+
+} // namespace tv

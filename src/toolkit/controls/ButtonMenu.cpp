@@ -1,0 +1,291 @@
+#include "toolkit/controls/ButtonMenu.h"
+
+#include "platform/Dc.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+// Hit test with the right and bottom edges counting as inside; an empty rectangle holds nothing.
+bool inside(const Rect& r, int x, int y) {
+    return !r.isEmpty() && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+} // namespace
+
+ButtonMenu::ButtonMenu() {
+    typeName = L"ButtonMenu";
+    scrollbar.listener = this;
+}
+
+int ButtonMenu::addEntry(const std::wstring& text, const std::wstring& key) {
+    ButtonMenuEntry entry;
+    entry.key = key.empty() ? text : key;
+    entry.text = text;
+    entries.push_back(std::move(entry));
+    repaint();
+    return static_cast<int>(entries.size()) - 1;
+}
+
+void ButtonMenu::setTitle(const std::wstring& text) {
+    title = text;
+    if (isWindow(hwnd))
+        setWindowText(hwnd, title);
+    repaint();
+}
+
+void ButtonMenu::setSelected(int index) {
+    selected = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
+    repaint();
+}
+
+void ButtonMenu::setEntryDisabled(int index, bool disabled) {
+    if (index < 0 || index >= static_cast<int>(entries.size()))
+        return;
+    entries[static_cast<std::size_t>(index)].disabled = disabled;
+    repaint();
+}
+
+bool ButtonMenu::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                                 bool& registerClass) {
+    text = title;
+    style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    className = L"ButtonMenuClassName";
+    registerClass = true;
+    return true;
+}
+
+void ButtonMenu::onCreated() {
+    setWindowText(hwnd, title);
+}
+
+bool ButtonMenu::setFirst(std::int64_t position) {
+    position = std::clamp<std::int64_t>(position, 0, std::max<std::int64_t>(0, count() - 1));
+    if (position == first)
+        return false;
+    first = position;
+    // The rows shown from the new top, as the next paint will lay them out, so that a second
+    // key or notch before that paint already sees them.
+    last = first + visibleCount - 1;
+    partialLastLine = partialSlot_;
+    if (last > count() - 1) {
+        last = count() - 1;
+        partialLastLine = false;
+    }
+    return true;
+}
+
+void ButtonMenu::paint(Graphics& g) {
+    Dc* dc = g.dc();
+    if (!dc)
+        return;
+    const Rect client = getClientRect(hwnd);
+    const int T = client.top, R = client.right, B = client.bottom;
+    dc->fillRect(client, contentBackground);
+    const Colorref previousText = dc->setTextColor(contentText);
+
+    const int h = title.empty() ? 0 : titleHeight;
+    int top = title.empty() ? 10 : 45;
+    if (h > 0)
+        g.drawHeaderCell({0, 0, R, titleHeight}, title);
+
+    const int p = rowPitch();
+    const int available = B - (T + h + 20);
+    // A window too short for any row shows none (rather than a negative count).
+    completeRows_ = std::max(0, available / p);
+    visibleCount = completeRows_;
+    partialSlot_ = visibleCount * p < available - 5;
+    partialLastLine = partialSlot_;
+    if (partialLastLine)
+        ++visibleCount;
+    first = std::clamp<std::int64_t>(first, 0, std::max<std::int64_t>(0, count() - 1));
+    last = first + visibleCount - 1;
+    if (last > count() - 1) {
+        last = count() - 1;
+        partialLastLine = false;
+    }
+    const bool needScroll = first > 0 || last < count() - 1 || partialLastLine;
+    const int right = needScroll ? R - 20 : R - 10;
+
+    for (ButtonMenuEntry& entry : entries)
+        entry.rect = {}; // entries not drawn now cannot be hit
+    for (std::int64_t i = first; i <= last; ++i) {
+        ButtonMenuEntry& entry = entries[static_cast<std::size_t>(i)];
+        entry.rect = {10, top, right, top + p - 6};
+        top += p;
+        if (i == selected && showSelection) {
+            dc->fillRect(entry.rect, selectionColor);
+            const Colorref old = dc->setTextColor(selectionTextColor);
+            g.drawText(entry.rect, entry.text, 0);
+            dc->setTextColor(old);
+            dc->frameRect(entry.rect, borderColor);
+        } else if (entryStyle == 1) {
+            // A disabled entry must not look clickable.
+            const Colorref old =
+                entry.disabled ? dc->setTextColor(disabledTextColor) : dc->textColor();
+            g.drawText(entry.rect, entry.text, 0);
+            dc->setTextColor(old);
+            dc->frameRect(entry.rect, borderColor);
+        } else {
+            const Colorref old =
+                dc->setTextColor(entry.disabled ? disabledTextColor : linkHoverColor);
+            g.drawText(entry.rect, entry.text, 0, true);
+            dc->setTextColor(old);
+        }
+    }
+
+    // A bar that is not drawn takes no clicks: forget where it was.
+    scrollbar.bounds = {};
+    scrollbar.thumbRect = {};
+    scrollbar.upRect = {};
+    scrollbar.downRect = {};
+    if (needScroll) {
+        Rect area = client;
+        area.top += h;
+        scrollbar.paint(g, area, count(), first, visibleCount);
+    }
+    dc->setTextColor(previousText);
+}
+
+void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
+    (void)window, (void)clicks, (void)shift, (void)ctrl;
+    if (!isWindow(hwnd))
+        return;
+    setFocus(hwnd);
+    if (scrollbar.mouseDown(hwnd, x, y))
+        return;
+    for (std::int64_t i = std::max<std::int64_t>(first, 0); i <= last && i < count(); ++i) {
+        const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(i)];
+        if (!inside(entry.rect, x, y))
+            continue;
+        if (entry.disabled)
+            return;
+        if (pressed < 0)
+            selectedBeforePress_ = selected;
+        selected = pressed = static_cast<int>(i);
+        setCapture(hwnd);
+        repaint();
+        return;
+    }
+}
+
+void ButtonMenu::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)shift, (void)ctrl;
+    if (scrollbar.mouseUp(x, y))
+        return;
+    if (pressed < 0 || pressed >= static_cast<int>(entries.size()))
+        return;
+    releaseCapture();
+    const int index = pressed;
+    pressed = -1;
+    const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(index)];
+    if (!inside(entry.rect, x, y)) {
+        // Released elsewhere: nothing was chosen, so the highlight goes back to what the owner
+        // was last told.
+        selected = selectedBeforePress_;
+        repaint();
+        return;
+    }
+    repaint();
+    const std::wstring caption = entry.text; // the listener may change the entries
+    fireSelectionChange(selected, caption);
+}
+
+void ButtonMenu::onRightMouseDown(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+    if (isWindow(hwnd))
+        setFocus(hwnd);
+}
+
+void ButtonMenu::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)x, (void)shift, (void)ctrl;
+    scrollbar.mouseMove(y);
+}
+
+bool ButtonMenu::onMouseWheel(Hwnd window, int x, int y, int notches) {
+    (void)window, (void)x, (void)y;
+    // A part of a notch stays with the menu, so that its parent does not count it again.
+    if (notches == 0)
+        return true;
+    if (notches < 0) {
+        if (!canScrollDown())
+            return false;
+        for (int i = 0; i < -notches && canScrollDown(); ++i) {
+            if (!setFirst(first + 1) || last >= count() - 1)
+                break;
+        }
+    } else {
+        if (first <= 0)
+            return false;
+        setFirst(std::max<std::int64_t>(0, first - notches));
+    }
+    repaint();
+    return true;
+}
+
+void ButtonMenu::onKeyUp(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (first > 0 && setFirst(first - 1))
+        repaint();
+}
+
+void ButtonMenu::onKeyDown(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (canScrollDown() && setFirst(first + 1))
+        repaint();
+}
+
+// Paging moves by the rows that are shown completely, so that a row cut off at the bottom becomes
+// the top row and is seen whole; End shows the last entry whole.
+std::int64_t ButtonMenu::pageStep() const {
+    return std::max(1, completeRows_);
+}
+
+void ButtonMenu::onKeyPageUp(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (first > 0 && setFirst(std::max<std::int64_t>(0, first - pageStep())))
+        repaint();
+}
+
+void ButtonMenu::onKeyPageDown(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (!canScrollDown())
+        return;
+    const std::int64_t lastStart = std::max<std::int64_t>(0, count() - pageStep());
+    if (setFirst(std::min(first + pageStep(), std::max(lastStart, first))))
+        repaint();
+}
+
+void ButtonMenu::onKeyHome(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (first > 0 && setFirst(0))
+        repaint();
+}
+
+void ButtonMenu::onKeyEnd(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (!canScrollDown())
+        return;
+    const std::int64_t lastStart = std::max<std::int64_t>(0, count() - pageStep());
+    if (setFirst(std::max(lastStart, first)))
+        repaint();
+}
+
+void ButtonMenu::onScroll(int position) {
+    if (setFirst(position))
+        repaint();
+}
+
+void ButtonMenu::onScrollbarRepaint() {
+    repaint();
+}
+
+} // namespace tv

@@ -1,0 +1,303 @@
+#include "toolkit/controls/Calendar.h"
+
+#include "platform/Dc.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "base/Dates.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kBarHeight = 30;
+
+bool hit(const Rect& r, int x, int y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+std::wstring yearText(int year) {
+    return year < 1 ? std::wstring() : std::to_wstring(year);
+}
+
+// The weekday heading of day-grid column `column` (the week repeats across the columns).
+std::wstring_view weekdayOfColumn(int column) {
+    return weekdayHeaderNames[static_cast<std::size_t>(column % 7)];
+}
+
+struct Grid {
+    int columns = 7;
+    int rows = 6;
+    int width = 0;     // dw: column width
+    int remainder = 0; // rd: what the columns leave of the width
+    int headerTop = 0; // H
+};
+
+Grid dayGrid(const Rect& client, bool vertical) {
+    Grid g;
+    g.columns = vertical ? 7 : 21;
+    g.rows = vertical ? 6 : 3;
+    const int w = client.width();
+    g.width = w / g.columns;
+    g.remainder = w - g.columns * g.width;
+    g.headerTop = client.top + (vertical ? 96 : 66);
+    return g;
+}
+
+} // namespace
+
+Calendar::Calendar() {
+    typeName = L"Calendar";
+    todayText(selectedYear, selectedMonth, selectedDay);
+    shownYear = selectedYear;
+    shownMonth = selectedMonth;
+}
+
+void Calendar::setDate(const std::wstring& text) {
+    int y = 0, m = 0, d = 0;
+    if (!parseDate(text, y, m, d))
+        return;
+    selectedYear = shownYear = y;
+    selectedMonth = shownMonth = m;
+    selectedDay = d;
+    repaint();
+}
+
+std::wstring Calendar::selectedDateText() const {
+    return formatDate(selectedYear, selectedMonth, selectedDay);
+}
+
+bool Calendar::getCreateParams(std::wstring& windowText, std::uint32_t& style,
+                               std::wstring& className, bool& registerClass) {
+    windowText.clear();
+    style = (popup ? WS_POPUP : WS_CHILD) | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    className = popup ? popupClassName : childClassName;
+    registerClass = true;
+    return true;
+}
+
+void Calendar::layoutCells(const Rect& client) {
+    const int L = client.left, T = client.top, R = client.right, B = client.bottom;
+    const int W = R - L;
+
+    headerBar = {L, T, R, T + kBarHeight};
+    previousYearBox = {L, T, L + 30, T + kBarHeight};
+    nextYearBox = {R - 30, T, R, T + kBarHeight};
+    todayBox = {L + 35, T, L + 95, T + kBarHeight};
+    const int yearLeft = L + (W - 50) / 2;
+    yearBox = {yearLeft, T, yearLeft + 50, T + kBarHeight};
+
+    const bool vert = vertical();
+    const int perRow = vert ? 6 : 12;
+    const int cw = W / perRow;
+    const int rm = W - perRow * cw;
+    for (int i = 0; i < 12; ++i) {
+        const int row = vert ? i / 6 : 0;
+        const int column = vert ? i % 6 : i;
+        const int top = row == 0 ? T + 33 : T + 63;
+        const int x = L + column * cw;
+        Rect cell{x, top, x + cw, top + kBarHeight};
+        if (column == 0)
+            cell.right += rm / 2;
+        if (column == perRow - 1)
+            cell.right = R;
+        monthCells[static_cast<std::size_t>(i)] = cell;
+    }
+
+    const Grid g = dayGrid(client, vert);
+    const int gridTop = g.headerTop + kBarHeight + 5;
+    const int h = std::max(0, std::min(g.width, (B - g.headerTop - kBarHeight - 5) / g.rows));
+    const std::wstring first = dayOfWeekName(shownYear, shownMonth, 1);
+    const int days = daysInMonth(shownYear, shownMonth);
+    dayCells.clear();
+    int day = 0; // 0: the counter has not started
+    for (int r = 0; r < g.rows; ++r) {
+        for (int c = 0; c < g.columns; ++c) {
+            if (day == 0 && r == 0 && !first.empty() && weekdayOfColumn(c) == first)
+                day = 1;
+            if (day == 0 || day > days)
+                continue;
+            Rect cell{L + c * g.width, gridTop + r * h, L + (c + 1) * g.width,
+                      gridTop + (r + 1) * h};
+            if (c == 0)
+                cell.right += g.remainder / 2;
+            if (c == g.columns - 1)
+                cell.right = R;
+            dayCells.push_back({day, cell});
+            ++day;
+        }
+    }
+}
+
+void Calendar::paint(Graphics& g) {
+    Dc* dc = g.dc();
+    if (!dc)
+        return;
+    const Rect client = getClientRect(hwnd);
+    layoutCells(client);
+    const int L = client.left, R = client.right;
+
+    dc->fillRect(client, contentBackground);
+    dc->setTextColor(contentText);
+    dc->frameRect(client, borderColor);
+
+    // Header.
+    g.drawHeaderCell(headerBar, L"");
+    dc->frameRect(headerBar, borderColor);
+    dc->setTextColor(headerTextColor);
+    g.drawTextLine(previousYearBox, L"<<", 0);
+    g.drawTextLine(nextYearBox, L">>", 0);
+    g.drawTextLine(todayBox, L"Today", 0);
+    const std::wstring year = yearText(shownYear);
+    if (yearEditing) {
+        dc->fillRect(yearBox, 0xFFFFFF);
+        dc->setTextColor(0x000000);
+        g.drawTextLine(yearBox, year + L"|", 0);
+        dc->drawEdge(yearBox, EdgeKind::Sunken, edge::All);
+    } else {
+        g.drawTextLine(yearBox, year, 0);
+    }
+
+    // Months.
+    for (int i = 0; i < 12; ++i) {
+        const Rect& cell = monthCells[static_cast<std::size_t>(i)];
+        if (i + 1 == shownMonth) {
+            dc->fillRect(Rect{cell.left + 3, cell.top, cell.right - 3, cell.bottom},
+                         selectionColor);
+            dc->setTextColor(selectionTextColor);
+        } else {
+            dc->setTextColor(contentText);
+        }
+        g.drawTextLine(cell, monthAbbreviations[static_cast<std::size_t>(i)], 0);
+    }
+
+    // Weekday names.
+    const Grid grid = dayGrid(client, vertical());
+    for (int j = 0; j < grid.columns; ++j) {
+        Rect cell{L + 1 + j * grid.width, grid.headerTop, L + 1 + (j + 1) * grid.width,
+                  grid.headerTop + kBarHeight};
+        if (j == 0)
+            cell.right += grid.remainder / 2;
+        if (j == grid.columns - 1)
+            cell.right = R - 1;
+        g.drawHeaderCell(cell, weekdayOfColumn(j));
+    }
+    dc->frameRect(Rect{L, grid.headerTop, R, grid.headerTop + kBarHeight}, borderColor);
+
+    // Days.
+    const bool selectedShown = shownYear == selectedYear && shownMonth == selectedMonth;
+    for (const DayCell& cell : dayCells) {
+        if (selectedShown && cell.day == selectedDay) {
+            dc->fillRect(
+                Rect{cell.rect.left + 3, cell.rect.top, cell.rect.right - 3, cell.rect.bottom},
+                selectionColor);
+            dc->setTextColor(selectionTextColor);
+        } else {
+            dc->setTextColor(contentText);
+        }
+        g.drawTextLine(cell.rect, std::to_wstring(cell.day), 0);
+    }
+    dc->setTextColor(contentText);
+}
+
+void Calendar::notifySelection() {
+    fireSelectionChange(-1, selectedDateText());
+}
+
+void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
+    if (!isWindow(hwnd))
+        return;
+    if (getFocus() != hwnd)
+        setFocus(hwnd);
+    if (!isWindow(hwnd))
+        return;
+    // The same cells as the last paint drew (they depend only on the client area and the month).
+    layoutCells(getClientRect(hwnd));
+
+    if (hit(previousYearBox, x, y)) {
+        --shownYear;
+        yearEditing = false;
+        repaint();
+        return;
+    }
+    if (hit(nextYearBox, x, y)) {
+        ++shownYear;
+        yearEditing = false;
+        repaint();
+        return;
+    }
+    if (hit(todayBox, x, y)) {
+        todayText(selectedYear, selectedMonth, selectedDay);
+        shownYear = selectedYear;
+        shownMonth = selectedMonth;
+        yearEditing = false;
+        repaint();
+        notifySelection();
+        return;
+    }
+    if (hit(yearBox, x, y)) {
+        yearEditing = true;
+        repaint();
+        return;
+    }
+    for (int i = 0; i < 12; ++i) {
+        if (hit(monthCells[static_cast<std::size_t>(i)], x, y)) {
+            shownMonth = i + 1;
+            yearEditing = false;
+            repaint();
+            return;
+        }
+    }
+    const std::vector<DayCell> cells = dayCells;
+    for (const DayCell& cell : cells) {
+        if (!hit(cell.rect, x, y))
+            continue;
+        yearEditing = false;
+        repaint();
+        // A day of a year that cannot be written as date text (the year browsed below 1) is not
+        // a date anyone can use: it is not selected.
+        if (formatDate(shownYear, shownMonth, cell.day).empty())
+            return;
+        selectedYear = shownYear;
+        selectedMonth = shownMonth;
+        selectedDay = cell.day;
+        notifySelection();
+        return;
+    }
+}
+
+void Calendar::onChar(wchar_t code, bool, bool) {
+    if (!yearEditing || code < L'0' || code > L'9')
+        return;
+    if (shownYear >= 1000)
+        return;
+    // An empty year (0, or one browsed below 1, which shows as empty) takes the digit as its
+    // first one.
+    const int current = std::max(shownYear, 0);
+    if (code == L'0' && current == 0)
+        return;
+    shownYear = current * 10 + (code - L'0');
+    repaint();
+}
+
+void Calendar::onKeyBackspace(bool, bool) {
+    if (!yearEditing || shownYear <= 0)
+        return;
+    shownYear /= 10;
+    repaint();
+}
+
+void Calendar::onKillFocus() {
+    if (!yearEditing)
+        return;
+    yearEditing = false;
+    // Without this the typing look of the year box would stay until something else repaints.
+    repaint();
+}
+
+} // namespace tv

@@ -1,0 +1,82 @@
+#pragma once
+// Calendar: a self-drawn month view. A header bar with "<<" and ">>" (a year back and on),
+// "Today" and the shown year (click it to type another year: digits append, Backspace removes
+// the last digit); the twelve month abbreviations (two rows of six in the "VERT" layout, one row
+// of twelve in "HORZ"); and the day grid under a row of weekday names (six weeks of seven days
+// in "VERT", three rows of three weeks side by side in "HORZ").
+//
+// A click on a day (or on "Today") selects that date and tells the selectionChangeListener
+// (sourceId = id, index -1, text = the date as YYYY-MM-DD). Browsing years and months changes
+// only what is shown.
+//
+// It lives as an ordinary child window, or - with `popup` set before creation - as a top-level
+// popup of the class that a click elsewhere in the program hides (the drop-down of a
+// DateTimePicker).
+
+#include "platform/Geometry.h"
+#include "toolkit/core/Component.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class Calendar : public Component {
+public:
+    static constexpr wchar_t childClassName[] = L"CalendarClassName";
+    static constexpr wchar_t popupClassName[] = L"PopupCalendarClassName";
+
+    // Where a day number was drawn.
+    struct DayCell {
+        int day = 0;
+        platform::Rect rect;
+    };
+
+    // The shown and selected dates start as today's.
+    Calendar();
+
+    bool popup = false;            // create as a popup window instead of a child
+    std::wstring layout = L"VERT"; // "VERT" or "HORZ" (anything else lays out as "HORZ")
+
+    // Hit-test rectangles, worked out at every paint (and every click) from the client area.
+    // They are drawing rectangles (right and bottom edges excluded); clicks count the edges in.
+    std::array<platform::Rect, 12> monthCells{};
+    std::vector<DayCell> dayCells; // the numbered cells of the shown month, in drawing order
+    platform::Rect headerBar;
+    platform::Rect previousYearBox; // "<<"
+    platform::Rect nextYearBox;     // ">>"
+    platform::Rect todayBox;        // "Today"
+    platform::Rect yearBox;
+
+    bool yearEditing = false; // the year is being typed
+    int shownYear = 0;
+    int shownMonth = 0;
+    int selectedYear = 0;
+    int selectedMonth = 0;
+    int selectedDay = 0;
+
+    // Shows and selects the date; text that is not a valid date changes nothing.
+    void setDate(const std::wstring& text);
+    // The selected date as YYYY-MM-DD (empty when it cannot be written as date text).
+    std::wstring selectedDateText() const;
+
+    bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override;
+    void onCreated() override {}
+    void paint(Graphics& graphics) override;
+    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
+                     bool ctrl) override;
+    void onKeyBackspace(bool shift, bool ctrl) override;
+    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    void onKillFocus() override;
+
+    // Works out the header, month and day rectangles for a client area, as paint draws them.
+    void layoutCells(const platform::Rect& client);
+
+private:
+    bool vertical() const { return layout == L"VERT"; }
+    void notifySelection();
+};
+
+} // namespace tv

@@ -1,0 +1,95 @@
+#include "toolkit/controls/ComboBox.h"
+
+#include "platform/ComboBoxClass.h"
+#include "platform/MessageLoop.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+std::intptr_t textArg(const std::wstring& text) {
+    return reinterpret_cast<std::intptr_t>(&text);
+}
+
+// Item `index` of the control's list; empty for a bad index.
+std::wstring itemText(Hwnd combo, int index) {
+    std::wstring text;
+    if (sendMessage(combo, kCbGetLbText, index, reinterpret_cast<std::intptr_t>(&text)) == CB_ERR)
+        return {};
+    return text;
+}
+
+} // namespace
+
+ComboBox::ComboBox() {
+    typeName = L"ComboBox";
+}
+
+void ComboBox::addItem(const std::wstring& text) {
+    items.push_back(text);
+    if (isWindow(hwnd))
+        sendMessage(hwnd, kCbAddString, 0, textArg(text));
+}
+
+void ComboBox::clearItems() {
+    items.clear();
+    if (isWindow(hwnd))
+        sendMessage(hwnd, kCbResetContent);
+}
+
+void ComboBox::setSelectedText(const std::wstring& text) {
+    selectedText = text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == text) {
+            if (isWindow(hwnd))
+                sendMessage(hwnd, kCbSetCurSel, static_cast<std::intptr_t>(i));
+            return;
+        }
+    }
+}
+
+int ComboBox::getSelectedIndex() const {
+    if (!isWindow(hwnd))
+        return -1;
+    auto index = static_cast<int>(sendMessage(hwnd, kCbGetCurSel));
+    return index < 0 ? -1 : index;
+}
+
+std::wstring ComboBox::getSelectedText() {
+    int index = getSelectedIndex();
+    if (index < 0)
+        return {};
+    selectedText = itemText(hwnd, index);
+    return selectedText;
+}
+
+bool ComboBox::getCreateParams(std::wstring& windowText, std::uint32_t& style,
+                               std::wstring& className, bool& registerClass) {
+    windowText.clear();
+    style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_HASSTRINGS |
+            CBS_DROPDOWNLIST;
+    className = kComboBoxClassName;
+    registerClass = false;
+    return true;
+}
+
+void ComboBox::onCreated() {
+    for (const std::wstring& item : items)
+        sendMessage(hwnd, kCbAddString, 0, textArg(item));
+    if (!selectedText.empty())
+        setSelectedText(selectedText);
+}
+
+void ComboBox::onListSelect(Hwnd control, int index, const std::wstring& text, void*,
+                            MessageContext&) {
+    if (!hwnd || control != hwnd || index < 0)
+        return;
+    selectedText = text;
+    fireSelectionChange(index, text);
+}
+
+} // namespace tv

@@ -1,0 +1,47 @@
+#pragma once
+// ComboBox: the toolkit's drop-down choice over the layer's "COMBOBOX" control (drop-down-list
+// kind: the user picks one of the listed texts and cannot type a new one). The item texts and
+// the selected text are kept in the object, so both can be set before the window exists; the
+// control is filled when the window is created. Every choice the user makes is told to the
+// selectionChangeListener (sourceId = id, index and text of the chosen item); setting the
+// selection from the program tells nobody.
+//
+// In a GridPanel a combo box's window is 150 pixels high: the face keeps its own height and the
+// rest is room for the dropped list.
+
+#include "toolkit/core/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class ComboBox : public Component {
+public:
+    ComboBox();
+
+    std::vector<std::wstring> items; // in the order they were added (the list is not sorted)
+    std::wstring selectedText;       // the last selected or set text
+
+    // Appends an item (to the open list too when the window exists).
+    void addItem(const std::wstring& text);
+    // Removes every item; selectedText stays as it was.
+    void clearItems();
+    // Stores the text and, when the window exists, selects the first item equal to it (exact,
+    // case-sensitive). When no item matches the shown choice is left as it was.
+    void setSelectedText(const std::wstring& text);
+    // The selected item's text (also stored in selectedText); empty without a window or without
+    // a selection.
+    std::wstring getSelectedText();
+    // The selected item's index; -1 without a window or without a selection.
+    int getSelectedIndex() const;
+
+    bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override;
+    void onCreated() override;
+    int getPreferredHeight() override { return 25; }
+    void onListSelect(platform::Hwnd control, int index, const std::wstring& text, void* reserved,
+                      MessageContext& context) override;
+};
+
+} // namespace tv

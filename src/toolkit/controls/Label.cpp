@@ -1,0 +1,76 @@
+#include "toolkit/controls/Label.h"
+
+#include "platform/Paint.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+namespace tv {
+
+using namespace platform;
+
+Label::Label() {
+    typeName = L"Label";
+    border = false;
+}
+
+Label::Label(std::wstring value) : Label() {
+    text = std::move(value);
+}
+
+void Label::setText(const std::wstring& value) {
+    text = value;
+    repaint();
+}
+
+void Label::setTextAlignment(int value) {
+    textAlignment = value;
+    repaint();
+}
+
+void Label::setBackgroundColor(Colorref color) {
+    backgroundColor = color;
+    customBackground = true;
+    repaint();
+}
+
+void Label::setTextColor(Colorref color) {
+    textColor = color;
+    customText = true;
+    repaint();
+}
+
+bool Label::getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
+                            bool& registerClass) {
+    windowText.clear();
+    style = WS_CHILD | WS_VISIBLE;
+    className = L"LabelClassName";
+    registerClass = true;
+    return true;
+}
+
+void Label::onCreated() {}
+
+void Label::paint(Graphics& g) {
+    Dc* dc = g.dc();
+    if (!dc)
+        return;
+    Rect client = getClientRect(hwnd);
+    dc->fillRect(client, customBackground ? backgroundColor : panelBackground);
+    if (!text.empty()) {
+        Colorref old = dc->setTextColor(customText ? textColor : panelText);
+        if (customFont) {
+            g.selectFont(createFont(dc, fontFace.empty() ? L"Arial" : fontFace,
+                                    fontSize < 5 ? 11 : fontSize, bold, italic, underline));
+        }
+        g.drawText(client, text, textAlignment, false);
+        if (customFont)
+            g.releaseFont();
+        dc->setTextColor(old);
+    }
+    if (border)
+        dc->frameRect(client, borderColor);
+}
+
+} // namespace tv

@@ -1,0 +1,230 @@
+#include "toolkit/controls/MaskedField.h"
+
+#include "platform/EditClass.h"
+#include "platform/Keys.h"
+#include "platform/MessageLoop.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "toolkit/controls/EditText.h"
+
+#include <cwctype>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+// The edit procedure the masked fields pass messages on to. Every masked field is an "EDIT"
+// window, so one slot serves them all; it is written at each masked field's creation.
+WindowProc savedEditProc = nullptr;
+
+constexpr wchar_t kBackspace = 8;
+
+enum class Outcome {
+    Accept, // write the new text and caret
+    Refuse, // beep, change nothing
+    Drop,   // change nothing, silently
+};
+
+bool isPlaceholder(wchar_t m) {
+    return m == L'#' || m == L'@' || m == L'*';
+}
+
+bool fitsPlaceholder(wchar_t m, wchar_t c) {
+    switch (m) {
+    case L'#':
+        return std::iswdigit(static_cast<wint_t>(c)) != 0;
+    case L'@':
+        return std::iswalpha(static_cast<wint_t>(c)) != 0;
+    case L'*':
+        return std::iswalnum(static_cast<wint_t>(c)) != 0;
+    default:
+        return false;
+    }
+}
+
+Outcome numericKey(std::wstring& text, std::size_t& caret, int decimals, wchar_t c) {
+    if (c == kBackspace) {
+        if (caret == 0)
+            return Outcome::Refuse;
+        text.erase(caret - 1, 1);
+        --caret;
+        return Outcome::Accept;
+    }
+    if (std::iswdigit(static_cast<wint_t>(c))) {
+        const std::size_t point = text.find(L'.');
+        if (point != std::wstring::npos && caret > point) {
+            const std::size_t after = text.size() - point - 1;
+            if (decimals < 0 || after >= static_cast<std::size_t>(decimals))
+                return Outcome::Drop;
+        }
+        text.insert(caret, 1, c);
+        ++caret;
+        return Outcome::Accept;
+    }
+    if (c == L'.') {
+        // Whatever followed the caret goes: the point starts the decimals afresh.
+        text.resize(caret);
+        text.push_back(L'.');
+        ++caret;
+        return Outcome::Accept;
+    }
+    return Outcome::Refuse;
+}
+
+Outcome maskKey(std::wstring& text, std::size_t& caret, const std::wstring& mask, wchar_t c) {
+    if (text.size() > mask.size())
+        text.resize(mask.size());
+    // A program's text may have been longer than the mask; the caret cannot stay past it.
+    caret = std::min(caret, text.size());
+
+    if (c == kBackspace) {
+        if (caret == 0)
+            return Outcome::Refuse;
+        --caret;
+        if (caret == 0) {
+            text.clear();
+            return Outcome::Accept;
+        }
+        while (!isPlaceholder(mask[caret])) {
+            --caret;
+            if (caret == 0) {
+                text.clear();
+                return Outcome::Accept;
+            }
+        }
+        text.resize(std::min(text.size(), caret));
+        return Outcome::Accept;
+    }
+
+    std::size_t p = caret;
+    while (p < mask.size() && !isPlaceholder(mask[p]))
+        ++p;
+    if (p >= mask.size())
+        return Outcome::Refuse;
+    if (!fitsPlaceholder(mask[p], c))
+        return Outcome::Refuse;
+    while (text.size() < p + 1)
+        text.push_back(mask[text.size()]);
+    text[p] = c;
+
+    caret = p + 1;
+    while (caret < mask.size() && !isPlaceholder(mask[caret])) {
+        if (text.size() == caret)
+            text.push_back(mask[caret]);
+        ++caret;
+    }
+    if (text.size() > mask.size())
+        text.resize(mask.size());
+    return Outcome::Accept;
+}
+
+MessageResult passOn(const Message& m) {
+    return savedEditProc ? callWindowProc(savedEditProc, m) : 0;
+}
+
+} // namespace
+
+MaskedField::MaskedField() {
+    typeName = L"MaskedField";
+    ownWindowProc = true;
+}
+
+MaskedField::~MaskedField() {
+    // The window outlives this part of the object by a moment: its procedure must not reach it.
+    if (isWindow(hwnd) && getWindowProc(hwnd) == &MaskedField::windowProc)
+        setWindowUserData(hwnd, 0);
+}
+
+void MaskedField::setText(const std::wstring& value) {
+    text = value;
+    if (isWindow(hwnd))
+        setWindowText(hwnd, text);
+}
+
+std::wstring MaskedField::getText() {
+    if (isWindow(hwnd))
+        text = getWindowText(hwnd);
+    return text;
+}
+
+bool MaskedField::getCreateParams(std::wstring& windowText, std::uint32_t& style,
+                                  std::wstring& className, bool& registerClass) {
+    windowText = text;
+    style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    if (readOnly)
+        style |= ES_READONLY;
+    style |= edittext::alignmentStyle(alignment);
+    className = kEditClassName;
+    registerClass = false;
+    return true;
+}
+
+void MaskedField::onCreated() {
+    setWindowText(hwnd, text);
+    WindowProc current = getWindowProc(hwnd);
+    if (current != &MaskedField::windowProc) {
+        savedEditProc = current;
+        setWindowUserData(hwnd, reinterpret_cast<std::intptr_t>(this));
+        setWindowProc(hwnd, &MaskedField::windowProc);
+    }
+}
+
+void MaskedField::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&) {
+    if (!hwnd || control != hwnd)
+        return;
+    std::wstring whole = getWindowText(hwnd);
+    if (whole == text)
+        return;
+    std::wstring old = std::move(text);
+    text = std::move(whole);
+    fireDataChange(edittext::eventText(old), edittext::eventText(text));
+}
+
+void MaskedField::onTypedCharacter(wchar_t c) {
+    int selStart = 0;
+    sendMessage(hwnd, kEmGetSel, reinterpret_cast<std::intptr_t>(&selStart), 0);
+    std::wstring value = getWindowText(hwnd);
+    std::size_t caret =
+        selStart < 0 ? 0 : std::min(static_cast<std::size_t>(selStart), value.size());
+
+    Outcome outcome =
+        numeric ? numericKey(value, caret, decimals, c) : maskKey(value, caret, mask, c);
+    if (outcome == Outcome::Refuse) {
+        messageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    if (outcome == Outcome::Drop)
+        return;
+    Hwnd self = hwnd;
+    setWindowText(self, value); // raises the update notification, hence the change event
+    if (isWindow(self))
+        sendMessage(self, kEmSetSel, static_cast<std::intptr_t>(caret),
+                    static_cast<std::intptr_t>(caret));
+}
+
+MessageResult MaskedField::windowProc(const Message& m) {
+    // The toolkit's Tab rule, as every other input applies it: Tab moves the focus and never
+    // reaches the control.
+    if (m.id == MessageId::KeyDown && m.key == VK_TAB) {
+        Hwnd next =
+            getNextDlgTabItem(getParent(m.window), getFocus(), (m.modifiers & kModShift) != 0);
+        if (next)
+            setFocus(next);
+        return 0;
+    }
+    if (m.id == MessageId::Char && m.character == L'\t')
+        return 0;
+
+    auto* self = reinterpret_cast<MaskedField*>(getWindowUserData(m.window));
+    if (m.id != MessageId::Char || !self || self->readOnly || self->hwnd != m.window)
+        return passOn(m);
+    if (!self->numeric && self->mask.empty())
+        return passOn(m);
+    self->onTypedCharacter(m.character);
+    return 0;
+}
+
+} // namespace tv

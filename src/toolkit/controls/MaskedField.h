@@ -1,0 +1,59 @@
+#pragma once
+// MaskedField: one line of text whose typed characters are filtered, over the layer's "EDIT"
+// control.
+//
+// Numeric entry (`numeric` set): digits anywhere, at most `decimals` of them after the first
+// point, a "." that cuts the text at the caret; Backspace removes the character before the
+// caret. Mask entry (`mask` not empty): the mask's placeholders take one character each - '#' a
+// digit, '@' a letter, '*' a letter or a digit - and every other mask character is a literal
+// that is filled in as the caret passes it; Backspace removes back to the previous placeholder.
+// Typing never replaces a selection: the caret is taken as the selection's start. A refused key
+// beeps (MB_ICONEXCLAMATION) and changes nothing; a digit beyond the allowed decimals is dropped
+// without a beep. Without a mask (and not numeric) typing is not filtered; a read-only field
+// filters nothing either.
+//
+// Only typed characters are filtered: the Delete key, caret movement, selection and clipboard
+// commands sent as messages act as in any edit.
+//
+// Changes are told to the dataChangeListener as for TextField. The option fields are read when
+// the window is created.
+
+#include "platform/Message.h"
+#include "toolkit/core/Component.h"
+
+#include <string>
+
+namespace tv {
+
+class MaskedField : public Component {
+public:
+    MaskedField();
+    ~MaskedField() override;
+
+    std::wstring mask;     // the input mask; empty means no mask filtering
+    std::wstring text;     // the last known text
+    bool numeric = false;  // numeric entry instead of mask entry
+    int decimals = 2;      // most digits after the decimal point in numeric entry
+    bool readOnly = false; // the user cannot change the text; also switches the filter off
+
+    // Stores the text and shows it in the window when there is one (no change event). The text
+    // is taken as it is, not checked against the mask.
+    void setText(const std::wstring& value);
+    // The window's whole text when the window exists (and stored), else the stored text.
+    std::wstring getText();
+
+    bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override;
+    void onCreated() override;
+    int getPreferredHeight() override { return 25; }
+    void onEditUpdate(platform::Hwnd control, const std::wstring& shownText,
+                      MessageContext& context) override;
+
+    // The procedure installed on every masked field's edit window.
+    static platform::MessageResult windowProc(const platform::Message& message);
+
+private:
+    void onTypedCharacter(wchar_t character);
+};
+
+} // namespace tv

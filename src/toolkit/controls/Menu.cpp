@@ -1,0 +1,176 @@
+#include "toolkit/controls/Menu.h"
+
+#include "platform/Dc.h"
+#include "platform/Keys.h"
+#include "platform/MessageLoop.h"
+#include "platform/Paint.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "toolkit/core/Component.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kItemHeight = 26;
+constexpr int kMinWidth = 120;
+
+// The open menu: a popup that holds the pointer until the user chooses or leaves.
+class PopupMenuWindow : public Component {
+public:
+    explicit PopupMenuWindow(const Menu& menu) : menu_(menu) { typeName = L"PopupMenu"; }
+
+    bool done = false;
+    int chosen = 0;
+    int hover = -1;
+
+    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override {
+        text.clear();
+        style = WS_POPUP;
+        className = L"PLPopupMenu";
+        registerClass = true;
+        return true;
+    }
+    void onCreated() override {}
+
+    void paint(Graphics& g) override {
+        Dc* dc = g.dc();
+        if (!dc)
+            return;
+        Rect client = getClientRect(hwnd);
+        dc->fillRect(client, panelBackground);
+        Colorref old = dc->textColor();
+        for (int i = 0; i < count(); ++i) {
+            Rect row{client.left + 1, client.top + 1 + i * kItemHeight, client.right - 1,
+                     client.top + 1 + (i + 1) * kItemHeight};
+            if (i == hover)
+                dc->fillRect(row, selectionColor);
+            dc->setTextColor(i == hover ? selectionTextColor : panelText);
+            g.drawTextLine(Rect{row.left + 12, row.top, row.right - 12, row.bottom},
+                           menu_.items[static_cast<std::size_t>(i)]->text, -1, false);
+        }
+        dc->setTextColor(old);
+        dc->frameRect(client, borderColor);
+    }
+
+    void onMouseMove(Hwnd, int x, int y, bool, bool) override { setHover(itemAt(x, y)); }
+    void onMouseDown(Hwnd, int x, int y, int, bool, bool) override {
+        if (itemAt(x, y) < 0 && !insideClient(x, y))
+            finish(0); // a press anywhere else closes the menu
+    }
+    void onMouseUp(Hwnd, int x, int y, bool, bool) override {
+        int i = itemAt(x, y);
+        if (i >= 0)
+            finish(menu_.items[static_cast<std::size_t>(i)]->commandId);
+    }
+
+    void onKeyUp(bool, bool) override { setHover(hover <= 0 ? count() - 1 : hover - 1); }
+    void onKeyDown(bool, bool) override { setHover(hover + 1 >= count() ? 0 : hover + 1); }
+    void onKeyEnter(bool, bool) override {
+        if (hover >= 0)
+            finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
+    }
+
+    void finish(int command) {
+        if (done)
+            return;
+        chosen = command;
+        done = true;
+        endModalLoop(hwnd, command);
+    }
+
+private:
+    int count() const { return static_cast<int>(menu_.items.size()); }
+    bool insideClient(int x, int y) const { return getClientRect(hwnd).contains(Point{x, y}); }
+    int itemAt(int x, int y) const {
+        if (!insideClient(x, y))
+            return -1;
+        int i = (y - 1) / kItemHeight;
+        return i >= 0 && i < count() ? i : -1;
+    }
+    void setHover(int i) {
+        if (i != hover) {
+            hover = i;
+            repaint();
+        }
+    }
+
+    const Menu& menu_;
+};
+
+// Esc and the loss of the pointer close the menu; everything else is the shared procedure's.
+MessageResult popupMenuProc(const Message& m) {
+    auto* popup = reinterpret_cast<PopupMenuWindow*>(getWindowUserData(m.window));
+    if (popup && m.id == MessageId::KeyDown && m.key == VK_ESCAPE) {
+        popup->finish(0);
+        return 0;
+    }
+    if (popup && m.id == MessageId::CaptureChanged && m.control != m.window)
+        popup->finish(0);
+    return componentWindowProc(m);
+}
+
+} // namespace
+
+Menu::~Menu() = default;
+
+MenuItem& Menu::addItem(int commandId, const std::wstring& text) {
+    auto item = std::make_unique<MenuItem>();
+    item->kind = 1;
+    item->commandId = commandId;
+    item->text = text;
+    items.push_back(std::move(item));
+    return *items.back();
+}
+
+int Menu::track(Hwnd owner, Point screen) const {
+    if (items.empty() || !isWindow(owner))
+        return 0;
+    int width = kMinWidth;
+    {
+        Dc dc = getDc(owner);
+        dc.selectFont(defaultFont());
+        for (const auto& item : items)
+            width = std::max(width, dc.getTextExtent(item->text).width + 40);
+        releaseDc(owner, dc);
+    }
+    int height = static_cast<int>(items.size()) * kItemHeight + 2;
+
+    // A stand-in component so the popup is owned by the menu's window.
+    struct OwnerRef : Component {
+        explicit OwnerRef(Hwnd w) { hwnd = w; }
+        ~OwnerRef() override { hwnd = Hwnd{}; }
+        bool getCreateParams(std::wstring&, std::uint32_t&, std::wstring&, bool&) override {
+            return false;
+        }
+        void onCreated() override {}
+    } ownerRef(owner);
+
+    PopupMenuWindow popup(*this);
+    if (!popup.create(&ownerRef, Bounds::fromSize(screen.x, screen.y, width, height), false))
+        return 0;
+    setWindowProc(popup.hwnd, &popupMenuProc);
+    showWindow(popup.hwnd, SW_SHOWNA);
+    // The menu holds the pointer and the keys until the user chooses or leaves.
+    Hwnd previousFocus = getFocus();
+    setCapture(popup.hwnd);
+    setFocus(popup.hwnd);
+    if (!popup.done)
+        runModalLoop(popup.hwnd);
+    if (getCapture() == popup.hwnd)
+        releaseCapture();
+    popup.destroyWindow();
+    if (isWindow(previousFocus) && !getFocus())
+        setFocus(previousFocus);
+    return popup.chosen;
+}
+
+} // namespace tv

@@ -1,0 +1,40 @@
+#pragma once
+// MenuBar: the self-drawn strip of menu titles under a frame's title bar. Clicking a title opens
+// its menu; the chosen item's command number reaches the bar's actionListener (sourceId = the
+// bar's id, commandId = the number, text = the number in decimal).
+
+#include "toolkit/core/Component.h"
+#include "toolkit/controls/Menu.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class MenuBar : public Component {
+public:
+    static constexpr int preferredHeight = 30;
+
+    MenuBar();
+    ~MenuBar() override;
+
+    std::vector<std::unique_ptr<Menu>> menus;
+
+    // Appends a menu and answers it (owned by the bar).
+    Menu& addMenu(const std::wstring& title);
+    // Deletes every menu. `recreate` is kept for owners that rebuild their menus; the bar is
+    // always ready for new ones.
+    void clear(bool recreate = true);
+
+    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override;
+    void onCreated() override {}
+    int getPreferredHeight() override { return preferredHeight; }
+    void paint(Graphics& graphics) override;
+    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
+                     bool ctrl) override;
+    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+};
+
+} // namespace tv

@@ -1,0 +1,154 @@
+#include "toolkit/controls/Scrollbar.h"
+
+#include "platform/Dc.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+// Hit test with the right and bottom edges counting as inside.
+bool inside(const Rect& r, int x, int y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+// A small upward triangle centred in the box, sized like the drop-down arrow.
+void drawUpArrow(Dc& dc, const Rect& box, Colorref color) {
+    int ha = box.height();
+    int wa = box.width();
+    int s = std::max(ha, wa);
+    s = s < 21 ? s - s / 3 : s - s / 4;
+    if (s % 2 == 0)
+        s += 1;
+    s = std::min(s, 12);
+    int left = box.left + (wa - s) / 2;
+    int top = box.top + (ha - s) / 2;
+    int right = left + s;
+    int bottom = top + s;
+    std::array<Point, 3> points{Point{left + s / 2, top + 2}, Point{left + 2, bottom - 2},
+                                Point{right - 2, bottom - 2}};
+    Pen oldPen = dc.selectPen(Pen::solid(color));
+    Brush oldBrush = dc.selectBrush(Brush::solid(color));
+    dc.polygon(points);
+    dc.selectBrush(oldBrush);
+    dc.selectPen(oldPen);
+}
+
+} // namespace
+
+void Scrollbar::paint(Graphics& g, const Rect& area, std::int64_t newTotal,
+                      std::int64_t newPosition, int newPage) {
+    Dc* dc = g.dc();
+    if (!dc || newTotal <= 0 || newPage <= 0)
+        return;
+    total = newTotal;
+    position = newPosition;
+    page = newPage;
+    const int L = area.left, T = area.top, R = area.right, B = area.bottom;
+    bounds = {R - 10, T + 1, R, B - 1};
+    upRect = {R - 9, T + 2, R - 1, T + 10};
+    downRect = {R - 9, B - 9, R - 1, B - 1};
+    (void)L;
+
+    int track = B - T - 18;
+    int thumb = std::max(
+        20, static_cast<int>(static_cast<double>(page) / static_cast<double>(total) * track));
+    double travelShare = static_cast<double>(position) /
+                         static_cast<double>(std::max<std::int64_t>(total - page, 1));
+    int thumbTop = T + 10 + static_cast<int>(travelShare * (track - thumb));
+    thumbRect = {R - 9, thumbTop, R - 1, thumbTop + thumb};
+
+    bool vertical = orientation == L"VERT";
+    dc->fillRect(bounds, scrollTrackColor);
+
+    g.fillGradient(upRect, scrollTopColor, scrollBottomColor, vertical);
+    drawUpArrow(*dc, upRect, scrollArrowColor);
+    dc->frameRect(upRect, borderColor);
+
+    g.fillGradient(downRect, scrollTopColor, scrollBottomColor, !vertical);
+    g.drawDropDownArrow(downRect, scrollArrowColor);
+    dc->frameRect(downRect, borderColor);
+
+    Rect shownThumb = thumbRect;
+    shownThumb.top = std::max(shownThumb.top, upRect.bottom);
+    shownThumb.bottom = std::min(shownThumb.bottom, downRect.top);
+    if (!shownThumb.isEmpty()) {
+        g.fillGradient(shownThumb, scrollTopColor, scrollBottomColor, vertical);
+        dc->frameRect(shownThumb, borderColor);
+    }
+    dc->frameRect(bounds, borderColor);
+}
+
+void Scrollbar::report() {
+    if (listener)
+        listener->onScroll(static_cast<int>(position));
+}
+
+bool Scrollbar::mouseDown(Hwnd window, int x, int y) {
+    if (!window || bounds.isEmpty() || !inside(bounds, x, y)) {
+        pressedPart.clear();
+        return false;
+    }
+    if (inside(upRect, x, y)) {
+        pressedPart = L"up";
+    } else if (inside(downRect, x, y)) {
+        pressedPart = L"down";
+    } else if (inside(thumbRect, x, y)) {
+        pressedPart = L"thumb";
+        dragOffset = y - thumbRect.top;
+    } else {
+        pressedPart = L"track";
+    }
+    setCapture(window);
+    if (pressedPart != L"track" && listener)
+        listener->onScrollbarRepaint();
+    return true;
+}
+
+bool Scrollbar::mouseUp(int x, int y) {
+    if (pressedPart.empty())
+        return false;
+    std::wstring part = pressedPart;
+    pressedPart.clear();
+    releaseCapture();
+    if (listener)
+        listener->onScrollbarRepaint();
+    if (part == L"up") {
+        if (inside(upRect, x, y) && position >= 1) {
+            --position;
+            report();
+        }
+    } else if (part == L"down") {
+        if (inside(downRect, x, y) && position + page < total - 1) {
+            ++position;
+            report();
+        }
+    } else if (part == L"track") {
+        std::int64_t next = y < thumbRect.top ? position - page : position + page;
+        position = std::clamp<std::int64_t>(next, 0, std::max<std::int64_t>(0, total - page + 1));
+        report();
+    }
+    return true;
+}
+
+bool Scrollbar::mouseMove(int y) {
+    if (pressedPart != L"thumb")
+        return false;
+    int thumb = thumbRect.height();
+    int travel = (downRect.top - upRect.bottom) - thumb;
+    std::int64_t maxPos = std::max<std::int64_t>(1, total - page + 1);
+    int v = std::max(0, y - dragOffset - upRect.bottom);
+    double share = static_cast<double>(std::min(travel, v)) / std::max(travel, 1);
+    position = std::clamp<std::int64_t>(static_cast<std::int64_t>(share * maxPos), 0, maxPos);
+    report();
+    return true;
+}
+
+} // namespace tv

@@ -1,0 +1,40 @@
+#include "toolkit/controls/StatusBar.h"
+
+#include "platform/Paint.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "toolkit/core/Theme.h"
+
+namespace tv {
+
+using namespace platform;
+
+StatusBar::StatusBar() {
+    themeButton.icon = IconSpec::drawn(18);
+    themeButton.iconPosition = 1;
+    themeButton.shadow = false;
+    themeButton.setFont(14, L"Arial");
+    themeButton.actionListener = this;
+    margin = 5;
+    insetTop = 2;
+}
+
+void StatusBar::buildContent() {
+    removeAll();
+    add(&themeButton, 4, 0, 1, 1);
+    setColumns({-1, 32, 5, 0, 40});
+    setRows({-1});
+    onSize();
+}
+
+void StatusBar::onAction(ActionEvent& event) {
+    if (event.sourceId != themeButton.id)
+        return;
+    theme().next();
+    // Every window of the frame paints with the new roles, not only the frame's own background.
+    Component* owner = findOwnerWindow();
+    Hwnd window = owner ? owner->getHandle() : getHandle();
+    redrawWindow(window, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+} // namespace tv

@@ -1,0 +1,196 @@
+#include "toolkit/controls/TitleBar.h"
+
+#include "platform/Dc.h"
+#include "platform/Image.h"
+#include "platform/MessageLoop.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace platform;
+
+TitleBar::TitleBar() : minimizeButton(L"-"), closeButton(L"X") {
+    typeName = L"TitleBar";
+    maximizeButton.icon = IconSpec::drawn(102);
+    maximizeButton.iconPosition = 1;
+    closeButton.colorStyle = 4;
+    closeButton.customFillColor = buttonTopColor;
+    closeButton.customTextColor = buttonTextColor;
+    // No drop-shadow margin: on the bar's gradient it would show as a strip of the window
+    // background beside each button.
+    for (Button* b : {&minimizeButton, &maximizeButton, &closeButton})
+        b->shadow = false;
+    minimizeButton.actionListener = this;
+    maximizeButton.actionListener = this;
+    closeButton.actionListener = this;
+}
+
+void TitleBar::setCaption(const std::wstring& text) {
+    caption = text;
+    repaint();
+}
+
+bool TitleBar::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                               bool& registerClass) {
+    text.clear();
+    style = WS_CHILD | WS_VISIBLE;
+    className = L"PLTitleBar";
+    registerClass = true;
+    return true;
+}
+
+int TitleBar::buttonSide() const {
+    Rect client = getClientRect(hwnd);
+    return std::max(0, std::min(client.height() - 4, 24));
+}
+
+void TitleBar::onCreated() {
+    Rect client = getClientRect(hwnd);
+    int s = buttonSide();
+    int top = client.top + (client.height() - s) / 2;
+    int r = client.right;
+    minimizeButton.create(this, Bounds{r - 3 * s - 5, top, r - 3 * s - 5 + s, top + s});
+    minimizeButton.setText(L"-");
+    maximizeButton.create(this, Bounds{r - 2 * s - 5, top, r - s - 5, top + s});
+    maximizeButton.setIcon(IconSpec::drawn(maximized ? 101 : 102), 1);
+    closeButton.create(this, Bounds{r - s - 5, top, r - 5, top + s});
+    closeButton.customFillColor = buttonTopColor;
+    closeButton.customTextColor = buttonTextColor;
+    closeButton.setColorStyle(4);
+    closeButton.setText(L"X");
+}
+
+void TitleBar::onSize() {
+    Rect client = getClientRect(hwnd);
+    int s = buttonSide();
+    int top = client.top + (client.height() - s) / 2;
+    int x = client.right - 3 * s - 5;
+    minimizeButton.setBounds(x, top, s, s, true);
+    maximizeButton.setBounds(x + s, top, s, s, true);
+    closeButton.setBounds(x + 2 * s, top, s, s, true);
+}
+
+Colorref TitleBar::rowColor(int i, int height, Colorref start, Colorref end) {
+    if (height <= 0)
+        return start;
+    int row = std::min(i, 49);
+    auto channel = [&](int a, int b) { return a + (b - a) * row / height; };
+    return rgb(channel(redOf(start), redOf(end)), channel(greenOf(start), greenOf(end)),
+               channel(blueOf(start), blueOf(end)));
+}
+
+void TitleBar::paint(Graphics& g) {
+    Dc* dc = g.dc();
+    if (!dc)
+        return;
+    Rect client = getClientRect(hwnd);
+    const int H = client.height();
+    for (int i = 0; i < H; ++i) {
+        dc->fillRect(Rect{client.left, client.top + i, client.right, client.top + i + 1},
+                     rowColor(i, H, barTopColor, barBottomColor));
+    }
+
+    iconRect.left = client.left + 10;
+    iconRect.right = client.left + 37;
+    if (H > 27) {
+        iconRect.top = client.top + (H - 27) / 2 - 1;
+        iconRect.bottom = iconRect.top + 26;
+    } else {
+        iconRect.top = client.top;
+        iconRect.bottom = client.bottom;
+    }
+
+    IconStyle style;
+    style.outlineColor = borderColor;
+    style.maxSize = 48;
+    switch (iconKind) {
+    case 0:
+    case 2: {
+        Colorref oldText = dc->setTextColor(iconForeground);
+        Colorref oldBk = dc->setBkColor(iconBackground);
+        g.drawIcon(style, iconKind == 0 ? 22 : iconNumber, iconRect, iconBackground);
+        dc->setBkColor(oldBk);
+        dc->setTextColor(oldText);
+        break;
+    }
+    case 1:
+        g.drawImageFile(iconRect, iconFile, 5);
+        break;
+    case 3:
+        g.drawImage(iconRect, loadImageResource(iconResourceId, iconResourceFormat), 5);
+        break;
+    default:
+        break;
+    }
+
+    if (!caption.empty()) {
+        Colorref old = dc->setTextColor(barTextColor);
+        g.drawText(Rect{iconRect.right + 10, client.top, client.right, client.bottom}, caption, -1,
+                   false);
+        dc->setTextColor(old);
+    }
+}
+
+void TitleBar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
+    (void)window, (void)x, (void)y, (void)clicks, (void)shift, (void)ctrl;
+    dragging = true;
+    setCapture(hwnd);
+    lastCursor = getCursorPos();
+}
+
+void TitleBar::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+    if (!dragging)
+        return;
+    dragging = false;
+    releaseCapture();
+}
+
+void TitleBar::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+    if (!dragging)
+        return;
+    Component* owner = findOwnerWindow();
+    if (!owner)
+        return;
+    Point cursor = getCursorPos();
+    Rect r = getWindowRect(owner->getHandle());
+    owner->setBounds(r.left + cursor.x - lastCursor.x, r.top + cursor.y - lastCursor.y, r.width(),
+                     r.height(), true);
+    lastCursor = cursor;
+}
+
+void TitleBar::onAction(ActionEvent& event) {
+    Component* owner = findOwnerWindow();
+    if (!owner)
+        return;
+    Hwnd window = owner->getHandle();
+    if (event.sourceId == minimizeButton.id) {
+        showWindow(window, SW_SHOWMINIMIZED);
+    } else if (event.sourceId == maximizeButton.id) {
+        if (maximized) {
+            owner->setBounds(restoreBounds.left, restoreBounds.top, restoreBounds.width(),
+                             restoreBounds.height(), true);
+            maximized = false;
+        } else {
+            // Remember where the window is now, so restoring puts it back where the user last
+            // left it (also after it was moved since an earlier maximise).
+            restoreBounds = getWindowRect(window);
+            restoreSaved = true;
+            Size screen = screenSize();
+            owner->setBounds(1, 1, screen.width - 1, screen.height - 41, true);
+            maximized = true;
+        }
+        maximizeButton.setIcon(IconSpec::drawn(maximized ? 101 : 102), 1);
+    } else if (event.sourceId == closeButton.id) {
+        sendMessage(window, MessageId::Close);
+    }
+}
+
+} // namespace tv

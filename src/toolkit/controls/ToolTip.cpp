@@ -1,0 +1,104 @@
+#include "toolkit/controls/ToolTip.h"
+
+#include "platform/Dc.h"
+#include "platform/MessageLoop.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace platform;
+
+ToolTip::ToolTip() {
+    typeName = L"ToolTip";
+}
+
+int ToolTip::heightFor(std::size_t characters) {
+    long long h = static_cast<long long>(characters / 35) * 22 + 66;
+    return static_cast<int>(std::clamp<long long>(h, 75, 400));
+}
+
+bool ToolTip::getCreateParams(std::wstring& windowText, std::uint32_t& style,
+                              std::wstring& className, bool& registerClass) {
+    windowText.clear();
+    style = WS_POPUP;
+    className = L"PLTOOLTIP";
+    registerClass = true;
+    return true;
+}
+
+void ToolTip::paint(Graphics& g) {
+    Dc* dc = g.dc();
+    if (!dc)
+        return;
+    Rect client = getClientRect(hwnd);
+    dc->fillRect(client, windowBackground);
+    ButtonColors colors = buttonStyleColors(colorStyle);
+    g.roundRect(client, 15, 15, colors.top);
+    Colorref old = dc->setTextColor(colors.caption);
+    g.drawText(Rect{client.left + 10, client.top + 10, client.right - 10, client.bottom - 10}, text,
+               0, false);
+    dc->setTextColor(old);
+}
+
+void ToolTip::hide() {
+    if (isWindow(hwnd)) {
+        killTimer(hwnd, hideTimerId);
+        showWindow(hwnd, SW_HIDE);
+    }
+}
+
+void ToolTip::onMouseDown(Hwnd, int, int, int, bool, bool) {
+    hide();
+}
+
+void ToolTip::onTimer(std::uintptr_t timerId) {
+    if (timerId == hideTimerId)
+        hide();
+}
+
+ToolTip& messageToolTip() {
+    // Never destroyed: it must outlive every window, including at exit.
+    static ToolTip* tip = new ToolTip();
+    return *tip;
+}
+
+void showToolTip(Component* anchor) {
+    ToolTip& tip = messageToolTip();
+    if (tip.text.empty())
+        return;
+    if (isWindow(tip.hwnd))
+        showWindow(tip.hwnd, SW_HIDE);
+    if (!anchor || !isWindow(tip.hwnd))
+        return;
+    // Up to the top of the parent chain: the frame. A dialog's parent is its owner, so a
+    // dialog's message shows at the main window's corner, never over its own OK and Cancel.
+    Component* top = anchor;
+    for (int steps = 0; top->parent && steps < 500; ++steps)
+        top = top->parent;
+    Hwnd topWindow = top->getHandle();
+    if (!isWindow(topWindow))
+        return;
+    int h = ToolTip::heightFor(tip.text.size());
+    Rect client = getClientRect(topWindow);
+    Point at = clientToScreen(topWindow, Point{client.right - 302, client.bottom - h - 2});
+    tip.setBounds(at.x, at.y, ToolTip::width, h, true);
+    tip.repaint();
+    showWindow(tip.hwnd, SW_SHOWNA);
+    setTimer(tip.hwnd, ToolTip::hideTimerId, ToolTip::hideAfterMs);
+}
+
+void showMessage(Component* anchor, const std::wstring& text, int colorStyle) {
+    ToolTip& tip = messageToolTip();
+    if (anchor && !isWindow(tip.hwnd))
+        tip.create(anchor, Bounds::fromSize(0, 0, ToolTip::width, 75), true);
+    tip.text = text;
+    tip.colorStyle = colorStyle;
+    showToolTip(anchor);
+}
+
+} // namespace tv

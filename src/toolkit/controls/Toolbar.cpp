@@ -1,0 +1,190 @@
+#include "toolkit/controls/Toolbar.h"
+
+#include "platform/Dc.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+// Hit test with the right and bottom edges counting as inside; an empty rectangle holds nothing.
+bool inside(const Rect& r, int x, int y) {
+    return !r.isEmpty() && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+} // namespace
+
+Toolbar::Toolbar() {
+    typeName = L"Toolbar";
+}
+
+int Toolbar::addButton(int buttonId, const std::wstring& text, const IconSpec& icon,
+                       int iconPosition) {
+    ToolbarButton button;
+    button.id = buttonId;
+    button.text = text;
+    button.icon = icon;
+    button.iconPosition = iconPosition;
+    buttons.push_back(std::move(button));
+    repaint();
+    return count() - 1;
+}
+
+void Toolbar::setButtonDisabled(int index, bool disabled) {
+    if (index < 0 || index >= count())
+        return;
+    buttons[static_cast<std::size_t>(index)].disabled = disabled;
+    repaint();
+}
+
+bool Toolbar::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                              bool& registerClass) {
+    text.clear();
+    style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    className = L"ToolbarClassName";
+    registerClass = true;
+    return true;
+}
+
+bool Toolbar::canScrollRight() const {
+    return last < count() - 1 || overflow;
+}
+
+void Toolbar::paint(Graphics& g) {
+    Dc* dc = g.dc();
+    if (!dc)
+        return;
+    const Rect client = getClientRect(hwnd);
+    const int L = client.left, T = client.top, R = client.right, B = client.bottom;
+    dc->fillRect(client, panelBackground);
+    const Colorref previousText = dc->setTextColor(panelText);
+    overflow = false;
+    leftArrowRect = {};
+    rightArrowRect = {};
+    for (ToolbarButton& button : buttons)
+        button.rect = {}; // buttons not drawn now cannot be hit
+    if (buttons.empty()) {
+        last = -1;
+        dc->setTextColor(previousText);
+        return;
+    }
+    first = std::clamp(first, 0, count() - 1);
+
+    rightArrowRect = {R - arrowWidth, T, R, B};
+    int x = 0;
+    if (first > 0) {
+        leftArrowRect = {L, T, L + arrowWidth, B};
+        x = L + arrowWidth;
+    }
+
+    last = first - 1;
+    for (int i = first; i < count() && x < R - arrowWidth; ++i) {
+        ToolbarButton& button = buttons[static_cast<std::size_t>(i)];
+        const int cx = button.text.empty() ? 0 : dc->getTextExtent(button.text).width;
+        const int width = button.icon.present() ? cx + (B - T) + 25 : cx + 20;
+        button.rect = {x, T, x + width, B};
+        if (button.rect.right > R - arrowWidth)
+            overflow = true;
+        last = i;
+        // A face's caption area is 2 pixels narrower on each side than the face, so a face
+        // exactly as wide as its caption would clip and wrap it: caption-only faces get 4 more
+        // pixels each side (the face is flat and borderless, so only the caption shows it).
+        const int inset = button.icon.present() ? 10 : 6;
+        g.drawButton({x + inset, T, x + width - inset, B}, button.text, 20, false, button.disabled,
+                     button.icon, button.iconPosition, false, false, false, panelBackground,
+                     panelText);
+        dc->drawEdge({x + 2, T + 3, x + width - 2, B - 3},
+                     i == pressed ? EdgeKind::Sunken : EdgeKind::Raised, edge::All);
+        x += width + 2;
+    }
+
+    if (first > 0)
+        g.drawButton(leftArrowRect, L"<", 1, false, false, IconSpec{}, 1, false, true, false,
+                     buttonTopColor, buttonTextColor);
+    // Shown whenever clicking the area scrolls, also when only the last button is cut off: an
+    // area that acts must not be invisible.
+    if (canScrollRight())
+        g.drawButton(rightArrowRect, L">", 1, false, false, IconSpec{}, 1, false, true, false,
+                     buttonTopColor, buttonTextColor);
+
+    dc->frameRect(client, borderColor);
+    dc->setTextColor(previousText);
+}
+
+void Toolbar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
+    (void)window, (void)clicks, (void)shift, (void)ctrl;
+    if (isWindow(hwnd))
+        setFocus(hwnd);
+    if (inside(leftArrowRect, x, y)) {
+        if (first >= 1) {
+            --first;
+            repaint();
+        }
+        return;
+    }
+    if (inside(rightArrowRect, x, y)) {
+        // Never past the last button, which would leave an empty strip.
+        if (canScrollRight() && first < count() - 1) {
+            ++first;
+            repaint();
+        }
+        return;
+    }
+    for (int i = std::max(first, 0); i <= last && i < count(); ++i) {
+        const ToolbarButton& button = buttons[static_cast<std::size_t>(i)];
+        if (!inside(button.rect, x, y))
+            continue;
+        if (button.disabled)
+            return;
+        pressed = i;
+        setCapture(hwnd);
+        repaint();
+        return;
+    }
+}
+
+void Toolbar::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)shift, (void)ctrl;
+    if (pressed < 0 || pressed >= count())
+        return;
+    releaseCapture();
+    const int index = pressed;
+    pressed = -1;
+    repaint();
+    const ToolbarButton& button = buttons[static_cast<std::size_t>(index)];
+    if (inside(button.rect, x, y)) {
+        const std::wstring caption = button.text; // the listener may change the buttons
+        fireAction(index, caption);
+    }
+}
+
+bool Toolbar::onMouseWheel(Hwnd window, int x, int y, int notches) {
+    (void)window, (void)x, (void)y;
+    // A part of a notch stays with the toolbar, so that its parent does not count it again.
+    if (notches == 0)
+        return true;
+    if (notches < 0) {
+        const bool lastShown = last >= count() - 1;
+        if (lastShown && !overflow)
+            return false;
+        // With the last button drawn but cut off, one step brings it further in, as ">" does;
+        // scrolling never goes past the last button.
+        const int step = lastShown ? 1 : -notches;
+        first = std::min(first + step, count() - 1);
+    } else {
+        if (first <= 0)
+            return false;
+        first = std::max(0, first - notches);
+    }
+    repaint();
+    return true;
+}
+
+} // namespace tv

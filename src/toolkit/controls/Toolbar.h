@@ -1,0 +1,64 @@
+#pragma once
+// Toolbar: a horizontal strip of flat buttons, each a caption with an optional icon, laid out
+// left to right by the width of their captions. When they do not all fit, a ">" area at the right
+// end scrolls the strip by one button per click and a "<" area at the left end scrolls it back;
+// the wheel scrolls it too. A press and release on an enabled button tells the actionListener
+// (sourceId = the toolbar's id, commandId = the button's index, text = its caption).
+//
+// Layout happens at paint: the rectangles, `last` and `overflow` describe what was drawn last, and
+// every hit test uses them.
+
+#include "platform/Geometry.h"
+#include "toolkit/core/Component.h"
+#include "toolkit/draw/Icons.h"
+
+#include <string>
+#include <vector>
+
+namespace tv {
+
+struct ToolbarButton {
+    int id = 0; // the owner's number for the button; kept, not sent (events carry the index)
+    std::wstring text;
+    IconSpec icon;
+    int iconPosition = 1; // as for Button: 1 left, 2 above, 3 right, 4 below the caption
+    bool disabled = false;
+    platform::Rect rect; // where it was drawn at the last paint; empty when it was not drawn
+};
+
+class Toolbar : public Component {
+public:
+    static constexpr int arrowWidth = 20;
+
+    Toolbar();
+
+    std::vector<ToolbarButton> buttons;
+    int first = 0;                 // index of the first button drawn
+    int last = -1;                 // index of the last button drawn at the last paint
+    int pressed = -1;              // the button under a pressed mouse button, -1 for none
+    bool overflow = false;         // at the last paint a drawn button reached under the ">" area
+    platform::Rect leftArrowRect;  // empty while the strip is not scrolled
+    platform::Rect rightArrowRect; // the ">" area (also when no arrow is drawn in it)
+
+    // Appends an enabled button and repaints; answers its index.
+    int addButton(int buttonId, const std::wstring& text, const IconSpec& icon = {},
+                  int iconPosition = 1);
+    // A disabled button cannot be pressed and draws its caption in disabledTextColor.
+    void setButtonDisabled(int index, bool disabled);
+
+    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override;
+    void onCreated() override {}
+    void paint(Graphics& graphics) override;
+    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
+                     bool ctrl) override;
+    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
+
+private:
+    int count() const { return static_cast<int>(buttons.size()); }
+    // Whether ">" scrolls: a button is hidden or cut off on the right.
+    bool canScrollRight() const;
+};
+
+} // namespace tv

@@ -1,0 +1,661 @@
+#include "toolkit/core/Component.h"
+
+#include "platform/ComboBoxClass.h"
+#include "platform/Dc.h"
+#include "platform/EditClass.h"
+#include "platform/Keys.h"
+#include "platform/MessageLoop.h"
+#include "platform/Paint.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+// ---- Process-wide state (UI thread only) ----
+
+int componentIdCounter = 10001;
+
+std::vector<std::wstring>& popupClasses() {
+    static std::vector<std::wstring> names{L"PopupCheckListClassName", L"PopupCalendarClassName",
+                                           L"PopupListBoxClassName", L"PLTOOLTIP"};
+    return names;
+}
+
+Point lastClick{-1, -1};
+
+std::optional<Font>& sharedDefaultFont() {
+    static std::optional<Font> font;
+    return font;
+}
+
+// Made once from the window background in effect at first use and kept, like the classic
+// process-wide brushes: the off-screen pre-fill and the static-control colour.
+std::optional<Colorref>& paintFillColor() {
+    static std::optional<Colorref> color;
+    return color;
+}
+
+Brush& staticBrush() {
+    static Brush brush = Brush::solid(windowBackground);
+    return brush;
+}
+
+// Procedures that native controls had before the toolkit subclassed them.
+std::unordered_map<Hwnd, WindowProc>& subclassedControls() {
+    static std::unordered_map<Hwnd, WindowProc> procs;
+    return procs;
+}
+
+constexpr int kListTextLimit = 511; // characters read from a control for a notification
+
+bool hasShift(const Message& m) {
+    return (m.modifiers & kModShift) != 0;
+}
+bool hasCtrl(const Message& m) {
+    return (m.modifiers & kModControl) != 0;
+}
+
+// The rules every toolkit window and every subclassed control apply before anything else.
+std::optional<MessageResult> preFilter(const Message& m) {
+    if (m.id == MessageId::KeyDown && m.key == VK_TAB) {
+        Hwnd next = getNextDlgTabItem(getParent(m.window), getFocus(), hasShift(m));
+        if (next)
+            setFocus(next);
+        return 0;
+    }
+    // The character of a Tab press is swallowed too, so no component ever sees Tab.
+    if (m.id == MessageId::Char && m.character == L'\t')
+        return 0;
+    if (m.id == MessageId::CtlColorStatic) {
+        if (m.dc) {
+            m.dc->setBkColor(windowBackground);
+            m.dc->setTextColor(windowText);
+        }
+        return reinterpret_cast<MessageResult>(&staticBrush());
+    }
+    return std::nullopt;
+}
+
+MessageResult nativeControlProc(const Message& m) {
+    auto& procs = subclassedControls();
+    auto it = procs.find(m.window);
+    WindowProc previous = it == procs.end() ? nullptr : it->second;
+    if (auto handled = preFilter(m))
+        return *handled;
+    MessageResult result = callWindowProc(previous, m);
+    if (m.id == MessageId::Destroy)
+        procs.erase(m.window);
+    return result;
+}
+
+// The popups the latest left-button press hid, so that the control that opens a popup can tell
+// a press that closed it from one that should open it.
+std::vector<Hwnd>& dismissedByLastClick() {
+    static std::vector<Hwnd> windows;
+    return windows;
+}
+
+// Hides every open popup of the listed classes that the screen point lies outside of (edges
+// count as inside).
+void dismissPopups(Point screen) {
+    dismissedByLastClick().clear();
+    const auto& names = popupClasses();
+    if (names.empty())
+        return;
+    for (Hwnd top : enumTopLevelWindows()) {
+        if (!isWindowVisible(top))
+            continue;
+        std::wstring cls = getClassName(top);
+        if (std::find(names.begin(), names.end(), cls) == names.end())
+            continue;
+        Rect r = getWindowRect(top);
+        bool inside =
+            screen.x >= r.left && screen.x <= r.right && screen.y >= r.top && screen.y <= r.bottom;
+        if (!inside) {
+            showWindow(top, SW_HIDE);
+            dismissedByLastClick().push_back(top);
+        }
+    }
+}
+
+// Fills the off-screen bitmap, hands it to the component and copies the result to the window.
+void paintComponent(Component& c, Hwnd window) {
+    PaintStruct ps;
+    Dc& dc = beginPaint(window, ps);
+    if (dc.isNull() || ps.paintRect.isEmpty()) {
+        endPaint(window, ps);
+        return;
+    }
+    if (!paintFillColor())
+        paintFillColor() = windowBackground;
+    Rect client = getClientRect(window);
+    Font windowFont = getWindowFont(window);
+
+    // The bitmap covers only the area to paint; components still draw in client coordinates
+    // (the viewport is shifted) and whatever falls outside it costs nothing.
+    const Rect& a = ps.paintRect;
+    Dc memory = dc.createCompatibleDc();
+    Bitmap bitmap;
+    if (memory)
+        bitmap = dc.createCompatibleBitmap(a.width(), a.height());
+    if (memory && bitmap) {
+        memory.selectBitmap(bitmap);
+        memory.setViewportOrigin(Point{-a.left, -a.top});
+        memory.fillRect(client, *paintFillColor());
+        memory.setBkColor(contentBackground);
+        memory.setTextColor(contentText);
+        if (windowFont)
+            memory.selectFont(windowFont);
+        {
+            Graphics graphics(&memory);
+            c.paint(graphics);
+        }
+        dc.bitBlt(a.left, a.top, a.width(), a.height(), memory, a.left, a.top);
+    } else {
+        Colorref oldBk = dc.setBkColor(contentBackground);
+        Colorref oldText = dc.setTextColor(contentText);
+        Font oldFont;
+        if (windowFont)
+            oldFont = dc.selectFont(windowFont);
+        {
+            Graphics graphics(&dc);
+            c.paint(graphics);
+        }
+        if (windowFont)
+            dc.selectFont(oldFont);
+        dc.setTextColor(oldText);
+        dc.setBkColor(oldBk);
+    }
+    endPaint(window, ps);
+}
+
+// Reads what a list-kind control has selected, for the selection notification. The layer's
+// list controls all answer the drop-down list's messages.
+void readListSelection(Hwnd control, int& index, std::wstring& text) {
+    index = static_cast<int>(sendMessage(control, kCbGetCurSel));
+    text.clear();
+    if (index >= 0) {
+        sendMessage(control, kCbGetLbText, index, reinterpret_cast<std::intptr_t>(&text));
+        if (static_cast<int>(text.size()) > kListTextLimit)
+            text.resize(kListTextLimit);
+    }
+}
+
+void routeCommand(Component& receiver, const Message& m) {
+    std::vector<Component*> children;
+    receiver.getChildren(children);
+    Component* target = &receiver;
+    for (Component* child : children) {
+        if (child && isWindow(child->getHandle()) && child->getHandle() == m.control) {
+            target = child;
+            break;
+        }
+    }
+    MessageContext context{m.window, &m};
+    if (m.notification == EN_UPDATE) {
+        std::wstring text = getWindowText(m.control);
+        if (static_cast<int>(text.size()) > kListTextLimit)
+            text.resize(kListTextLimit);
+        target->onEditUpdate(m.control, text, context);
+    } else if (m.notification == CBN_SELCHANGE) {
+        int index = -1;
+        std::wstring text;
+        readListSelection(m.control, index, text);
+        target->onListSelect(m.control, index, text, nullptr, context);
+    } else {
+        target->onCommand(m.control, m.commandId, context);
+    }
+}
+
+void handleKeyDown(Component& c, const Message& m) {
+    bool shift = hasShift(m);
+    bool ctrl = hasCtrl(m);
+    switch (m.key) {
+    case VK_BACK:
+        c.onKeyBackspace(shift, ctrl);
+        break;
+    case VK_RETURN:
+        c.onKeyEnter(shift, ctrl);
+        break;
+    case VK_PRIOR:
+        c.onKeyPageUp(shift, ctrl);
+        break;
+    case VK_NEXT:
+        c.onKeyPageDown(shift, ctrl);
+        break;
+    case VK_END:
+        c.onKeyEnd(shift, ctrl);
+        break;
+    case VK_HOME:
+        c.onKeyHome(shift, ctrl);
+        break;
+    case VK_LEFT:
+        c.onKeyLeft(shift, ctrl);
+        break;
+    case VK_UP:
+        c.onKeyUp(shift, ctrl);
+        break;
+    case VK_RIGHT:
+        c.onKeyRight(shift, ctrl);
+        break;
+    case VK_DOWN:
+        c.onKeyDown(shift, ctrl);
+        break;
+    case VK_INSERT:
+        c.onKeyInsert(shift, ctrl);
+        break;
+    case VK_DELETE:
+        c.onKeyDelete(shift, ctrl);
+        break;
+    case VK_F1:
+        c.onKeyF1(shift, ctrl);
+        break;
+    case VK_F2:
+        c.onKeyF2(shift, ctrl);
+        break;
+    case VK_F3:
+        c.onKeyF3(shift, ctrl);
+        break;
+    case VK_F4:
+        c.onKeyF4(shift, ctrl);
+        break;
+    case VK_F5:
+        c.onKeyF5(shift, ctrl);
+        break;
+    case VK_F6:
+        c.onKeyF6(shift, ctrl);
+        break;
+    case VK_F7:
+        c.onKeyF7(shift, ctrl);
+        break;
+    case VK_F8:
+        c.onKeyF8(shift, ctrl);
+        break;
+    case VK_F9:
+        c.onKeyF9(shift, ctrl);
+        break;
+    case VK_F10:
+        c.onKeyF10(shift, ctrl);
+        break;
+    case VK_F11:
+        c.onKeyF11(shift, ctrl);
+        break;
+    case VK_F12:
+        c.onKeyF12(shift, ctrl);
+        break;
+    default:
+        break;
+    }
+}
+
+// The frame has no system border to grab, so its own edge band starts the resizes.
+int frameHitTest(Hwnd window, Point screen) {
+    int b = getSystemMetrics(SM_CYFRAME) + getSystemMetrics(SM_CYDLGFRAME);
+    Point p = screenToClient(window, screen);
+    Rect client = getClientRect(window);
+    int w = client.width();
+    int h = client.height();
+    int x = p.x;
+    int y = p.y;
+    if (y < b && x < b)
+        return HTTOPLEFT;
+    if (y < b && x >= w - b)
+        return HTTOPRIGHT;
+    if (y >= h - b && x < b)
+        return HTBOTTOMLEFT;
+    if (y >= h - b && x >= w - b)
+        return HTBOTTOMRIGHT;
+    if (x < b)
+        return HTLEFT;
+    if (x >= w - b)
+        return HTRIGHT;
+    if (y < b)
+        return HTTOP;
+    if (y >= h - b)
+        return HTBOTTOM;
+    return HTCLIENT;
+}
+
+// The nearest "Frame" or "Dialog" from `start` upwards.
+Component* nearestOwner(Component* start) {
+    Component* c = start;
+    for (int steps = 0; c && steps < 1000; ++steps, c = c->parent) {
+        if (c->typeName == L"Frame" || c->typeName == L"Dialog")
+            return c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---- Process-wide state ----
+
+int peekNextComponentId() {
+    return componentIdCounter + 1;
+}
+
+const Font& defaultFont() {
+    auto& font = sharedDefaultFont();
+    if (!font)
+        font = Font::fromPoints(L"Arial", 11, 96);
+    return *font;
+}
+
+bool wasDismissedByLastClick(platform::Hwnd popup) {
+    const auto& hidden = dismissedByLastClick();
+    return std::find(hidden.begin(), hidden.end(), popup) != hidden.end();
+}
+
+const std::vector<std::wstring>& popupClassNames() {
+    return popupClasses();
+}
+
+void addPopupClassName(std::wstring_view className) {
+    auto& names = popupClasses();
+    if (std::find(names.begin(), names.end(), className) == names.end())
+        names.emplace_back(className);
+}
+
+Point lastClickPoint() {
+    return lastClick;
+}
+
+Component* componentFromWindow(Hwnd window) {
+    if (!isWindow(window) || getWindowProc(window) != &componentWindowProc)
+        return nullptr;
+    return reinterpret_cast<Component*>(getWindowUserData(window));
+}
+
+// ---- The shared window procedure ----
+
+MessageResult componentWindowProc(const Message& m) {
+    if (auto handled = preFilter(m))
+        return *handled;
+    auto* c = reinterpret_cast<Component*>(getWindowUserData(m.window));
+    if (!c)
+        return defWindowProc(m);
+    bool shift = hasShift(m);
+    bool ctrl = hasCtrl(m);
+
+    switch (m.id) {
+    case MessageId::Destroy:
+        if (c->typeName == L"Frame")
+            postQuitMessage(0);
+        break;
+    case MessageId::Move:
+        c->onMove();
+        break;
+    case MessageId::Size:
+        c->onSize();
+        break;
+    case MessageId::SetFocus:
+        c->onSetFocus();
+        break;
+    case MessageId::KillFocus:
+        c->onKillFocus();
+        break;
+    case MessageId::Paint:
+        paintComponent(*c, m.window);
+        return 0;
+    case MessageId::NcHitTest:
+        if (c->typeName == L"Frame")
+            return frameHitTest(m.window, Point{m.x, m.y});
+        break;
+    case MessageId::KeyDown:
+        handleKeyDown(*c, m);
+        return 0;
+    case MessageId::Char:
+        c->onChar(m.character, shift, ctrl);
+        break;
+    case MessageId::Command:
+        routeCommand(*c, m);
+        break;
+    case MessageId::Timer:
+        c->onTimer(m.timerId);
+        break;
+    case MessageId::MouseMove:
+        c->onMouseMove(m.window, m.x, m.y, shift, ctrl);
+        break;
+    case MessageId::LButtonDown:
+        lastClick = clientToScreen(m.window, Point{m.x, m.y});
+        dismissPopups(lastClick);
+        c->onMouseDown(m.window, m.x, m.y, 1, shift, ctrl);
+        break;
+    case MessageId::LButtonUp:
+        c->onMouseUp(m.window, m.x, m.y, shift, ctrl);
+        break;
+    case MessageId::LButtonDblClk:
+        c->onMouseDown(m.window, m.x, m.y, 2, shift, ctrl);
+        break;
+    case MessageId::RButtonDown:
+        c->onRightMouseDown(m.window, m.x, m.y, shift, ctrl);
+        break;
+    case MessageId::MouseWheel: {
+        // A turn in the other direction starts afresh: half a notch left over from before must
+        // not swallow a full notch the other way.
+        if ((c->wheelRemainder > 0 && m.wheelDelta < 0) ||
+            (c->wheelRemainder < 0 && m.wheelDelta > 0))
+            c->wheelRemainder = 0;
+        int total = m.wheelDelta + c->wheelRemainder;
+        int notches = total / 120;
+        c->wheelRemainder = total - 120 * notches;
+        if (c->onMouseWheel(m.window, m.x, m.y, notches))
+            return 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return defWindowProc(m);
+}
+
+// ---- Component ----
+
+Component::Component() : id(++componentIdCounter) {}
+
+Component::~Component() {
+    if (isWindow(hwnd)) {
+        // The object is going away: no message may reach it while its window is torn down.
+        if (getWindowUserData(hwnd) == reinterpret_cast<std::intptr_t>(this))
+            setWindowUserData(hwnd, 0);
+        platform::destroyWindow(hwnd);
+    }
+}
+
+bool Component::create(Component* parentComponent, const Bounds& bounds, bool keepVisible) {
+    if (isWindow(hwnd))
+        return true;
+    parent = parentComponent;
+
+    std::wstring text;
+    std::uint32_t style = 0;
+    std::wstring className;
+    bool registerIt = false;
+    if (!getCreateParams(text, style, className, registerIt))
+        return false;
+
+    if (registerIt) {
+        WindowClass cls;
+        cls.name = className;
+        cls.procedure = &componentWindowProc;
+        cls.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+        cls.background = sysColor(SysColor::Window);
+        cls.cursor = CursorShape::Arrow;
+        registerClass(cls); // a class registered before stays as it was
+    } else
+        registerSystemControls(); // the layer's own controls ("EDIT", "COMBOBOX")
+    if (!keepVisible)
+        style &= ~WS_VISIBLE;
+
+    std::uint32_t exStyle = 0;
+    if (typeName == L"GridPanel" || typeName == L"FormPanel") {
+        exStyle = WS_EX_CONTROLPARENT;
+    } else if (typeName == L"Frame") {
+        exStyle = WS_EX_APPWINDOW;
+    } else if (style & WS_POPUP) {
+        exStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        Component* owner = nearestOwner(parent ? parent->parent : nullptr);
+        if (owner && owner->typeName == L"Frame")
+            exStyle &= ~WS_EX_TOPMOST;
+    }
+
+    Bounds b = bounds;
+    if (typeName == L"Frame") {
+        Size screen = screenSize();
+        if (b.left < 0 || b.top < 0 || b.right < 0 || b.bottom < 0) {
+            b = {0, 0, screen.width - 11, screen.height - 51};
+        } else {
+            if (b.right - b.left > screen.width - 10)
+                b.right = screen.width - 11;
+            if (b.bottom - b.top > screen.height - 50)
+                b.bottom = screen.height - 51;
+        }
+    }
+
+    Hwnd parentWindow = parent ? parent->getHandle() : Hwnd{};
+    Hwnd made = createWindow(exStyle, className, L"", style, b.left, b.top, b.width(), b.height(),
+                             parentWindow);
+    if (!made)
+        return false;
+    hwnd = made;
+
+    if (registerIt) {
+        setWindowUserData(hwnd, reinterpret_cast<std::intptr_t>(this));
+    } else if (!ownWindowProc) {
+        // A control of the layer: keep its procedure and put the toolkit's rules in front of it.
+        subclassedControls()[hwnd] = setWindowProc(hwnd, &nativeControlProc);
+    }
+
+    commandId = -1;
+    if (!visible)
+        showWindow(hwnd, SW_HIDE);
+    applyFont();
+    for (const PendingTimer& t : pendingTimers)
+        setTimer(hwnd, t.timerId, t.periodMs);
+    pendingTimers.clear();
+    onCreated();
+    return true;
+}
+
+void Component::applyFont() {
+    if (!isWindow(hwnd))
+        return;
+    if (customFont) {
+        Dc dc = getDc(hwnd);
+        font = createFont(&dc, fontFace, fontSize, bold, italic, underline);
+        releaseDc(hwnd, dc);
+        setWindowFont(hwnd, font, true);
+        return;
+    }
+    auto& shared = sharedDefaultFont();
+    if (!shared) {
+        Dc dc = getDc(hwnd);
+        int dpi = dc ? dc.logPixelsY() : 96;
+        releaseDc(hwnd, dc);
+        shared = Font::fromPoints(L"Arial", 11, dpi);
+    }
+    setWindowFont(hwnd, *shared, true);
+}
+
+void Component::setBounds(int x, int y, int width, int height, bool repaint) {
+    if (!isWindow(hwnd))
+        return;
+    Rect r = getWindowRect(hwnd);
+    Point at{r.left, r.top};
+    // Compare in the coordinates the position is given in: the parent's client area.
+    if (Hwnd p = getParent(hwnd))
+        at = screenToClient(p, at);
+    if (at.x == x && at.y == y && r.width() == width && r.height() == height)
+        return;
+    moveWindow(hwnd, x, y, width, height, repaint);
+}
+
+void Component::setFont(int pointSize, const std::wstring& faceName) {
+    customFont = true;
+    fontSize = pointSize;
+    fontFace = faceName;
+    bold = true;
+    italic = false;
+    underline = false;
+    applyFont();
+}
+
+Component* Component::findOwnerWindow() const {
+    return nearestOwner(parent);
+}
+
+void Component::fireDataChange(const std::wstring& oldText, const std::wstring& newText) {
+    if (!dataChangeListener)
+        return;
+    DataChangeEvent event{id, oldText, newText};
+    dataChangeListener->onDataChange(event);
+}
+
+void Component::fireSelectionChange(int index, const std::wstring& text) {
+    if (!selectionChangeListener)
+        return;
+    SelectionEvent event{id, index, text, nullptr};
+    selectionChangeListener->onSelectionChange(event);
+}
+
+void Component::fireAction(int command, const std::wstring& text) {
+    if (!actionListener)
+        return;
+    ActionEvent event{id, command, text};
+    actionListener->onAction(event);
+}
+
+void Component::startTimer(std::uintptr_t timerId, unsigned periodMs) {
+    if (isWindow(hwnd))
+        setTimer(hwnd, timerId, periodMs);
+    else
+        pendingTimers.push_back({timerId, periodMs});
+}
+
+void Component::stopTimer(std::uintptr_t timerId) {
+    if (isWindow(hwnd))
+        killTimer(hwnd, timerId);
+    std::erase_if(pendingTimers, [&](const PendingTimer& t) { return t.timerId == timerId; });
+}
+
+void Component::repaint() {
+    if (hwnd && isWindow(hwnd))
+        invalidateRect(hwnd, nullptr, false);
+}
+
+void Component::setVisible(bool flag) {
+    visible = flag;
+    if (isWindow(hwnd))
+        showWindow(hwnd, flag ? SW_SHOW : SW_HIDE);
+}
+
+bool Component::hasWindow() const {
+    return isWindow(getHandle());
+}
+
+void Component::setEnabled(bool enable) {
+    if (isWindow(getHandle()))
+        enableWindow(getHandle(), enable);
+}
+
+bool Component::isEnabled() const {
+    return isWindowEnabled(getHandle());
+}
+
+void Component::destroyWindow() {
+    if (isWindow(hwnd))
+        platform::destroyWindow(hwnd);
+}
+
+} // namespace tv

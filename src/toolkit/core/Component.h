@@ -1,0 +1,246 @@
+#pragma once
+// Component: the base of every visible element of the toolkit (buttons, labels, inputs, panels,
+// the grid, the frame, dialogs and the screens built from them), and the one window procedure
+// that all toolkit windows share.
+//
+// A component is constructed without a window, configured through its public fields (text,
+// font, listeners, visibility, border, alignment: stored now, applied when the window is made),
+// created by its container (or explicitly with create), used, and destroyed with its owner.
+// Components are plain members of the screen, panel or dialog that owns them; containers hold
+// non-owning pointers to their children.
+//
+// The shared window procedure turns the layer's messages into calls of the virtual operations
+// below, paints through an off-screen bitmap, and applies the toolkit-wide rules: Tab never
+// reaches a component (it moves the focus), a left click anywhere hides the open popups it lies
+// outside, wheel movements smaller than a notch are kept for the next one, and read-only
+// controls are coloured in the window background.
+
+#include "platform/Font.h"
+#include "platform/Geometry.h"
+#include "platform/Handle.h"
+#include "platform/Message.h"
+#include "toolkit/core/Listeners.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv {
+
+class Graphics;
+
+// A rectangle for window creation whose right and bottom edges are INCLUDED:
+// width = right - left + 1. (Everything else in the toolkit uses platform::Rect, which excludes
+// them.)
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    static Bounds fromSize(int x, int y, int width, int height) {
+        return {x, y, x + width - 1, y + height - 1};
+    }
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// The raw message behind a command, list or edit notification.
+struct MessageContext {
+    platform::Hwnd window;
+    const platform::Message* message = nullptr;
+};
+
+// A timer asked for before the window existed; creation starts it.
+struct PendingTimer {
+    std::uintptr_t timerId = 0;
+    unsigned periodMs = 0;
+};
+
+class Component {
+public:
+    Component();
+    // Destroys the component's window (and with it the windows inside it).
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // ---- Fields (owners set them directly; most take effect at creation or the next paint) ----
+
+    int id;                      // unique, from the process-wide counter; events carry it
+    Component* parent = nullptr; // the container the component was created in
+    // The component installs its own procedure on its native control, so creation must not
+    // subclass it.
+    bool ownWindowProc = false;
+    int commandId = -1; // carried by ActionEvent; set to -1 again at every creation
+    DataChangeListener* dataChangeListener = nullptr;
+    SelectionChangeListener* selectionChangeListener = nullptr;
+    ActionListener* actionListener = nullptr;
+    RowDoubleClickListener* rowDoubleClickListener = nullptr;
+    int wheelRemainder = 0;  // wheel movement not yet worth a notch (120 per notch)
+    bool customFont = false; // use fontFace/fontSize/bold/italic/underline, not the default
+    platform::Font font;     // the custom font made for the window
+    int fontSize = -1;       // points
+    std::wstring fontFace;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::vector<PendingTimer> pendingTimers;
+    platform::Hwnd hwnd;
+    std::wstring typeName = L"Component";
+    bool border = true; // one-pixel borderColor frame (honoured by the classes that say so)
+    bool visible = true;
+    int alignment = -1; // -1 left, 0 centre, 1 right
+    // Set by list-like components when they paint: the last visible line is only partly shown.
+    bool partialLastLine = false;
+
+    // ---- Virtual operations ----
+
+    // What window to create: its text (ignored; components push their text in onCreated), style,
+    // class name and whether the toolkit registers the class (false for the layer's own controls
+    // such as "EDIT"). False refuses creation.
+    virtual bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                                 bool& registerClass) = 0;
+    // Called once the window exists.
+    virtual void onCreated() = 0;
+    virtual platform::Hwnd getHandle() const { return hwnd; }
+    virtual int getPreferredWidth() { return -1; }  // -1: none
+    virtual int getPreferredHeight() { return -1; } // -1: none; layouts then use the cell
+    // Appends the child components whose windows exist; false when the component has none.
+    virtual bool getChildren(std::vector<Component*>& children) {
+        (void)children;
+        return false;
+    }
+    virtual void paint(Graphics& graphics) { (void)graphics; }
+    virtual void onSize() {}
+    virtual void onMove() {}
+    virtual void onCommand(platform::Hwnd control, int commandId, MessageContext& context) {
+        (void)control, (void)commandId, (void)context;
+    }
+    virtual void onListSelect(platform::Hwnd control, int index, const std::wstring& text,
+                              void* reserved, MessageContext& context) {
+        (void)control, (void)index, (void)text, (void)reserved, (void)context;
+    }
+    virtual void onEditUpdate(platform::Hwnd control, const std::wstring& text,
+                              MessageContext& context) {
+        (void)control, (void)text, (void)context;
+    }
+    // Mouse coordinates are client coordinates of `window`; clicks is 1, or 2 for the second
+    // press of a double click.
+    virtual void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
+                             bool ctrl) {
+        (void)window, (void)x, (void)y, (void)clicks, (void)shift, (void)ctrl;
+    }
+    virtual void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) {
+        (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+    }
+    virtual void onRightMouseDown(platform::Hwnd window, int x, int y, bool shift, bool ctrl) {
+        (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+    }
+    virtual void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) {
+        (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+    }
+    // x, y are SCREEN coordinates; notches > 0 means the wheel turned away from the user (may be
+    // 0). True when handled; otherwise the wheel goes on to the parent window.
+    virtual bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) {
+        (void)window, (void)x, (void)y, (void)notches;
+        return false;
+    }
+    virtual void onKeyLeft(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyRight(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyUp(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyDown(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyPageUp(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyPageDown(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyHome(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyEnd(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyInsert(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyDelete(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyBackspace(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onChar(wchar_t code, bool shift, bool ctrl) {
+        (void)code, (void)shift, (void)ctrl;
+    }
+    // Never called by the window procedure: Tab moves the focus instead.
+    virtual void onKeyTab(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyEnter(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF1(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF2(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF3(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF4(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF5(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF6(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF7(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF8(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF9(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF10(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF11(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onKeyF12(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    virtual void onSetFocus() {}
+    virtual void onKillFocus() {}
+    virtual void onTimer(std::uintptr_t timerId) { (void)timerId; }
+
+    // ---- Operations ----
+
+    // Creates the window inside `parent` (null: a top-level; a popup's owner is the parent's
+    // window). `bounds` are in the parent's client coordinates (screen for a top-level) with
+    // inclusive right and bottom edges. keepVisible = false creates it hidden. When the window
+    // exists already, returns true and changes nothing. A frame's bounds are fitted to the
+    // screen. False when getCreateParams refuses or the window cannot be made.
+    bool create(Component* parentComponent, const Bounds& bounds, bool keepVisible = true);
+    // Moves the window (x, y in the parent's client coordinates) unless it is already there.
+    void setBounds(int x, int y, int width, int height, bool repaint = true);
+    // A bold custom font of the face at the point size, applied at once when the window exists.
+    void setFont(int pointSize, const std::wstring& faceName);
+    // The nearest "Frame" or "Dialog" above this component (not itself); null when none.
+    Component* findOwnerWindow() const;
+    void fireDataChange(const std::wstring& oldText, const std::wstring& newText);
+    void fireSelectionChange(int index, const std::wstring& text);
+    void fireAction(int commandId, const std::wstring& text);
+    // Starts (or restarts) a timer of the window; before creation it is kept for creation.
+    void startTimer(std::uintptr_t timerId, unsigned periodMs);
+    void stopTimer(std::uintptr_t timerId);
+    // Invalidates the whole client area without erasing; the next paint redraws it.
+    void repaint();
+    void setVisible(bool flag);
+    // Whether the component's window exists now.
+    bool hasWindow() const;
+    void setEnabled(bool enable);
+    bool isEnabled() const; // false without a window
+    // Destroys the window (and everything inside it); the component can be created again.
+    void destroyWindow();
+
+private:
+    void applyFont();
+};
+
+// The component behind a toolkit window; null for windows of other classes (or native
+// controls, whose components are found through their parent's getChildren).
+Component* componentFromWindow(platform::Hwnd window);
+
+// The procedure of every window class the toolkit registers.
+platform::MessageResult componentWindowProc(const platform::Message& message);
+
+// Read-only controls ask their parent for colours with MessageId::CtlColorStatic; toolkit windows
+// set the text and background colours on the given Dc and answer the address of a
+// process-wide platform::Brush in the window background colour (as it was at the first request).
+// Nothing else is answered through that message.
+
+// ---- Process-wide toolkit state ----
+
+// The id the next constructed component will take.
+int peekNextComponentId();
+// The font every component without a custom font gets: Arial, 11 points at the screen's
+// resolution, made at the first creation and kept for the process.
+const platform::Font& defaultFont();
+// Class names of top-level popups that a left click elsewhere in the program hides.
+const std::vector<std::wstring>& popupClassNames();
+void addPopupClassName(std::wstring_view className);
+// Screen position of the latest left-button press in a toolkit window; (-1, -1) before any.
+platform::Point lastClickPoint();
+// Whether the latest left-button press hid this popup (it lay outside the popup). A control whose
+// own press hid its popup leaves it closed instead of opening it again.
+bool wasDismissedByLastClick(platform::Hwnd popup);
+
+} // namespace tv

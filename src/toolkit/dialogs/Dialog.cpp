@@ -1,0 +1,133 @@
+#include "toolkit/dialogs/Dialog.h"
+
+#include "platform/Keys.h"
+#include "platform/MessageLoop.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+Dialog* dialogOf(Hwnd window) {
+    return reinterpret_cast<Dialog*>(getWindowUserData(window));
+}
+
+} // namespace
+
+Dialog::Dialog() {
+    typeName = L"Dialog";
+}
+
+Dialog::~Dialog() {
+    // A dialog destroyed while its box is still up (its owner went away) must not be reached.
+    if (isWindow(dialogWindow)) {
+        setWindowUserData(dialogWindow, 0);
+        endDialog(dialogWindow, 0);
+    }
+}
+
+bool Dialog::getCreateParams(std::wstring&, std::uint32_t&, std::wstring&, bool&) {
+    return false;
+}
+
+Rect Dialog::placement(int w, int h, Size screen) {
+    int cw = std::min(screen.width, w);
+    int ch = std::min(screen.height - 50, h);
+    int x = (screen.width - cw) / 2;
+    int y = (screen.height - 50 - ch) / 2;
+    return Rect::fromSize(x, y, cw, ch);
+}
+
+void Dialog::setTitle(const std::wstring& text) {
+    title = text;
+    if (isWindow(dialogWindow))
+        setWindowText(dialogWindow, title.substr(0, maxTitleLength));
+}
+
+void Dialog::endModal(int value) {
+    result = value;
+    if (isWindow(dialogWindow))
+        endDialog(dialogWindow, value);
+}
+
+int Dialog::showModal(Component* owner) {
+    if (!owner)
+        return 0;
+    parent = owner;
+    ownerWindow = owner->getHandle();
+    if (!ownerWindow || !isWindow(ownerWindow))
+        return 0;
+
+    contentPanel.removeAll();
+    buildContent();
+
+    DialogBoxParams params;
+    params.title = title.substr(0, maxTitleLength);
+    params.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    params.exStyle = 0;
+    params.bounds = placement(width, height, screenSize());
+    dialogBox(ownerWindow, params, &Dialog::dialogProc, reinterpret_cast<std::intptr_t>(this));
+    dialogWindow = Hwnd{};
+    onClosed();
+    return 1;
+}
+
+bool Dialog::dialogProc(const Message& m) {
+    switch (m.id) {
+    case MessageId::InitDialog: {
+        auto* self = reinterpret_cast<Dialog*>(m.lParam);
+        if (!self)
+            return false;
+        setWindowUserData(m.window, m.lParam);
+        self->dialogWindow = m.window;
+        Rect place = placement(self->width, self->height, screenSize());
+        self->contentPanel.parent = self;
+        Rect client = getClientRect(m.window);
+        self->contentPanel.create(self, Bounds{0, 0, client.width() - 1, client.height() - 1},
+                                  true);
+        setWindowText(m.window, self->title.substr(0, maxTitleLength));
+        moveWindow(m.window, place.left, place.top, place.width(), place.height(), true);
+        Rect now = getClientRect(m.window);
+        self->contentPanel.setBounds(0, 0, now.width(), now.height(), true);
+        self->onInitDialog();
+        return true; // the first tab stop takes the focus
+    }
+    case MessageId::Size: {
+        Dialog* self = dialogOf(m.window);
+        if (!self)
+            return false;
+        Rect client = getClientRect(m.window);
+        self->contentPanel.setBounds(0, 0, client.width(), client.height(), true);
+        return true;
+    }
+    case MessageId::KeyDown:
+        if (m.key == VK_TAB) {
+            Hwnd next = getNextDlgTabItem(m.window, getFocus(), (m.modifiers & kModShift) != 0);
+            if (next)
+                setFocus(next);
+            return true;
+        }
+        return false;
+    case MessageId::Command:
+        if (m.commandId == IDCANCEL && !m.control) {
+            Dialog* self = dialogOf(m.window);
+            if (self && self->canClose()) {
+                self->result = 0;
+                if (isWindow(m.window))
+                    endDialog(m.window, 0);
+            }
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace tv

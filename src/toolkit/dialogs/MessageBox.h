@@ -1,0 +1,21 @@
+#pragma once
+// Message boxes for screens and dialogs: the one way the program tells the user something in a
+// box of its own or asks a yes/no question. Each box is modal over the owner's top-level window
+// (disabled while the box is up) and drawn by the platform, so it looks like the desktop's.
+
+#include <string_view>
+
+namespace tv {
+
+class Component;
+
+enum class MessageKind { Information, Warning, Error };
+
+// Shows `text` with the icon of `kind` and an OK button; returns when the user closed it.
+void showMessage(const Component& owner, std::wstring_view text, MessageKind kind,
+                 std::wstring_view title = L"");
+
+// Asks a question with Yes and No; true only for Yes (closing the box answers No).
+bool askYesNo(const Component& owner, std::wstring_view text, std::wstring_view title = L"");
+
+} // namespace tv

@@ -1,0 +1,282 @@
+#include "toolkit/views/GridPanel.h"
+
+#include "platform/Dc.h"
+#include "platform/Paint.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+int ceilDiv(int a, int b) {
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+std::vector<Track> tracksOf(const std::vector<int>& specs) {
+    std::vector<Track> tracks;
+    tracks.reserve(specs.size());
+    for (int spec : specs)
+        tracks.push_back({spec, spec});
+    return tracks;
+}
+
+// Offset of track `index` from the first: the tracks before it that exist, each with its gap.
+int offsetOf(const std::vector<Track>& tracks, int index, int gap) {
+    int offset = 0;
+    for (int i = 0; i < index && i < static_cast<int>(tracks.size()); ++i)
+        offset += tracks[static_cast<std::size_t>(i)].size + gap;
+    return offset;
+}
+
+// Extent of `span` tracks from `first`: the sizes of those that exist and a gap between each two.
+int extentOf(const std::vector<Track>& tracks, int first, int span, int gap) {
+    int extent = 0;
+    int counted = 0;
+    for (int i = first; i < first + span; ++i) {
+        if (i < 0 || i >= static_cast<int>(tracks.size()))
+            continue;
+        if (counted > 0)
+            extent += gap;
+        extent += tracks[static_cast<std::size_t>(i)].size;
+        ++counted;
+    }
+    return extent;
+}
+
+} // namespace
+
+GridPanel::GridPanel() {
+    typeName = L"GridPanel";
+    border = false;
+    scrollbar.listener = this;
+}
+
+void GridPanel::add(Component* component, int column, int row, int columnSpan, int rowSpan) {
+    if (!component)
+        return;
+    component->parent = this;
+    if (isWindow(hwnd)) {
+        Rect client = getClientRect(hwnd);
+        component->create(this, Bounds{client.left, client.top, client.right, client.bottom}, true);
+    }
+    ChildCell cell;
+    cell.column = column;
+    cell.row = row;
+    cell.columnSpan = columnSpan;
+    cell.rowSpan = rowSpan;
+    cell.component = component;
+    children.push_back(cell);
+    onSize();
+}
+
+void GridPanel::setColumns(std::initializer_list<int> specs) {
+    setColumns(std::vector<int>(specs));
+}
+void GridPanel::setColumns(const std::vector<int>& specs) {
+    columns = tracksOf(specs);
+}
+void GridPanel::setRows(std::initializer_list<int> specs) {
+    setRows(std::vector<int>(specs));
+}
+void GridPanel::setRows(const std::vector<int>& specs) {
+    rows = tracksOf(specs);
+}
+
+void GridPanel::removeAll() {
+    for (ChildCell& cell : children) {
+        if (cell.component) {
+            cell.component->destroyWindow();
+            cell.component->parent = nullptr;
+        }
+    }
+    children.clear();
+    columns.clear();
+    rows.clear();
+    onSize();
+}
+
+void GridPanel::layout() {
+    Rect client = getClientRect(hwnd);
+    const int W = client.width();
+    const int H = client.height();
+    const int m = margin;
+    const int g = rowGap;
+
+    // Columns: fixed ones keep their size, fill ones share what is left.
+    {
+        int fills = 0, fixed = 0;
+        const int n = static_cast<int>(columns.size());
+        for (const Track& t : columns) {
+            if (t.spec < 0)
+                ++fills;
+            else
+                fixed += t.spec;
+        }
+        int w = 0;
+        if (fills > 0)
+            w = n == 1 ? W - 2 * m : (W - 2 * m - fixed - columnGap * (n - 1)) / fills;
+        for (Track& t : columns)
+            t.size = t.spec >= 0 ? t.spec : w;
+    }
+    // Rows: the same, but a fill row is never lower than minFillHeight.
+    {
+        int fills = 0, fixed = 0;
+        const int n = static_cast<int>(rows.size());
+        for (const Track& t : rows) {
+            if (t.spec < 0)
+                ++fills;
+            else
+                fixed += t.spec;
+        }
+        int h = minFillHeight;
+        if (fills > 0) {
+            int e = (H - 2 * m - fixed - g * (n - 1)) / fills;
+            if (e >= minFillHeight)
+                h = e;
+        }
+        for (Track& t : rows)
+            t.size = t.spec >= 0 ? t.spec : h;
+    }
+    contentHeight = 2 * m;
+    for (const Track& t : rows)
+        contentHeight += g + t.size;
+
+    for (ChildCell& cell : children) {
+        cell.x = m + offsetOf(columns, cell.column, columnGap);
+        cell.width = extentOf(columns, cell.column, cell.columnSpan, columnGap);
+        cell.y = m + client.top + offsetOf(rows, cell.row, g);
+        cell.height = extentOf(rows, cell.row, cell.rowSpan, g);
+    }
+    for (ChildCell& cell : children) {
+        Component* child = cell.component;
+        if (!child || !isWindow(child->getHandle()))
+            continue;
+        int height = cell.height;
+        if (child->typeName == L"ComboBox") {
+            height = 150; // the window includes the drop-down list
+        } else {
+            int preferred = child->getPreferredHeight();
+            if (preferred > 0 && preferred < cell.height)
+                height = preferred;
+        }
+        child->setBounds(cell.x, cell.y - scrollPos * scrollUnit, cell.width, height, false);
+    }
+
+    scrollPage = ceilDiv(H, scrollUnit);
+    scrollMax = ceilDiv(contentHeight, scrollUnit) - 2;
+
+    // Painting waits for the loop to go idle, so a run of relayouts repaints once.
+    if (isWindow(hwnd))
+        redrawWindow(hwnd, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void GridPanel::onCreated() {
+    Rect client = getClientRect(hwnd);
+    Bounds all{client.left, client.top, client.right, client.bottom};
+    for (ChildCell& cell : children) {
+        if (cell.component)
+            cell.component->create(this, all, true);
+    }
+    buildContent();
+    onSize();
+}
+
+void GridPanel::paint(Graphics& g) {
+    Dc* dc = g.dc();
+    if (!dc)
+        return;
+    Rect client = getClientRect(hwnd);
+    dc->fillRect(client, panelBackground);
+    dc->setTextColor(panelText);
+    Rect area = client;
+    if (border) {
+        dc->frameRect(client, borderColor);
+    } else if (insetLeft >= 1 || insetTop >= 1 || insetRight >= 1 || insetBottom >= 1) {
+        dc->fillRect(client, borderColor);
+        area = {client.left + insetLeft, client.top + insetTop, client.right - insetRight,
+                client.bottom - insetBottom};
+        dc->fillRect(area, panelBackground);
+    }
+
+    const int hs = area.height();
+    scrollPage = hs / scrollUnit;
+    partialLastLine = false;
+    if (scrollPage * scrollUnit < hs - 5) {
+        ++scrollPage;
+        partialLastLine = true;
+    }
+    int last = scrollPos + scrollPage - 1;
+    if (last > scrollMax - 1) {
+        last = scrollMax - 1;
+        partialLastLine = false;
+    }
+    if (scrollPos < 1 && last >= scrollMax - 1 && !partialLastLine)
+        return; // everything fits
+    scrollbar.paint(g, area, scrollMax, scrollPos, scrollPage);
+}
+
+void GridPanel::onSize() {
+    if (isWindow(hwnd))
+        layout();
+}
+
+void GridPanel::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
+    (void)clicks, (void)shift, (void)ctrl;
+    if (isWindow(hwnd))
+        setFocus(hwnd);
+    scrollbar.mouseDown(window, x, y);
+}
+
+void GridPanel::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)shift, (void)ctrl;
+    scrollbar.mouseUp(x, y);
+}
+
+void GridPanel::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)x, (void)shift, (void)ctrl;
+    scrollbar.mouseMove(y);
+}
+
+bool GridPanel::onMouseWheel(Hwnd window, int x, int y, int notches) {
+    (void)window, (void)x, (void)y;
+    if (notches < 0) {
+        if (scrollPos + scrollPage - 1 >= scrollMax - 1)
+            return false;
+        for (int i = 0; i < -notches; ++i) {
+            if (scrollPos + scrollPage - 1 >= scrollMax - 1)
+                break;
+            ++scrollPos;
+        }
+    } else if (notches > 0) {
+        if (scrollPos <= 0)
+            return false;
+        scrollPos = std::max(0, scrollPos - notches);
+    } else {
+        return false;
+    }
+    layout();
+    repaint();
+    return true;
+}
+
+void GridPanel::onScroll(int position) {
+    if (position == scrollPos)
+        return;
+    scrollPos = position;
+    layout();
+    repaint();
+}
+
+void GridPanel::onScrollbarRepaint() {
+    repaint();
+}
+
+} // namespace tv

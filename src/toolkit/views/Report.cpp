@@ -1,0 +1,457 @@
+#include "toolkit/views/Report.h"
+
+#include "platform/Dc.h"
+#include "platform/Font.h"
+#include "platform/Styles.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Theme.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace tv {
+
+using namespace platform;
+
+namespace {
+
+// Rows stop this far above the content bottom, so the last one never touches the margin.
+constexpr int kBottomReserve = 30;
+// The line height assumed when there is no device context to measure a font with.
+constexpr int kLineHeightWithoutDc = 30;
+
+int scaled(int value, int numerator, int denominator) {
+    return static_cast<int>(static_cast<std::int64_t>(value) * numerator / denominator);
+}
+
+// One-pixel line including both end points, so that the edges of a box meet at its corners.
+void edgeLine(Graphics& g, int x1, int y1, int x2, int y2) {
+    g.drawLine(x1, y1, x2 + (x1 == x2 ? 0 : 1), y2 + (y1 == y2 ? 0 : 1), borderColor);
+}
+
+void drawBorders(Graphics& g, const std::wstring& letters, int left, int top, int right,
+                 int bottom) {
+    for (wchar_t c : letters) {
+        switch (c) {
+        case L'L':
+            edgeLine(g, left, top, left, bottom);
+            break;
+        case L'T':
+            edgeLine(g, left, top, right, top);
+            break;
+        case L'R':
+            edgeLine(g, right, top, right, bottom);
+            break;
+        case L'B':
+            edgeLine(g, left, bottom, right, bottom);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The row's line height from the font now selected: its text height plus 8.
+int lineHeight(const Dc* dc) {
+    return dc ? dc->getTextMetrics().height + 8 : kLineHeightWithoutDc;
+}
+
+} // namespace
+
+Report::Report() {
+    typeName = L"Report";
+    scrollbar.listener = this;
+}
+
+void Report::clear() {
+    bands.clear();
+    rowCount = 0;
+    repaint();
+}
+
+void Report::addBand(const std::vector<int>& widths) {
+    ReportBand band;
+    band.widths = widths;
+    bands.push_back(std::move(band));
+}
+
+void Report::addRow(int height, const std::wstring& border) {
+    if (bands.empty())
+        return;
+    ReportRow row;
+    row.height = height;
+    row.border = border;
+    bands.back().rows.push_back(std::move(row));
+    ++rowCount;
+}
+
+void Report::addCell(const std::wstring& text, int alignment, int size, bool bold, bool italic,
+                     const std::wstring& border, Colorref background, Colorref textColor) {
+    if (bands.empty() || bands.back().rows.empty())
+        return;
+    ReportBand& band = bands.back();
+    ReportRow& row = band.rows.back();
+    if (row.cells.size() >= band.widths.size())
+        return;
+    row.cells.push_back({text, alignment, size, bold, italic, background, textColor, border});
+}
+
+bool Report::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                             bool& registerClass) {
+    text.clear();
+    style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    className = L"PLReportClassName";
+    registerClass = true;
+    return true;
+}
+
+bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
+    Dc* dc = g.dc();
+    const bool printing = printer != nullptr;
+
+    // Content box and the scale from the window's content to the target.
+    int m = margin;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    if (printing) {
+        const Rect client = hasWindow() ? getClientRect(hwnd) : Rect{};
+        screenWidth = client.width() - 2 * margin;
+        screenHeight = client.height() - 2 * margin;
+        m = screenWidth > 0 ? scaled(target.width(), margin, screenWidth) : 2 * margin;
+    }
+    const Rect content{target.left + m, target.top + m, target.right - m, target.bottom - m};
+    const int contentWidth = content.width();
+    const int contentHeight = content.height();
+    const int dpi = dc ? dc->logPixelsY() : 96;
+    auto columnWidth = [&](int w) {
+        if (!printing)
+            return w;
+        // Without a window to measure, a fixed column keeps its size in points on paper.
+        return screenWidth > 0 ? scaled(w, contentWidth, screenWidth) : scaled(w, dpi, 96);
+    };
+    auto rowHeight = [&](int h) {
+        if (!printing || h <= 0)
+            return h;
+        return screenHeight > 0 ? scaled(h, contentHeight, screenHeight) : 2 * h;
+    };
+
+    int start = printing ? 0 : firstRow;
+    if (printing && !printer->startPage())
+        return false;
+
+    if (!printing) {
+        rowsShown = 0;
+        lastRow = firstRow - 1;
+    }
+    // A start past the document (it was rebuilt shorter) shows it from the top.
+    if (start < 0 || start >= rowCount) {
+        start = 0;
+        if (!printing) {
+            firstRow = 0;
+            lastRow = -1;
+        }
+    }
+    std::size_t startBand = 0;
+    std::size_t startRow = 0;
+    {
+        int index = start;
+        while (startBand < bands.size() &&
+               index >= static_cast<int>(bands[startBand].rows.size())) {
+            index -= static_cast<int>(bands[startBand].rows.size());
+            ++startBand;
+        }
+        startRow = static_cast<std::size_t>(std::max(0, index));
+    }
+
+    const BkMode previousMode = dc ? dc->setBkMode(BkMode::Transparent) : BkMode::Transparent;
+    Font font;
+    bool haveFont = false;
+    int fontSize = 0;
+    bool fontBold = false;
+    bool fontItalic = false;
+    bool ok = true;
+    bool stop = false;
+    int y = content.top;
+    int global = start;
+
+    for (std::size_t b = startBand; b < bands.size() && !stop; ++b) {
+        const ReportBand& band = bands[b];
+        // Fixed columns first; the fill columns share what is left equally (negative when the
+        // fixed ones are wider than the content: nothing is clamped).
+        std::vector<int> widths(band.widths.size());
+        int fixedTotal = 0;
+        int fillCount = 0;
+        for (std::size_t i = 0; i < band.widths.size(); ++i) {
+            if (band.widths[i] < 0) {
+                ++fillCount;
+            } else {
+                widths[i] = columnWidth(band.widths[i]);
+                fixedTotal += widths[i];
+            }
+        }
+        if (fillCount > 0) {
+            const int share = (contentWidth - fixedTotal) / fillCount;
+            for (std::size_t i = 0; i < band.widths.size(); ++i)
+                if (band.widths[i] < 0)
+                    widths[i] = share;
+        }
+
+        for (std::size_t r = b == startBand ? startRow : 0; r < band.rows.size(); ++r, ++global) {
+            const ReportRow& row = band.rows[r];
+            const int l = lineHeight(dc);
+            const int h = rowHeight(row.height);
+            // On paper a fixed row taller than a line (the totals, scaled up from a small
+            // window) must fit whole, or it would run past the margin and off the sheet.
+            const int needed = printing ? std::max(l, h) : l;
+            if (y + needed > content.bottom - kBottomReserve) {
+                if (!printing) {
+                    stop = true;
+                    break;
+                }
+                printer->endPage();
+                if (!printer->startPage()) {
+                    ok = false;
+                    stop = true;
+                    break;
+                }
+                y = content.top;
+            }
+
+            const int top = y;
+            // An automatic row with cells is as tall as its own fonts make them; measuring it by
+            // the font left selected by the row before would make a line after a heading taller
+            // than its neighbours.
+            int bottom = h > 0 ? y + h : (row.cells.empty() ? y + l : y);
+            int x = content.left;
+            for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
+                const ReportCell& cell = row.cells[c];
+                const int w = widths[c];
+                const int size = cell.size <= 0 ? 11 : cell.size;
+                if (!haveFont || size != fontSize || cell.bold != fontBold ||
+                    cell.italic != fontItalic) {
+                    font = createFont(dc, L"Arial", size, cell.bold, cell.italic, false);
+                    g.selectFont(font);
+                    haveFont = true;
+                    fontSize = size;
+                    fontBold = cell.bold;
+                    fontItalic = cell.italic;
+                }
+                const int f = lineHeight(dc);
+                const Rect cellRect{x, top, x + w - 1, top + std::max(f, h)};
+                if (dc && cell.background != cell.textColor) {
+                    dc->fillRect(cellRect, cell.background);
+                    const Colorref previousText = dc->setTextColor(cell.textColor);
+                    g.drawText(cellRect, cell.text, cell.alignment);
+                    dc->setTextColor(previousText);
+                } else {
+                    g.drawText(cellRect, cell.text, cell.alignment);
+                }
+                drawBorders(g, cell.border, cellRect.left, cellRect.top, cellRect.right,
+                            cellRect.bottom);
+                // Adjacent cells share their edge pixel.
+                x += w - 1;
+                bottom = std::max(bottom, cellRect.bottom);
+            }
+            drawBorders(g, row.border, content.left, top, content.right - 1, bottom);
+            y = bottom;
+            if (!printing) {
+                lastRow = global;
+                ++rowsShown;
+            }
+        }
+    }
+
+    if (dc)
+        dc->setBkMode(previousMode);
+    g.releaseFont();
+    if (printing && ok)
+        printer->endPage();
+    return ok;
+}
+
+void Report::paint(Graphics& g) {
+    Dc* dc = g.dc();
+    if (!dc)
+        return;
+    const Rect client = getClientRect(hwnd);
+    dc->fillRect(client, contentBackground);
+    const Colorref previousText = dc->setTextColor(contentText);
+    render(g, client);
+    dc->setTextColor(previousText);
+
+    // A bar that is not drawn takes no clicks: forget where it was.
+    scrollbar.bounds = {};
+    scrollbar.thumbRect = {};
+    scrollbar.upRect = {};
+    scrollbar.downRect = {};
+    if (firstRow > 0 || lastRow < rowCount - 1)
+        scrollbar.paint(g, client, rowCount, firstRow, rowsShown);
+}
+
+bool Report::print(std::wstring& error) {
+    error.clear();
+    bool pageFailed = false;
+    std::wstring reason;
+    PrintRequest request;
+    request.documentName = L"Report";
+    request.proposeLandscape = true;
+    request.failureReason = &reason;
+    request.render = [&](PrintTarget& target) {
+        const Size paper = target.paperSize();
+        const Point offset = target.printableOffset();
+        const Rect area{offset.x, offset.y, paper.width - offset.x - 1,
+                        paper.height - offset.y - 1};
+        Graphics g(target.dc());
+        if (!render(g, area, &target))
+            pageFailed = true;
+    };
+    const PrintOutcome outcome = platform::print(hwnd, request);
+    if (outcome == PrintOutcome::Cancelled)
+        return true;
+    if (outcome == PrintOutcome::Failed) {
+        error = reason.empty() ? L"The document could not be printed." : reason;
+        return false;
+    }
+    if (pageFailed) {
+        error = L"The printer could not start a new page; the document was not printed whole.";
+        return false;
+    }
+    return true;
+}
+
+void Report::scrollTo(int row) {
+    if (row == firstRow)
+        return;
+    firstRow = row;
+    repaint();
+}
+
+void Report::onSize() {
+    firstRow = 0;
+}
+
+void Report::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
+    (void)window, (void)clicks, (void)shift, (void)ctrl;
+    if (!isWindow(hwnd))
+        return;
+    setFocus(hwnd);
+    scrollbar.mouseDown(hwnd, x, y);
+}
+
+void Report::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)shift, (void)ctrl;
+    scrollbar.mouseUp(x, y);
+}
+
+void Report::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
+    (void)window, (void)x, (void)shift, (void)ctrl;
+    scrollbar.mouseMove(y);
+}
+
+bool Report::onMouseWheel(Hwnd window, int x, int y, int notches) {
+    (void)window, (void)x, (void)y;
+    if (notches > 0) {
+        if (firstRow <= 0)
+            return false;
+        scrollTo(firstRow - std::min(notches, firstRow));
+        return true;
+    }
+    if (notches < 0) {
+        if (lastRow >= rowCount - 1)
+            return false;
+        const int page = std::max(1, rowsShown);
+        int first = firstRow;
+        for (int i = 0; i < -notches && lastRow < rowCount - 1; ++i) {
+            ++first;
+            lastRow = std::min(first + page - 1, rowCount - 1);
+        }
+        scrollTo(first);
+        return true;
+    }
+    return false;
+}
+
+void Report::onKeyUp(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (firstRow > 0)
+        scrollTo(firstRow - 1);
+}
+
+void Report::onKeyDown(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (lastRow < rowCount - 1)
+        scrollTo(firstRow + 1);
+}
+
+void Report::onKeyPageUp(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (firstRow > 0)
+        scrollTo(std::max(0, firstRow - std::max(1, rowsShown)));
+}
+
+void Report::onKeyPageDown(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (lastRow >= rowCount - 1)
+        return;
+    const int page = std::max(1, rowsShown);
+    lastRow = std::min(lastRow + page, rowCount - 1);
+    scrollTo(std::max(0, lastRow - page + 1));
+}
+
+void Report::onKeyHome(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (firstRow > 0)
+        scrollTo(0);
+}
+
+void Report::onKeyEnd(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (lastRow >= rowCount - 1)
+        return;
+    lastRow = rowCount - 1;
+    firstRow = firstRowShowingTheEnd();
+    repaint();
+}
+
+int Report::firstRowShowingTheEnd() {
+    // The rows shown at the top are no measure for the end, where rows may be taller or
+    // shorter: lay the window out (off screen) from candidate first rows until the last row is
+    // shown with as many rows above it as fit.
+    const int guess = std::clamp(rowCount - std::max(1, rowsShown), 0, std::max(0, rowCount - 1));
+    if (!hasWindow() || rowCount <= 0)
+        return guess;
+    const Rect client = getClientRect(hwnd);
+    Bitmap scratch(1, 1);
+    Dc dc(scratch);
+    const int savedFirst = firstRow;
+    auto showsTheEnd = [&](int first) {
+        firstRow = first;
+        Graphics g(dc);
+        render(g, client);
+        return lastRow >= rowCount - 1;
+    };
+    int first = guess;
+    if (showsTheEnd(first)) {
+        while (first > 0 && showsTheEnd(first - 1))
+            --first;
+    } else {
+        do {
+            ++first;
+        } while (first < rowCount - 1 && !showsTheEnd(first));
+    }
+    firstRow = savedFirst;
+    return first;
+}
+
+void Report::onScroll(int position) {
+    scrollTo(position);
+}
+
+void Report::onScrollbarRepaint() {
+    repaint();
+}
+
+} // namespace tv

@@ -1,0 +1,116 @@
+#pragma once
+// Report: a page-like document of bands, rows and cells, drawn in a window that scrolls by whole
+// rows and printed on the printer the user picks, over as many pages as it needs.
+//
+// The document is built by code (clear, addBand, addRow, addCell); the user views, scrolls and
+// prints. A band owns its column widths (a negative width is a fill column sharing what the
+// fixed ones leave) and its rows; the n-th cell of a row lies in the n-th column of its band.
+// A row of height 0 or less takes the height of its fonts. Border letters "L", "T", "R" and "B"
+// each draw one edge (any order; other characters are ignored).
+//
+// The same rendering serves the screen and the printer: on paper the margin, fixed column widths
+// and fixed row heights are scaled from the window's content size to the page, while fonts keep
+// their point sizes (they are made at the printer's resolution).
+
+#include "platform/Geometry.h"
+#include "toolkit/core/Component.h"
+#include "toolkit/core/Listeners.h"
+#include "toolkit/controls/Scrollbar.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+namespace platform {
+class PrintTarget;
+}
+
+struct ReportCell {
+    std::wstring text;
+    int alignment = -1; // below 0 left, 0 centre, above 0 right
+    int size = -1;      // points; 0 or less draws at 11, 1 to 7 at 14
+    bool bold = false;
+    bool italic = false;
+    platform::Colorref background = 0; // filled only when it differs from textColor
+    platform::Colorref textColor = 0;
+    std::wstring border; // edge letters
+};
+
+struct ReportRow {
+    int height = -1;     // pixels; 0 or less: as tall as the fonts of its cells
+    std::wstring border; // edges drawn across the whole content width
+    std::vector<ReportCell> cells;
+};
+
+struct ReportBand {
+    std::vector<int> widths; // pixels; negative: a fill column
+    std::vector<ReportRow> rows;
+};
+
+class Report : public Component, public ScrollbarListener {
+public:
+    Report();
+
+    std::vector<ReportBand> bands;
+    int margin = 10;    // screen pixels between the window edge and the content, on every side
+    int rowCount = 0;   // rows added since the last clear, over all bands
+    int firstRow = 0;   // global index of the first row on screen (the scroll position)
+    int lastRow = 0;    // global index of the last row the last screen paint drew
+    int rowsShown = 20; // rows the last screen paint drew
+    Scrollbar scrollbar;
+
+    // ---- The document (none of these repaints except clear) ----
+    // Removes every band; keeps firstRow (a document built before the first paint starts at the
+    // top anyway, and a longer rebuilt one keeps its place).
+    void clear();
+    void addBand(const std::vector<int>& widths);
+    // Appends a row to the last band; nothing without a band.
+    void addRow(int height, const std::wstring& border);
+    // Appends a cell to the last row of the last band; nothing without one, nor when the row
+    // already has a cell in every column of its band.
+    void addCell(const std::wstring& text, int alignment, int size, bool bold, bool italic,
+                 const std::wstring& border, platform::Colorref background,
+                 platform::Colorref textColor);
+
+    // Shows the print dialog (proposing landscape) and prints the whole document when the user
+    // confirms. True when it printed or the user cancelled; false with the reason in `error`
+    // when the job failed (no printer, the file cannot be written, a page cannot be started).
+    bool print(std::wstring& error);
+
+    // Draws the document in `target` (screen pixels of this window, or device pixels of the
+    // printer when `printer` is given: then every page is started and ended here). Answers
+    // false only when printing and a page could not be started.
+    bool render(Graphics& graphics, const platform::Rect& target,
+                platform::PrintTarget* printer = nullptr);
+
+    // Component
+    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override;
+    void onCreated() override {}
+    void paint(Graphics& graphics) override;
+    void onSize() override;
+    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
+                     bool ctrl) override;
+    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
+    void onKeyUp(bool shift, bool ctrl) override;
+    void onKeyDown(bool shift, bool ctrl) override;
+    void onKeyPageUp(bool shift, bool ctrl) override;
+    void onKeyPageDown(bool shift, bool ctrl) override;
+    void onKeyHome(bool shift, bool ctrl) override;
+    void onKeyEnd(bool shift, bool ctrl) override;
+
+    // ScrollbarListener
+    void onScroll(int position) override;
+    void onScrollbarRepaint() override;
+
+private:
+    void scrollTo(int row);
+    // The first row from which the document's last row is shown at the bottom.
+    int firstRowShowingTheEnd();
+};
+
+} // namespace tv
