@@ -272,10 +272,8 @@ enum Walk { FromEnd = 0, FromAnchor = 1, FromKey = 2 };
 // The text of a walk over `list` that selects `what`: in the list's own order or against it,
 // from where `from` says, ?3 rows after skipping ?4. Ties in the sort column go by row id in the
 // same direction, which is the order an index on the column gives them, so pages never share or
-// lose a row. A hop to a mark reads no page: it is written "LIMIT ?4,?3" (the same limit and
-// offset), which keeps page reads the only statements with an OFFSET in a trace.
-std::string walkText(const PagedList& list, const std::string& what, bool against, Walk from,
-                     bool hop = false) {
+// lose a row.
+std::string walkText(const PagedList& list, const std::string& what, bool against, Walk from) {
     const bool descending = list.descending != against;
     const char* direction = descending ? " DESC" : " ASC";
     std::string sql = "SELECT " + what + " FROM " + list.table;
@@ -289,7 +287,7 @@ std::string walkText(const PagedList& list, const std::string& what, bool agains
     else if (!list.condition.empty())
         sql += " WHERE " + list.condition;
     sql += " ORDER BY " + list.orderBy + direction + ",rowid" + direction;
-    sql += hop ? " LIMIT ?4,?3" : " LIMIT ?3 OFFSET ?4";
+    sql += " LIMIT ?3 OFFSET ?4";
     return sql;
 }
 
@@ -319,7 +317,7 @@ sqlite3_stmt* hopStatement(PagedList& list, Walk from) {
                            walkText(list,
                                     list.orderBy + ",rowid," +
                                         (from == FromEnd ? std::string("0") : list.orderBy + "=?1"),
-                                    false, from, true));
+                                    false, from));
 }
 
 // The rows of the list before row ?2 (in the list's order) whose key is ?1, at most ?3 of them.
