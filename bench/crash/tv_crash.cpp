@@ -231,7 +231,7 @@ private:
 
     static std::int64_t countInvoices() {
         RowSet rows = query(L"SELECT COUNT(*) FROM invoices");
-        return rows.empty() ? 0 : readId(rows[0][0]);
+        return rows.empty() ? 0 : readId(rows[0][0]).value_or(0);
     }
 
     // Clicks a row of the grid that satisfies `wanted`, chosen at random; false when none does.

@@ -472,7 +472,8 @@ bool generateFile(const std::filesystem::path& path, const GeneratorOptions& opt
         Database::close();
         if (!ok || rows.empty() || rows[0].size() != 4)
             return false;
-        counts = {readId(rows[0][0]), readId(rows[0][1]), readId(rows[0][2]), readId(rows[0][3])};
+        const auto count = [](const std::wstring& text) { return readId(text).value_or(0); };
+        counts = {count(rows[0][0]), count(rows[0][1]), count(rows[0][2]), count(rows[0][3])};
         return true;
     }
 

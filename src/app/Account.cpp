@@ -106,9 +106,14 @@ PasswordMatch matchSignInPassword(std::wstring_view password, std::wstring_view 
 }
 
 bool storeSignInHash(const std::wstring& hash, std::wstring& error) {
-    return Database::execute(L"UPDATE users SET password='" + sqlEscape(hash) + L"' WHERE id=" +
-                                 sqlId(currentAccountId),
-                             error);
+    // Without a signed-in account's id the update would touch no row and still succeed.
+    const std::optional<std::int64_t> id = readId(currentAccountId);
+    if (!id) {
+        error = L"No account is signed in (its id \"" + currentAccountId + L"\" is not a number).";
+        return false;
+    }
+    return Database::execute(
+        L"UPDATE users SET password='" + sqlEscape(hash) + L"' WHERE id=" + sqlId(*id), error);
 }
 
 bool storeSignInHashAndRekeyVault(const std::wstring& hash, const std::wstring& oldKeyText,

@@ -64,7 +64,8 @@ enum class PasswordMatch {
 PasswordMatch matchSignInPassword(std::wstring_view password, std::wstring_view storedHash);
 
 // Writes `hash` as the signed-in account's password (the row of currentAccountId). False with
-// SQLite's message on failure.
+// SQLite's message on failure, or with a message of its own when currentAccountId is not a
+// number (no account signed in), without running a statement.
 bool storeSignInHash(const std::wstring& hash, std::wstring& error);
 
 // Stores `hash` as above and re-seals the vault from `oldKeyText` to `newKeyText`, in one

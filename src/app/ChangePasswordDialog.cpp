@@ -1,10 +1,11 @@
 #include "app/ChangePasswordDialog.h"
 
+#include "toolkit/dialogs/FormLayout.h"
+
 #include "app/Account.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
 #include "toolkit/controls/ToolTip.h"
+#include "toolkit/dialogs/MessageBox.h"
 #include "vault/Cipher.h"
 #include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
@@ -34,22 +35,17 @@ ChangePasswordDialog::ChangePasswordDialog() {
     currentField.password = true;
     newField.password = true;
     confirmField.password = true;
-    okButton.actionListener = this;
-    cancelButton.actionListener = this;
+    wireOkCancel(okButton, cancelButton, this, false);
 }
 
 bool ChangePasswordDialog::buildContent() {
     userLine.text = L"USERNAME: " + currentUserName;
     contentPanel.margin = 20;
-    contentPanel.add(&userLine, 0, 0, 3, 1);
-    contentPanel.add(&currentCaption, 0, 1, 3, 1);
-    contentPanel.add(&currentField, 0, 2, 3, 1);
-    contentPanel.add(&newCaption, 0, 3, 3, 1);
-    contentPanel.add(&newField, 0, 4, 3, 1);
-    contentPanel.add(&confirmCaption, 0, 5, 3, 1);
-    contentPanel.add(&confirmField, 0, 6, 3, 1);
-    contentPanel.add(&okButton, 1, 8);
-    contentPanel.add(&cancelButton, 2, 8);
+    addStacked(contentPanel,
+               {&userLine, &currentCaption, &currentField, &newCaption, &newField, &confirmCaption,
+                &confirmField},
+               0, 3);
+    addOkCancel(contentPanel, okButton, cancelButton, 1, 8);
     contentPanel.setColumns({-1, 80, 80});
     contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
@@ -99,7 +95,7 @@ void ChangePasswordDialog::accept() {
     const std::wstring newKeyText = deriveVaultKeyText(currentUserName, hash);
     std::wstring error;
     if (!storeSignInHashAndRekeyVault(hash, vaultKeyText, newKeyText, error)) {
-        platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
         return;
     }
     currentPasswordHash = hash;

@@ -1,10 +1,10 @@
 #include "app/InvoicePdf.h"
 
+#include "base/Text.h"
 #include "billing/Records.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/PendingFile.h"
-#include "base/Text.h"
 #include "platform/Dc.h"
 #include "platform/Platform.h"
 #include "platform/System.h"
@@ -148,11 +148,11 @@ struct JobScope {
     }
 };
 
-bool loadInvoice(const std::string& invoiceId, InvoiceRecord& invoice, std::wstring& error) {
+bool loadInvoice(std::int64_t invoiceId, InvoiceRecord& invoice, std::wstring& error) {
     RowSet rows;
     if (!Database::query(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
                          L"overtimerate, fixedrate, paid, paiddate FROM invoices WHERE id=" +
-                             sqlId(fromUtf8(invoiceId)),
+                             sqlId(invoiceId),
                          error, rows))
         return false;
     if (rows.empty() || rows.front().size() < 10)
@@ -188,6 +188,12 @@ Size localePaper() {
 InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string& invoiceId,
                                  const std::string& file, Size paper, std::wstring& error,
                                  int* pages) {
+    // Only a number names an invoice; no statement may stand in a made-up one for it.
+    const std::optional<std::int64_t> id = readId(fromUtf8(invoiceId));
+    if (!id || *id <= 0) {
+        error = L"invalid invoice id '" + fromUtf8(invoiceId) + L"'";
+        return InvoicePdfResult::NoInvoice;
+    }
     struct stat st {};
     if (::stat(toUtf8(database).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         error = L"there is no database file " + database;
@@ -203,9 +209,15 @@ InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string
     Database::execute(L"PRAGMA query_only=1", ignored);
 
     InvoiceRecord invoice;
-    if (!loadInvoice(invoiceId, invoice, error)) {
+    if (!loadInvoice(*id, invoice, error)) {
         error = error.empty() ? L"there is no invoice " + fromUtf8(invoiceId)
                               : L"cannot read invoice " + fromUtf8(invoiceId) + L": " + error;
+        return InvoicePdfResult::NoInvoice;
+    }
+    // Its page would show no client and no hours, looking like a real invoice for nothing.
+    if (!readId(invoice.clientid)) {
+        error = L"invoice " + fromUtf8(invoiceId) + L" has a client id that is not a number ('" +
+                invoice.clientid + L"')";
         return InvoicePdfResult::NoInvoice;
     }
 

@@ -2,10 +2,9 @@
 
 #include "app/Account.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
-#include "toolkit/core/Theme.h"
 #include "toolkit/controls/ToolTip.h"
+#include "toolkit/core/Theme.h"
+#include "toolkit/dialogs/MessageBox.h"
 #include "vault/Cipher.h"
 #include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
@@ -163,7 +162,7 @@ void LoginPanel::signIn() {
         const std::wstring newKeyText = deriveVaultKeyText(userName, hash);
         std::wstring error;
         if (!storeSignInHashAndRekeyVault(hash, oldKeyText, newKeyText, error)) {
-            platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+            showMessage(*this, error, MessageKind::Error);
             return;
         }
         currentPasswordHash = hash;
@@ -207,7 +206,7 @@ void LoginPanel::createUser() {
                                std::wstring(L" VALUES('") + sqlEscape(userName) + L"','" +
                                sqlEscape(email) + L"','" + sqlEscape(hash) + L"')",
                            error)) {
-        platform::messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
         return;
     }
     if (Database::isOpen())

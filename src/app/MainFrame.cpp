@@ -1,11 +1,12 @@
 #include "app/MainFrame.h"
 
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/dialogs/MessageBox.h"
 #include "vault/Cipher.h"
 
 #include <filesystem>
@@ -124,8 +125,8 @@ void MainFrame::buildContent() {
     contentPanel.onSize();
 
     if (!databaseMessage.empty())
-        platform::messageBox(hwnd, databaseMessage, L"Tallyvane",
-                             databaseOpened ? platform::MB_ICONWARNING : platform::MB_ICONERROR);
+        showMessage(*this, databaseMessage,
+                    databaseOpened ? MessageKind::Warning : MessageKind::Error, L"Tallyvane");
 }
 
 bool MainFrame::onSignedIn() {
@@ -154,8 +155,7 @@ void MainFrame::onTimer(std::uintptr_t timerId) {
     // that "the program works as usual" would only contradict it.
     if (!databaseOpened)
         return;
-    platform::messageBox(hwnd, backupFailureText(backup.error), L"Backup",
-                         platform::MB_OK | platform::MB_ICONWARNING);
+    showMessage(*this, backupFailureText(backup.error), MessageKind::Warning, L"Backup");
 }
 
 int runFrame(Frame& frame, platform::Size screen) {

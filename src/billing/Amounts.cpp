@@ -1,19 +1,15 @@
 #include "billing/Amounts.h"
 
+#include "base/Numbers.h"
+
 #include <charconv>
 #include <string>
 
 namespace tv {
 
 double readAmount(std::wstring_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
+    std::size_t i = skipSpaceAndSign(text, negative);
     // Only the characters a decimal number can be made of; from_chars stops at the first one
     // that does not continue the number.
     std::string ascii;

@@ -1,5 +1,7 @@
 #include "billing/ClientDialog.h"
 
+#include "toolkit/dialogs/FormLayout.h"
+
 namespace tv {
 
 ClientDialog::ClientDialog() {
@@ -7,10 +9,7 @@ ClientDialog::ClientDialog() {
     setTitle(L"Client Information");
     width = 700;
     height = 370;
-    okButton.colorStyle = 2;
-    cancelButton.colorStyle = 4;
-    okButton.actionListener = this;
-    cancelButton.actionListener = this;
+    wireOkCancel(okButton, cancelButton, this, true);
 }
 
 bool ClientDialog::buildContent() {
@@ -23,21 +22,14 @@ bool ClientDialog::buildContent() {
     realNameField.setText(realclientname);
 
     contentPanel.margin = 20;
-    contentPanel.add(&nameCaption, 0, 0);
-    contentPanel.add(&nameField, 1, 0, 2, 1);
-    contentPanel.add(&addressCaption, 0, 1);
-    contentPanel.add(&address1Field, 1, 1, 4, 1);
-    contentPanel.add(&address2Field, 1, 2, 4, 1);
-    contentPanel.add(&telephoneCaption, 0, 3);
-    contentPanel.add(&telephoneField, 1, 3);
-    contentPanel.add(&contactNameCaption, 0, 4);
-    contentPanel.add(&contactNameField, 1, 4, 2, 1);
-    contentPanel.add(&contactTelephoneCaption, 0, 5);
-    contentPanel.add(&contactTelephoneField, 1, 5);
-    contentPanel.add(&realNameCaption, 0, 6);
-    contentPanel.add(&realNameField, 1, 6, 2, 1);
-    contentPanel.add(&okButton, 3, 8);
-    contentPanel.add(&cancelButton, 4, 8);
+    addFormRows(contentPanel, {{&nameCaption, &nameField, 2},
+                               {&addressCaption, &address1Field, 4},
+                               {nullptr, &address2Field, 4},
+                               {&telephoneCaption, &telephoneField},
+                               {&contactNameCaption, &contactNameField, 2},
+                               {&contactTelephoneCaption, &contactTelephoneField},
+                               {&realNameCaption, &realNameField, 2}});
+    addOkCancel(contentPanel, okButton, cancelButton, 3, 8);
     contentPanel.setColumns({160, 150, -1, 100, 100});
     contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 5, 35});
     contentPanel.onSize();

@@ -4,9 +4,9 @@
 // Every value is accepted as typed, empty ones included.
 
 #include "toolkit/controls/Button.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/dialogs/Dialog.h"
 
 #include <string>
 

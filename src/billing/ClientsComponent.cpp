@@ -3,14 +3,11 @@
 #include "billing/ClientDialog.h"
 #include "billing/PageQuery.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 #include <limits>
 
 namespace tv {
-
-using platform::messageBox;
 
 namespace {
 
@@ -18,6 +15,11 @@ constexpr const wchar_t* noSelectionMessage = L"No record is currently selected"
 constexpr const wchar_t* databaseErrorTitle = L"Database error";
 
 } // namespace
+
+std::int64_t selectedListRow(const Grid& grid) {
+    const std::int64_t row = grid.selectedRow;
+    return row >= 0 && row < grid.rowCount() ? row : -1;
+}
 
 bool bringRowIntoView(Grid& grid, std::int64_t row) {
     if (grid.storedIndex(row) >= 0)
@@ -68,22 +70,14 @@ bool ClientsComponent::fetchPage(const PageRequest& request,
                                  const std::vector<std::wstring>& columnNames,
                                  std::vector<std::vector<std::wstring>>& rowsOut,
                                  std::int64_t& totalOut) {
-    if (request.pageStart < 0)
-        return false;
-    const std::wstring sql = selectFrom(columnNames, L"clients");
-    if (sql.empty())
-        return false;
-    std::wstring error;
-    Database::queryPage(sql, request.pageSize, request.pageStart, L"name", false, error, rowsOut,
-                        totalOut);
-    return true;
+    return fetchTablePage(L"clients", L"", L"name", false, request, columnNames, rowsOut, totalOut);
 }
 
 void ClientsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == addButton.id) {
         addClient();
     } else if (event.sourceId == editButton.id) {
-        const std::int64_t row = selectedListRow();
+        const std::int64_t row = selectedListRow(grid);
         if (row < 0)
             warn(noSelectionMessage);
         else
@@ -99,13 +93,8 @@ void ClientsComponent::onRowDoubleClick(RowEvent& event) {
     editClient(event.row);
 }
 
-std::int64_t ClientsComponent::selectedListRow() const {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
-}
-
 void ClientsComponent::warn(const std::wstring& text, const std::wstring& caption) {
-    messageBox(getHandle(), text, caption, platform::MB_ICONWARNING);
+    showMessage(*this, text, MessageKind::Warning, caption);
 }
 
 void ClientsComponent::addClient() {
@@ -124,13 +113,13 @@ void ClientsComponent::addClient() {
     if (Database::execute(sql, error))
         grid.reload();
     else
-        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
 }
 
 void ClientsComponent::editClient(std::int64_t row) {
     bringRowIntoView(grid, row);
-    const std::wstring id = grid.getCellByName(row, L"id");
-    if (readId(id) <= 0)
+    const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
+    if (!id || *id <= 0)
         return;
 
     ClientDialog dialog;
@@ -151,34 +140,34 @@ void ClientsComponent::editClient(std::int64_t row) {
                              L",telephone='" + sqlEscape(dialog.telephone) + L"',contactname='" +
                              sqlEscape(dialog.contactname) + L"'" + L",contacttelephone='" +
                              sqlEscape(dialog.contacttelephone) + L"',realclientname='" +
-                             sqlEscape(dialog.realclientname) + L"'" + L" WHERE id=" + sqlId(id);
+                             sqlEscape(dialog.realclientname) + L"'" + L" WHERE id=" + sqlId(*id);
     std::wstring error;
     if (Database::execute(sql, error))
         grid.reload();
     else
-        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
 }
 
 void ClientsComponent::deleteSelectedClient() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0) {
         warn(noSelectionMessage);
         return;
     }
     bringRowIntoView(grid, row);
-    const std::wstring id = grid.getCellByName(row, L"id");
-    if (readId(id) <= 0) {
+    const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
+    if (!id || *id <= 0) {
         warn(L"Unable to retrieve the selected client information");
         return;
     }
-    if (messageBox(getHandle(), L"Are you sure you want to delete the selected client record?",
-                   L"Confirm Deletion",
-                   platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+    if (!askYesNo(*this, L"Are you sure you want to delete the selected client record?",
+                  L"Confirm Deletion"))
         return;
 
     RowSet invoices;
     std::wstring error;
-    if (!Database::query(L"SELECT id FROM invoices WHERE clientid=" + sqlId(id), error, invoices)) {
+    if (!Database::query(L"SELECT id FROM invoices WHERE clientid=" + sqlId(*id), error,
+                         invoices)) {
         warn(error, databaseErrorTitle);
         return;
     }
@@ -189,7 +178,7 @@ void ClientsComponent::deleteSelectedClient() {
              databaseErrorTitle);
         return;
     }
-    if (Database::execute(L"DELETE FROM clients WHERE id=" + sqlId(id), error)) {
+    if (Database::execute(L"DELETE FROM clients WHERE id=" + sqlId(*id), error)) {
         // The row number now belongs to the next client; nothing is selected until the user
         // picks again.
         grid.selectedRow = -1;

@@ -4,9 +4,9 @@
 // cannot be deleted. Every change is written at once and the grid's page is fetched again.
 
 #include "toolkit/controls/Button.h"
+#include "toolkit/controls/Label.h"
 #include "toolkit/views/Grid.h"
 #include "toolkit/views/GridPanel.h"
-#include "toolkit/controls/Label.h"
 
 #include <cstdint>
 #include <string>
@@ -38,10 +38,11 @@ private:
     void addClient();
     void editClient(std::int64_t row);
     void deleteSelectedClient();
-    // The grid's selected row when it is one of the list's rows; -1 otherwise.
-    std::int64_t selectedListRow() const;
     void warn(const std::wstring& text, const std::wstring& caption = L"");
 };
+
+// The grid's selected row when it is one of the list's rows; -1 otherwise.
+std::int64_t selectedListRow(const Grid& grid);
 
 // Makes sure the grid holds an absolute row among its fetched rows, scrolling it into view when
 // it is not (a selection stays while the user scrolls away from it). False when the row cannot

@@ -1,8 +1,9 @@
 #include "billing/ContractorProfile.h"
 
+#include "toolkit/dialogs/FormLayout.h"
+
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
 
@@ -40,10 +41,7 @@ ContractorProfileDialog::ContractorProfileDialog() {
     setTitle(L"Vendor Profile");
     width = 700;
     height = 260;
-    okButton.colorStyle = 2;
-    cancelButton.colorStyle = 4;
-    okButton.actionListener = this;
-    cancelButton.actionListener = this;
+    wireOkCancel(okButton, cancelButton, this, true);
 }
 
 bool ContractorProfileDialog::buildContent() {
@@ -56,15 +54,11 @@ bool ContractorProfileDialog::buildContent() {
     address2Field.setText(profile.addressline2);
 
     contentPanel.margin = 20;
-    contentPanel.add(&vendorNameCaption, 0, 0);
-    contentPanel.add(&vendorNameField, 1, 0, 4, 1);
-    contentPanel.add(&contractorNameCaption, 0, 1);
-    contentPanel.add(&contractorNameField, 1, 1, 4, 1);
-    contentPanel.add(&addressCaption, 0, 2);
-    contentPanel.add(&address1Field, 1, 2, 4, 1);
-    contentPanel.add(&address2Field, 1, 3, 4, 1);
-    contentPanel.add(&okButton, 3, 5);
-    contentPanel.add(&cancelButton, 4, 5);
+    addFormRows(contentPanel, {{&vendorNameCaption, &vendorNameField, 4},
+                               {&contractorNameCaption, &contractorNameField, 4},
+                               {&addressCaption, &address1Field, 4},
+                               {nullptr, &address2Field, 4}});
+    addOkCancel(contentPanel, okButton, cancelButton, 3, 5);
     contentPanel.setColumns({160, 150, -1, 100, 100});
     contentPanel.setRows({25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
@@ -77,8 +71,7 @@ void ContractorProfileDialog::onAction(ActionEvent& event) {
                                       address1Field.getText(), address2Field.getText()};
         std::wstring error;
         if (!saveContractorProfile(typed, error)) {
-            platform::messageBox(dialogWindow, error, L"",
-                                 platform::MB_OK | platform::MB_ICONERROR);
+            showMessage(*this, error, MessageKind::Error);
             return;
         }
         profile = typed;

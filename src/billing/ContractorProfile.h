@@ -6,9 +6,9 @@
 // for a client that cannot be read.
 
 #include "toolkit/controls/Button.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/dialogs/Dialog.h"
 
 #include <string>
 

@@ -1,11 +1,12 @@
 #include "billing/InvoiceDetailsDialog.h"
 
+#include "toolkit/dialogs/FormLayout.h"
+
 #include "billing/Amounts.h"
 #include "billing/ClientPicker.h"
 #include "billing/RecordSearchDialog.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
 
@@ -47,15 +48,12 @@ bool InvoiceDetailsDialog::buildContent() {
     applyPayType(invoice.paytype);
 
     contentPanel.margin = 20;
-    Component* rowsInOrder[] = {&clientCaption, &clientLabel, &selectClientButton, &startCaption,
-                                &startPicker,   &endCaption,  &endPicker,          &payTypeCaption,
-                                &payTypeCombo,  &rateCaption, &rateField,          &overtimeCaption,
-                                &overtimeField};
-    int row = 0;
-    for (Component* component : rowsInOrder)
-        contentPanel.add(component, 0, row++, 3, 1);
-    contentPanel.add(&okButton, 1, 14);
-    contentPanel.add(&cancelButton, 2, 14);
+    addStacked(contentPanel,
+               {&clientCaption, &clientLabel, &selectClientButton, &startCaption, &startPicker,
+                &endCaption, &endPicker, &payTypeCaption, &payTypeCombo, &rateCaption, &rateField,
+                &overtimeCaption, &overtimeField},
+               0, 3);
+    addOkCancel(contentPanel, okButton, cancelButton, 1, 14);
     contentPanel.setColumns({-1, 80, 80});
     contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
@@ -103,7 +101,7 @@ void InvoiceDetailsDialog::selectClient() {
 }
 
 void InvoiceDetailsDialog::warn(const std::wstring& text) {
-    platform::messageBox(getHandle(), text, L"", platform::MB_ICONWARNING);
+    showMessage(*this, text, MessageKind::Warning);
 }
 
 void InvoiceDetailsDialog::accept() {
@@ -149,12 +147,21 @@ bool checkInvoiceOverlap(const std::wstring& clientid, const std::wstring& invoi
                          std::wstring& message) {
     // Two periods share a day when each starts on or before the other ends; this also catches a
     // new period that encloses another one.
-    std::wstring sql = L"SELECT id FROM invoices WHERE clientid=" + sqlId(clientid) +
+    message.clear();
+    // Neither id may be made up: a statement for client 0 would find no overlap and let the
+    // invoice be saved as if it had been checked.
+    const std::optional<std::int64_t> client = readId(clientid);
+    if (!client) {
+        message = L"The client id \"" + clientid + L"\" is not a number";
+        return true;
+    }
+    // An invoice number that is not one names no invoice: the period is compared with them all.
+    const std::optional<std::int64_t> invoice = readId(invoiceid);
+    std::wstring sql = L"SELECT id FROM invoices WHERE clientid=" + sqlId(*client) +
                        L" AND startdate <= " + sqlText(enddate) + L" AND enddate >= " +
                        sqlText(startdate);
-    if (readId(invoiceid) > 0)
-        sql += L" AND id<>" + sqlId(invoiceid);
-    message.clear();
+    if (invoice > 0)
+        sql += L" AND id<>" + sqlId(*invoice);
     RowSet rows;
     std::wstring error;
     if (!Database::query(sql, error, rows)) {

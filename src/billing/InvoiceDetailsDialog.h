@@ -14,9 +14,9 @@
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/ComboBox.h"
 #include "toolkit/controls/DateTimePicker.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/dialogs/Dialog.h"
 
 #include <cstdint>
 #include <string>
@@ -75,7 +75,8 @@ private:
 // with `message` "Another invoice already exists with overlapping dates", or when the check
 // cannot be made, with `message` "A database error occurred: " and SQLite's message. False, with
 // an empty message, when the period is free. `invoiceid` (when it reads above 0) names the
-// invoice being edited, which is not compared with itself.
+// invoice being edited, which is not compared with itself. A `clientid` that is not a number is
+// refused (true) with `message` "The client id "<id>" is not a number", before any statement.
 bool checkInvoiceOverlap(const std::wstring& clientid, const std::wstring& invoiceid,
                          const std::wstring& startdate, const std::wstring& enddate,
                          std::wstring& message);

@@ -1,5 +1,6 @@
 #include "billing/InvoicesComponent.h"
 
+#include "base/Dates.h"
 #include "billing/ClientPicker.h"
 #include "billing/ClientsComponent.h"
 #include "billing/InvoiceDetailsDialog.h"
@@ -7,13 +8,9 @@
 #include "billing/PageQuery.h"
 #include "billing/RecordSearchDialog.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
-#include "base/Dates.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
-
-using platform::messageBox;
 
 namespace {
 
@@ -106,10 +103,10 @@ std::wstring InvoicesComponent::buildWhereText(const std::wstring& number,
                                                const std::wstring& start, const std::wstring& end) {
     std::vector<std::wstring> conditions;
     // Only the number read from the text reaches the statement: "12abc" filters on 12.
-    if (readId(number) > 0)
-        conditions.push_back(L"id=" + sqlId(number));
-    if (readId(client) > 0)
-        conditions.push_back(L"clientid=" + sqlId(client));
+    if (const std::optional<std::int64_t> id = readId(number); id > 0)
+        conditions.push_back(L"id=" + sqlId(*id));
+    if (const std::optional<std::int64_t> clientid = readId(client); clientid > 0)
+        conditions.push_back(L"clientid=" + sqlId(*clientid));
     if (start.size() == 10)
         conditions.push_back(L"startdate>=" + sqlText(start));
     if (end.size() == 10)
@@ -141,13 +138,8 @@ bool InvoicesComponent::fetchPage(const PageRequest& request,
         return fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
     if (request.sourceId != grid.id)
         return false;
-    const std::wstring select = selectFrom(columnNames, L"invoices ");
-    if (select.empty())
-        return false;
-    std::wstring error;
-    Database::queryPage(select + whereText, request.pageSize, request.pageStart, L"startdate",
-                        false, error, rowsOut, totalOut);
-    return true;
+    return fetchTablePage(L"invoices ", whereText, L"startdate", false, request, columnNames,
+                          rowsOut, totalOut);
 }
 
 void InvoicesComponent::onAction(ActionEvent& event) {
@@ -178,13 +170,8 @@ void InvoicesComponent::clearClient() {
     clientLabel.setText(L"");
 }
 
-std::int64_t InvoicesComponent::selectedListRow() const {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
-}
-
 void InvoicesComponent::showError(const std::wstring& text, const std::wstring& caption) {
-    messageBox(getHandle(), text, caption, platform::MB_ICONERROR);
+    tv::showMessage(*this, text, MessageKind::Error, caption);
 }
 
 bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
@@ -196,11 +183,11 @@ bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
 }
 
 bool InvoicesComponent::readSelectedInvoice(InvoiceRecord& invoice) {
-    return readInvoice(selectedListRow(), invoice);
+    return readInvoice(selectedListRow(grid), invoice);
 }
 
 void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0)
         return;
     InvoiceRecord copy = invoice;
@@ -210,7 +197,7 @@ void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
 }
 
 void InvoicesComponent::editSelectedInvoice() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row >= 0)
         editInvoice(row);
 }
@@ -228,11 +215,10 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
     const InvoiceRecord& invoice = dialog.invoice;
 
     if (invoice.startdate > oldStart || invoice.enddate < oldEnd) {
-        if (messageBox(getHandle(),
-                       L"WARNING: The change(s) of the invoice dates will result in all timesheet "
-                       L"entries outside of the new dates to be deleted, continue?",
-                       L"Confirm action",
-                       platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+        if (!askYesNo(*this,
+                      L"WARNING: The change(s) of the invoice dates will result in all timesheet "
+                      L"entries outside of the new dates to be deleted, continue?",
+                      L"Confirm action"))
             return;
     }
     std::wstring message;
@@ -242,8 +228,14 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
         return;
     }
 
-    const std::wstring id = sqlId(invoice.id);
-    const std::wstring clientid = sqlId(invoice.clientid);
+    // The dialog accepts only a client id that reads as a number, and the overlap check refuses
+    // one that does not; the invoice's own id was read before the dialog opened.
+    const std::optional<std::int64_t> invoiceNumber = readId(invoice.id);
+    const std::optional<std::int64_t> client = readId(invoice.clientid);
+    if (!invoiceNumber || !client)
+        return;
+    const std::wstring id = sqlId(*invoiceNumber);
+    const std::wstring clientid = sqlId(*client);
     // The invoice, the hours that fall outside its period and the client of the hours it keeps
     // (hours follow their invoice to a new client) change together or not at all.
     const std::vector<std::wstring> statements = {
@@ -265,23 +257,24 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
 }
 
 void InvoicesComponent::deleteSelectedInvoice() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0 || !bringRowIntoView(grid, row))
         return;
-    const std::wstring id = grid.getCellByName(row, L"id");
-    if (readId(id) <= 0)
+    const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
+    if (!id || *id <= 0)
         return;
-    if (messageBox(getHandle(),
-                   L"WARNING: Deleting an invoice will also delete all the timesheet entries that "
-                   L"have been entered for this invoice, continue?",
-                   L"Are you sure you want to delete the selected invoice?",
-                   platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+    if (!askYesNo(*this,
+                  L"WARNING: Deleting an invoice will also delete all the timesheet entries that "
+                  L"have been entered for this invoice, continue?",
+                  L"Are you sure you want to delete the selected invoice?"))
         return;
     std::wstring error;
-    if (!Database::executeAtomically({L"DELETE FROM invoices WHERE id=" + sqlId(id),
-                                      L"DELETE FROM timesheet WHERE invoiceid=" + sqlId(id)},
-                                     error))
+    if (!Database::executeAtomically({L"DELETE FROM invoices WHERE id=" + sqlId(*id),
+                                      L"DELETE FROM timesheet WHERE invoiceid=" + sqlId(*id)},
+                                     error)) {
+        showError(error);
         return;
+    }
     // The row number now belongs to the next invoice; nothing is selected until the user picks.
     grid.selectedRow = -1;
     grid.onScroll(0);
@@ -290,8 +283,19 @@ void InvoicesComponent::deleteSelectedInvoice() {
 
 void InvoicesComponent::paySelectedInvoice() {
     InvoiceRecord invoice;
-    if (!readSelectedInvoice(invoice) || readId(invoice.id) <= 0)
+    if (!readSelectedInvoice(invoice))
         return;
+    const std::optional<std::int64_t> id = readId(invoice.id);
+    if (!id || *id <= 0)
+        return;
+    // A payment recorded under client 0 would belong to no client.
+    const std::optional<std::int64_t> clientid = readId(invoice.clientid);
+    if (!clientid) {
+        showError(L"The invoice's client id \"" + invoice.clientid +
+                      L"\" is not a number; no payment can be recorded for it.",
+                  L"Unable to record the payment");
+        return;
+    }
     InvoicePaymentDialog dialog;
     dialog.paymentDate = nextDayText(invoice.enddate);
     dialog.amount = invoice.paytype == L"Fixed" ? invoice.fixedrate : L"";
@@ -303,10 +307,10 @@ void InvoicesComponent::paySelectedInvoice() {
     std::wstring error;
     if (!Database::executeAtomically(
             {L"INSERT INTO payments(paymentdate, amount, invoiceno, clientid) VALUES (" +
-                 sqlText(dialog.paymentDate) + L"," + sqlText(dialog.amount) + L"," +
-                 sqlId(invoice.id) + L"," + sqlId(invoice.clientid) + L")",
+                 sqlText(dialog.paymentDate) + L"," + sqlText(dialog.amount) + L"," + sqlId(*id) +
+                 L"," + sqlId(*clientid) + L")",
              L"UPDATE invoices SET paid='Y', paidDate=" + sqlText(dialog.paymentDate) +
-                 L" WHERE id=" + sqlId(invoice.id)},
+                 L" WHERE id=" + sqlId(*id)},
             error)) {
         showError(error);
         return;

@@ -11,10 +11,10 @@
 #include "billing/Records.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/DateTimePicker.h"
-#include "toolkit/views/Grid.h"
-#include "toolkit/views/GridPanel.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/views/GridPanel.h"
 
 #include <cstdint>
 #include <string>
@@ -85,8 +85,6 @@ private:
     void editInvoice(std::int64_t row);
     void selectClient();
     void clearClient();
-    // The grid's selected row when it is one of the list's rows; -1 otherwise.
-    std::int64_t selectedListRow() const;
     void showError(const std::wstring& text, const std::wstring& caption = L"");
 };
 

@@ -1,7 +1,6 @@
 #include "billing/InvoicesDialog.h"
 
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
 
@@ -37,8 +36,7 @@ void InvoicesDialog::onAction(ActionEvent& event) {
         invoices.deleteSelectedInvoice();
     } else if (event.sourceId == selectButton.id) {
         if (!invoices.readSelectedInvoice(invoice)) {
-            platform::messageBox(getHandle(), L"No invoice is currently selected", L"",
-                                 platform::MB_ICONWARNING);
+            showMessage(*this, L"No invoice is currently selected", MessageKind::Warning);
             return;
         }
         endModal(1);

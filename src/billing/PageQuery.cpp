@@ -51,4 +51,19 @@ std::wstring containsCondition(std::wstring_view column, std::wstring_view value
     return condition;
 }
 
+bool fetchTablePage(std::wstring_view table, std::wstring_view condition,
+                    const std::wstring& orderBy, bool descending, const PageRequest& request,
+                    const std::vector<std::wstring>& columnNames,
+                    std::vector<std::vector<std::wstring>>& rowsOut, std::int64_t& totalOut) {
+    if (request.pageStart < 0)
+        return false;
+    const std::wstring select = selectFrom(columnNames, table);
+    if (select.empty())
+        return false;
+    std::wstring error;
+    Database::queryPage(select + std::wstring(condition), request.pageSize, request.pageStart,
+                        orderBy, descending, error, rowsOut, totalOut);
+    return true;
+}
+
 } // namespace tv

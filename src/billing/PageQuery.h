@@ -5,6 +5,7 @@
 
 #include "toolkit/core/Listeners.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,14 @@ bool isPlainColumnName(std::wstring_view name);
 
 // "SELECT a,b,c FROM <table>"; empty when a column name is not plain or there is none.
 std::wstring selectFrom(const std::vector<std::wstring>& columnNames, std::wstring_view table);
+
+// A list screen's page: selectFrom(columnNames, table) + `condition`, a page of it in the order
+// of `orderBy` (see Database::queryPage). False, fetching nothing, for a page before the first
+// or a column list selectFrom refuses; a failed statement leaves the page empty.
+bool fetchTablePage(std::wstring_view table, std::wstring_view condition,
+                    const std::wstring& orderBy, bool descending, const PageRequest& request,
+                    const std::vector<std::wstring>& columnNames,
+                    std::vector<std::vector<std::wstring>>& rowsOut, std::int64_t& totalOut);
 
 // «column» LIKE '%«value»%': the rows whose column contains the value as typed. The value's
 // apostrophes are doubled, and its %, _ and \ are escaped so they match themselves; the

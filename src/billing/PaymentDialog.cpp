@@ -1,7 +1,6 @@
 #include "billing/PaymentDialog.h"
 
-#include "billing/InvoicePaymentDialog.h"
-#include "toolkit/controls/ToolTip.h"
+#include "toolkit/dialogs/FormLayout.h"
 
 namespace tv {
 
@@ -12,10 +11,7 @@ PaymentDialog::PaymentDialog() {
     height = 400;
     invoiceField.readOnly = true;
     clientField.readOnly = true;
-    okButton.colorStyle = 2;
-    cancelButton.colorStyle = 4;
-    okButton.actionListener = this;
-    cancelButton.actionListener = this;
+    wireOkCancel(okButton, cancelButton, this, true);
 }
 
 bool PaymentDialog::buildContent() {
@@ -25,16 +21,11 @@ bool PaymentDialog::buildContent() {
     amountField.setText(amount);
 
     contentPanel.margin = 20;
-    contentPanel.add(&invoiceCaption, 0, 0);
-    contentPanel.add(&invoiceField, 1, 0);
-    contentPanel.add(&clientCaption, 0, 1);
-    contentPanel.add(&clientField, 1, 1, 2, 1);
-    contentPanel.add(&dateCaption, 0, 2);
-    contentPanel.add(&datePicker, 1, 2);
-    contentPanel.add(&amountCaption, 0, 3);
-    contentPanel.add(&amountField, 1, 3);
-    contentPanel.add(&okButton, 3, 8);
-    contentPanel.add(&cancelButton, 4, 8);
+    addFormRows(contentPanel, {{&invoiceCaption, &invoiceField},
+                               {&clientCaption, &clientField, 2},
+                               {&dateCaption, &datePicker},
+                               {&amountCaption, &amountField}});
+    addOkCancel(contentPanel, okButton, cancelButton, 3, 8);
     contentPanel.setColumns({160, 150, -1, 100, 100});
     contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
@@ -43,14 +34,7 @@ bool PaymentDialog::buildContent() {
 
 void PaymentDialog::onAction(ActionEvent& event) {
     if (event.sourceId == okButton.id) {
-        paymentDate = datePicker.date;
-        amount = amountField.getText();
-        const std::wstring problem = paymentProblem(paymentDate, amount);
-        if (!problem.empty()) {
-            showMessage(this, problem, 4);
-            return;
-        }
-        if (canClose())
+        if (takePayment(this) && canClose())
             endModal(1);
     } else if (event.sourceId == cancelButton.id) {
         if (canClose())

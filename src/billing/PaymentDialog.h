@@ -5,33 +5,27 @@
 // 0.01, shown in the message balloon). The caller fills the values, runs it with showModal and,
 // when `result` is 1, writes `paymentDate` and `amount`.
 
+#include "billing/PaymentEntry.h"
 #include "toolkit/controls/Button.h"
-#include "toolkit/controls/DateTimePicker.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/dialogs/Dialog.h"
 
 #include <string>
 
 namespace tv {
 
-class PaymentDialog : public Dialog, public ActionListener {
+class PaymentDialog : public Dialog, public ActionListener, public PaymentEntry {
 public:
     PaymentDialog();
 
     std::wstring invoiceNumber; // shown only
     std::wstring clientName;    // shown only
-    std::wstring paymentDate;   // YYYY-MM-DD
-    std::wstring amount;        // as typed
 
     Label invoiceCaption{L"Invoice#:"};
     TextField invoiceField;
     Label clientCaption{L"Client Name:"};
     TextField clientField;
-    Label dateCaption{L"Payment Date:"};
-    DateTimePicker datePicker;
-    Label amountCaption{L"Payment Amount:"};
-    TextField amountField;
     Button okButton{L"OK"};
     Button cancelButton{L"Cancel"};
 

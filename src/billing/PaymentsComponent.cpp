@@ -5,21 +5,28 @@
 #include "billing/PaymentDialog.h"
 #include "billing/Records.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
-
-using platform::messageBox;
 
 namespace {
 
 constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
 constexpr const wchar_t* databaseErrorTitle = L"Database error";
 
+// `statements` followed by the one that brings the payment's invoice's paid mark in line. A
+// stored invoice number that is not a number names no invoice: the payment's own row still
+// changes, and no statement is made up for an invoice that cannot exist.
+std::vector<std::wstring> withPaidStatus(std::vector<std::wstring> statements,
+                                         const std::wstring& invoiceno) {
+    if (const std::optional<std::int64_t> invoiceid = readId(invoiceno))
+        statements.push_back(invoicePaidStatusStatement(*invoiceid));
+    return statements;
+}
+
 } // namespace
 
-std::wstring invoicePaidStatusStatement(const std::wstring& invoiceid) {
+std::wstring invoicePaidStatusStatement(std::int64_t invoiceid) {
     const std::wstring id = sqlId(invoiceid);
     return L"UPDATE invoices SET paid=CASE WHEN EXISTS (SELECT 1 FROM payments WHERE invoiceno=" +
            id +
@@ -63,20 +70,13 @@ bool PaymentsComponent::fetchPage(const PageRequest& request,
                                   const std::vector<std::wstring>& columnNames,
                                   std::vector<std::vector<std::wstring>>& rowsOut,
                                   std::int64_t& totalOut) {
-    if (request.pageStart < 0)
-        return false;
-    const std::wstring sql = selectFrom(columnNames, L"payments");
-    if (sql.empty())
-        return false;
-    std::wstring error;
-    Database::queryPage(sql, request.pageSize, request.pageStart, L"paymentdate", true, error,
-                        rowsOut, totalOut);
-    return true;
+    return fetchTablePage(L"payments", L"", L"paymentdate", true, request, columnNames, rowsOut,
+                          totalOut);
 }
 
 void PaymentsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editButton.id) {
-        const std::int64_t row = selectedListRow();
+        const std::int64_t row = selectedListRow(grid);
         if (row < 0)
             warn(noSelectionMessage);
         else
@@ -92,20 +92,15 @@ void PaymentsComponent::onRowDoubleClick(RowEvent& event) {
     editPayment(event.row);
 }
 
-std::int64_t PaymentsComponent::selectedListRow() const {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
-}
-
 void PaymentsComponent::warn(const std::wstring& text, const std::wstring& caption) {
-    messageBox(getHandle(), text, caption, platform::MB_ICONWARNING);
+    showMessage(*this, text, MessageKind::Warning, caption);
 }
 
 void PaymentsComponent::editPayment(std::int64_t row) {
     if (!bringRowIntoView(grid, row))
         return;
-    const std::wstring id = grid.getCellByName(row, L"id");
-    if (readId(id) <= 0)
+    const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
+    if (!id || *id <= 0)
         return;
     const std::wstring invoiceno = grid.getCellByName(row, L"invoiceno");
 
@@ -121,11 +116,11 @@ void PaymentsComponent::editPayment(std::int64_t row) {
         return;
 
     std::wstring error;
-    if (!Database::executeAtomically({L"UPDATE payments SET paymentdate=" +
-                                          sqlText(dialog.paymentDate) + L", amount=" +
-                                          sqlText(dialog.amount) + L" WHERE id=" + sqlId(id),
-                                      invoicePaidStatusStatement(invoiceno)},
-                                     error)) {
+    if (!Database::executeAtomically(
+            withPaidStatus({L"UPDATE payments SET paymentdate=" + sqlText(dialog.paymentDate) +
+                            L", amount=" + sqlText(dialog.amount) + L" WHERE id=" + sqlId(*id)},
+                           invoiceno),
+            error)) {
         warn(error, databaseErrorTitle);
         return;
     }
@@ -133,28 +128,26 @@ void PaymentsComponent::editPayment(std::int64_t row) {
 }
 
 void PaymentsComponent::deleteSelectedPayment() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0 || !bringRowIntoView(grid, row)) {
         warn(noSelectionMessage);
         return;
     }
-    const std::wstring id = grid.getCellByName(row, L"id");
-    if (readId(id) <= 0) {
+    const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
+    if (!id || *id <= 0) {
         warn(L"Unable to retrieve the selected payment information");
         return;
     }
     const std::wstring invoiceno = grid.getCellByName(row, L"invoiceno");
-    if (messageBox(getHandle(), L"Are you sure you want to delete the selected payment?",
-                   L"Confirm Deletion",
-                   platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+    if (!askYesNo(*this, L"Are you sure you want to delete the selected payment?",
+                  L"Confirm Deletion"))
         return;
 
     // The payment and its invoice's paid mark change together: the invoice stays paid (as of its
     // latest remaining payment) until its last payment goes.
     std::wstring error;
     if (!Database::executeAtomically(
-            {L"DELETE FROM payments WHERE id=" + sqlId(id), invoicePaidStatusStatement(invoiceno)},
-            error)) {
+            withPaidStatus({L"DELETE FROM payments WHERE id=" + sqlId(*id)}, invoiceno), error)) {
         warn(error, databaseErrorTitle);
         return;
     }

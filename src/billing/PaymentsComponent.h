@@ -6,9 +6,9 @@
 // transaction.
 
 #include "toolkit/controls/Button.h"
+#include "toolkit/controls/Label.h"
 #include "toolkit/views/Grid.h"
 #include "toolkit/views/GridPanel.h"
-#include "toolkit/controls/Label.h"
 
 #include <cstdint>
 #include <string>
@@ -38,13 +38,11 @@ public:
 private:
     void editPayment(std::int64_t row);
     void deleteSelectedPayment();
-    // The grid's selected row when it is one of the list's rows; -1 otherwise.
-    std::int64_t selectedListRow() const;
     void warn(const std::wstring& text, const std::wstring& caption = L"");
 };
 
 // The statement that brings invoice `invoiceid`'s paid mark in line with its payments: paid "Y"
 // with the latest payment date while it has one, else "N" with an empty paid date.
-std::wstring invoicePaidStatusStatement(const std::wstring& invoiceid);
+std::wstring invoicePaidStatusStatement(std::int64_t invoiceid);
 
 } // namespace tv

@@ -2,8 +2,7 @@
 
 #include "billing/ClientPicker.h"
 #include "billing/ClientsComponent.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
 
@@ -80,7 +79,7 @@ void RecordSearchDialog::onRowDoubleClick(RowEvent& event) {
 }
 
 void RecordSearchDialog::error(const std::wstring& text) {
-    platform::messageBox(getHandle(), text, L"", platform::MB_ICONERROR);
+    showMessage(*this, text, MessageKind::Error);
 }
 
 void RecordSearchDialog::select() {

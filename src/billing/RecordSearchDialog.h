@@ -7,10 +7,10 @@
 
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/ComboBox.h"
-#include "toolkit/dialogs/Dialog.h"
-#include "toolkit/views/Grid.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/views/Grid.h"
 
 #include <cstdint>
 #include <string>

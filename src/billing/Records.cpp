@@ -7,10 +7,12 @@ namespace tv {
 bool loadClientRecord(const std::wstring& clientid, ClientRecord& client) {
     RowSet rows;
     std::wstring error;
-    if (Database::isOpen() &&
+    // An id that is not a number names no client: the placeholders, without a statement.
+    const std::optional<std::int64_t> id = readId(clientid);
+    if (id && Database::isOpen() &&
         Database::query(L"SELECT id, name, addressline1, addressline2, telephone, contactname, "
                         L"contacttelephone, realclientname FROM clients WHERE id=" +
-                            sqlId(clientid),
+                            sqlId(*id),
                         error, rows) &&
         !rows.empty() && rows.front().size() >= 8) {
         const Row& row = rows.front();

@@ -52,9 +52,10 @@ struct TimesheetDay {
     bool operator==(const TimesheetDay&) const = default;
 };
 
-// Fills `client` with the stored client `clientid`. When there is no connection, the query fails
-// or no such client exists, fills it with the placeholder texts the invoice page prints for a
-// missing client ("BILL TO NAME", ...), leaves `client.id` as it was and returns false.
+// Fills `client` with the stored client `clientid`. When there is no connection, `clientid` is
+// not a number (nothing is then asked of the database), the query fails or no such client exists,
+// fills it with the placeholder texts the invoice page prints for a missing client ("BILL TO NAME",
+// ...), leaves `client.id` as it was and returns false.
 bool loadClientRecord(const std::wstring& clientid, ClientRecord& client);
 
 } // namespace tv

@@ -1,13 +1,13 @@
 #include "billing/TimesheetComponent.h"
 
+#include "base/Dates.h"
+#include "billing/ClientsComponent.h"
 #include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicesDialog.h"
 #include "billing/TimesheetEntryDialog.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
-#include "platform/Styles.h"
-#include "platform/System.h"
-#include "base/Dates.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 #include <chrono>
 
@@ -32,7 +32,7 @@ bool readStoredDate(const std::wstring& text, int& year, int& month, int& day) {
 }
 
 // Reads the stored invoice `id`. False when the query fails; `found` says whether it exists.
-bool readInvoice(const std::wstring& id, InvoiceRecord& record, bool& found) {
+bool readInvoice(std::int64_t id, InvoiceRecord& record, bool& found) {
     RowSet rows;
     std::wstring error;
     if (!Database::query(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
@@ -47,6 +47,14 @@ bool readInvoice(const std::wstring& id, InvoiceRecord& record, bool& found) {
                                row[5], row[6], row[7], row[8], row[9]};
     }
     return true;
+}
+
+// The message for an id of the current period that is not a number: no statement may stand in
+// a made-up id for it, so nothing of the period can be read or written.
+std::wstring notAnIdMessage(const std::wstring& what, const std::wstring& text) {
+    return what + L" \"" + text +
+           L"\" is not a number; the hours of this period cannot be read "
+           L"or changed.";
 }
 
 std::chrono::sys_days dayNumber(int year, int month, int day) {
@@ -165,7 +173,7 @@ bool TimesheetComponent::buildPeriodDays(const std::wstring& clientid,
     std::wstring message;
     if (listPeriodDays(clientid, invoiceid, startdate, enddate, dayLimit, days, message))
         return true;
-    showMessage(message, L"", platform::MB_ICONERROR);
+    showMessage(*this, message, MessageKind::Error);
     return false;
 }
 
@@ -175,6 +183,17 @@ void TimesheetComponent::loadPeriod(const std::wstring& clientid, const std::wst
     const bool samePeriod = !days.empty() && days.front().invoiceid == invoiceid &&
                             days.front().workdate == startdate && days.back().workdate == enddate;
     const std::int64_t firstShown = grid.pageStart;
+    const std::optional<std::int64_t> client = readId(clientid);
+    const std::optional<std::int64_t> invoiceNumber = readId(invoiceid);
+    if (!client || !invoiceNumber) {
+        showMessage(*this,
+                    client ? notAnIdMessage(L"The invoice number", invoiceid)
+                           : notAnIdMessage(L"The invoice's client id", clientid),
+                    MessageKind::Error);
+        days.clear();
+        fillGrid();
+        return;
+    }
     if (!buildPeriodDays(clientid, invoiceid, startdate, enddate,
                          periodDayLimit(startdate, enddate))) {
         // The rows shown belong to another period; keeping them would let hours be saved under
@@ -188,7 +207,7 @@ void TimesheetComponent::loadPeriod(const std::wstring& clientid, const std::wst
     std::wstring error;
     if (Database::query(L"SELECT id, workdate, regularhours, overtimehours, clientid FROM "
                         L"timesheet WHERE clientid=" +
-                            sqlId(clientid) + L" AND invoiceid=" + sqlId(invoiceid) +
+                            sqlId(*client) + L" AND invoiceid=" + sqlId(*invoiceNumber) +
                             L" AND workdate>=" + sqlText(startdate) + L" AND workdate<=" +
                             sqlText(enddate) + L" ORDER BY workdate ASC",
                         error, stored)) {
@@ -242,9 +261,9 @@ void TimesheetComponent::clearCurrentInvoice() {
 
 void TimesheetComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editHoursButton.id) {
-        const std::int64_t row = selectedDayRow();
+        const std::int64_t row = selectedListRow(grid);
         if (row < 0)
-            showMessage(noSelectionMessage, L"", platform::MB_ICONWARNING);
+            showMessage(*this, noSelectionMessage, MessageKind::Warning);
         else
             editHours(row);
     } else if (event.sourceId == clearHoursButton.id) {
@@ -264,36 +283,43 @@ void TimesheetComponent::onRowDoubleClick(RowEvent& event) {
     editHours(event.row);
 }
 
-std::int64_t TimesheetComponent::selectedDayRow() const {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
-}
-
-void TimesheetComponent::showMessage(const std::wstring& text, const std::wstring& caption,
-                                     std::uint32_t icon) {
-    platform::messageBox(getHandle(), text, caption, icon);
-}
-
 void TimesheetComponent::editHours(std::int64_t row) {
     // The invoices screen may have deleted the invoice or moved its period since it was loaded
     // here; hours typed now would be stored under no invoice or outside its period.
     switch (followStoredInvoice()) {
     case StoredInvoice::Gone:
-        showMessage(L"The invoice of this timesheet has been deleted. Choose or create an "
+        showMessage(*this,
+                    L"The invoice of this timesheet has been deleted. Choose or create an "
                     L"invoice first.",
-                    L"", platform::MB_ICONWARNING);
+                    MessageKind::Warning);
         return;
     case StoredInvoice::Moved:
-        showMessage(L"The invoice of this timesheet has been changed; its period has been loaded "
+        showMessage(*this,
+                    L"The invoice of this timesheet has been changed; its period has been loaded "
                     L"again. Choose the day once more.",
-                    L"", platform::MB_ICONWARNING);
+                    MessageKind::Warning);
         return;
     case StoredInvoice::Same:
     case StoredInvoice::Unknown:
         break;
     }
 
-    const std::wstring id = grid.getCellByName(row, L"id");
+    // An empty id cell is a day without a stored entry; anything else must name one.
+    const std::wstring idText = grid.getCellByName(row, L"id");
+    const std::optional<std::int64_t> id = readId(idText);
+    if (!idText.empty() && !(id > 0)) {
+        showMessage(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
+        return;
+    }
+    const std::optional<std::int64_t> client = readId(invoice.clientid);
+    const std::optional<std::int64_t> invoiceNumber = readId(invoice.id);
+    if (!id && (!client || !invoiceNumber)) {
+        showMessage(*this,
+                    client ? notAnIdMessage(L"The invoice number", invoice.id)
+                           : notAnIdMessage(L"The invoice's client id", invoice.clientid),
+                    MessageKind::Error);
+        return;
+    }
     const std::wstring workdate = grid.getCellByName(row, L"workdate");
 
     TimesheetEntryDialog dialog;
@@ -306,41 +332,45 @@ void TimesheetComponent::editHours(std::int64_t row) {
         return;
 
     std::wstring sql;
-    if (readId(id) <= 0) {
+    if (!id) {
         sql = L"INSERT INTO timesheet(workdate, clientid, invoiceid, regularhours, "
               L"overtimehours) VALUES(" +
-              sqlText(workdate) + L", '" + sqlId(invoice.clientid) + L"', '" + sqlId(invoice.id) +
+              sqlText(workdate) + L", '" + sqlId(*client) + L"', '" + sqlId(*invoiceNumber) +
               L"', " + sqlText(dialog.regularhours) + L", " + sqlText(dialog.overtimehours) + L")";
     } else {
         sql = L"UPDATE timesheet SET regularhours=" + sqlText(dialog.regularhours) +
-              L",overtimehours=" + sqlText(dialog.overtimehours) + L" WHERE id=" + sqlId(id);
+              L",overtimehours=" + sqlText(dialog.overtimehours) + L" WHERE id=" + sqlId(*id);
     }
     std::wstring error;
     if (Database::execute(sql, error))
         reloadCurrentPeriod();
     else
-        showMessage(error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
 }
 
 void TimesheetComponent::clearHours() {
-    const std::int64_t row = selectedDayRow();
+    const std::int64_t row = selectedListRow(grid);
     if (row < 0) {
-        showMessage(L"Please select a row", L"", platform::MB_ICONWARNING);
+        showMessage(*this, L"Please select a row", MessageKind::Warning);
         return;
     }
-    if (platform::messageBox(getHandle(),
-                             L"Are you sure you want to clear the selected work date hours?",
-                             L"Confirm Clearing Hours",
-                             platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+    const std::wstring idText = grid.getCellByName(row, L"id");
+    const std::optional<std::int64_t> id = readId(idText);
+    if (!idText.empty() && !(id > 0)) {
+        // Blanking the cells would show hours cleared that are still stored.
+        showMessage(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
+        return;
+    }
+    if (!askYesNo(*this, L"Are you sure you want to clear the selected work date hours?",
+                  L"Confirm Clearing Hours"))
         return;
 
     grid.setCellByName(row, L"regularhours", L"");
     grid.setCellByName(row, L"overtimehours", L"");
-    const std::wstring id = grid.getCellByName(row, L"id");
-    if (readId(id) > 0) {
+    if (id) {
         std::wstring error;
         if (Database::execute(L"UPDATE timesheet SET regularhours='',overtimehours='' WHERE id=" +
-                                  sqlId(id),
+                                  sqlId(*id),
                               error)) {
             grid.setCellByName(row, L"regularhours", L"");
             grid.setCellByName(row, L"overtimehours", L"");
@@ -349,7 +379,7 @@ void TimesheetComponent::clearHours() {
                 days[static_cast<std::size_t>(row)].overtimehours.clear();
             }
         } else {
-            showMessage(error, L"", platform::MB_ICONERROR);
+            showMessage(*this, error, MessageKind::Error);
             // The hours are still stored; show them again rather than blanks.
             reloadCurrentPeriod();
         }
@@ -367,18 +397,23 @@ void TimesheetComponent::createInvoice() {
     const InvoiceRecord& created = dialog.invoice;
     std::wstring message;
     if (checkInvoiceOverlap(created.clientid, L"", created.startdate, created.enddate, message)) {
-        showMessage(message, L"Unable to create a new invoice", platform::MB_ICONERROR);
+        showMessage(*this, message, MessageKind::Error, L"Unable to create a new invoice");
+        return;
+    }
+    const std::optional<std::int64_t> clientid = readId(created.clientid);
+    if (!clientid) {
+        showMessage(*this, L"Please select a client", MessageKind::Warning);
         return;
     }
     std::wstring error;
     if (!Database::execute(L"INSERT INTO invoices(clientid, startdate, enddate, paytype, "
                            L"hourlyrate, overtimerate, fixedrate, paid) VALUES(" +
-                               sqlId(created.clientid) + L"," + sqlText(created.startdate) + L"," +
+                               sqlId(*clientid) + L"," + sqlText(created.startdate) + L"," +
                                sqlText(created.enddate) + L"," + sqlText(created.paytype) + L"," +
                                sqlText(created.hourlyrate) + L"," + sqlText(created.overtimerate) +
                                L"," + sqlText(created.fixedrate) + L",'N')",
                            error)) {
-        showMessage(error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
         return;
     }
     invoice = created;
@@ -410,11 +445,12 @@ void TimesheetComponent::editInvoice() {
 }
 
 TimesheetComponent::StoredInvoice TimesheetComponent::followStoredInvoice() {
-    if (readId(invoice.id) <= 0)
+    const std::optional<std::int64_t> id = readId(invoice.id);
+    if (!id || *id <= 0)
         return StoredInvoice::Unknown;
     InvoiceRecord stored;
     bool found = false;
-    if (!readInvoice(invoice.id, stored, found))
+    if (!readInvoice(*id, stored, found))
         return StoredInvoice::Unknown;
     if (!found) {
         clearCurrentInvoice();
@@ -437,7 +473,13 @@ TimesheetComponent::StoredInvoice TimesheetComponent::followStoredInvoice() {
 
 void TimesheetComponent::printInvoice() {
     if (readId(invoice.id) <= 0) {
-        showMessage(L"No invoice is selected", L"", platform::MB_ICONWARNING);
+        showMessage(*this, L"No invoice is selected", MessageKind::Warning);
+        return;
+    }
+    // A page without the client's hours would look like a real invoice for nothing.
+    if (!readId(invoice.clientid)) {
+        showMessage(*this, notAnIdMessage(L"The invoice's client id", invoice.clientid),
+                    MessageKind::Error);
         return;
     }
     TimesheetReportDialog dialog(invoice);

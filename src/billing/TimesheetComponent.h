@@ -17,9 +17,9 @@
 
 #include "billing/Records.h"
 #include "toolkit/controls/Button.h"
+#include "toolkit/controls/Label.h"
 #include "toolkit/views/Grid.h"
 #include "toolkit/views/GridPanel.h"
-#include "toolkit/controls/Label.h"
 
 #include <cstdint>
 #include <string>
@@ -64,7 +64,8 @@ public:
 
     // Rebuilds the day list and the grid for the period, with the stored hours of the invoice
     // merged in (when two rows are stored for one day, the later one wins). A refused period
-    // empties both.
+    // (a date or day count as listPeriodDays refuses, or a client id or invoice number that is
+    // not a number) is reported in a message box and empties both.
     void loadPeriod(const std::wstring& clientid, const std::wstring& invoiceid,
                     const std::wstring& startdate, const std::wstring& enddate);
     // Replaces the day list with the period's days (see listPeriodDays). On failure shows the
@@ -94,9 +95,6 @@ private:
     void createInvoice();
     void editInvoice();
     void printInvoice();
-    // The grid's selected row when it is one of its rows; -1 otherwise.
-    std::int64_t selectedDayRow() const;
-    void showMessage(const std::wstring& text, const std::wstring& caption, std::uint32_t icon);
 };
 
 } // namespace tv

@@ -1,7 +1,8 @@
 #include "billing/TimesheetEntryDialog.h"
 
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/FormLayout.h"
+
+#include "toolkit/dialogs/MessageBox.h"
 
 #include <cstdlib>
 #include <cwctype>
@@ -74,8 +75,7 @@ TimesheetEntryDialog::TimesheetEntryDialog() {
     clientLabel.border = true;
     dateLabel.textAlignment = 0;
     dateLabel.border = true;
-    okButton.actionListener = this;
-    cancelButton.actionListener = this;
+    wireOkCancel(okButton, cancelButton, this, false);
 }
 
 bool TimesheetEntryDialog::buildContent() {
@@ -85,16 +85,11 @@ bool TimesheetEntryDialog::buildContent() {
     overtimeField.setText(overtimehours);
 
     contentPanel.margin = 20;
-    contentPanel.add(&clientCaption, 0, 0);
-    contentPanel.add(&clientLabel, 1, 0, 4, 1);
-    contentPanel.add(&dateCaption, 0, 1);
-    contentPanel.add(&dateLabel, 1, 1, 4, 1);
-    contentPanel.add(&regularCaption, 0, 2);
-    contentPanel.add(&regularField, 1, 2);
-    contentPanel.add(&overtimeCaption, 0, 3);
-    contentPanel.add(&overtimeField, 1, 3);
-    contentPanel.add(&okButton, 3, 5);
-    contentPanel.add(&cancelButton, 4, 5);
+    addFormRows(contentPanel, {{&clientCaption, &clientLabel, 4},
+                               {&dateCaption, &dateLabel, 4},
+                               {&regularCaption, &regularField},
+                               {&overtimeCaption, &overtimeField}});
+    addOkCancel(contentPanel, okButton, cancelButton, 3, 5);
     contentPanel.setColumns({170, 100, -1, 80, 80});
     contentPanel.setRows({25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
@@ -106,7 +101,7 @@ void TimesheetEntryDialog::onAction(ActionEvent& event) {
         const std::wstring warning = checkDayHours(regularField.getText(), overtimeField.getText(),
                                                    regularhours, overtimehours);
         if (!warning.empty()) {
-            platform::messageBox(getHandle(), warning, L"", platform::MB_ICONWARNING);
+            showMessage(*this, warning, MessageKind::Warning);
             return;
         }
         endModal(1);

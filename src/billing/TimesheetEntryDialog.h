@@ -9,9 +9,9 @@
 // so that the invoice page reads them back exactly: "8,5" stored as text would be read as 8.
 
 #include "toolkit/controls/Button.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/dialogs/Dialog.h"
 
 #include <string>
 

@@ -1,10 +1,11 @@
 #include "billing/TimesheetReportDialog.h"
 
+#include "base/Dates.h"
 #include "billing/Amounts.h"
 #include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
-#include "base/Dates.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 #include <charconv>
 #include <string>
@@ -81,8 +82,7 @@ void TimesheetReportDialog::onAction(ActionEvent& event) {
     if (event.sourceId == printButton.id) {
         std::wstring error;
         if (!report.print(error))
-            platform::messageBox(dialogWindow, error, L"Print",
-                                 platform::MB_OK | platform::MB_ICONERROR);
+            showMessage(*this, error, MessageKind::Error, L"Print");
     } else if (event.sourceId == cancelButton.id) {
         if (canClose())
             endModal(0);
@@ -97,11 +97,14 @@ void TimesheetReportDialog::buildPage() {
     days.clear();
     RowSet rows;
     std::wstring error;
-    if (Database::query(L"SELECT id, workdate, regularhours, overtimehours, clientid FROM "
+    // A client id that is not a number has no hours (callers refuse such an invoice first).
+    const std::optional<std::int64_t> clientid = readId(invoice.clientid);
+    if (clientid &&
+        Database::query(L"SELECT id, workdate, regularhours, overtimehours, clientid FROM "
                         L"timesheet WHERE clientid=" +
-                            sqlId(invoice.clientid) + L" AND workdate>=" +
-                            sqlText(invoice.startdate) + L" AND workdate<=" +
-                            sqlText(invoice.enddate) + L" ORDER BY workdate ASC",
+                            sqlId(*clientid) + L" AND workdate>=" + sqlText(invoice.startdate) +
+                            L" AND workdate<=" + sqlText(invoice.enddate) +
+                            L" ORDER BY workdate ASC",
                         error, rows)) {
         for (const Row& row : rows) {
             if (row.size() < 5)

@@ -1,6 +1,8 @@
 #include "data/Database.h"
 
+#include "base/Numbers.h"
 #include "base/Text.h"
+#include "data/SqliteOwners.h"
 #include "data/StoredText.h"
 
 #include <sqlite3.h>
@@ -21,25 +23,10 @@ namespace tv {
 
 namespace {
 
-struct ConnectionCloser {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct SqliteFree {
-    void operator()(char* text) const noexcept { sqlite3_free(text); }
-};
-using SqliteText = std::unique_ptr<char, SqliteFree>;
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-struct ValueFree {
-    void operator()(sqlite3_value* value) const noexcept { sqlite3_value_free(value); }
-};
-using Value = std::unique_ptr<sqlite3_value, ValueFree>;
+using Connection = sqlite::Connection;
+using SqliteText = sqlite::Text;
+using Statement = sqlite::Statement;
+using Value = sqlite::Value;
 
 // A row of a paged list whose position is known. Pages near it are found by seeking its sort
 // key and row id in the index instead of walking the list from one of its ends.
@@ -182,12 +169,7 @@ bool createPrivateFile(const std::string& path) {
 
 // Leading decimal integer of `text`, read as a 32-bit number.
 std::int64_t leadingInt32(std::wstring_view text) {
-    const std::int64_t value = readId(text);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return value;
+    return readLeadingInt(text);
 }
 
 bool isPlainName(std::string_view name) {
@@ -937,34 +919,16 @@ std::wstring sqlText(std::wstring_view value) {
     return out;
 }
 
-std::int64_t readId(std::wstring_view text) {
-    size_t i = 0;
-    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    // Accumulate towards the sign so INT64_MIN reads exactly; saturate beyond the range.
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        const int digit = text[i] - L'0';
-        if (negative) {
-            if (value < (INT64_MIN + digit) / 10)
-                return INT64_MIN;
-            value = value * 10 - digit;
-        } else {
-            if (value > (INT64_MAX - digit) / 10)
-                return INT64_MAX;
-            value = value * 10 + digit;
-        }
-    }
+std::optional<std::int64_t> readId(std::wstring_view text) {
+    bool saturated = false;
+    const std::optional<std::int64_t> value = readLeadingInteger(text, &saturated);
+    if (saturated)
+        return std::nullopt;
     return value;
 }
 
-std::wstring sqlId(std::wstring_view text) {
-    return std::to_wstring(readId(text));
+std::wstring sqlId(std::int64_t id) {
+    return std::to_wstring(id);
 }
 
 } // namespace tv

@@ -3,9 +3,10 @@
 //
 // A single process-wide connection serves every screen. Statements are complete SQL texts built
 // by the callers; every text value in them goes through sqlEscape/sqlText and every id through
-// sqlId (below), so a value can never end its literal or add statements of its own.
+// readId/sqlId (below), so a value can never end its literal or add statements of its own.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,11 +117,15 @@ std::wstring sqlEscape(std::wstring_view value);
 std::wstring sqlText(std::wstring_view value);
 
 // Reads a record id as a base-10 integer, the way the C library reads a leading number:
-// leading white space, an optional sign, then digits; anything else ends it. Text that does not
-// start with a number reads as 0; values beyond the 64-bit range saturate.
-std::int64_t readId(std::wstring_view text);
+// leading white space, an optional sign, then digits; anything after them ends it ("12abc" is
+// 12). Empty when the text does not start with a number ("", "abc", "- 4") or the number is
+// beyond the 64-bit range: such a text names no record, and standing in for it with a made-up
+// id would let a statement meant to fail succeed touching nothing.
+std::optional<std::int64_t> readId(std::wstring_view text);
 
-// The decimal digits of readId(text), ready to stand unquoted in a statement ("WHERE id=" + ...).
-std::wstring sqlId(std::wstring_view text);
+// The decimal digits of an id read by readId, ready to stand unquoted in a statement
+// ("WHERE id=" + ...). Taking the number, not the text, leaves a caller no way to put an id
+// that was not a number into a statement.
+std::wstring sqlId(std::int64_t id);
 
 } // namespace tv

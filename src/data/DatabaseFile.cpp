@@ -1,7 +1,8 @@
 #include "data/DatabaseFile.h"
 
-#include "data/PendingFile.h"
 #include "base/Text.h"
+#include "data/PendingFile.h"
+#include "data/SqliteOwners.h"
 #include "data/StoredText.h"
 
 #include <sqlite3.h>
@@ -13,15 +14,8 @@ namespace tv {
 
 namespace {
 
-struct ConnectionCloser {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct SqliteFree {
-    void operator()(char* text) const noexcept { sqlite3_free(text); }
-};
-using SqliteText = std::unique_ptr<char, SqliteFree>;
+using Connection = sqlite::Connection;
+using SqliteText = sqlite::Text;
 
 // How long a backup waits for another connection's write to end before giving up.
 constexpr int busyRetries = 100;

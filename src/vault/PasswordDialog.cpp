@@ -1,7 +1,8 @@
 #include "vault/PasswordDialog.h"
 
-#include "platform/Styles.h"
-#include "platform/System.h"
+#include "toolkit/dialogs/FormLayout.h"
+
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv {
 
@@ -12,10 +13,7 @@ PasswordDialog::PasswordDialog() {
     height = 300;
     passwordField.password = true;
     confirmField.password = true;
-    okButton.colorStyle = 2;
-    cancelButton.colorStyle = 4;
-    okButton.actionListener = this;
-    cancelButton.actionListener = this;
+    wireOkCancel(okButton, cancelButton, this, true);
 }
 
 bool PasswordDialog::buildContent() {
@@ -26,18 +24,12 @@ bool PasswordDialog::buildContent() {
     confirmField.setText(L"");
 
     contentPanel.margin = 20;
-    contentPanel.add(&accountCaption, 0, 0);
-    contentPanel.add(&accountField, 1, 0, 2, 1);
-    contentPanel.add(&userCaption, 0, 1);
-    contentPanel.add(&userField, 1, 1, 2, 1);
-    contentPanel.add(&emailCaption, 0, 2);
-    contentPanel.add(&emailField, 1, 2, 4, 1);
-    contentPanel.add(&passwordCaption, 0, 3);
-    contentPanel.add(&passwordField, 1, 3, 4, 1);
-    contentPanel.add(&confirmCaption, 0, 4);
-    contentPanel.add(&confirmField, 1, 4, 4, 1);
-    contentPanel.add(&okButton, 3, 6);
-    contentPanel.add(&cancelButton, 4, 6);
+    addFormRows(contentPanel, {{&accountCaption, &accountField, 2},
+                               {&userCaption, &userField, 2},
+                               {&emailCaption, &emailField, 4},
+                               {&passwordCaption, &passwordField, 4},
+                               {&confirmCaption, &confirmField, 4}});
+    addOkCancel(contentPanel, okButton, cancelButton, 3, 6);
     contentPanel.setColumns({160, 150, -1, 100, 100});
     contentPanel.setRows({25, 25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
@@ -61,8 +53,8 @@ void PasswordDialog::accept() {
     const std::wstring confirmation = confirmField.getText();
 
     if (username.empty() || password.empty()) {
-        platform::messageBox(getHandle(), L"You must enter at minimum a username and a password",
-                             L"", platform::MB_ICONWARNING);
+        showMessage(*this, L"You must enter at minimum a username and a password",
+                    MessageKind::Warning);
         return;
     }
     if (password != confirmation)

@@ -1,8 +1,8 @@
 #include "vault/PasswordsComponent.h"
 
 #include "data/Database.h"
-#include "platform/Styles.h"
 #include "platform/System.h"
+#include "toolkit/dialogs/MessageBox.h"
 #include "vault/PasswordDialog.h"
 #include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
@@ -11,8 +11,6 @@
 #include <limits>
 
 namespace tv {
-
-using platform::messageBox;
 
 namespace {
 
@@ -107,7 +105,7 @@ void PasswordsComponent::onAction(ActionEvent& event) {
     } else if (event.sourceId == editButton.id) {
         const std::int64_t row = selectedListRow();
         if (row < 0)
-            messageBox(getHandle(), noSelectionMessage, L"", platform::MB_ICONWARNING);
+            showMessage(*this, noSelectionMessage, MessageKind::Warning);
         else
             editEntry(row);
     } else if (event.sourceId == deleteButton.id) {
@@ -128,9 +126,12 @@ std::int64_t PasswordsComponent::selectedListRow() const {
     return row >= 0 && row < grid.rowCount() ? row : -1;
 }
 
-std::wstring PasswordsComponent::idOf(std::int64_t row) {
+std::optional<std::int64_t> PasswordsComponent::idOf(std::int64_t row) {
     bringRowIntoView(grid, row);
-    return grid.getCellByName(row, L"id");
+    const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
+    if (!id || *id <= 0)
+        return std::nullopt;
+    return id;
 }
 
 void PasswordsComponent::addEntry() {
@@ -147,12 +148,12 @@ void PasswordsComponent::addEntry() {
     if (Database::execute(sql, error))
         grid.reload();
     else
-        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
 }
 
 void PasswordsComponent::editEntry(std::int64_t row) {
-    const std::wstring id = idOf(row);
-    if (readId(id) <= 0)
+    const std::optional<std::int64_t> id = idOf(row);
+    if (!id)
         return;
 
     PasswordDialog dialog;
@@ -167,47 +168,46 @@ void PasswordsComponent::editEntry(std::int64_t row) {
                              L"',username='" + sqlEscape(dialog.username) + L"'" + L",email='" +
                              sqlEscape(dialog.email) + L"',password='" +
                              sqlEscape(sealVaultPassword(dialog.password, vaultKeyText)) + L"'" +
-                             L" WHERE id=" + sqlId(id);
+                             L" WHERE id=" + sqlId(*id);
     std::wstring error;
     if (Database::execute(sql, error))
         grid.reload();
     else
-        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
 }
 
 void PasswordsComponent::deleteSelectedEntry() {
     const std::int64_t row = selectedListRow();
     if (row < 0) {
-        messageBox(getHandle(), noSelectionMessage, L"", platform::MB_ICONWARNING);
+        showMessage(*this, noSelectionMessage, MessageKind::Warning);
         return;
     }
-    const std::wstring id = idOf(row);
-    if (readId(id) <= 0)
+    const std::optional<std::int64_t> id = idOf(row);
+    if (!id)
         return;
-    if (messageBox(getHandle(), L"Are you sure you want to delete the selected password entry?",
-                   L"Confirm Deletion",
-                   platform::MB_ICONQUESTION | platform::MB_YESNO) != platform::IDYES)
+    if (!askYesNo(*this, L"Are you sure you want to delete the selected password entry?",
+                  L"Confirm Deletion"))
         return;
     std::wstring error;
-    if (Database::execute(L"DELETE FROM passwords WHERE id=" + sqlId(id), error)) {
+    if (Database::execute(L"DELETE FROM passwords WHERE id=" + sqlId(*id), error)) {
         // The row number now belongs to the next entry; nothing is selected until the user
         // picks again.
         grid.selectedRow = -1;
         grid.reload();
     } else {
-        messageBox(getHandle(), error, L"", platform::MB_ICONERROR);
+        showMessage(*this, error, MessageKind::Error);
     }
 }
 
 std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
-    const std::wstring id = idOf(row);
-    if (readId(id) <= 0 || vaultKeyText.empty())
+    const std::optional<std::int64_t> id = idOf(row);
+    if (!id || vaultKeyText.empty())
         return {};
     // The stored text as it is now, not as the page was fetched: a sign-in password change
     // re-seals every entry after the page was loaded.
     RowSet stored;
     std::wstring error;
-    if (!Database::query(L"SELECT password FROM passwords WHERE id=" + sqlId(id), error, stored) ||
+    if (!Database::query(L"SELECT password FROM passwords WHERE id=" + sqlId(*id), error, stored) ||
         stored.empty() || stored.front().empty())
         return {};
     return revealVaultPassword(stored.front().front(), vaultKeyText);
@@ -220,7 +220,7 @@ void PasswordsComponent::showSelectedPassword() {
     const std::wstring plain = plainPasswordOf(row);
     if (plain.empty())
         return;
-    messageBox(getHandle(), L"Password  = " + plain, L"", platform::MB_ICONINFORMATION);
+    showMessage(*this, L"Password  = " + plain, MessageKind::Information);
 }
 
 bool PasswordsComponent::copySelectedPassword() {

@@ -9,11 +9,12 @@
 // does not linger there. Leaving the screen behind (the program ends) empties it at once.
 
 #include "toolkit/controls/Button.h"
+#include "toolkit/controls/Label.h"
 #include "toolkit/views/Grid.h"
 #include "toolkit/views/GridPanel.h"
-#include "toolkit/controls/Label.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,9 @@ private:
     std::wstring plainPasswordOf(std::int64_t row);
     // The grid's selected row when it is one of the list's rows; -1 otherwise.
     std::int64_t selectedListRow() const;
-    // The row's id cell after making sure the row is among the fetched ones.
-    std::wstring idOf(std::int64_t row);
+    // The row's id after making sure the row is among the fetched ones; empty when its id cell
+    // holds no record id (not a number, or not positive).
+    std::optional<std::int64_t> idOf(std::int64_t row);
     // Empties the clipboard if it still holds the password copied here, and forgets it.
     void clearCopiedPassword();
 

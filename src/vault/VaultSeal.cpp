@@ -73,9 +73,16 @@ int rekeyVault(std::wstring_view oldKeyText, std::wstring_view newKeyText, std::
         const std::wstring plain = decipherText(innerCipher, oldKeyText);
         if (plain.empty())
             continue;
+        // The row id column holds only integers; should one ever not read as a number, the
+        // entry could not be moved, and the vault must not end up half under each key text.
+        const std::optional<std::int64_t> id = readId(row[0]);
+        if (!id) {
+            error = L"The password entry id \"" + row[0] + L"\" is not a number.";
+            return -1;
+        }
         const std::wstring sql = L"UPDATE passwords SET password='" +
                                  sqlEscape(sealVaultPassword(plain, newKeyText)) + L"' WHERE id=" +
-                                 sqlId(row[0]);
+                                 sqlId(*id);
         if (!Database::execute(sql, error))
             return -1;
         ++resealed;

@@ -168,5 +168,17 @@ TEST_F(AccountTest, StoreSignInHashWritesTheCurrentAccountsRow) {
     EXPECT_EQ(rows(L"SELECT password FROM users ORDER BY id"), (RowSet{{L"new'hash"}, {L"old2"}}));
 }
 
+TEST_F(AccountTest, StoreSignInHashWithoutASignedInAccountFailsAndWritesNothing) {
+    exec(L"INSERT INTO users (username, email, password) VALUES('first','','old1')");
+    for (const wchar_t* id : {L"", L"someone"}) {
+        currentAccountId = id;
+        std::wstring error;
+        EXPECT_FALSE(storeSignInHash(L"new", error));
+        EXPECT_EQ(error, L"No account is signed in (its id \"" + currentAccountId +
+                             L"\" is not a number).");
+        EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{L"old1"}}));
+    }
+}
+
 } // namespace
 } // namespace tv

@@ -5,8 +5,8 @@
 
 #include "app/CommandLine.h"
 #include "app/CsvExport.h"
-#include "data/Schema.h"
 #include "base/Text.h"
+#include "data/Schema.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +310,38 @@ TEST_F(ExportTest, RunningTheCommandsGivesTheirStatusAndMessages) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.err.empty() ? 0 : 1) << err;
     }
     EXPECT_FALSE(fs::exists(dir.file("none.db")));
+}
+
+// An invoice page job refuses an id that names no invoice before it looks at the file, and an
+// invoice whose client id is not a number, whose page would bill no one for no hours: each
+// fails with its message and writes no file.
+TEST_F(ExportTest, AnInvoicePageIsRefusedForIdsThatAreNotNumbers) {
+    ASSERT_TRUE(Database::open(widePath(database)));
+    exec(L"INSERT INTO invoices(clientid, startdate, enddate, paytype, hourlyrate, paid) VALUES"
+         L"('abc', '2025-05-01', '2025-05-31', 'Hourly', '50', 'N')");
+    Database::close();
+    struct Case {
+        std::string id, err;
+    };
+    const Case cases[] = {
+        {"abc", "tallyvane: invoice PDF failed: invalid invoice id 'abc'\n"},
+        {"99999999999999999999", "tallyvane: invoice PDF failed: invalid invoice id "
+                                 "'99999999999999999999'\n"},
+        {"4", "tallyvane: invoice PDF failed: invoice 4 has a client id that is not a number "
+              "('abc')\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CommandLine line;
+        line.action = CommandLine::Action::InvoicePdf;
+        line.invoiceId = c.id;
+        line.file = dir.file("invoice.pdf").string();
+        std::string out, err;
+        EXPECT_EQ(runCommandLine(line, widePath(database), out, err), exitFailed);
+        EXPECT_EQ(err, c.err);
+        EXPECT_TRUE(out.empty()) << out;
+        EXPECT_FALSE(fs::exists(line.file));
+    }
 }
 
 } // namespace

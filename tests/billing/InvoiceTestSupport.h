@@ -5,17 +5,18 @@
 
 #include "BillingTestSupport.h"
 
+#include "base/Dates.h"
 #include "billing/RecordSearchDialog.h"
 #include "platform/ComboBoxClass.h"
 #include "platform/MessageLoop.h"
 #include "toolkit/controls/ComboBox.h"
-#include "base/Dates.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,14 @@ protected:
         EXPECT_TRUE(driver.screenshot(window, (dir / name).string(), &error)) << error;
     }
 
+    // An id for a fixture statement. Fixtures that mean to store text that is not a number
+    // quote it with sqlText instead.
+    static std::wstring idValue(const std::wstring& text) {
+        const std::optional<std::int64_t> id = readId(text);
+        EXPECT_TRUE(id) << "fixture id is not a number";
+        return sqlId(id.value_or(0));
+    }
+
     std::wstring addInvoice(const std::wstring& clientid, const std::wstring& start,
                             const std::wstring& end, const std::wstring& paytype = L"Hourly",
                             const std::wstring& hourly = L"50",
@@ -90,7 +99,7 @@ protected:
                             const std::wstring& paid = L"N", const std::wstring& paiddate = L"") {
         exec(L"INSERT INTO invoices (clientid, startdate, enddate, paytype, hourlyrate, "
              L"overtimerate, fixedrate, paid, paiddate) VALUES (" +
-             sqlId(clientid) + L"," + sqlText(start) + L"," + sqlText(end) + L"," +
+             idValue(clientid) + L"," + sqlText(start) + L"," + sqlText(end) + L"," +
              sqlText(paytype) + L"," + sqlText(hourly) + L"," + sqlText(overtime) + L"," +
              sqlText(fixed) + L"," + sqlText(paid) + L"," + sqlText(paiddate) + L")");
         return std::to_wstring(Database::lastInsertId());
@@ -101,13 +110,13 @@ protected:
         for (const std::wstring& date : dates)
             exec(L"INSERT INTO timesheet (workdate, regularhours, overtimehours, clientid, "
                  L"invoiceid) VALUES (" +
-                 sqlText(date) + L",8,0," + sqlId(clientid) + L"," + sqlId(invoiceid) + L")");
+                 sqlText(date) + L",8,0," + idValue(clientid) + L"," + idValue(invoiceid) + L")");
     }
     std::wstring addPayment(const std::wstring& invoiceid, const std::wstring& clientid,
                             const std::wstring& date, const std::wstring& amount) {
         exec(L"INSERT INTO payments (paymentdate, amount, invoiceno, clientid) VALUES (" +
-             sqlText(date) + L"," + sqlText(amount) + L"," + sqlId(invoiceid) + L"," +
-             sqlId(clientid) + L")");
+             sqlText(date) + L"," + sqlText(amount) + L"," + idValue(invoiceid) + L"," +
+             idValue(clientid) + L")");
         return std::to_wstring(Database::lastInsertId());
     }
     // Makes every statement of that kind on that table fail with SQLite's message `message`.
@@ -118,7 +127,7 @@ protected:
     // The work dates of an invoice's hours, in date order, with their client ids.
     RowSet hoursOf(const std::wstring& invoiceid) {
         return rows(L"SELECT workdate, clientid FROM timesheet WHERE invoiceid=" +
-                    sqlId(invoiceid) + L" ORDER BY workdate");
+                    idValue(invoiceid) + L" ORDER BY workdate");
     }
 
     // Opens the combo box's list and clicks item `index`, as a user chooses.

@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -305,6 +308,167 @@ std::string shotsDir() {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir.string();
+}
+
+std::vector<Span> tracks(const std::vector<int>& specs, int total, int margin, bool rows) {
+    const int n = static_cast<int>(specs.size());
+    int fills = 0, fixed = 0;
+    for (int s : specs)
+        s < 0 ? ++fills : fixed += s;
+    int fill = 0;
+    if (fills > 0) {
+        fill = (total - 2 * margin - fixed - 5 * (n - 1)) / fills;
+        if (rows && fill < 30)
+            fill = 30;
+    }
+    std::vector<Span> out;
+    int at = margin;
+    for (int s : specs) {
+        const int size = s < 0 ? fill : s;
+        out.push_back({at, size});
+        at += size + 5;
+    }
+    return out;
+}
+
+unsigned Picture::at(int x, int y) const {
+    const auto* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
+}
+
+std::optional<Picture> loadPng(const std::string& path) {
+    Picture p;
+    p.surface.reset(cairo_image_surface_create_from_png(path.c_str()));
+    if (cairo_surface_status(p.surface.get()) != CAIRO_STATUS_SUCCESS)
+        return std::nullopt;
+    cairo_surface_flush(p.surface.get());
+    return p;
+}
+
+std::vector<unsigned> pixels(const Picture& picture, int x, int y, int w, int h) {
+    std::vector<unsigned> out;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            out.push_back(picture.at(i, j));
+    return out;
+}
+
+int inkIn(const Picture& picture, int x, int y, int w, int h) {
+    std::map<unsigned, int> counts;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            ++counts[picture.at(i, j)];
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        most = std::max(most, n);
+    return w * h - most;
+}
+
+Db::Db(const std::filesystem::path& path, bool readOnly) {
+    sqlite3_open_v2(path.c_str(), &handle_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                    nullptr);
+}
+
+Db::~Db() {
+    sqlite3_close(handle_);
+}
+
+Db::Rows Db::rows(const std::string& sql) {
+    Rows out;
+    sqlite3_exec(
+        handle_, sql.c_str(),
+        [](void* o, int n, char** values, char**) {
+            std::vector<std::string> row;
+            for (int i = 0; i < n; ++i)
+                row.push_back(values[i] ? values[i] : "");
+            static_cast<Rows*>(o)->push_back(row);
+            return 0;
+        },
+        &out, nullptr);
+    return out;
+}
+
+void ProgramTest::SetUp() {
+    ASSERT_TRUE(x_.ok()) << x_.error();
+    workDir_ = makeTempDir("tv-e2e-" + name_);
+    dbPath_ = std::filesystem::path(workDir_) / "Tallyvane.db";
+}
+
+void ProgramTest::TearDown() {
+    if (app_ && app_->running())
+        app_->kill();
+    std::error_code ec;
+    std::filesystem::remove_all(workDir_, ec);
+}
+
+void ProgramTest::start(const std::string& program, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env = extraEnv;
+    env.push_back("GTK_IM_MODULE=gtk-im-context-simple");
+    app_ =
+        std::make_unique<Process>(std::vector<std::string>{program}, workDir_, x_.display(), env);
+    ASSERT_TRUE(app_->started());
+    ASSERT_TRUE(waitForWindow(x_.display(), kTitle).has_value()) << app_->output();
+    // Painted once the sign-in card's title band shows, in either of its modes.
+    ASSERT_TRUE(eventually([&] {
+        auto p = screenPixel(x_.display(), loginX(), kContentY + firstAccountRows[1].start + 2);
+        auto q = screenPixel(x_.display(), loginX(), kContentY + signInRows[1].start + 2);
+        auto bg = screenPixel(x_.display(), kContentX + 5, kContentY + 5);
+        return p && q && bg && (*p != *bg || *q != *bg);
+    })) << app_->output();
+}
+
+void ProgramTest::stop() {
+    ASSERT_TRUE(app_);
+    click(kContentX + kContentW - 5 - 12, kContentY - 40 + 20);
+    EXPECT_EQ(app_->wait(20s), std::optional<int>(0)) << app_->output();
+    app_.reset();
+}
+
+void ProgramTest::click(int x, int y) {
+    ASSERT_TRUE(
+        xdotool(x_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
+    sleepFor(pace_.afterClick);
+}
+
+void ProgramTest::doubleClick(int x, int y) {
+    ASSERT_TRUE(xdotool(x_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click",
+                                       "--repeat", "2", "--delay", "80", "1"}));
+    sleepFor(pace_.afterClick);
+}
+
+void ProgramTest::key(const std::string& keys) {
+    ASSERT_TRUE(xdotool(x_.display(), {"key", keys}));
+    sleepFor(150ms);
+}
+
+void ProgramTest::fill(int x, int y, const std::string& text) {
+    click(x, y);
+    ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "BackSpace"}));
+    if (!text.empty()) {
+        ASSERT_TRUE(
+            xdotool(x_.display(), {"type", "--delay", std::to_string(pace_.typeDelayMs), text}));
+    }
+    sleepFor(pace_.afterFill);
+}
+
+std::string ProgramTest::shot(const std::string& fileName) {
+    const std::string path = shotsDir() + "/" + fileName;
+    EXPECT_TRUE(screenshot(x_.display(), path));
+    return path;
+}
+
+void ProgramTest::createAccount(const std::string& user, const std::string& password) {
+    auto y = [](int row) { return kContentY + firstAccountRows[row].start + 12; };
+    fill(loginX(), y(3), user);
+    fill(loginX(), y(5), password);
+    fill(loginX(), y(7), password);
+    fill(loginX(), y(9), "casey@example.com");
+    click(loginX(), kContentY + firstAccountRows[11].middle());
+    ASSERT_TRUE(eventually([&] { return !Db(dbPath_, true).rows("SELECT id FROM users").empty(); }))
+        << "the account was not stored\n"
+        << app_->output();
+    sleepFor(500ms);
 }
 
 } // namespace tv::e2e

@@ -2,7 +2,13 @@
 // Support for end-to-end tests: a private X server, the program under test as a child process,
 // xdotool to act like a person, and screenshots of the real screen.
 
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,5 +107,118 @@ template <class F> bool eventually(F condition, std::chrono::milliseconds timeou
         sleepFor(50ms);
     }
 }
+
+// ---- Where the program lays things out ----
+
+// One track (column or row) of a grid-layout panel, in pixels from the panel's edge.
+struct Span {
+    int start = 0;
+    int size = 0;
+    int middle() const { return start + size / 2; }
+    int end() const { return start + size; }
+};
+
+// The tracks of a grid-layout panel as it lays them out: fixed sizes (>= 0), fill tracks (< 0)
+// sharing what is left (fill rows never below 30), a margin around and 5 pixels between tracks.
+std::vector<Span> tracks(const std::vector<int>& specs, int total, int margin, bool rows);
+
+// ---- Screenshots read back ----
+
+// A PNG loaded for reading its pixels.
+struct Picture {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface{
+        nullptr, cairo_surface_destroy};
+    // The pixel's colour as 0xRRGGBB.
+    unsigned at(int x, int y) const;
+};
+
+std::optional<Picture> loadPng(const std::string& path);
+
+// The pixels of a rectangle of the picture, row by row.
+std::vector<unsigned> pixels(const Picture& picture, int x, int y, int w, int h);
+
+// How many pixels of a rectangle differ from its most common colour: text shows up here.
+int inkIn(const Picture& picture, int x, int y, int w, int h);
+
+// ---- The program's database, looked at from outside ----
+
+// A connection of the test's own to a database file the program uses.
+class Db {
+public:
+    using Rows = std::vector<std::vector<std::string>>;
+    explicit Db(const std::filesystem::path& path, bool readOnly = false);
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Every row of the statement, each value as SQLite's text (NULL as ""); empty on failure.
+    Rows rows(const std::string& sql);
+
+private:
+    sqlite3* handle_ = nullptr;
+};
+
+// ---- The program's main window on the 1920 x 1080 test screen ----
+
+inline constexpr const char* kTitle = "Marrowick - Contract Billing Software";
+// The window stands at (5, 5), 1905 x 1025, its client area 3 pixels in; under the 40-pixel
+// title bar, above the 40-pixel status bar, the content area.
+inline constexpr int kContentX = 8, kContentY = 48, kContentW = 1899, kContentH = 939;
+// The home panel: the menu on the left, the card area beside it, under the 45-pixel toolbar.
+inline constexpr int kCardsX = kContentX + 305, kCardsY = kContentY + 50;
+inline constexpr int kCardsW = kContentW - 305, kCardsH = kContentH - 50;
+// The grids: rows of 25 pixels under a 50-pixel caption band.
+inline constexpr int kGridHeader = 50;
+inline constexpr int kRowPitch = 25;
+
+// The sign-in panel, in first-account mode and in sign-in mode.
+inline const std::vector<Span> loginColumns = tracks({-1, 300, -1}, kContentW, 10, false);
+inline const std::vector<Span> firstAccountRows =
+    tracks({-1, 40, 30, 30, 30, 30, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1}, kContentH, 10, true);
+inline const std::vector<Span> signInRows =
+    tracks({-1, 40, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1}, kContentH, 10, true);
+
+// The real tallyvane on a private X server in a fresh directory, with a person's hands: clicks,
+// keys and typing through xdotool, each followed by a pause for the program to catch up.
+class ProgramTest : public ::testing::Test {
+protected:
+    struct Pace {
+        std::chrono::milliseconds afterClick = 150ms;
+        std::chrono::milliseconds afterFill = 100ms;
+        int typeDelayMs = 20;
+    };
+    ProgramTest(std::string name, Pace pace) : name_(std::move(name)), pace_(pace) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts `program` (extra environment entries added to GTK's own input method: no
+    // input-method daemon runs on a test server) and waits until the sign-in card has painted.
+    void start(const std::string& program, const std::vector<std::string>& extraEnv = {});
+    // Closes the program with its title bar's close box and expects a normal end.
+    void stop();
+
+    void click(int x, int y);
+    void doubleClick(int x, int y);
+    void key(const std::string& keys);
+    // Clicks into a text field and replaces its text.
+    void fill(int x, int y, const std::string& text);
+    // A screenshot in shotsDir() under `fileName`; its path.
+    std::string shot(const std::string& fileName);
+
+    int loginX() const { return kContentX + loginColumns[1].middle(); }
+    // The first-account form, filled and sent; waits for the stored row.
+    void createAccount(const std::string& user = "Casey Jones",
+                       const std::string& password = "Sunny Day 42");
+
+    XServer x_;
+    std::string workDir_;
+    std::filesystem::path dbPath_;
+    std::unique_ptr<Process> app_;
+
+private:
+    std::string name_;
+    Pace pace_;
+};
 
 } // namespace tv::e2e

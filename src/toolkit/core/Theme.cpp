@@ -1,5 +1,6 @@
 #include "toolkit/core/Theme.h"
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 
 #include <array>
@@ -548,30 +549,10 @@ int incremented(int value) {
     return value == INT_MAX ? value : value + 1;
 }
 
-// Wide string-to-long conversion of the variant: leading white space, sign, digits; text that
-// is not a number reads 0 and values beyond int are clamped.
+// The variant as the C library's wide string-to-long conversion reads it: text that is not a
+// number reads 0 and values beyond int are clamped.
 int readVariant(std::wstring_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        value = value * 10 + (text[i] - L'0');
-        if (value > static_cast<std::int64_t>(INT_MAX) + 1)
-            value = static_cast<std::int64_t>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return readLeadingInt(text);
 }
 
 // Pieces between the separators; like reading lines, a final empty piece is not a piece.

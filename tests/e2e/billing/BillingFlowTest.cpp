@@ -30,46 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Rect;
 
-constexpr const char* kTitle = "Marrowick - Contract Billing Software";
 constexpr platform::Size kScreen{1920, 1080};
-
-// The main window stands at (5, 5), 1905 x 1025; its content area lies under the 40-pixel title
-// bar. On the home panel the cards fill what the 300-pixel menu and the 45-pixel toolbar leave.
-constexpr int kContentX = 8, kContentY = 48, kContentW = 1899, kContentH = 939;
-constexpr int kCardsX = kContentX + 305, kCardsY = kContentY + 50;
-constexpr int kCardsW = kContentW - 305, kCardsH = kContentH - 50;
-constexpr int kGridHeader = 50; // the grids' caption band
-constexpr int kRowPitch = 25;
-
-struct Span {
-    int start = 0;
-    int size = 0;
-    int middle() const { return start + size / 2; }
-    int end() const { return start + size; }
-};
-
-// The tracks of a grid-layout panel: fixed sizes, fill tracks sharing what is left (fill rows
-// never below 30), a margin around and 5 pixels between tracks.
-std::vector<Span> tracks(const std::vector<int>& specs, int total, int margin, bool rows) {
-    const int n = static_cast<int>(specs.size());
-    int fills = 0, fixed = 0;
-    for (int s : specs)
-        s < 0 ? ++fills : fixed += s;
-    int fill = 0;
-    if (fills > 0) {
-        fill = (total - 2 * margin - fixed - 5 * (n - 1)) / fills;
-        if (rows && fill < 30)
-            fill = 30;
-    }
-    std::vector<Span> out;
-    int at = margin;
-    for (int s : specs) {
-        const int size = s < 0 ? fill : s;
-        out.push_back({at, size});
-        at += size + 5;
-    }
-    return out;
-}
 
 std::vector<int> repeated(std::vector<int> head, int count, int value) {
     head.insert(head.end(), static_cast<std::size_t>(count), value);
@@ -92,10 +53,6 @@ struct DialogLayout {
     int y(int row) const { return at.top + rows[row].middle(); }
 };
 
-// The sign-in card's first-account form.
-const std::vector<Span> loginColumns = tracks({-1, 300, -1}, kContentW, 10, false);
-const std::vector<Span> firstAccountRows =
-    tracks({-1, 40, 30, 30, 30, 30, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1}, kContentH, 10, true);
 // The work screens in the card area.
 const std::vector<Span> clientsColumns = tracks({100, 100, 100, -1}, kCardsW, 10, false);
 const std::vector<Span> clientsRows = tracks({35, -1, 30}, kCardsH, 10, true);
@@ -109,42 +66,16 @@ const std::vector<Span> invoicesRows = tracks(repeated({35}, 13, 30), kCardsH, 2
 const std::vector<Span> paymentsColumns = tracks({100, 100, 100, -1}, kCardsW, 10, false);
 const std::vector<Span> paymentsRows = tracks({35, -1, 30}, kCardsH, 10, true);
 
-struct Db {
-    sqlite3* handle = nullptr;
-    explicit Db(const fs::path& path) {
-        sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~Db() { sqlite3_close(handle); }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
-    using Rows = std::vector<std::vector<std::string>>;
-    Rows rows(const std::string& sql) {
-        Rows out;
-        sqlite3_exec(
-            handle, sql.c_str(),
-            [](void* o, int n, char** values, char**) {
-                std::vector<std::string> row;
-                for (int i = 0; i < n; ++i)
-                    row.push_back(values[i] ? values[i] : "");
-                static_cast<Rows*>(o)->push_back(row);
-                return 0;
-            },
-            &out, nullptr);
-        return out;
-    }
-};
-
 int currentYear() {
     const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
     return static_cast<int>(std::chrono::year_month_day{today}.year());
 }
 
-class BillingFlow : public ::testing::Test {
+class BillingFlow : public ProgramTest {
 protected:
+    BillingFlow() : ProgramTest("billing", Pace{200ms, 150ms, 30}) {}
     void SetUp() override {
-        ASSERT_TRUE(x_.ok()) << x_.error();
-        workDir_ = makeTempDir("tv-e2e-billing");
-        dbPath_ = fs::path(workDir_) / "Tallyvane.db";
+        ProgramTest::SetUp();
         // Printing offers only "Print to File": no test reaches a real printer.
         configDir_ = makeTempDir("tv-e2e-billing-config");
         fs::create_directories(configDir_ + "/gtk-3.0");
@@ -152,61 +83,17 @@ protected:
             << "[Settings]\ngtk-print-backends=file\n";
     }
     void TearDown() override {
-        if (app_ && app_->running())
-            app_->kill();
+        ProgramTest::TearDown();
         std::error_code ec;
-        fs::remove_all(workDir_, ec);
         fs::remove_all(configDir_, ec);
     }
 
     void start() {
-        app_ = std::make_unique<Process>(
-            std::vector<std::string>{TV_PROGRAM_TALLYVANE}, workDir_, x_.display(),
-            std::vector<std::string>{"XDG_CONFIG_HOME=" + configDir_,
-                                     "CUPS_SERVER=/nonexistent/cups.sock",
-                                     "GTK_IM_MODULE=gtk-im-context-simple"});
-        ASSERT_TRUE(app_->started());
-        ASSERT_TRUE(waitForWindow(x_.display(), kTitle).has_value()) << app_->output();
-        ASSERT_TRUE(eventually([&] {
-            auto p = screenPixel(x_.display(), loginX(), kContentY + firstAccountRows[1].start + 2);
-            auto bg = screenPixel(x_.display(), kContentX + 5, kContentY + 5);
-            return p && bg && *p != *bg;
-        })) << app_->output();
-    }
-    void stop() {
-        ASSERT_TRUE(app_);
-        click(kContentX + kContentW - 5 - 12, kContentY - 40 + 20);
-        EXPECT_EQ(app_->wait(20s), std::optional<int>(0)) << app_->output();
-        app_.reset();
-    }
-
-    void click(int x, int y) {
-        ASSERT_TRUE(xdotool(x_.display(),
-                            {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
-        sleepFor(200ms);
-    }
-    void doubleClick(int x, int y) {
-        ASSERT_TRUE(xdotool(x_.display(), {"mousemove", std::to_string(x), std::to_string(y),
-                                           "click", "--repeat", "2", "--delay", "80", "1"}));
-        sleepFor(200ms);
-    }
-    void key(const std::string& keys) {
-        ASSERT_TRUE(xdotool(x_.display(), {"key", keys}));
-        sleepFor(150ms);
-    }
-    // Clicks into a text field and replaces its text.
-    void fill(int x, int y, const std::string& text) {
-        click(x, y);
-        ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "BackSpace"}));
-        if (!text.empty()) {
-            ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "30", text}));
-        }
-        sleepFor(150ms);
+        ProgramTest::start(TV_PROGRAM_TALLYVANE,
+                           {"XDG_CONFIG_HOME=" + configDir_, "CUPS_SERVER=/nonexistent/cups.sock"});
     }
     std::string shot(const std::string& name) {
-        const std::string path = shotsDir() + "/billing-flow-" + name + ".png";
-        EXPECT_TRUE(screenshot(x_.display(), path));
-        return path;
+        return ProgramTest::shot("billing-flow-" + name + ".png");
     }
     void waitOpen(const std::string& title) {
         ASSERT_TRUE(waitForWindow(x_.display(), "^" + title + "$", 15s).has_value())
@@ -224,25 +111,13 @@ protected:
     }
     template <class F> void waitForDb(F condition, const std::string& what) {
         ASSERT_TRUE(eventually([&] {
-            Db db(dbPath_);
+            Db db(dbPath_, true);
             return condition(db);
         })) << what
             << "\n"
             << app_->output();
     }
 
-    int loginX() const { return kContentX + loginColumns[1].middle(); }
-    void createAccount() {
-        auto y = [&](int row) { return kContentY + firstAccountRows[row].start + 12; };
-        fill(loginX(), y(3), "Casey Jones");
-        fill(loginX(), y(5), "Sunny Day 42");
-        fill(loginX(), y(7), "Sunny Day 42");
-        fill(loginX(), y(9), "casey@example.com");
-        click(loginX(), kContentY + firstAccountRows[11].middle());
-        waitForDb([](Db& db) { return !db.rows("SELECT id FROM users").empty(); },
-                  "the account was not stored");
-        sleepFor(500ms);
-    }
     // The home panel's menu: 48-pixel entries from 10 pixels down. 0 Clients, 1 Timesheet,
     // 2 Invoices, 3 Payments.
     void chooseScreen(int entry) {
@@ -303,11 +178,7 @@ protected:
         waitClosed("Timesheet Entry");
     }
 
-    XServer x_;
-    std::string workDir_;
     std::string configDir_;
-    fs::path dbPath_;
-    std::unique_ptr<Process> app_;
 };
 
 TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
@@ -362,10 +233,11 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
     waitClosed("Create Invoice");
     waitForDb([](Db& db) { return !db.rows("SELECT id FROM invoices").empty(); },
               "the invoice was not stored");
-    const std::string clientId = Db(dbPath_).rows("SELECT id FROM clients")[0][0];
-    const std::string invoiceId = Db(dbPath_).rows("SELECT id FROM invoices")[0][0];
-    EXPECT_EQ(Db(dbPath_).rows("SELECT clientid, startdate, enddate, paytype, hourlyrate, "
-                               "overtimerate, paid FROM invoices"),
+    const std::string clientId = Db(dbPath_, true).rows("SELECT id FROM clients")[0][0];
+    const std::string invoiceId = Db(dbPath_, true).rows("SELECT id FROM invoices")[0][0];
+    EXPECT_EQ(Db(dbPath_, true)
+                  .rows("SELECT clientid, startdate, enddate, paytype, hourlyrate, "
+                        "overtimerate, paid FROM invoices"),
               (Db::Rows{{clientId, "2024-03-01", "2024-03-31", "Hourly", "12.5", "18.8", "N"}}));
     shot("05-timesheet-march");
 
@@ -383,8 +255,9 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
               "ten days were not stored");
     sleepFor(400ms);
     shot("07-timesheet-hours");
-    EXPECT_EQ(Db(dbPath_).rows("SELECT workdate, regularhours, overtimehours, clientid, invoiceid "
-                               "FROM timesheet ORDER BY workdate"),
+    EXPECT_EQ(Db(dbPath_, true)
+                  .rows("SELECT workdate, regularhours, overtimehours, clientid, invoiceid "
+                        "FROM timesheet ORDER BY workdate"),
               (Db::Rows{{"2024-03-01", "8.0", "", clientId, invoiceId},
                         {"2024-03-04", "8.0", "", clientId, invoiceId},
                         {"2024-03-05", "8.0", "", clientId, invoiceId},
@@ -458,9 +331,10 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
                    db.rows("SELECT COUNT(*) FROM payments")[0][0] == "1";
         },
         "the invoice was not paid");
-    EXPECT_EQ(Db(dbPath_).rows("SELECT paymentdate, amount, invoiceno, clientid FROM payments"),
-              (Db::Rows{{"2024-04-01", "1047.0", invoiceId, clientId}}));
-    EXPECT_EQ(Db(dbPath_).rows("SELECT paiddate FROM invoices"), (Db::Rows{{"2024-04-01"}}));
+    EXPECT_EQ(
+        Db(dbPath_, true).rows("SELECT paymentdate, amount, invoiceno, clientid FROM payments"),
+        (Db::Rows{{"2024-04-01", "1047.0", invoiceId, clientId}}));
+    EXPECT_EQ(Db(dbPath_, true).rows("SELECT paiddate FROM invoices"), (Db::Rows{{"2024-04-01"}}));
     sleepFor(400ms);
     shot("13-invoice-paid");
 
@@ -487,7 +361,7 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
 
     // ---- Exactly the rows the steps made.
     {
-        Db db(dbPath_);
+        Db db(dbPath_, true);
         EXPECT_EQ(db.rows("SELECT username, email FROM users"),
                   (Db::Rows{{"Casey Jones", "casey@example.com"}}));
         EXPECT_EQ(db.rows("SELECT name, telephone, realclientname FROM clients"),

@@ -25,50 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTitle = "Marrowick - Contract Billing Software";
-
-// Where things are on a 1920 x 1080 screen: the window at (5, 5), 1905 x 1025, its content area
-// under the 40-pixel title bar; the home panel's card area right of the 300-pixel menu and
-// under the 45-pixel toolbar.
-constexpr int kContentX = 8, kContentY = 48, kContentW = 1899, kContentH = 939;
-constexpr int kCardsX = kContentX + 305, kCardsY = kContentY + 50;
-constexpr int kCardsW = kContentW - 305, kCardsH = kContentH - 50;
-constexpr int kGridHeader = 50; // the grids' caption band
-constexpr int kRowPitch = 25;
-
-struct Span {
-    int start = 0;
-    int size = 0;
-    int middle() const { return start + size / 2; }
-};
-
-// The tracks of a grid-layout panel: fixed sizes, fill tracks sharing what is left (fill rows
-// never below 30), a margin around and 5 pixels between tracks.
-std::vector<Span> tracks(const std::vector<int>& specs, int total, int margin, bool rows) {
-    const int n = static_cast<int>(specs.size());
-    int fills = 0, fixed = 0;
-    for (int s : specs)
-        s < 0 ? ++fills : fixed += s;
-    int fill = 0;
-    if (fills > 0) {
-        fill = (total - 2 * margin - fixed - 5 * (n - 1)) / fills;
-        if (rows && fill < 30)
-            fill = 30;
-    }
-    std::vector<Span> out;
-    int at = margin;
-    for (int s : specs) {
-        const int size = s < 0 ? fill : s;
-        out.push_back({at, size});
-        at += size + 5;
-    }
-    return out;
-}
-
-// The first-account form of the sign-in card.
-const std::vector<Span> loginColumns = tracks({-1, 300, -1}, kContentW, 10, false);
-const std::vector<Span> firstAccountRows =
-    tracks({-1, 40, 30, 30, 30, 30, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1}, kContentH, 10, true);
 // The invoices screen on the home panel (margin 20).
 const std::vector<Span> invoicesColumns = tracks({-1, 10, 100, 100}, kCardsW, 20, false);
 const std::vector<Span> invoicesRows =
@@ -80,58 +36,6 @@ const std::vector<Span> paymentsRows = tracks({35, -1, 30}, kCardsH, 10, true);
 constexpr int kPayX = (1920 - 400) / 2, kPayY = (1080 - 50 - 250) / 2;
 const std::vector<Span> payColumns = tracks({-1, 80, 80}, 400, 20, false);
 const std::vector<Span> payRows = tracks({25, 25, 25, 25, 5, 35}, 250, 20, true);
-
-struct Picture {
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface{
-        nullptr, cairo_surface_destroy};
-    unsigned at(int x, int y) const {
-        const auto* data = cairo_image_surface_get_data(surface.get());
-        const int stride = cairo_image_surface_get_stride(surface.get());
-        return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
-    }
-};
-
-std::optional<Picture> loadPng(const std::string& path) {
-    Picture p;
-    p.surface.reset(cairo_image_surface_create_from_png(path.c_str()));
-    if (cairo_surface_status(p.surface.get()) != CAIRO_STATUS_SUCCESS)
-        return std::nullopt;
-    cairo_surface_flush(p.surface.get());
-    return p;
-}
-
-// The pixels of a screen rectangle, row by row.
-std::vector<unsigned> pixels(const Picture& picture, int x, int y, int w, int h) {
-    std::vector<unsigned> out;
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i)
-            out.push_back(picture.at(i, j));
-    return out;
-}
-
-struct Db {
-    sqlite3* handle = nullptr;
-    explicit Db(const fs::path& path) {
-        sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~Db() { sqlite3_close(handle); }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
-    std::vector<std::vector<std::string>> rows(const std::string& sql) {
-        std::vector<std::vector<std::string>> out;
-        sqlite3_exec(
-            handle, sql.c_str(),
-            [](void* o, int n, char** values, char**) {
-                std::vector<std::string> row;
-                for (int i = 0; i < n; ++i)
-                    row.push_back(values[i] ? values[i] : "");
-                static_cast<std::vector<std::vector<std::string>>*>(o)->push_back(row);
-                return 0;
-            },
-            &out, nullptr);
-        return out;
-    }
-};
 
 std::string dateText(std::chrono::sys_days day) {
     const std::chrono::year_month_day ymd{day};
@@ -148,77 +52,10 @@ std::chrono::sys_days parseDate(const std::string& text) {
                     day{static_cast<unsigned>(std::stoi(text.substr(8, 2)))}};
 }
 
-class Invoices : public ::testing::Test {
+class Invoices : public ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(x_.ok()) << x_.error();
-        workDir_ = makeTempDir("tv-e2e-invoices");
-        dbPath_ = fs::path(workDir_) / "Tallyvane.db";
-    }
-    void TearDown() override {
-        if (app_ && app_->running())
-            app_->kill();
-        std::error_code ec;
-        fs::remove_all(workDir_, ec);
-    }
-
-    void start() {
-        app_ = std::make_unique<Process>(
-            std::vector<std::string>{TV_PROGRAM_TALLYVANE}, workDir_, x_.display(),
-            std::vector<std::string>{"GTK_IM_MODULE=gtk-im-context-simple"});
-        ASSERT_TRUE(app_->started());
-        ASSERT_TRUE(waitForWindow(x_.display(), kTitle).has_value()) << app_->output();
-        ASSERT_TRUE(eventually([&] {
-            auto p = screenPixel(x_.display(), loginX(), kContentY + firstAccountRows[1].start + 2);
-            auto bg = screenPixel(x_.display(), kContentX + 5, kContentY + 5);
-            return p && bg && *p != *bg;
-        })) << app_->output();
-    }
-    void stop() {
-        ASSERT_TRUE(app_);
-        click(kContentX + kContentW - 5 - 12, kContentY - 40 + 20);
-        EXPECT_EQ(app_->wait(20s), std::optional<int>(0)) << app_->output();
-        app_.reset();
-    }
-    void click(int x, int y) {
-        ASSERT_TRUE(xdotool(x_.display(),
-                            {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
-        sleepFor(150ms);
-    }
-    void doubleClick(int x, int y) {
-        ASSERT_TRUE(xdotool(x_.display(), {"mousemove", std::to_string(x), std::to_string(y),
-                                           "click", "--repeat", "2", "--delay", "80", "1"}));
-        sleepFor(150ms);
-    }
-    void key(const std::string& keys) {
-        ASSERT_TRUE(xdotool(x_.display(), {"key", keys}));
-        sleepFor(150ms);
-    }
-    void fill(int x, int y, const std::string& text) {
-        click(x, y);
-        ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "BackSpace"}));
-        if (!text.empty()) {
-            ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "20", text}));
-        }
-        sleepFor(100ms);
-    }
-    std::string shot(const std::string& name) {
-        const std::string path = shotsDir() + "/" + name;
-        EXPECT_TRUE(screenshot(x_.display(), path));
-        return path;
-    }
-    int loginX() const { return kContentX + loginColumns[1].middle(); }
-    void createAccount() {
-        auto y = [&](int row) { return kContentY + firstAccountRows[row].start + 12; };
-        fill(loginX(), y(3), "Casey Jones");
-        fill(loginX(), y(5), "Sunny Day 42");
-        fill(loginX(), y(7), "Sunny Day 42");
-        fill(loginX(), y(9), "casey@example.com");
-        click(loginX(), kContentY + firstAccountRows[11].middle());
-        ASSERT_TRUE(eventually([&] { return !Db(dbPath_).rows("SELECT id FROM users").empty(); }))
-            << app_->output();
-        sleepFor(500ms);
-    }
+    Invoices() : ProgramTest("invoices", Pace{}) {}
+    void start() { ProgramTest::start(TV_PROGRAM_TALLYVANE); }
     // The home panel's menu entries: 48-pixel rows from 10 pixels down.
     void chooseScreen(int entry) {
         click(kContentX + 150, kContentY + 50 + 10 + 48 * entry + 21);
@@ -230,11 +67,6 @@ protected:
     static int gridRowY(int gridTop, int row) {
         return gridTop + kGridHeader + kRowPitch * row + 12;
     }
-
-    XServer x_;
-    std::string workDir_;
-    fs::path dbPath_;
-    std::unique_ptr<Process> app_;
 };
 
 TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {

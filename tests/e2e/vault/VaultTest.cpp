@@ -21,58 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTitle = "Marrowick - Contract Billing Software";
-
-// Where things are on a 1920 x 1080 screen: the window's content area under the title bar.
-constexpr int kContentX = 8, kContentY = 48, kContentW = 1899, kContentH = 939;
-
-struct Span {
-    int start = 0;
-    int size = 0;
-    int middle() const { return start + size / 2; }
-};
-
-// The tracks of a grid-layout panel as it lays them out: fixed sizes, fill tracks sharing what
-// is left (fill rows never below 30), a margin around and 5 pixels between tracks.
-std::vector<Span> tracks(const std::vector<int>& specs, int total, int margin, bool rows) {
-    const int n = static_cast<int>(specs.size());
-    int fills = 0, fixed = 0;
-    for (int s : specs)
-        s < 0 ? ++fills : fixed += s;
-    int fill = 0;
-    if (fills > 0) {
-        fill = (total - 2 * margin - fixed - 5 * (n - 1)) / fills;
-        if (rows && fill < 30)
-            fill = 30;
-    }
-    std::vector<Span> out;
-    int at = margin;
-    for (int s : specs) {
-        const int size = s < 0 ? fill : s;
-        out.push_back({at, size});
-        at += size + 5;
-    }
-    return out;
-}
-
-// The sign-in panel.
-const std::vector<Span> loginColumns = tracks({-1, 300, -1}, kContentW, 10, false);
-const std::vector<Span> firstAccountRows =
-    tracks({-1, 40, 30, 30, 30, 30, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1}, kContentH, 10, true);
-const std::vector<Span> signInRows =
-    tracks({-1, 40, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1}, kContentH, 10, true);
-
 // The home panel: the 45-pixel toolbar ("Logout", then "Change Password"), the menu on the left
 // (48-pixel entries from 10 pixels down; Passwords is the fifth), the card area beside it.
 constexpr int kToolbarY = kContentY + 22;
 constexpr int kLogoutX = kContentX + 30, kChangePasswordX = kContentX + 200;
 constexpr int kPasswordsEntryY = kContentY + 50 + 10 + 48 * 4 + 21;
-constexpr int kCardsX = kContentX + 305, kCardsY = kContentY + 50;
-constexpr int kCardsW = kContentW - 305, kCardsH = kContentH - 50;
-// The vault screen inside the card area; its grid's rows start under a 50-pixel header.
+// The vault screen inside the card area.
 const std::vector<Span> vaultColumns = tracks({100, 100, 100, -1, 120}, kCardsW, 10, false);
 const std::vector<Span> vaultRows = tracks({35, -1, 30}, kCardsH, 10, true);
-constexpr int kGridHeader = 50, kRowPitch = 25;
 
 // Dialogs are centred above a 50-pixel band at the bottom of the screen.
 constexpr int dialogX(int width) {
@@ -88,139 +44,21 @@ const std::vector<Span> entryRows = tracks({25, 25, 25, 25, 25, 5, 35}, 300, 20,
 const std::vector<Span> changeColumns = tracks({-1, 80, 80}, 400, 20, false);
 const std::vector<Span> changeRows = tracks({25, 25, 25, 25, 25, 25, 25, 5, 35}, 380, 20, true);
 
-struct Picture {
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface{
-        nullptr, cairo_surface_destroy};
-    unsigned at(int x, int y) const {
-        const auto* data = cairo_image_surface_get_data(surface.get());
-        const int stride = cairo_image_surface_get_stride(surface.get());
-        return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
-    }
-};
-
-std::optional<Picture> loadPng(const std::string& path) {
-    Picture p;
-    p.surface.reset(cairo_image_surface_create_from_png(path.c_str()));
-    if (cairo_surface_status(p.surface.get()) != CAIRO_STATUS_SUCCESS)
-        return std::nullopt;
-    cairo_surface_flush(p.surface.get());
-    return p;
-}
-
-// How many pixels of a screen rectangle differ from its most common colour: text shows up here.
-int inkIn(const Picture& picture, int x, int y, int w, int h) {
-    std::map<unsigned, int> counts;
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i)
-            ++counts[picture.at(i, j)];
-    int most = 0;
-    for (const auto& [colour, n] : counts)
-        most = std::max(most, n);
-    return w * h - most;
-}
-
-struct Db {
-    sqlite3* handle = nullptr;
-    explicit Db(const fs::path& path) {
-        sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~Db() { sqlite3_close(handle); }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
-    std::vector<std::vector<std::string>> rows(const std::string& sql) {
-        std::vector<std::vector<std::string>> out;
-        sqlite3_exec(
-            handle, sql.c_str(),
-            [](void* o, int n, char** values, char**) {
-                std::vector<std::string> row;
-                for (int i = 0; i < n; ++i)
-                    row.push_back(values[i] ? values[i] : "");
-                static_cast<std::vector<std::vector<std::string>>*>(o)->push_back(row);
-                return 0;
-            },
-            &out, nullptr);
-        return out;
-    }
-};
-
-class Vault : public ::testing::Test {
+class Vault : public ProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(x_.ok()) << x_.error();
-        workDir_ = makeTempDir("tv-e2e-vault");
-        dbPath_ = fs::path(workDir_) / "Tallyvane.db";
-    }
-    void TearDown() override {
-        if (app_ && app_->running())
-            app_->kill();
-        std::error_code ec;
-        fs::remove_all(workDir_, ec);
-    }
-
-    void start() {
-        app_ = std::make_unique<Process>(
-            std::vector<std::string>{TV_PROGRAM_TALLYVANE}, workDir_, x_.display(),
-            // GTK's own input method: no input-method daemon runs on a test server.
-            std::vector<std::string>{"GTK_IM_MODULE=gtk-im-context-simple"});
-        ASSERT_TRUE(app_->started());
-        ASSERT_TRUE(waitForWindow(x_.display(), kTitle).has_value()) << app_->output();
-        // Painted once the sign-in card's title band shows.
-        ASSERT_TRUE(eventually([&] {
-            auto p = screenPixel(x_.display(), loginX(), kContentY + firstAccountRows[1].start + 2);
-            auto bg = screenPixel(x_.display(), kContentX + 5, kContentY + 5);
-            return p && bg && *p != *bg;
-        })) << app_->output();
-    }
-    // Closes the program with its title bar's close box and expects a normal end.
-    void stop() {
-        ASSERT_TRUE(app_);
-        click(kContentX + kContentW - 5 - 12, kContentY - 40 + 20);
-        EXPECT_EQ(app_->wait(20s), std::optional<int>(0)) << app_->output();
-        app_.reset();
-    }
-    void click(int x, int y) {
-        ASSERT_TRUE(xdotool(x_.display(),
-                            {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
-        sleepFor(150ms);
-    }
+    Vault() : ProgramTest("vault", Pace{}) {}
+    void start() { ProgramTest::start(TV_PROGRAM_TALLYVANE); }
     void keys(const std::vector<std::string>& names) {
         std::vector<std::string> args{"key", "--delay", "60"};
         args.insert(args.end(), names.begin(), names.end());
         ASSERT_TRUE(xdotool(x_.display(), args));
         sleepFor(150ms);
     }
-    // Clicks into a text field and replaces its text.
-    void fill(int x, int y, const std::string& text) {
-        click(x, y);
-        ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "BackSpace"}));
-        if (!text.empty()) {
-            ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "20", text}));
-        }
-        sleepFor(100ms);
-    }
-    std::string shot(const std::string& name) {
-        const std::string path = shotsDir() + "/" + name;
-        EXPECT_TRUE(screenshot(x_.display(), path));
-        return path;
-    }
     std::string clipboard(bool targets = false) {
         std::vector<std::string> argv{TV_PROGRAM_TV_CLIPBOARD_READER};
         if (targets)
             argv.push_back("--targets");
         return runCommand(argv, x_.display()).output;
-    }
-    int loginX() const { return kContentX + loginColumns[1].middle(); }
-
-    void createAccount(const std::string& user, const std::string& password) {
-        auto y = [](int row) { return kContentY + firstAccountRows[row].start + 12; };
-        fill(loginX(), y(3), user);
-        fill(loginX(), y(5), password);
-        fill(loginX(), y(7), password);
-        fill(loginX(), y(9), "casey@example.com");
-        click(loginX(), kContentY + firstAccountRows[11].middle());
-        ASSERT_TRUE(eventually([&] { return !Db(dbPath_).rows("SELECT id FROM users").empty(); }))
-            << app_->output();
-        sleepFor(500ms);
     }
     void signIn(const std::string& user, const std::string& password) {
         auto y = [](int row) { return kContentY + signInRows[row].start + 12; };
@@ -254,11 +92,6 @@ protected:
         sleepFor(300ms);
         return text;
     }
-
-    XServer x_;
-    std::string workDir_;
-    fs::path dbPath_;
-    std::unique_ptr<Process> app_;
 };
 
 TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {

@@ -1,0 +1,16 @@
+#pragma once
+// The SQLite objects the data store holds, each owned through base/Owned.h and freed by SQLite's
+// own function on every way out. Internal to src/data: nothing outside it sees SQLite.
+
+#include "base/Owned.h"
+
+#include <sqlite3.h>
+
+namespace tv::sqlite {
+
+using Connection = Owned<sqlite3, sqlite3_close>;
+using Text = Owned<char, sqlite3_free>; // text SQLite allocated (sqlite3_mprintf, errmsg out)
+using Statement = Owned<sqlite3_stmt, sqlite3_finalize>;
+using Value = Owned<sqlite3_value, sqlite3_value_free>;
+
+} // namespace tv::sqlite

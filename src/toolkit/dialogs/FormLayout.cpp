@@ -1,0 +1,39 @@
+#include "toolkit/dialogs/FormLayout.h"
+
+#include "toolkit/controls/Button.h"
+#include "toolkit/views/GridPanel.h"
+
+namespace tv {
+
+void addFormRows(GridPanel& panel, std::initializer_list<FormRow> rows, int firstRow) {
+    int row = firstRow;
+    for (const FormRow& r : rows) {
+        if (r.caption)
+            panel.add(r.caption, 0, row);
+        panel.add(r.field, 1, row, r.span, 1);
+        ++row;
+    }
+}
+
+void addStacked(GridPanel& panel, std::initializer_list<Component*> components, int firstRow,
+                int span) {
+    int row = firstRow;
+    for (Component* component : components)
+        panel.add(component, 0, row++, span, 1);
+}
+
+void wireOkCancel(Button& ok, Button& cancel, ActionListener* listener, bool coloured) {
+    if (coloured) {
+        ok.colorStyle = 2;
+        cancel.colorStyle = 4;
+    }
+    ok.actionListener = listener;
+    cancel.actionListener = listener;
+}
+
+void addOkCancel(GridPanel& panel, Button& ok, Button& cancel, int column, int row) {
+    panel.add(&ok, column, row);
+    panel.add(&cancel, column + 1, row);
+}
+
+} // namespace tv
