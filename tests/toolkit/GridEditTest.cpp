@@ -3,14 +3,15 @@
 
 #include "GridTestSupport.h"
 
+#include "base/Dates.h"
 #include "platform/ComboBoxClass.h"
 #include "platform/Keys.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Calendar.h"
-#include "base/Dates.h"
 #include "toolkit/controls/TextField.h"
 
 #include <chrono>
+#include <memory>
 
 namespace tv::test {
 namespace {
@@ -354,6 +355,59 @@ TEST_F(GridEditTest, EditingNeedsAnEditableVisibleCellInView) {
     grid.column(0).visible = false;
     driver.pump();
     EXPECT_FALSE(grid.beginEdit(0, 0));
+}
+
+TEST_F(GridEditTest, EveryGridWatchesItsOwnEditorsForAsLongAsItLives) {
+    openTable(3);
+    auto other = std::make_unique<Grid>();
+    other->addColumn(L"name", L"Name", true, 1);
+    other->column(0).editable = true;
+    ASSERT_TRUE(other->create(&host, Bounds::fromSize(10, 300, 402, heightForRows(3) + 2)));
+    for (int i = 0; i < 2; ++i)
+        other->setCell(other->addRow(), 0, L"Other " + std::to_wstring(i));
+    driver.pump();
+    auto editOther = [&](int k) {
+        const GridColumn& c = other->columns()[0];
+        driver.doubleClick(other->hwnd, Point{(c.left + c.right) / 2,
+                                              other->headerHeight() + Grid::rowPitch * k + 12});
+    };
+
+    // Keys in one grid's editor end that grid's edit only.
+    doubleClickCell(0, 0);
+    driver.type(L"Mine");
+    editOther(1); // leaving the first editor keeps its text
+    EXPECT_EQ(grid.getCell(0, 0), L"Mine");
+    ASSERT_EQ(other->editors().active(), &other->editors().textEditor);
+    driver.type(L"Theirs");
+    driver.press(VK_RETURN);
+    EXPECT_EQ(other->getCell(1, 0), L"Theirs");
+    EXPECT_EQ(other->editors().active(), nullptr);
+    EXPECT_EQ(grid.getCell(0, 0), L"Mine");
+
+    // A grid that goes while its editor is open takes its watch with it.
+    editOther(0);
+    driver.type(L"Lost");
+    other.reset();
+    driver.pump();
+    doubleClickCell(1, 0);
+    driver.type(L"Still");
+    driver.press(VK_RETURN);
+    EXPECT_EQ(grid.getCell(1, 0), L"Still");
+
+    // Windows made again are watched again.
+    grid.destroyWindow();
+    ASSERT_TRUE(grid.create(&host, Bounds::fromSize(10, 10, 602, heightForRows(6) + 2)));
+    driver.pump();
+    doubleClickCell(2, 0);
+    ASSERT_EQ(grid.editors().active(), &grid.editors().textEditor);
+    driver.type(L"Again");
+    driver.press(VK_ESCAPE);
+    EXPECT_EQ(grid.getCell(2, 0), L"Client 2");
+    doubleClickCell(2, 0);
+    driver.type(L"Again");
+    driver.press(VK_RETURN);
+    EXPECT_EQ(grid.getCell(2, 0), L"Again");
+    EXPECT_EQ(grid.editors().active(), nullptr);
 }
 
 TEST_F(GridEditTest, BeginningAnotherEditKeepsTheFirst) {

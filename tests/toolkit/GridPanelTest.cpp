@@ -2,8 +2,8 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/controls/Button.h"
 #include "toolkit/containers/CardPanel.h"
+#include "toolkit/controls/Button.h"
 #include "toolkit/views/GridPanel.h"
 
 namespace tv::test {
@@ -150,6 +150,27 @@ TEST_F(PanelTest, WhenEverythingFitsThereIsNoScrollbarAndTheWheelGoesToTheParent
     EXPECT_EQ(outer.wheel, std::vector<int>{-1});
     EXPECT_TRUE(panel.scrollbar.bounds.isEmpty());
     EXPECT_EQ(driver.pixel(panel.hwnd, {295, 100}), panelBackground);
+}
+
+TEST_F(PanelTest, ABarNoLongerDrawnTakesNoPresses) {
+    GridPanel panel;
+    Probe child;
+    panel.add(&child, 0, 0);
+    panel.setColumns({-1});
+    panel.setRows({275});
+    place(panel, 300, 200);
+    driver.pump();
+    ASSERT_FALSE(panel.scrollbar.bounds.isEmpty());
+    const Rect bar = panel.scrollbar.bounds;
+    // Tall enough for everything: the bar goes, and where it was is panel.
+    panel.setBounds(0, 0, 300, 600, true);
+    driver.pump();
+    EXPECT_TRUE(panel.scrollbar.bounds.isEmpty());
+    EXPECT_TRUE(panel.scrollbar.thumbRect.isEmpty());
+    driver.click(panel.hwnd, {(bar.left + bar.right) / 2, bar.bottom - 20});
+    EXPECT_EQ(panel.scroll.first, 0);
+    EXPECT_TRUE(panel.scrollbar.pressedPart.empty());
+    EXPECT_EQ(getCapture(), Hwnd{});
 }
 
 TEST_F(PanelTest, DraggingThePanelScrollbarScrollsTheContent) {

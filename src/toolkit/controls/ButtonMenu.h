@@ -11,7 +11,7 @@
 
 #include "platform/Geometry.h"
 #include "toolkit/core/Component.h"
-#include "toolkit/core/ScrollView.h"
+#include "toolkit/controls/ScrollView.h"
 
 #include <algorithm>
 #include <cstdint>

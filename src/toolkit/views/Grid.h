@@ -42,7 +42,7 @@
 #include "platform/Handle.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/core/Listeners.h"
-#include "toolkit/core/ScrollView.h"
+#include "toolkit/controls/ScrollView.h"
 #include "toolkit/views/GridEditors.h"
 #include "toolkit/views/GridModel.h"
 #include "toolkit/views/GridPaging.h"

@@ -11,7 +11,7 @@
 // every child, setColumns(), setRows(), onSize().
 
 #include "toolkit/core/PanelBase.h"
-#include "toolkit/core/ScrollView.h"
+#include "toolkit/controls/ScrollView.h"
 
 #include <initializer_list>
 #include <vector>

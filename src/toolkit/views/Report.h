@@ -14,7 +14,7 @@
 
 #include "platform/Geometry.h"
 #include "toolkit/core/Component.h"
-#include "toolkit/core/ScrollView.h"
+#include "toolkit/controls/ScrollView.h"
 
 #include <cstdint>
 #include <string>

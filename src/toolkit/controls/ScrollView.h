@@ -1,5 +1,5 @@
 #pragma once
-// ScrollView: what every view that scrolls by whole units shares - the drawn scrollbar, the
+// ScrollView: what every component that scrolls by whole units shares - the drawn scrollbar, the
 // scroll position, and the wheel, arrow, page, Home and End keys that move it. The grid, the
 // report and the button menu derive from ScrollView<Component>; the grid panel, which scrolls
 // only with the wheel and its bar, from ScrollView<PanelBase>.
@@ -49,7 +49,7 @@ protected:
 
     // The units of the content.
     virtual std::int64_t scrollTotal() const = 0;
-    // Shows the content from `first` on (a new position: the moves above check that).
+    // Shows the content from `first` on (a unit of the content, or 0).
     virtual void scrollTo(std::int64_t first) = 0;
     // Units a page key moves by: those in view unless a view says otherwise.
     virtual int pageStep() const;
@@ -70,7 +70,7 @@ protected:
                                  bool& registerClass, const wchar_t* name);
 
 private:
-    void move(std::optional<std::int64_t> target);
+    void scrollByKey(std::optional<std::int64_t> target);
 };
 
 } // namespace tv

@@ -1,4 +1,4 @@
-#include "toolkit/core/ScrollView.h"
+#include "toolkit/controls/ScrollView.h"
 
 #include "platform/Styles.h"
 #include "platform/Window.h"
@@ -27,34 +27,34 @@ template <class Base> bool ScrollView<Base>::onMouseWheel(Hwnd, int, int, int no
     return true;
 }
 
-template <class Base> void ScrollView<Base>::move(std::optional<std::int64_t> target) {
+template <class Base> void ScrollView<Base>::scrollByKey(std::optional<std::int64_t> target) {
     if (target && scrollsWithKeys())
         scrollTo(*target);
 }
 
 template <class Base> void ScrollView<Base>::onKeyUp(bool, bool) {
-    move(scroll.lineUp());
+    scrollByKey(scroll.lineUp());
 }
 
 template <class Base> void ScrollView<Base>::onKeyDown(bool, bool) {
-    move(scroll.lineDown(scrollTotal()));
+    scrollByKey(scroll.lineDown(scrollTotal()));
 }
 
 template <class Base> void ScrollView<Base>::onKeyPageUp(bool, bool) {
-    move(scroll.pageUp(pageStep()));
+    scrollByKey(scroll.pageUp(pageStep()));
 }
 
 template <class Base> void ScrollView<Base>::onKeyPageDown(bool, bool) {
-    move(scroll.pageDown(pageStep(), scrollTotal()));
+    scrollByKey(scroll.pageDown(pageStep(), scrollTotal()));
 }
 
 template <class Base> void ScrollView<Base>::onKeyHome(bool, bool) {
-    move(scroll.home());
+    scrollByKey(scroll.home());
 }
 
 template <class Base> void ScrollView<Base>::onKeyEnd(bool, bool) {
     if (scrollsWithKeys())
-        move(endPosition());
+        scrollByKey(endPosition());
 }
 
 template <class Base> void ScrollView<Base>::onScroll(int position) {
