@@ -10,6 +10,8 @@
 #include "toolkit/views/Grid.h"
 #include "toolkit/views/GridModel.h"
 
+#include <utility>
+
 namespace tv {
 
 using namespace platform;
@@ -127,27 +129,18 @@ void GridEditors::hide(const Closed& closed) {
 }
 
 std::optional<GridEditors::Request> GridEditors::takeRequest(int commandId) const {
-    std::optional<Request> request;
-    switch (commandId) {
-    case keepCommand:
-        request = Request::Keep;
-        break;
-    case dropCommand:
-        request = Request::Drop;
-        break;
-    case nextCellCommand:
-        request = Request::NextCell;
-        break;
-    case previousCellCommand:
-        request = Request::PreviousCell;
-        break;
-    default:
-        return std::nullopt;
+    static constexpr std::pair<int, Request> commands[] = {
+        {keepCommand, Request::Keep},
+        {dropCommand, Request::Drop},
+        {nextCellCommand, Request::NextCell},
+        {previousCellCommand, Request::PreviousCell},
+    };
+    for (const auto& [command, request] : commands) {
+        // Only for the edit that asked.
+        if (command == commandId)
+            return active_ && postedSerial_ == editSerial_ ? std::optional(request) : std::nullopt;
     }
-    // Only for the edit that asked.
-    if (!active_ || postedSerial_ != editSerial_)
-        return std::nullopt;
-    return request;
+    return std::nullopt;
 }
 
 void GridEditors::ListChoice::onSelectionChange(SelectionEvent&) {
