@@ -252,7 +252,7 @@ private:
         const std::int64_t index = grid.storedIndex(row);
         if (index < 0)
             return false;
-        const platform::Rect r = grid.rows.at(static_cast<std::size_t>(index)).hitRect;
+        const platform::Rect r = grid.rows().at(static_cast<std::size_t>(index)).hitRect;
         driver_.click(grid.hwnd, platform::Point{r.left + 20, (r.top + r.bottom) / 2});
         return grid.selectedRow == row;
     }

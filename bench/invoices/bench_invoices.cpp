@@ -123,8 +123,8 @@ template <class Screen> void pageSteps(benchmark::State& state) {
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
         pumpUntilIdle();
         Grid& grid = frame.screen.grid;
-        const std::int64_t total = grid.totalRows;
-        const std::int64_t page = grid.rowsPerPage;
+        const std::int64_t total = grid.totalRows();
+        const std::int64_t page = grid.rowsPerPage();
         const std::int64_t base = state.range(0) == 0   ? 0
                                   : state.range(0) == 1 ? total / 2
                                                         : total - 2 * page;
@@ -136,7 +136,7 @@ template <class Screen> void pageSteps(benchmark::State& state) {
             grid.onScroll(static_cast<int>(base + (step % 2) * page));
             pumpUntilIdle();
         }
-        if (total < 95000 || static_cast<std::int64_t>(grid.rows.size()) < page - 1)
+        if (total < 95000 || static_cast<std::int64_t>(grid.rows().size()) < page - 1)
             state.SkipWithError("the grid did not show a full page of a large list");
         state.counters["rows"] = static_cast<double>(total);
         state.counters["rowsPerPage"] = static_cast<double>(page);

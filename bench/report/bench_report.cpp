@@ -155,7 +155,7 @@ void PaintCalendarPage(benchmark::State& state) {
             Graphics g(dc);
             report.paint(g);
         }
-        if (report.lastRow != report.rowCount - 1)
+        if (report.scroll.last != report.rowCount - 1)
             state.SkipWithError("the page did not fit the window");
         benchmark::DoNotOptimize(client);
     }

@@ -236,7 +236,7 @@ void ClientsPageStep(benchmark::State& state) {
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
         pumpUntilIdle();
         Grid& grid = frame.screen.grid;
-        const std::int64_t page = grid.rowsPerPage;
+        const std::int64_t page = grid.rowsPerPage();
         const std::int64_t base = state.range(1) == 0   ? 0
                                   : state.range(1) == 1 ? clients / 2
                                                         : clients - 2 * page;
@@ -249,7 +249,7 @@ void ClientsPageStep(benchmark::State& state) {
             grid.onScroll(static_cast<int>(base + (step % 2) * page));
             pumpUntilIdle();
         }
-        if (grid.totalRows != clients || static_cast<std::int64_t>(grid.rows.size()) < page - 1)
+        if (grid.totalRows() != clients || static_cast<std::int64_t>(grid.rows().size()) < page - 1)
             state.SkipWithError("the grid did not show a full page");
         state.counters["rowsPerPage"] = static_cast<double>(page);
     }

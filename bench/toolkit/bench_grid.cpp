@@ -230,7 +230,7 @@ void GridStep(benchmark::State& state) {
         return;
     ClientsPager pager;
     Scene scene(pager);
-    if (scene.grid.rowsPerPage != kPage || scene.grid.totalRows != rows) {
+    if (scene.grid.rowsPerPage() != kPage || scene.grid.totalRows() != rows) {
         state.SkipWithError("the grid does not show 30 rows of the list");
         return;
     }
@@ -246,7 +246,7 @@ void GridStep(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["query_ms"] = query / n;
     state.counters["grid_ms"] = (all - query) / n;
-    if (scene.grid.rows.size() != static_cast<std::size_t>(kPage))
+    if (scene.grid.rows().size() != static_cast<std::size_t>(kPage))
         state.SkipWithError("wrong page");
 }
 
@@ -271,7 +271,7 @@ void GridStepFromMemory(benchmark::State& state) {
     Steps steps(rows, byPage);
     for (auto _ : state)
         scene.step(steps.next());
-    if (scene.grid.rows.size() != static_cast<std::size_t>(kPage))
+    if (scene.grid.rows().size() != static_cast<std::size_t>(kPage))
         state.SkipWithError("wrong page");
 }
 

@@ -227,8 +227,8 @@ void GridStep(benchmark::State& state, const List& list, Kind kind) {
     ListPager pager;
     pager.list = &list;
     Scene scene(pager);
-    const std::int64_t total = scene.grid.totalRows;
-    if (scene.grid.rowsPerPage != kPage || total < 4 * kPage) {
+    const std::int64_t total = scene.grid.totalRows();
+    if (scene.grid.rowsPerPage() != kPage || total < 4 * kPage) {
         state.SkipWithError("the grid does not show 30 rows of a long list");
         return;
     }
@@ -254,7 +254,7 @@ void GridStep(benchmark::State& state, const List& list, Kind kind) {
             state.ResumeTiming();
         }
         scene.step(steps.next());
-        benchmark::DoNotOptimize(scene.grid.rows.data());
+        benchmark::DoNotOptimize(scene.grid.rows().data());
     }
     const double all =
         std::chrono::duration<double, std::milli>(Clock::now() - begin - paused).count();
@@ -263,7 +263,7 @@ void GridStep(benchmark::State& state, const List& list, Kind kind) {
     state.counters["step_ms"] = all / n;
     state.counters["query_ms"] = query / n;
     state.counters["grid_ms"] = (all - query) / n;
-    if (scene.grid.rows.size() != static_cast<std::size_t>(kPage))
+    if (scene.grid.rows().size() != static_cast<std::size_t>(kPage))
         state.SkipWithError("wrong page");
 }
 

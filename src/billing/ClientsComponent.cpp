@@ -52,7 +52,7 @@ void ClientsComponent::buildContent() {
     setColumns({100, 100, 100, -1});
     setRows({35, -1, 30});
 
-    if (grid.columns.empty()) {
+    if (grid.columns().empty()) {
         grid.addColumn(L"name", L"Client Name", true, 4, -1);
         grid.addColumn(L"telephone", L"Telephone", true, 2, -1);
         grid.addColumn(L"contactname", L"Contact Name", true, 4, -1);

@@ -90,7 +90,7 @@ void InvoicesComponent::buildContent() {
     setColumns({-1, 10, 100, 100});
     setRows({35, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, -1});
 
-    if (grid.columns.empty()) {
+    if (grid.columns().empty()) {
         for (const InvoiceColumn& c : invoiceColumns)
             grid.addColumn(c.name, c.caption, true, c.weight, c.alignment);
     }

@@ -55,7 +55,7 @@ void PaymentsComponent::buildContent() {
     setColumns({100, 100, 100, -1});
     setRows({35, -1, 30});
 
-    if (grid.columns.empty()) {
+    if (grid.columns().empty()) {
         grid.addColumn(L"invoiceno", L"Invoice#", true, 1, 0);
         grid.addColumn(L"clientid", L"Client ID", true, 2, -1);
         grid.addColumn(L"paymentdate", L"Payment Date", true, 1, 0);

@@ -153,7 +153,7 @@ void TimesheetComponent::buildContent() {
     rowSpecs.push_back(30);
     setRows(rowSpecs);
 
-    if (grid.columns.empty()) {
+    if (grid.columns().empty()) {
         grid.addColumn(L"workdate", L"Work Date", true, 1, 0);
         grid.addColumn(L"dayofweek", L"Day", true, 1, 0);
         grid.addColumn(L"regularhours", L"Regular Hours", true, 1, 0);
@@ -182,7 +182,7 @@ void TimesheetComponent::loadPeriod(const std::wstring& clientid, const std::wst
     // Loading the period shown again (after a save) keeps the rows the user was looking at.
     const bool samePeriod = !days.empty() && days.front().invoiceid == invoiceid &&
                             days.front().workdate == startdate && days.back().workdate == enddate;
-    const std::int64_t firstShown = grid.pageStart;
+    const std::int64_t firstShown = grid.pageStart();
     const std::optional<std::int64_t> client = readId(clientid);
     const std::optional<std::int64_t> invoiceNumber = readId(invoiceid);
     if (!client || !invoiceNumber) {

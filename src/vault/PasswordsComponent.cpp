@@ -71,7 +71,7 @@ void PasswordsComponent::buildContent() {
     setColumns({100, 100, 100, -1, 120});
     setRows({35, -1, 30});
 
-    if (grid.columns.empty()) {
+    if (grid.columns().empty()) {
         grid.addColumn(L"accountname", L"Account Name", true, 3, -1);
         grid.addColumn(L"username", L"User Name", true, 2, -1);
         grid.addColumn(L"email", L"Email Address", true, 3, -1);

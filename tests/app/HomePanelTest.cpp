@@ -304,7 +304,7 @@ TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
     // Show Password for the selected entry: the text of the message box, or "" for none.
     auto show = [&] {
         driver.pump();
-        const platform::Rect r = vault.grid.rows.at(0).hitRect;
+        const platform::Rect r = vault.grid.rows().at(0).hitRect;
         driver.click(vault.grid.hwnd, Point{r.left + 20, (r.top + r.bottom) / 2});
         const std::size_t before = driver.messageBoxes().size();
         driver.click(vault.showButton.hwnd);

@@ -114,7 +114,7 @@ protected:
     static Point rowPoint(Grid& grid, std::int64_t row) {
         const std::int64_t index = grid.storedIndex(row);
         EXPECT_GE(index, 0) << "row " << row << " is not in view";
-        const platform::Rect r = grid.rows.at(static_cast<std::size_t>(index)).hitRect;
+        const platform::Rect r = grid.rows().at(static_cast<std::size_t>(index)).hitRect;
         return Point{r.left + 20, (r.top + r.bottom) / 2};
     }
     void clickRow(Grid& grid, std::int64_t row) {

@@ -60,9 +60,9 @@ TEST_F(ClientsScreenTest, TheGridListsTheClientsByNameWithTheirHiddenValues) {
         {L"addressline2", L"Address Line 2", false, 0},
         {L"realclientname", L"Client Name", false, 0},
     };
-    ASSERT_EQ(screen.grid.columns.size(), std::size(expected));
+    ASSERT_EQ(screen.grid.columns().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const GridColumn& c = screen.grid.columns[i];
+        const GridColumn& c = screen.grid.columns()[i];
         EXPECT_EQ(c.sqlName, expected[i].name);
         EXPECT_EQ(c.caption, expected[i].caption);
         EXPECT_EQ(c.visible, expected[i].visible);

@@ -149,7 +149,7 @@ TEST_F(HostileClientsTest, EveryFieldKeepsHostileTextExactlyAndTouchesNoOtherRow
         driver.pump();
         driver.doubleClick(screen.grid.hwnd, [&] {
             const std::int64_t index = screen.grid.storedIndex(row);
-            const platform::Rect r = screen.grid.rows.at(static_cast<size_t>(index)).hitRect;
+            const platform::Rect r = screen.grid.rows().at(static_cast<size_t>(index)).hitRect;
             return Point{r.left + 20, (r.top + r.bottom) / 2};
         }());
         EXPECT_EQ(shown, values);

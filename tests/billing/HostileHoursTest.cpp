@@ -56,7 +56,7 @@ TEST_F(BillingTest, HostileHoursAreRefusedAndWriteNothing) {
             // Day 2 holds stored hours; its row is the second of the period.
             const std::int64_t index = screen.grid.storedIndex(1);
             ASSERT_GE(index, 0);
-            const platform::Rect r = screen.grid.rows.at(static_cast<size_t>(index)).hitRect;
+            const platform::Rect r = screen.grid.rows().at(static_cast<size_t>(index)).hitRect;
             driver.doubleClick(screen.grid.hwnd, Point{r.left + 20, (r.top + r.bottom) / 2});
             ASSERT_EQ(boxes().size(), boxesBefore + 1);
             EXPECT_EQ(boxes().back().request.icon, platform::MessageBoxIcon::Warning);

@@ -138,9 +138,9 @@ TEST_F(InvoicesScreenTest, ListsTheInvoicesStartingWithinTheFiltersInStartOrder)
         {L"paid", L"Paid", 1, 0},
         {L"paiddate", L"Paid Date", 2, 0},
     };
-    ASSERT_EQ(screen.grid.columns.size(), std::size(expected));
+    ASSERT_EQ(screen.grid.columns().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const GridColumn& c = screen.grid.columns[i];
+        const GridColumn& c = screen.grid.columns()[i];
         EXPECT_EQ(c.sqlName, expected[i].name);
         EXPECT_EQ(c.caption, expected[i].caption);
         EXPECT_TRUE(c.visible);

@@ -78,9 +78,9 @@ TEST_F(PaymentsScreenTest, ListsThePaymentsNewestFirst) {
         {L"amount", L"Payment Amount", true, 1, 1},
         {L"id", L"ID", false, 0, -1},
     };
-    ASSERT_EQ(screen.grid.columns.size(), std::size(expected));
+    ASSERT_EQ(screen.grid.columns().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const GridColumn& c = screen.grid.columns[i];
+        const GridColumn& c = screen.grid.columns()[i];
         EXPECT_EQ(c.sqlName, expected[i].name);
         EXPECT_EQ(c.caption, expected[i].caption);
         EXPECT_EQ(c.visible, expected[i].visible);

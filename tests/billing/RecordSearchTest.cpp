@@ -64,7 +64,7 @@ TEST_F(RecordSearchTest, OpensOnTheWholeListInNameOrder) {
     EXPECT_FALSE(pick([&](RecordSearchDialog& d) {
         title = platform::getWindowText(d.getHandle());
         shown = names(d);
-        for (const GridColumn& c : d.grid.columns)
+        for (const GridColumn& c : d.grid.columns())
             captions.push_back(c.caption);
         searchable = d.searchColumn.items;
         selectedColumn = d.searchColumn.getSelectedText();
@@ -220,16 +220,16 @@ TEST_F(RecordSearchTest, ASearchAfterScrollingStartsAtTheFirstMatchAndKeepsItsFi
         RecordSearchDialog* d = findOpenDialog<RecordSearchDialog>();
         ASSERT_NE(d, nullptr);
         driver.pump();
-        pageSize = d->grid.rowsPerPage;
+        pageSize = d->grid.rowsPerPage();
         ASSERT_LT(pageSize, 50) << "the matches should not fit one page";
         driver.wheel(d->grid.hwnd, -120 * 30);
-        scrolledTo = d->grid.pageStart;
+        scrolledTo = d->grid.pageStart();
 
         chooseSearchColumn(*d, 1);
         replaceText(d->searchText, L"Client 1");
         fetchesBeforeSearch = recorder.fetches.size();
         driver.click(d->searchButton.hwnd);
-        startAfterSearch = d->grid.pageStart;
+        startAfterSearch = d->grid.pageStart();
         totalAfterSearch = d->grid.rowCount();
         firstPage = names(*d);
         driver.wheel(d->grid.hwnd, -120 * 60);

@@ -121,9 +121,9 @@ TEST_F(TimesheetScreenTest, TheScreenShowsItsControlsAndSevenColumns) {
         {L"clientid", L"Client ID", false, 0, -1},
         {L"invoiceid", L"Invoice ID", false, 0, -1},
     };
-    ASSERT_EQ(screen.grid.columns.size(), std::size(expected));
+    ASSERT_EQ(screen.grid.columns().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const GridColumn& c = screen.grid.columns[i];
+        const GridColumn& c = screen.grid.columns()[i];
         EXPECT_EQ(c.sqlName, expected[i].name);
         EXPECT_EQ(c.caption, expected[i].caption);
         EXPECT_EQ(c.visible, expected[i].visible);
@@ -307,16 +307,16 @@ TEST_F(TimesheetScreenTest, SavingADayFurtherDownKeepsTheRowsInView) {
     clickRow(screen.grid, 0);
     for (int i = 0; i < 10; ++i)
         driver.press(platform::VK_DOWN);
-    ASSERT_EQ(screen.grid.pageStart, 10);
+    ASSERT_EQ(screen.grid.pageStart(), 10);
     enterHours([&] { doubleClickRow(screen.grid, 20); }, L"6", L"");
     EXPECT_EQ(rows(L"SELECT workdate, regularhours FROM timesheet"),
               (RowSet{{L"2024-03-21", L"6.0"}}));
-    EXPECT_EQ(screen.grid.pageStart, 10);
+    EXPECT_EQ(screen.grid.pageStart(), 10);
     EXPECT_EQ(cell(20, L"regularhours"), L"6.0");
 
     // Another period starts at its first day.
     useInvoice(L"2024-05-01", L"2024-05-31");
-    EXPECT_EQ(screen.grid.pageStart, 0);
+    EXPECT_EQ(screen.grid.pageStart(), 0);
 }
 
 TEST_F(TimesheetScreenTest, AnInvoiceDeletedOrMovedElsewhereTakesNoHours) {

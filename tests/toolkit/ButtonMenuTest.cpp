@@ -43,7 +43,7 @@ protected:
     }
 
     void scrollTo(ButtonMenu& m, std::int64_t first) {
-        m.first = first;
+        m.scroll.first = first;
         m.repaint();
         driver.pump();
     }
@@ -64,10 +64,10 @@ TEST_F(ButtonMenuTest, FiveEntriesInTwoHundredPixelsShowThreeRowsAndAPartialOne)
     EXPECT_EQ(getClassName(m.hwnd), L"ButtonMenuClassName");
     EXPECT_EQ(getStyle(m.hwnd) & 0xFFFF0000u, 0x50810000u);
     const Rect client = getClientRect(m.hwnd);
-    EXPECT_EQ(m.visibleCount, 4); // three complete rows and one cut off
+    EXPECT_EQ(m.scroll.visible, 4); // three complete rows and one cut off
     EXPECT_TRUE(m.partialLastLine);
-    EXPECT_EQ(m.first, 0);
-    EXPECT_EQ(m.last, 3);
+    EXPECT_EQ(m.scroll.first, 0);
+    EXPECT_EQ(m.scroll.last, 3);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(m.entries[i].rect, (Rect{10, 10 + 48 * i, client.right - 20, 52 + 48 * i})) << i;
     EXPECT_TRUE(m.entries[4].rect.isEmpty());
@@ -108,12 +108,12 @@ TEST_F(ButtonMenuTest, RowsAndScrollbarFollowTheWindowTitleAndRowPitch) {
         if (c.title)
             m.title = L"Screens";
         make(m, c.entries, c.height + 2); // the window's border takes one pixel each side
-        EXPECT_EQ(m.visibleCount, c.visibleCount) << c.name;
+        EXPECT_EQ(m.scroll.visible, c.visibleCount) << c.name;
         EXPECT_EQ(m.partialLastLine, c.partial) << c.name;
-        EXPECT_EQ(m.last, c.last) << c.name;
+        EXPECT_EQ(m.scroll.last, c.last) << c.name;
         EXPECT_EQ(!m.scrollbar.bounds.isEmpty(), c.scrollbar) << c.name;
         const Rect client = getClientRect(m.hwnd);
-        if (m.last >= 0) {
+        if (m.scroll.last >= 0) {
             const Rect r = m.entries[0].rect;
             EXPECT_EQ(r.top, c.title ? 45 : 10) << c.name;
             EXPECT_EQ(r.height(), m.rowPitch() - 6) << c.name;
@@ -354,7 +354,7 @@ TEST_F(ButtonMenuTest, KeysScrollWithoutChangingTheSelection) {
         scrollTo(m, c.start);
         focus(m);
         driver.press(c.key);
-        EXPECT_EQ(m.first, c.expect) << c.name;
+        EXPECT_EQ(m.scroll.first, c.expect) << c.name;
         EXPECT_EQ(m.selected, 2) << c.name;
         EXPECT_TRUE(log.events.empty()) << c.name;
         EXPECT_FALSE(m.entries[static_cast<std::size_t>(c.expect)].rect.isEmpty()) << c.name;
@@ -368,18 +368,18 @@ TEST_F(ButtonMenuTest, PageDownOnAMenuShowingItsLastEntryWholeDoesNothing) {
     focus(m);
     for (int key : {VK_NEXT, VK_DOWN, VK_END, VK_UP, VK_PRIOR, VK_HOME}) {
         driver.press(key);
-        EXPECT_EQ(m.first, 0) << key;
+        EXPECT_EQ(m.scroll.first, 0) << key;
     }
     // With the last entry cut off, End shows it whole.
     ButtonMenu cut;
     make(cut, 4, 200);
     EXPECT_TRUE(cut.partialLastLine);
-    EXPECT_EQ(cut.last, 3);
+    EXPECT_EQ(cut.scroll.last, 3);
     focus(cut);
     driver.press(VK_END);
-    EXPECT_EQ(cut.first, 1);
+    EXPECT_EQ(cut.scroll.first, 1);
     EXPECT_FALSE(cut.partialLastLine);
-    EXPECT_EQ(cut.last, 3);
+    EXPECT_EQ(cut.scroll.last, 3);
 }
 
 TEST_F(ButtonMenuTest, WheelScrollsAndPassesOnWhatItCannotUse) {
@@ -408,7 +408,7 @@ TEST_F(ButtonMenuTest, WheelScrollsAndPassesOnWhatItCannotUse) {
         scrollTo(m, c.start);
         panel.wheel.clear();
         driver.wheel(m.hwnd, c.delta);
-        EXPECT_EQ(m.first, c.expect) << c.name;
+        EXPECT_EQ(m.scroll.first, c.expect) << c.name;
         EXPECT_EQ(!panel.wheel.empty(), c.passedOn) << c.name;
     }
 }
@@ -422,18 +422,18 @@ TEST_F(ButtonMenuTest, ScrollbarArrowsTrackAndThumbScrollTheMenu) {
     };
 
     driver.click(m.hwnd, centre(bar.downRect));
-    EXPECT_EQ(m.first, 1);
+    EXPECT_EQ(m.scroll.first, 1);
     driver.click(m.hwnd, centre(bar.upRect));
-    EXPECT_EQ(m.first, 0);
+    EXPECT_EQ(m.scroll.first, 0);
     driver.click(m.hwnd, {centre(bar.downRect).x, bar.downRect.top - 3}); // track below the thumb
-    EXPECT_EQ(m.first, 4);
+    EXPECT_EQ(m.scroll.first, 4);
     EXPECT_EQ(m.selected, -1); // the bar's clicks select nothing
     EXPECT_TRUE(log.events.empty());
 
     // Dragging the thumb to the bottom reaches the end.
     driver.drag(m.hwnd, centre(bar.thumbRect), {centre(bar.thumbRect).x, bar.downRect.top + 50});
-    EXPECT_GE(m.first, 7);
-    EXPECT_LE(m.first, 9);
+    EXPECT_GE(m.scroll.first, 7);
+    EXPECT_LE(m.scroll.first, 9);
     EXPECT_EQ(getCapture(), Hwnd{});
 }
 
@@ -451,7 +451,7 @@ TEST_F(ButtonMenuTest, AHiddenScrollbarTakesNoClicks) {
     driver.mouseDownAt(clientToScreen(m.hwnd, {oldBar.left + 5, oldBar.top + 100}));
     EXPECT_EQ(getCapture(), Hwnd{});
     driver.mouseUpAt(clientToScreen(m.hwnd, {oldBar.left + 5, oldBar.top + 100}));
-    EXPECT_EQ(m.first, 0);
+    EXPECT_EQ(m.scroll.first, 0);
     // The entries are wider now and can be clicked up to their new right edge.
     EXPECT_EQ(m.entries[0].rect.right, getClientRect(m.hwnd).right - 10);
     driver.click(m.hwnd, {m.entries[0].rect.right, 30});
@@ -476,7 +476,7 @@ TEST_F(ButtonMenuTest, AListenerMayChangeTheEntriesWhileBeingTold) {
     driver.click(m.hwnd, middle(m, 4));
     EXPECT_EQ(replacing.text, L"Passwords");
     driver.pump();
-    EXPECT_EQ(m.last, 0);
+    EXPECT_EQ(m.scroll.last, 0);
     EXPECT_EQ(m.entries[0].text, L"Only");
 }
 

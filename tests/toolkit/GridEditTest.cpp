@@ -3,14 +3,15 @@
 
 #include "GridTestSupport.h"
 
+#include "base/Dates.h"
 #include "platform/ComboBoxClass.h"
 #include "platform/Keys.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Calendar.h"
-#include "base/Dates.h"
 #include "toolkit/controls/TextField.h"
 
 #include <chrono>
+#include <memory>
 
 namespace tv::test {
 namespace {
@@ -46,7 +47,7 @@ protected:
         grid.addColumn(L"note", L"Note", true, 2);
         grid.addColumn(L"due", L"Due", true, 2, 0, cellType::Date);
         for (int k : {0, 1, 3})
-            grid.columns[static_cast<std::size_t>(k)].editable = true;
+            grid.column(static_cast<std::size_t>(k)).editable = true;
         open(600, heightForRows(visibleRows), hostWidth, hostHeight);
         for (int i = 0; i < count; ++i) {
             const std::int64_t r = grid.addRow();
@@ -58,7 +59,7 @@ protected:
         driver.pump();
     }
     Point cellPoint(int k, int column) const {
-        const GridColumn& c = grid.columns[static_cast<std::size_t>(column)];
+        const GridColumn& c = grid.columns()[static_cast<std::size_t>(column)];
         return {(c.left + c.right) / 2, rowY(k)};
     }
     void doubleClickCell(int k, int column) { driver.doubleClick(grid.hwnd, cellPoint(k, column)); }
@@ -70,34 +71,34 @@ TEST_F(GridEditTest, TextCellsAreEditedInPlaceAndEnterKeepsTheText) {
     grid.rowDoubleClickListener = &doubleClicks;
     openTable(3);
     doubleClickCell(1, 0);
-    ASSERT_EQ(grid.activeEditor, &grid.textEditor);
-    EXPECT_EQ(grid.activeEditorKind, cellType::Text);
-    EXPECT_EQ(grid.editRow, 1);
-    EXPECT_EQ(grid.editColumn, 0);
-    EXPECT_TRUE(editorShown(grid.textEditor));
-    EXPECT_EQ(getFocus(), grid.textEditor.hwnd); // typing goes straight into the cell
+    ASSERT_EQ(grid.editors().active(), &grid.editors().textEditor);
+    EXPECT_EQ(grid.editors().activeKind(), cellType::Text);
+    EXPECT_EQ(grid.editors().row(), 1);
+    EXPECT_EQ(grid.editors().column(), 0);
+    EXPECT_TRUE(editorShown(grid.editors().textEditor));
+    EXPECT_EQ(getFocus(), grid.editors().textEditor.hwnd); // typing goes straight into the cell
     // Over the cell: its left edge and top, its width, 25 pixels high.
-    const Rect placed = getWindowRect(grid.textEditor.hwnd);
+    const Rect placed = getWindowRect(grid.editors().textEditor.hwnd);
     const Point origin = screenOf(grid.hwnd, Point{0, 0});
-    EXPECT_EQ(placed.left - origin.x, grid.columns[0].left);
-    EXPECT_EQ(placed.top - origin.y, grid.rows[1].hitRect.top);
-    EXPECT_EQ(placed.width(), grid.columns[0].right - grid.columns[0].left + 1);
+    EXPECT_EQ(placed.left - origin.x, grid.columns()[0].left);
+    EXPECT_EQ(placed.top - origin.y, grid.rows()[1].hitRect.top);
+    EXPECT_EQ(placed.width(), grid.columns()[0].right - grid.columns()[0].left + 1);
     EXPECT_EQ(placed.height(), 25);
-    EXPECT_EQ(grid.textEditor.getText(), L"Client 1");
+    EXPECT_EQ(grid.editors().textEditor.getText(), L"Client 1");
     EXPECT_TRUE(doubleClicks.events.empty());
 
     driver.type(L"Smith & Sons"); // the whole text was selected: replaced
     driver.press(VK_RETURN);
     EXPECT_EQ(grid.getCell(1, 0), L"Smith & Sons");
-    EXPECT_EQ(grid.activeEditor, nullptr);
-    EXPECT_FALSE(editorShown(grid.textEditor));
+    EXPECT_EQ(grid.editors().active(), nullptr);
+    EXPECT_FALSE(editorShown(grid.editors().textEditor));
     EXPECT_EQ(getFocus(), grid.hwnd);
     EXPECT_EQ(grid.selectedRow, 1);
-    EXPECT_EQ(grid.selectedColumn, 0);
+    EXPECT_EQ(grid.selectedColumn(), 0);
 
     // A column that is not editable: an ordinary double click.
     doubleClickCell(2, 2);
-    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.editors().active(), nullptr);
     ASSERT_EQ(doubleClicks.events.size(), 1u);
     EXPECT_EQ(doubleClicks.events[0].row, 2);
 }
@@ -108,8 +109,8 @@ TEST_F(GridEditTest, EscDropsWhatWasTyped) {
     driver.type(L"Gone");
     driver.press(VK_ESCAPE);
     EXPECT_EQ(grid.getCell(0, 0), L"Client 0");
-    EXPECT_EQ(grid.activeEditor, nullptr);
-    EXPECT_FALSE(editorShown(grid.textEditor));
+    EXPECT_EQ(grid.editors().active(), nullptr);
+    EXPECT_FALSE(editorShown(grid.editors().textEditor));
 }
 
 TEST_F(GridEditTest, TheHandlerJudgesEveryEdit) {
@@ -142,7 +143,7 @@ TEST_F(GridEditTest, TheHandlerJudgesEveryEdit) {
         EXPECT_EQ(handler.changes[0].row, 2);
         EXPECT_EQ(handler.changes[0].column, L"name");
         EXPECT_EQ(handler.changes[0].newText, c.typed);
-        EXPECT_EQ(grid.activeEditor, nullptr);
+        EXPECT_EQ(grid.editors().active(), nullptr);
     }
     // Nothing changed: the handler is not asked.
     handler.changes.clear();
@@ -155,14 +156,14 @@ TEST_F(GridEditTest, ScrollingEndsTheEditInTheRowItBelongsTo) {
     openTable(20, 5);
     focusGrid();
     driver.press(VK_NEXT);
-    ASSERT_EQ(grid.pageStart, 5);
+    ASSERT_EQ(grid.pageStart(), 5);
     driver.pump();
     doubleClickCell(1, 0); // absolute row 6
-    ASSERT_EQ(grid.editRow, 6);
+    ASSERT_EQ(grid.editors().row(), 6);
     driver.type(L"Edited");
     grid.onMouseWheel(grid.hwnd, 0, 0, -1);
-    EXPECT_EQ(grid.pageStart, 6);
-    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.pageStart(), 6);
+    EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_EQ(grid.getCell(6, 0), L"Edited");
     EXPECT_EQ(grid.getCell(1, 0), L"Client 1");
     EXPECT_EQ(grid.getCell(7, 0), L"Client 7");
@@ -172,7 +173,7 @@ TEST_F(GridEditTest, PagedEditsAreJudgedForTheirAbsoluteRow) {
     ListPager pager;
     ChangeLog handler;
     grid.addColumn(L"name", L"Name", true, 1);
-    grid.columns[0].editable = true;
+    grid.column(0).editable = true;
     grid.pager = &pager;
     grid.cellChangeHandler = &handler;
     open(400, heightForRows(10));
@@ -181,7 +182,7 @@ TEST_F(GridEditTest, PagedEditsAreJudgedForTheirAbsoluteRow) {
     driver.press(VK_NEXT);
     driver.pump();
     doubleClickCell(3, 0);
-    ASSERT_EQ(grid.editRow, 23);
+    ASSERT_EQ(grid.editors().row(), 23);
     driver.type(L"Renamed");
     grid.onKeyDown(false, false); // the view moves: the edit ends before the new rows come
     ASSERT_EQ(handler.changes.size(), 1u);
@@ -202,7 +203,7 @@ TEST_F(GridEditTest, ClicksAndTheFocusLeavingEndTheEdit) {
     driver.type(L"First");
     driver.click(grid.hwnd, cellPoint(2, 2));
     EXPECT_EQ(grid.getCell(0, 0), L"First");
-    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_EQ(grid.selectedRow, 2);
 
     // Moving to another control keeps the edit and leaves the focus there.
@@ -210,19 +211,19 @@ TEST_F(GridEditTest, ClicksAndTheFocusLeavingEndTheEdit) {
     driver.type(L"Second");
     driver.click(other.hwnd);
     EXPECT_EQ(grid.getCell(1, 0), L"Second");
-    EXPECT_EQ(grid.activeEditor, nullptr);
-    EXPECT_FALSE(editorShown(grid.textEditor));
+    EXPECT_EQ(grid.editors().active(), nullptr);
+    EXPECT_FALSE(editorShown(grid.editors().textEditor));
     EXPECT_EQ(getFocus(), other.hwnd);
 
     // The grid losing the focus while it shows an editor ends the edit too.
     grid.beginEdit(2, 0);
     setFocus(grid.hwnd);
-    ASSERT_NE(grid.activeEditor, nullptr);
-    grid.textEditor.setText(L"Third");
+    ASSERT_NE(grid.editors().active(), nullptr);
+    grid.editors().textEditor.setText(L"Third");
     setFocus(other.hwnd);
     driver.pump();
     EXPECT_EQ(grid.getCell(2, 0), L"Third");
-    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_EQ(getFocus(), other.hwnd);
 }
 
@@ -232,53 +233,53 @@ TEST_F(GridEditTest, TabMovesToTheNextAndPreviousEditableCell) {
     driver.type(L"A");
     driver.press(VK_TAB); // name -> kind (the list editor)
     EXPECT_EQ(grid.getCell(0, 0), L"A");
-    EXPECT_EQ(grid.activeEditor, &grid.listEditor);
-    EXPECT_EQ(grid.editRow, 0);
-    EXPECT_EQ(grid.editColumn, 1);
+    EXPECT_EQ(grid.editors().active(), &grid.editors().listEditor);
+    EXPECT_EQ(grid.editors().row(), 0);
+    EXPECT_EQ(grid.editors().column(), 1);
     driver.press(VK_TAB); // kind -> (note is not editable; due is a dialog) -> name of row 1
-    EXPECT_EQ(grid.activeEditor, &grid.textEditor);
-    EXPECT_EQ(grid.editRow, 1);
-    EXPECT_EQ(grid.editColumn, 0);
+    EXPECT_EQ(grid.editors().active(), &grid.editors().textEditor);
+    EXPECT_EQ(grid.editors().row(), 1);
+    EXPECT_EQ(grid.editors().column(), 0);
     driver.press(VK_TAB, kModShift); // back to the kind of row 0
-    EXPECT_EQ(grid.editRow, 0);
-    EXPECT_EQ(grid.editColumn, 1);
+    EXPECT_EQ(grid.editors().row(), 0);
+    EXPECT_EQ(grid.editors().column(), 1);
     driver.press(VK_ESCAPE);
-    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.editors().active(), nullptr);
 }
 
 TEST_F(GridEditTest, ChoiceCellsAreEditedWithTheListOfOptions) {
     openTable(3);
     grid.setCell(2, 1, L"Other"); // not one of the options
     doubleClickCell(1, 1);
-    ASSERT_EQ(grid.activeEditor, &grid.listEditor);
-    EXPECT_EQ(grid.activeEditorKind, cellType::Choice);
-    EXPECT_EQ(grid.listEditor.items, (std::vector<std::wstring>{L"Hourly", L"Fixed"}));
-    EXPECT_EQ(grid.listEditor.getSelectedText(), L"Hourly");
-    EXPECT_EQ(getFocus(), grid.listEditor.hwnd);
-    const Rect placed = getWindowRect(grid.listEditor.hwnd);
-    EXPECT_EQ(placed.left - screenOf(grid.hwnd, Point{0, 0}).x, grid.columns[1].left);
+    ASSERT_EQ(grid.editors().active(), &grid.editors().listEditor);
+    EXPECT_EQ(grid.editors().activeKind(), cellType::Choice);
+    EXPECT_EQ(grid.editors().listEditor.items, (std::vector<std::wstring>{L"Hourly", L"Fixed"}));
+    EXPECT_EQ(grid.editors().listEditor.getSelectedText(), L"Hourly");
+    EXPECT_EQ(getFocus(), grid.editors().listEditor.hwnd);
+    const Rect placed = getWindowRect(grid.editors().listEditor.hwnd);
+    EXPECT_EQ(placed.left - screenOf(grid.hwnd, Point{0, 0}).x, grid.columns()[1].left);
 
     driver.press(VK_DOWN); // a choice made with the list closed ends the edit
     EXPECT_EQ(grid.getCell(1, 1), L"Fixed");
-    EXPECT_EQ(grid.activeEditor, nullptr);
-    EXPECT_FALSE(editorShown(grid.listEditor));
+    EXPECT_EQ(grid.editors().active(), nullptr);
+    EXPECT_FALSE(editorShown(grid.editors().listEditor));
 
     // A cell whose text is none of the options is not blanked by opening and leaving the list.
     doubleClickCell(2, 1);
-    ASSERT_EQ(grid.activeEditor, &grid.listEditor);
-    EXPECT_EQ(grid.listEditor.getSelectedText(), L"");
+    ASSERT_EQ(grid.editors().active(), &grid.editors().listEditor);
+    EXPECT_EQ(grid.editors().listEditor.getSelectedText(), L"");
     driver.press(VK_RETURN);
-    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_EQ(grid.getCell(2, 1), L"Other");
 
     // Choosing from the dropped list.
     doubleClickCell(0, 1);
     driver.press(VK_F4);
-    ASSERT_EQ(sendMessage(grid.listEditor.hwnd, kCbGetDroppedState), 1);
+    ASSERT_EQ(sendMessage(grid.editors().listEditor.hwnd, kCbGetDroppedState), 1);
     driver.press(VK_DOWN);
     driver.press(VK_RETURN); // chooses in the open list
     EXPECT_EQ(grid.getCell(0, 1), L"Fixed");
-    EXPECT_EQ(grid.activeEditor, nullptr);
+    EXPECT_EQ(grid.editors().active(), nullptr);
 }
 
 TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
@@ -345,24 +346,77 @@ TEST_F(GridEditTest, EditingNeedsAnEditableVisibleCellInView) {
     openTable(10, 4);
     EXPECT_FALSE(grid.beginEdit(0, 2)); // not editable: only selected
     EXPECT_EQ(grid.selectedRow, 0);
-    EXPECT_EQ(grid.selectedColumn, 2);
+    EXPECT_EQ(grid.selectedColumn(), 2);
     EXPECT_FALSE(grid.beginEdit(0, 3));  // dates are edited in their dialog
     EXPECT_FALSE(grid.beginEdit(40, 0)); // no such row
     EXPECT_FALSE(grid.beginEdit(0, 9));  // no such column
     EXPECT_FALSE(grid.beginEdit(8, 0));  // stored, but scrolled out of view
-    EXPECT_EQ(grid.activeEditor, nullptr);
-    grid.columns[0].visible = false;
+    EXPECT_EQ(grid.editors().active(), nullptr);
+    grid.column(0).visible = false;
     driver.pump();
     EXPECT_FALSE(grid.beginEdit(0, 0));
+}
+
+TEST_F(GridEditTest, EveryGridWatchesItsOwnEditorsForAsLongAsItLives) {
+    openTable(3);
+    auto other = std::make_unique<Grid>();
+    other->addColumn(L"name", L"Name", true, 1);
+    other->column(0).editable = true;
+    ASSERT_TRUE(other->create(&host, Bounds::fromSize(10, 300, 402, heightForRows(3) + 2)));
+    for (int i = 0; i < 2; ++i)
+        other->setCell(other->addRow(), 0, L"Other " + std::to_wstring(i));
+    driver.pump();
+    auto editOther = [&](int k) {
+        const GridColumn& c = other->columns()[0];
+        driver.doubleClick(other->hwnd, Point{(c.left + c.right) / 2,
+                                              other->headerHeight() + Grid::rowPitch * k + 12});
+    };
+
+    // Keys in one grid's editor end that grid's edit only.
+    doubleClickCell(0, 0);
+    driver.type(L"Mine");
+    editOther(1); // leaving the first editor keeps its text
+    EXPECT_EQ(grid.getCell(0, 0), L"Mine");
+    ASSERT_EQ(other->editors().active(), &other->editors().textEditor);
+    driver.type(L"Theirs");
+    driver.press(VK_RETURN);
+    EXPECT_EQ(other->getCell(1, 0), L"Theirs");
+    EXPECT_EQ(other->editors().active(), nullptr);
+    EXPECT_EQ(grid.getCell(0, 0), L"Mine");
+
+    // A grid that goes while its editor is open takes its watch with it.
+    editOther(0);
+    driver.type(L"Lost");
+    other.reset();
+    driver.pump();
+    doubleClickCell(1, 0);
+    driver.type(L"Still");
+    driver.press(VK_RETURN);
+    EXPECT_EQ(grid.getCell(1, 0), L"Still");
+
+    // Windows made again are watched again.
+    grid.destroyWindow();
+    ASSERT_TRUE(grid.create(&host, Bounds::fromSize(10, 10, 602, heightForRows(6) + 2)));
+    driver.pump();
+    doubleClickCell(2, 0);
+    ASSERT_EQ(grid.editors().active(), &grid.editors().textEditor);
+    driver.type(L"Again");
+    driver.press(VK_ESCAPE);
+    EXPECT_EQ(grid.getCell(2, 0), L"Client 2");
+    doubleClickCell(2, 0);
+    driver.type(L"Again");
+    driver.press(VK_RETURN);
+    EXPECT_EQ(grid.getCell(2, 0), L"Again");
+    EXPECT_EQ(grid.editors().active(), nullptr);
 }
 
 TEST_F(GridEditTest, BeginningAnotherEditKeepsTheFirst) {
     openTable(3);
     ASSERT_TRUE(grid.beginEdit(0, 0));
-    grid.textEditor.setText(L"Kept");
+    grid.editors().textEditor.setText(L"Kept");
     ASSERT_TRUE(grid.beginEdit(1, 0));
     EXPECT_EQ(grid.getCell(0, 0), L"Kept");
-    EXPECT_EQ(grid.editRow, 1);
+    EXPECT_EQ(grid.editors().row(), 1);
     grid.endEdit();
     EXPECT_EQ(grid.getCell(1, 0), L"Client 1");
 }

@@ -150,9 +150,9 @@ protected:
     }
     // The rows held are exactly the rows in view.
     void expectWindow(std::int64_t start) {
-        EXPECT_EQ(grid.pageStart, start);
-        const std::int64_t held = std::min<std::int64_t>(grid.rowsPerPage, kRows - start);
-        ASSERT_EQ(static_cast<std::int64_t>(grid.rows.size()), held);
+        EXPECT_EQ(grid.pageStart(), start);
+        const std::int64_t held = std::min<std::int64_t>(grid.rowsPerPage(), kRows - start);
+        ASSERT_EQ(static_cast<std::int64_t>(grid.rows().size()), held);
         EXPECT_EQ(grid.getCellByName(start, L"id"), std::to_wstring(start + 1));
         EXPECT_EQ(grid.getCellByName(start + held - 1, L"name"),
                   L"Item " + std::to_wstring(start + held));
@@ -168,8 +168,8 @@ protected:
 };
 
 TEST_F(GridLargeTable, KeysFetchExactlyTheRowsInView) {
-    ASSERT_EQ(grid.rowsPerPage, 9);
-    EXPECT_EQ(grid.totalRows, kRows);
+    ASSERT_EQ(grid.rowsPerPage(), 9);
+    EXPECT_EQ(grid.totalRows(), kRows);
     EXPECT_EQ(pager.pages(), (std::vector<Page>{{9, 0}})); // the first window, once
     EXPECT_EQ(log_->pageStatements(), 1u);
     EXPECT_EQ(log_->counts(), 1u);
@@ -240,25 +240,25 @@ TEST_F(GridLargeTable, ScrollbarDragsFetchEachWindowPassedThrough) {
     driver.mouseDownAt(clientToScreen(grid.hwnd, grab));
     EXPECT_TRUE(pager.pages(fromRequest).empty()) << "grabbing the thumb fetched";
     std::vector<Page> expected;
-    std::int64_t previous = grid.pageStart;
+    std::int64_t previous = grid.pageStart();
     for (const Step& step : steps) {
         SCOPED_TRACE("pointer at y=" + std::to_string(step.y));
         const std::size_t before = pager.pages(fromRequest).size();
         driver.moveMouse(grid.hwnd, Point{x, step.y});
         const std::vector<Page> now = pager.pages(fromRequest);
         if (!step.moves) {
-            EXPECT_EQ(grid.pageStart, previous);
+            EXPECT_EQ(grid.pageStart(), previous);
             EXPECT_EQ(now.size(), before) << "a move that kept the view fetched";
             continue;
         }
         // The view follows the pointer in proportion to the track.
         const auto near = static_cast<std::int64_t>(step.share * static_cast<double>(kRows));
-        EXPECT_GT(grid.pageStart, previous);
-        EXPECT_GT(grid.pageStart, near - kRows / 50);
-        EXPECT_LE(grid.pageStart, std::min(near + kRows / 50, kRows - 8));
-        expected.push_back({9, grid.pageStart});
+        EXPECT_GT(grid.pageStart(), previous);
+        EXPECT_GT(grid.pageStart(), near - kRows / 50);
+        EXPECT_LE(grid.pageStart(), std::min(near + kRows / 50, kRows - 8));
+        expected.push_back({9, grid.pageStart()});
         EXPECT_EQ(now.size(), before + 1) << "one page statement per move";
-        previous = grid.pageStart;
+        previous = grid.pageStart();
     }
     driver.mouseUpAt(clientToScreen(grid.hwnd, Point{x, client.bottom + 40}));
     driver.pump(); // painting must not fetch

@@ -88,23 +88,23 @@ protected:
     // The rows the grid holds, in the same form.
     std::vector<std::wstring> held() const {
         std::vector<std::wstring> out;
-        for (const GridRow& row : grid.rows)
+        for (const GridRow& row : grid.rows())
             out.push_back(row.cells[0] + L"|" + row.cells[1] + L"|" + row.cells[2]);
         return out;
     }
     // The grid holds exactly the window of `all` at its pageStart.
     void expectWindow(const std::vector<std::wstring>& all) {
-        ASSERT_EQ(grid.totalRows, static_cast<std::int64_t>(all.size()));
-        const auto start = static_cast<std::size_t>(grid.pageStart);
+        ASSERT_EQ(grid.totalRows(), static_cast<std::int64_t>(all.size()));
+        const auto start = static_cast<std::size_t>(grid.pageStart());
         const std::size_t end =
-            std::min(all.size(), start + static_cast<std::size_t>(grid.rowsPerPage));
+            std::min(all.size(), start + static_cast<std::size_t>(grid.rowsPerPage()));
         ASSERT_LE(start, end);
         EXPECT_EQ(held(),
                   std::vector<std::wstring>(all.begin() + static_cast<std::ptrdiff_t>(start),
                                             all.begin() + static_cast<std::ptrdiff_t>(end)));
     }
     Point buttonCentre(int which) const {
-        const Rect& r = grid.pagerButtons[static_cast<std::size_t>(which)];
+        const Rect& r = grid.pagerButtons()[static_cast<std::size_t>(which)];
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
@@ -116,7 +116,7 @@ protected:
 TEST_P(GridPaging, EveryWayOfSteppingShowsTheListsOwnWindow) {
     const std::vector<std::wstring> all = wholeList();
     ASSERT_EQ(all.size(), static_cast<std::size_t>(kEntries));
-    ASSERT_GT(grid.rowsPerPage, 5);
+    ASSERT_GT(grid.rowsPerPage(), 5);
     expectWindow(all);
 
     struct Way {
@@ -151,14 +151,14 @@ TEST_P(GridPaging, EveryWayOfSteppingShowsTheListsOwnWindow) {
         // together must cover the whole list.
         std::vector<bool> seen(all.size(), false);
         for (int guard = 0; guard < 2 * kEntries; ++guard) {
-            for (std::int64_t r = grid.pageStart;
-                 r < std::min<std::int64_t>(grid.pageStart + grid.rowsPerPage, kEntries); ++r)
+            for (std::int64_t r = grid.pageStart();
+                 r < std::min<std::int64_t>(grid.pageStart() + grid.rowsPerPage(), kEntries); ++r)
                 seen[static_cast<std::size_t>(r)] = true;
-            const std::int64_t before = grid.pageStart;
+            const std::int64_t before = grid.pageStart();
             way.step();
             driver.pump();
             expectWindow(all);
-            if (grid.pageStart == before)
+            if (grid.pageStart() == before)
                 break;
         }
         EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0) << "rows never shown";
@@ -212,7 +212,7 @@ TEST_P(GridPaging, RowsAnotherProcessInsertsShowInTheNextStep) {
     driver.press(VK_NEXT);
     driver.pump();
     expectWindow(wholeList());
-    const std::int64_t at = grid.pageStart;
+    const std::int64_t at = grid.pageStart();
     // Rows whose keys put them before, inside and after the view.
     insertFromAnotherProcess(file_, "INSERT INTO entries(k, label) VALUES ('key 0', 'first new'), "
                                     "('key 4', 'second new'), ('key 8', 'third new')");
@@ -220,7 +220,7 @@ TEST_P(GridPaging, RowsAnotherProcessInsertsShowInTheNextStep) {
     ASSERT_EQ(after.size(), static_cast<std::size_t>(kEntries + 3));
     driver.press(VK_NEXT);
     driver.pump();
-    EXPECT_GT(grid.pageStart, at);
+    EXPECT_GT(grid.pageStart(), at);
     expectWindow(after);
     driver.press(VK_PRIOR);
     driver.pump();

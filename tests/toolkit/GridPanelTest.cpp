@@ -2,8 +2,8 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/controls/Button.h"
 #include "toolkit/containers/CardPanel.h"
+#include "toolkit/controls/Button.h"
 #include "toolkit/views/GridPanel.h"
 
 namespace tv::test {
@@ -118,18 +118,18 @@ TEST_F(PanelTest, TallContentScrollsWithTheWheelInStepsOfTwenty) {
     place(panel, 300, 200);
     EXPECT_EQ(panel.contentHeight, 300);
     EXPECT_EQ(panel.scrollMax, 13);
-    EXPECT_EQ(panel.scrollPage, 10);
+    EXPECT_EQ(panel.scroll.visible, 10);
     Point inside = driver.center(panel.hwnd);
     for (int notch = 1; notch <= 5; ++notch) {
         driver.wheel(panel.hwnd, inside, -120);
         int expected = std::min(notch, 3);
-        EXPECT_EQ(panel.scrollPos, expected);
+        EXPECT_EQ(panel.scroll.first, expected);
         EXPECT_EQ(childRect(child, panel).top, 10 - 20 * expected);
     }
     driver.wheel(panel.hwnd, inside, 240);
-    EXPECT_EQ(panel.scrollPos, 1);
+    EXPECT_EQ(panel.scroll.first, 1);
     driver.wheel(panel.hwnd, inside, 360);
-    EXPECT_EQ(panel.scrollPos, 0);
+    EXPECT_EQ(panel.scroll.first, 0);
     // The scrollbar is drawn at the right edge while the content does not fit.
     EXPECT_EQ(driver.pixel(panel.hwnd, {290, 100}), borderColor);
     EXPECT_FALSE(panel.scrollbar.bounds.isEmpty());
@@ -146,10 +146,31 @@ TEST_F(PanelTest, WhenEverythingFitsThereIsNoScrollbarAndTheWheelGoesToTheParent
     panel.setRows({50});
     ASSERT_TRUE(panel.create(&outer, Bounds{0, 0, 299, 199}));
     driver.wheel(panel.hwnd, driver.center(panel.hwnd), -120);
-    EXPECT_EQ(panel.scrollPos, 0);
+    EXPECT_EQ(panel.scroll.first, 0);
     EXPECT_EQ(outer.wheel, std::vector<int>{-1});
     EXPECT_TRUE(panel.scrollbar.bounds.isEmpty());
     EXPECT_EQ(driver.pixel(panel.hwnd, {295, 100}), panelBackground);
+}
+
+TEST_F(PanelTest, ABarNoLongerDrawnTakesNoPresses) {
+    GridPanel panel;
+    Probe child;
+    panel.add(&child, 0, 0);
+    panel.setColumns({-1});
+    panel.setRows({275});
+    place(panel, 300, 200);
+    driver.pump();
+    ASSERT_FALSE(panel.scrollbar.bounds.isEmpty());
+    const Rect bar = panel.scrollbar.bounds;
+    // Tall enough for everything: the bar goes, and where it was is panel.
+    panel.setBounds(0, 0, 300, 600, true);
+    driver.pump();
+    EXPECT_TRUE(panel.scrollbar.bounds.isEmpty());
+    EXPECT_TRUE(panel.scrollbar.thumbRect.isEmpty());
+    driver.click(panel.hwnd, {(bar.left + bar.right) / 2, bar.bottom - 20});
+    EXPECT_EQ(panel.scroll.first, 0);
+    EXPECT_TRUE(panel.scrollbar.pressedPart.empty());
+    EXPECT_EQ(getCapture(), Hwnd{});
 }
 
 TEST_F(PanelTest, DraggingThePanelScrollbarScrollsTheContent) {
@@ -163,7 +184,7 @@ TEST_F(PanelTest, DraggingThePanelScrollbarScrollsTheContent) {
     ASSERT_FALSE(panel.scrollbar.thumbRect.isEmpty());
     Rect thumb = panel.scrollbar.thumbRect;
     driver.drag(panel.hwnd, {thumb.left + 4, thumb.top + 2}, {thumb.left + 4, 400});
-    EXPECT_EQ(panel.scrollPos, panel.scrollMax - panel.scrollPage + 1);
+    EXPECT_EQ(panel.scroll.first, panel.scrollMax - panel.scroll.visible + 1);
     EXPECT_LT(childRect(child, panel).top, -500);
 }
 

@@ -52,7 +52,7 @@ TEST(GridColumns, WidthsShareTheClientWidthByWeight) {
         grid.layoutColumns(c.width);
         std::vector<int> widths;
         int sum = 0;
-        for (const GridColumn& column : grid.columns) {
+        for (const GridColumn& column : grid.columns()) {
             if (column.visible) {
                 widths.push_back(column.width);
                 sum += column.width;
@@ -74,15 +74,15 @@ TEST_F(GridTest, A300PixelGridWithAPagerAsksForNineRows) {
     // with a 16-pixel text height; a slightly taller font leaves 215, with the same result).
     EXPECT_GE(grid.headerHeight(), 48);
     EXPECT_LE(grid.headerHeight(), 52);
-    EXPECT_EQ(grid.rowsPerPage, 9);
+    EXPECT_EQ(grid.rowsPerPage(), 9);
     EXPECT_TRUE(grid.partialLastLine);
     ASSERT_FALSE(pager.requests.empty());
     EXPECT_EQ(pager.last().pageSize, 9);
     EXPECT_EQ(pager.last().pageStart, 0);
     EXPECT_EQ(pager.last().sourceId, grid.id);
     EXPECT_EQ(pager.last().sortDirection, 3);
-    EXPECT_EQ(grid.rows.size(), 9u);
-    EXPECT_EQ(grid.totalRows, 100);
+    EXPECT_EQ(grid.rows().size(), 9u);
+    EXPECT_EQ(grid.totalRows(), 100);
     // The first fetch already had the right size: no one-row fetch before the first paint.
     for (const PageRequest& r : pager.requests)
         EXPECT_EQ(r.pageSize, 9);
@@ -106,21 +106,21 @@ TEST_F(GridTest, EndAndHomeFetchTheLastAndFirstWindows) {
     grid.pager = &pager;
     open(610, 300);
     focusGrid();
-    ASSERT_EQ(grid.rowsPerPage, 9);
+    ASSERT_EQ(grid.rowsPerPage(), 9);
 
     driver.press(VK_END);
-    EXPECT_EQ(grid.pageStart, 91);
+    EXPECT_EQ(grid.pageStart(), 91);
     EXPECT_EQ(pager.last().pageStart, 91);
     EXPECT_EQ(pager.last().pageSize, 9);
     EXPECT_EQ(grid.getCellByName(99, L"id"), L"100");
 
     const std::size_t fetches = pager.requests.size();
     driver.press(VK_END); // there already: the same window, nothing fetched
-    EXPECT_EQ(grid.pageStart, 91);
+    EXPECT_EQ(grid.pageStart(), 91);
     EXPECT_EQ(pager.requests.size(), fetches);
 
     driver.press(VK_HOME);
-    EXPECT_EQ(grid.pageStart, 0);
+    EXPECT_EQ(grid.pageStart(), 0);
     EXPECT_EQ(pager.last().pageStart, 0);
     EXPECT_EQ(pager.last().pageSize, 9);
     const std::size_t afterHome = pager.requests.size();
@@ -152,11 +152,11 @@ TEST_F(GridTest, DownArrowAtTheEndScrollsOnlyWhileTheLastRowIsCutOff) {
         driver.pump();
         setFocus(g.hwnd);
         driver.press(VK_END);
-        EXPECT_EQ(g.pageStart, c.endStart);
+        EXPECT_EQ(g.pageStart(), c.endStart);
         driver.press(VK_DOWN);
-        EXPECT_EQ(g.pageStart, c.afterDown);
+        EXPECT_EQ(g.pageStart(), c.afterDown);
         driver.press(VK_DOWN);
-        EXPECT_EQ(g.pageStart, c.afterDown);
+        EXPECT_EQ(g.pageStart(), c.afterDown);
     }
 }
 
@@ -165,26 +165,26 @@ TEST_F(GridTest, KeysMoveTheViewByRowsAndPages) {
     grid.addColumn(L"id", L"ID", true, 1);
     grid.pager = &pager;
     open(400, heightForRows(10));
-    ASSERT_EQ(grid.rowsPerPage, 10);
+    ASSERT_EQ(grid.rowsPerPage(), 10);
     ASSERT_FALSE(grid.partialLastLine);
     focusGrid();
     grid.selectedRow = 3;
 
     driver.press(VK_UP); // at the top: nothing
-    EXPECT_EQ(grid.pageStart, 0);
+    EXPECT_EQ(grid.pageStart(), 0);
     driver.press(VK_DOWN);
-    EXPECT_EQ(grid.pageStart, 1);
+    EXPECT_EQ(grid.pageStart(), 1);
     driver.press(VK_NEXT);
-    EXPECT_EQ(grid.pageStart, 11);
-    EXPECT_EQ(grid.lastVisibleRow, 20);
+    EXPECT_EQ(grid.pageStart(), 11);
+    EXPECT_EQ(grid.lastVisibleRow(), 20);
     driver.press(VK_PRIOR);
-    EXPECT_EQ(grid.pageStart, 1);
+    EXPECT_EQ(grid.pageStart(), 1);
     driver.press(VK_PRIOR); // never below 0
-    EXPECT_EQ(grid.pageStart, 0);
+    EXPECT_EQ(grid.pageStart(), 0);
     for (int i = 0; i < 12; ++i)
         driver.press(VK_NEXT);
-    EXPECT_EQ(grid.pageStart, 90); // the last page ends at the last row
-    EXPECT_EQ(grid.lastVisibleRow, 99);
+    EXPECT_EQ(grid.pageStart(), 90); // the last page ends at the last row
+    EXPECT_EQ(grid.lastVisibleRow(), 99);
     EXPECT_EQ(grid.selectedRow, 3); // the keys move the view, not the selection
     for (const PageRequest& r : pager.requests)
         EXPECT_EQ(r.pageSize, 10);
@@ -196,22 +196,22 @@ TEST_F(GridTest, WheelScrollsByOneRowPerNotchAndPassesOnAtTheEnds) {
     grid.addColumn(L"id", L"ID", true, 1);
     grid.pager = &pager;
     open(400, heightForRows(10));
-    ASSERT_EQ(grid.rowsPerPage, 10);
+    ASSERT_EQ(grid.rowsPerPage(), 10);
 
     EXPECT_FALSE(grid.onMouseWheel(grid.hwnd, 0, 0, 1)); // at the top
     EXPECT_FALSE(grid.onMouseWheel(grid.hwnd, 0, 0, 0));
     EXPECT_TRUE(grid.onMouseWheel(grid.hwnd, 0, 0, -1));
-    EXPECT_EQ(grid.pageStart, 1);
+    EXPECT_EQ(grid.pageStart(), 1);
     EXPECT_TRUE(grid.onMouseWheel(grid.hwnd, 0, 0, -5)); // stops where the last row shows
-    EXPECT_EQ(grid.pageStart, 2);
-    EXPECT_EQ(grid.lastVisibleRow, 11);
+    EXPECT_EQ(grid.pageStart(), 2);
+    EXPECT_EQ(grid.lastVisibleRow(), 11);
     EXPECT_FALSE(grid.onMouseWheel(grid.hwnd, 0, 0, -1)); // at the end
     EXPECT_TRUE(grid.onMouseWheel(grid.hwnd, 0, 0, 5));   // never above the first row
-    EXPECT_EQ(grid.pageStart, 0);
+    EXPECT_EQ(grid.pageStart(), 0);
 
     // Through the window procedure: a real wheel turn.
     driver.wheel(grid.hwnd, Point{50, rowY(2)}, -240);
-    EXPECT_EQ(grid.pageStart, 2);
+    EXPECT_EQ(grid.pageStart(), 2);
     EXPECT_EQ(pager.last().pageStart, 2);
 }
 
@@ -221,20 +221,20 @@ TEST_F(GridTest, PagerButtonsGoToFirstPreviousNextAndLast) {
     grid.pager = &pager;
     open(610, heightForRows(10));
     const Rect client = getClientRect(grid.hwnd);
-    ASSERT_EQ(grid.pagerButtons[3],
+    ASSERT_EQ(grid.pagerButtons()[3],
               (Rect{client.right - 55, client.bottom - 35, client.right - 5, client.bottom}));
     auto press = [&](int button) {
-        const Rect& r = grid.pagerButtons[static_cast<std::size_t>(button)];
+        const Rect& r = grid.pagerButtons()[static_cast<std::size_t>(button)];
         clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     };
     press(2);
-    EXPECT_EQ(grid.pageStart, 10);
+    EXPECT_EQ(grid.pageStart(), 10);
     press(3);
-    EXPECT_EQ(grid.pageStart, 90);
+    EXPECT_EQ(grid.pageStart(), 90);
     press(1);
-    EXPECT_EQ(grid.pageStart, 80);
+    EXPECT_EQ(grid.pageStart(), 80);
     press(0);
-    EXPECT_EQ(grid.pageStart, 0);
+    EXPECT_EQ(grid.pageStart(), 0);
     EXPECT_EQ(pager.last().pageStart, 0);
 }
 
@@ -251,14 +251,14 @@ TEST_F(GridTest, ScrollbarDragsAndTrackPressesFetchTheNewWindow) {
     // row could be brought fully into view.
     driver.drag(grid.hwnd, Point{thumb.left + 4, thumb.top + 5},
                 Point{thumb.left + 4, client.bottom});
-    EXPECT_EQ(grid.pageStart, 91);
+    EXPECT_EQ(grid.pageStart(), 91);
     EXPECT_EQ(pager.last().pageStart, 91);
     EXPECT_EQ(pager.last().pageSize, 10);
 
     // A press on the track above the thumb goes back a page.
     const Rect moved = grid.scrollbar.thumbRect;
     clickAt(moved.left + 4, moved.top - 5);
-    EXPECT_EQ(grid.pageStart, 81);
+    EXPECT_EQ(grid.pageStart(), 81);
     EXPECT_EQ(pager.last().pageStart, 81);
 }
 
@@ -267,11 +267,11 @@ TEST_F(GridTest, AFailingPagerLeavesTheGridEmptyAndUsable) {
     grid.addColumn(L"id", L"ID", true, 1);
     grid.pager = &pager;
     open(400, 300);
-    ASSERT_FALSE(grid.rows.empty());
+    ASSERT_FALSE(grid.rows().empty());
     pager.fail = true;
     grid.reload();
-    EXPECT_TRUE(grid.rows.empty());
-    EXPECT_FALSE(grid.loading);
+    EXPECT_TRUE(grid.rows().empty());
+    EXPECT_FALSE(grid.loading());
     EXPECT_EQ(grid.getCellByName(0, L"id"), L"");
     driver.pump();
     pager.fail = false;
@@ -285,7 +285,7 @@ TEST_F(GridTest, APagerServingAnotherGridDeliversNothing) {
     grid.addColumn(L"id", L"ID", true, 1);
     grid.pager = &pager;
     open(400, 300);
-    EXPECT_TRUE(grid.rows.empty());
+    EXPECT_TRUE(grid.rows().empty());
     EXPECT_FALSE(pager.requests.empty());
 }
 
@@ -296,11 +296,11 @@ TEST_F(GridTest, AWindowPastTheEndOfAShrunkListMovesBackToTheLastRows) {
     open(400, heightForRows(10));
     focusGrid();
     driver.press(VK_END);
-    ASSERT_EQ(grid.pageStart, 90);
+    ASSERT_EQ(grid.pageStart(), 90);
     pager.total = 25; // rows deleted elsewhere
     grid.reload();
-    EXPECT_EQ(grid.pageStart, 15);
-    EXPECT_EQ(grid.rows.size(), 10u);
+    EXPECT_EQ(grid.pageStart(), 15);
+    EXPECT_EQ(grid.rows().size(), 10u);
     EXPECT_EQ(grid.getCellByName(24, L"id"), L"25");
 }
 
@@ -317,7 +317,7 @@ TEST_F(GridTest, ReloadFetchesTheSameWindowAgain) {
     // Starting over with new filters, as the search dialog does.
     focusGrid();
     driver.press(VK_NEXT);
-    grid.request.filters = {FilterTerm{L"name", 6, L"Acme"}};
+    grid.setFilters({FilterTerm{L"name", 6, L"Acme"}});
     grid.onScroll(0);
     grid.reload();
     EXPECT_EQ(pager.last().pageStart, 0);
@@ -340,7 +340,7 @@ TEST_F(GridTest, ClicksReportAbsoluteRowsOnTheThirdScreenful) {
     focusGrid();
     driver.press(VK_NEXT);
     driver.press(VK_NEXT);
-    ASSERT_EQ(grid.pageStart, 20);
+    ASSERT_EQ(grid.pageStart(), 20);
 
     clickAt(100, rowY(3));
     EXPECT_EQ(grid.selectedRow, 23);
@@ -383,7 +383,7 @@ TEST_F(GridTest, PressesOutsideTheRowsSelectNothing) {
     EXPECT_EQ(pager.requests.size(), fetches);
     // Only three rows: the scrollbar drawn before and the pager buttons take no presses.
     EXPECT_TRUE(grid.scrollbar.bounds.isEmpty());
-    EXPECT_TRUE(grid.pagerButtons[0].isEmpty());
+    EXPECT_TRUE(grid.pagerButtons()[0].isEmpty());
     clickAt(395, rowY(1));
     EXPECT_EQ(grid.selectedRow, 1);
 }
@@ -392,19 +392,19 @@ TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
     ListPager pager;
     grid.addColumn(L"name", L"Name", true, 1);
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.columns[0].sortable = true;
+    grid.column(0).sortable = true;
     grid.pager = &pager;
     open(400, heightForRows(10));
-    ASSERT_FALSE(grid.columns[0].sortMarkerRect.isEmpty());
-    EXPECT_TRUE(grid.columns[1].sortMarkerRect.isEmpty());
-    const Rect marker = grid.columns[0].sortMarkerRect;
+    ASSERT_FALSE(grid.columns()[0].sortMarkerRect.isEmpty());
+    EXPECT_TRUE(grid.columns()[1].sortMarkerRect.isEmpty());
+    const Rect marker = grid.columns()[0].sortMarkerRect;
     EXPECT_LE(marker.width(), 28);
-    EXPECT_EQ(marker.left, grid.columns[0].left + 5);
+    EXPECT_EQ(marker.left, grid.columns()[0].left + 5);
 
     const std::size_t fetches = pager.requests.size();
     clickAt(marker.left + 3, marker.top + 3); // at the top already: fetched all the same
-    EXPECT_EQ(grid.sortColumn, L"name");
-    EXPECT_EQ(grid.sortDirection, 1);
+    EXPECT_EQ(grid.sortColumn(), L"name");
+    EXPECT_EQ(grid.sortDirection(), 1);
     ASSERT_EQ(pager.requests.size(), fetches + 1);
     EXPECT_EQ(pager.last().sortColumn, L"name");
     EXPECT_EQ(pager.last().sortDirection, 1);
@@ -412,16 +412,16 @@ TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
     focusGrid();
     driver.press(VK_NEXT);
     clickAt(marker.left + 3, marker.top + 3);
-    EXPECT_EQ(grid.sortDirection, 2);
-    EXPECT_EQ(grid.pageStart, 0);
+    EXPECT_EQ(grid.sortDirection(), 2);
+    EXPECT_EQ(grid.pageStart(), 0);
     EXPECT_EQ(pager.last().pageStart, 0);
     EXPECT_EQ(pager.last().sortDirection, 2);
 
     // The header of the other column is not sortable: nothing happens.
     const std::size_t before = pager.requests.size();
-    clickAt(grid.columns[1].left + 8, 8);
+    clickAt(grid.columns()[1].left + 8, 8);
     EXPECT_EQ(pager.requests.size(), before);
-    EXPECT_EQ(grid.sortColumn, L"name");
+    EXPECT_EQ(grid.sortColumn(), L"name");
 }
 
 // ---- Cells ----------------------------------------------------------------------------------
@@ -442,11 +442,11 @@ TEST_F(GridTest, UnpagedRowsAreAddressedByStoredIndexAndName) {
     EXPECT_EQ(grid.getCell(-1, 0), L"");
     EXPECT_EQ(grid.getCellByName(2, L"hours"), L"");
     EXPECT_EQ(grid.getCellByName(1, L"nothing"), L"");
-    EXPECT_EQ(grid.rows[1].cells.size(), 2u);
+    EXPECT_EQ(grid.rows()[1].cells.size(), 2u);
 
     grid.clearRows();
-    EXPECT_TRUE(grid.rows.empty());
-    EXPECT_EQ(grid.pageStart, 0);
+    EXPECT_TRUE(grid.rows().empty());
+    EXPECT_EQ(grid.pageStart(), 0);
 }
 
 TEST_F(GridTest, UnpagedClicksAfterScrollingSelectTheRowInView) {
@@ -459,13 +459,13 @@ TEST_F(GridTest, UnpagedClicksAfterScrollingSelectTheRowInView) {
     driver.pump();
     focusGrid();
     driver.press(VK_NEXT);
-    ASSERT_EQ(grid.pageStart, 5);
+    ASSERT_EQ(grid.pageStart(), 5);
     driver.pump();
     clickAt(100, rowY(0)); // the first row in view is stored row 5, not the scrolled-off row 0
     EXPECT_EQ(grid.selectedRow, 5);
     EXPECT_EQ(grid.getCellByName(grid.selectedRow, L"day"), L"6");
     driver.press(VK_END);
-    EXPECT_EQ(grid.pageStart, 26);
+    EXPECT_EQ(grid.pageStart(), 26);
 }
 
 TEST_F(GridTest, ComputedColumnsFollowTheirRow) {
@@ -586,14 +586,14 @@ TEST_F(GridTest, CheckBoxesToggleOnDoubleClickWhenTheHandlerAgrees) {
     grid.addColumn(L"name", L"Name", true, 2);
     grid.addColumn(L"paid", L"Paid", true, 1, 0, cellType::CheckBox);
     grid.addColumn(L"locked", L"Locked", true, 1, 0, cellType::CheckBox);
-    grid.columns[1].editable = true;
+    grid.column(1).editable = true;
     grid.rowDoubleClickListener = &doubleClicks;
     open(400, 200);
     grid.addRow();
     grid.setCell(0, 1, L"TRUE");
     grid.setCell(0, 2, L"false");
     driver.pump();
-    const int paidX = (grid.columns[1].left + grid.columns[1].right) / 2;
+    const int paidX = (grid.columns()[1].left + grid.columns()[1].right) / 2;
 
     doubleClickAt(paidX, rowY(0)); // no handler: kept
     EXPECT_EQ(grid.getCell(0, 1), L"false");
@@ -617,7 +617,7 @@ TEST_F(GridTest, CheckBoxesToggleOnDoubleClickWhenTheHandlerAgrees) {
     EXPECT_EQ(grid.getCell(0, 1), L"false");
 
     // A check box of a column that is not editable is an ordinary double click.
-    doubleClickAt((grid.columns[2].left + grid.columns[2].right) / 2, rowY(0));
+    doubleClickAt((grid.columns()[2].left + grid.columns()[2].right) / 2, rowY(0));
     EXPECT_EQ(grid.getCell(0, 2), L"false");
     ASSERT_EQ(doubleClicks.events.size(), 1u);
     EXPECT_EQ(doubleClicks.events[0].row, 0);
@@ -669,7 +669,7 @@ TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{1, rowY(2)}), selectionColor);
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{1, rowY(3)}), alternateRowColor);
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{3, hh + Grid::rowPitch}), borderColor);
-    const int columnLine = grid.columns[0].right;
+    const int columnLine = grid.columns()[0].right;
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{columnLine, rowY(0)}), borderColor);
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{3, client.bottom - 10}), panelBackground);
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{3, client.bottom - Grid::pagerStripHeight}),
@@ -678,7 +678,7 @@ TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     EXPECT_EQ(grid.scrollbar.bounds,
               (Rect{client.right - 10, hh + 1, client.right, client.bottom - 35 - 1}));
     // The pager buttons' labels are drawn in the strip.
-    EXPECT_FALSE(inkBounds(driver, grid.hwnd, grid.pagerButtons[3], panelBackground).isEmpty());
+    EXPECT_FALSE(inkBounds(driver, grid.hwnd, grid.pagerButtons()[3], panelBackground).isEmpty());
 
     grid.striped = false;
     grid.repaint();
@@ -701,7 +701,7 @@ TEST_F(GridTest, WithoutPagerAndRowsOnlyTheHeaderShows) {
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{3, grid.headerHeight() / 2}), headerBottomColor);
     EXPECT_TRUE(grid.scrollbar.bounds.isEmpty());
     // No scrollbar: the last column reaches the right edge, nothing is drawn at the bar's place.
-    EXPECT_EQ(grid.columns[0].right, client.right);
+    EXPECT_EQ(grid.columns()[0].right, client.right);
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{client.right - 5, rowY(1)}), alternateRowColor);
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{client.right - 5, rowY(0)}), contentBackground);
 }
@@ -720,8 +720,8 @@ TEST_F(GridTest, CellTextKeepsItsAlignmentBlankAndItsAmpersands) {
     driver.pump();
     const int top = grid.headerHeight() + 1;
     const int blank = 3; // a blank of this font is about 4 pixels wide
-    const GridColumn& left = grid.columns[0];
-    const GridColumn& right = grid.columns[1];
+    const GridColumn& left = grid.columns()[0];
+    const GridColumn& right = grid.columns()[1];
     Rect leftInk =
         inkBounds(driver, grid.hwnd, {left.left, top, left.right, top + 22}, contentBackground);
     Rect rightInk = inkBounds(driver, grid.hwnd, {right.left + 1, top, right.right, top + 22},
@@ -732,7 +732,7 @@ TEST_F(GridTest, CellTextKeepsItsAlignmentBlankAndItsAmpersands) {
     EXPECT_LE(rightInk.right, right.right - blank);
 
     // Drawn as typed: the same pixels as the text drawn without any '&' processing.
-    const GridColumn& amp = grid.columns[2];
+    const GridColumn& amp = grid.columns()[2];
     const Rect cell{amp.left, top - 1, amp.right, top - 1 + Grid::rowHeight};
     // (The cell's first pixel row holds the header's bottom line, its first column the line
     // after the previous column.)
@@ -786,8 +786,8 @@ TEST_F(GridTest, TextTooWideForItsCellIsShortenedNotHidden) {
     const std::wstring text = L"A very long client name that cannot fit";
     grid.setCell(0, 0, text);
     driver.pump();
-    const GridColumn& c = grid.columns[0];
-    const GridColumn& next = grid.columns[1];
+    const GridColumn& c = grid.columns()[0];
+    const GridColumn& next = grid.columns()[1];
     const int top = grid.headerHeight() + 1;
     const Rect cell{c.left, top - 1, c.right, top - 1 + Grid::rowHeight};
     const Rect ink =
@@ -828,8 +828,8 @@ TEST_F(GridTest, CheckBoxCellsDrawABoxTickedForTrue) {
     // in the selection colour, the other in the window colour. (Sampled between the tick's
     // strokes.)
     const int y = grid.headerHeight() + 2 + 3;
-    const GridColumn& a = grid.columns[0];
-    const GridColumn& b = grid.columns[1];
+    const GridColumn& a = grid.columns()[0];
+    const GridColumn& b = grid.columns()[1];
     const int ax = a.left + (a.right - a.left - 20) / 2 + 9;
     const int bx = b.left + (b.right - b.left - 20) / 2 + 9;
     EXPECT_EQ(driver.pixel(grid.hwnd, Point{ax, y}), selectionColor);

@@ -101,9 +101,9 @@ TEST_F(PasswordsScreenTest, TheGridListsEntriesByAccountNameAndNeverShowsAPasswo
         {L"email", L"Email Address", true, 3},      {L"id", L"ID", false, 0},
         {L"password", L"Password", false, 0},
     };
-    ASSERT_EQ(screen.grid.columns.size(), std::size(expected));
+    ASSERT_EQ(screen.grid.columns().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const GridColumn& c = screen.grid.columns[i];
+        const GridColumn& c = screen.grid.columns()[i];
         EXPECT_EQ(c.sqlName, expected[i].name);
         EXPECT_EQ(c.caption, expected[i].caption);
         EXPECT_EQ(c.visible, expected[i].visible);
@@ -127,7 +127,7 @@ TEST_F(PasswordsScreenTest, TheGridListsEntriesByAccountNameAndNeverShowsAPasswo
     EXPECT_EQ(gridColumn(L"id"), (std::vector<std::wstring>{L"2", L"3", L"1"}));
     // The hidden column holds the sealed text; no cell holds a plain password.
     EXPECT_EQ(screen.grid.getCellByName(0, L"password"), storedOf(L"2"));
-    for (const GridRow& row : screen.grid.rows)
+    for (const GridRow& row : screen.grid.rows())
         for (const std::wstring& cell : row.cells)
             EXPECT_EQ(cell.find(L"-pw"), std::wstring::npos) << toUtf8(cell);
 }

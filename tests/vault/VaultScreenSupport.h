@@ -119,7 +119,7 @@ protected:
         EXPECT_GE(index, 0) << "row " << row << " is not in view";
         if (index < 0)
             return Point{};
-        const platform::Rect r = grid.rows.at(static_cast<std::size_t>(index)).hitRect;
+        const platform::Rect r = grid.rows().at(static_cast<std::size_t>(index)).hitRect;
         return Point{r.left + 20, (r.top + r.bottom) / 2};
     }
     void clickRow(Grid& grid, std::int64_t row) {

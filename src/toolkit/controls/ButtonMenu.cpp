@@ -3,8 +3,8 @@
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -23,7 +23,6 @@ bool inside(const Rect& r, int x, int y) {
 
 ButtonMenu::ButtonMenu() {
     typeName = L"ButtonMenu";
-    scrollbar.listener = this;
 }
 
 int ButtonMenu::addEntry(const std::wstring& text, const std::wstring& key) {
@@ -69,18 +68,18 @@ void ButtonMenu::onCreated() {
 
 bool ButtonMenu::setFirst(std::int64_t position) {
     position = std::clamp<std::int64_t>(position, 0, std::max<std::int64_t>(0, count() - 1));
-    if (position == first)
+    if (position == scroll.first)
         return false;
-    first = position;
+    scroll.first = position;
     // The rows shown from the new top, as the next paint will lay them out, so that a second
     // key or notch before that paint already sees them.
-    last = first + visibleCount - 1;
-    partialLastLine = partialSlot_;
-    if (last > count() - 1) {
-        last = count() - 1;
-        partialLastLine = false;
-    }
+    placeScroll();
     return true;
+}
+
+void ButtonMenu::scrollTo(std::int64_t first) {
+    if (setFirst(first))
+        repaint();
 }
 
 void ButtonMenu::paint(Graphics& g) {
@@ -101,23 +100,17 @@ void ButtonMenu::paint(Graphics& g) {
     const int available = B - (T + h + 20);
     // A window too short for any row shows none (rather than a negative count).
     completeRows_ = std::max(0, available / p);
-    visibleCount = completeRows_;
-    partialSlot_ = visibleCount * p < available - 5;
-    partialLastLine = partialSlot_;
-    if (partialLastLine)
-        ++visibleCount;
-    first = std::clamp<std::int64_t>(first, 0, std::max<std::int64_t>(0, count() - 1));
-    last = first + visibleCount - 1;
-    if (last > count() - 1) {
-        last = count() - 1;
-        partialLastLine = false;
-    }
-    const bool needScroll = first > 0 || last < count() - 1 || partialLastLine;
+    scroll.partialSlot = completeRows_ * p < available - 5;
+    scroll.visible = completeRows_ + (scroll.partialSlot ? 1 : 0);
+    scroll.first =
+        std::clamp<std::int64_t>(scroll.first, 0, std::max<std::int64_t>(0, count() - 1));
+    placeScroll();
+    const bool needScroll = scroll.first > 0 || scroll.canScrollDown(count());
     const int right = needScroll ? R - 20 : R - 10;
 
     for (ButtonMenuEntry& entry : entries)
         entry.rect = {}; // entries not drawn now cannot be hit
-    for (std::int64_t i = first; i <= last; ++i) {
+    for (std::int64_t i = scroll.first; i <= scroll.last; ++i) {
         ButtonMenuEntry& entry = entries[static_cast<std::size_t>(i)];
         entry.rect = {10, top, right, top + p - 6};
         top += p;
@@ -142,27 +135,18 @@ void ButtonMenu::paint(Graphics& g) {
         }
     }
 
-    // A bar that is not drawn takes no clicks: forget where it was.
-    scrollbar.bounds = {};
-    scrollbar.thumbRect = {};
-    scrollbar.upRect = {};
-    scrollbar.downRect = {};
-    if (needScroll) {
-        Rect area = client;
-        area.top += h;
-        scrollbar.paint(g, area, count(), first, visibleCount);
-    }
+    Rect area = client;
+    area.top += h;
+    paintScrollbar(g, area, needScroll);
     dc->setTextColor(previousText);
 }
 
 void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
     (void)window, (void)clicks, (void)shift, (void)ctrl;
-    if (!isWindow(hwnd))
+    if (!isWindow(hwnd) || pressScrollbar(x, y))
         return;
-    setFocus(hwnd);
-    if (scrollbar.mouseDown(hwnd, x, y))
-        return;
-    for (std::int64_t i = std::max<std::int64_t>(first, 0); i <= last && i < count(); ++i) {
+    for (std::int64_t i = std::max<std::int64_t>(scroll.first, 0); i <= scroll.last && i < count();
+         ++i) {
         const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(i)];
         if (!inside(entry.rect, x, y))
             continue;
@@ -205,87 +189,8 @@ void ButtonMenu::onRightMouseDown(Hwnd window, int x, int y, bool shift, bool ct
         setFocus(hwnd);
 }
 
-void ButtonMenu::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)shift, (void)ctrl;
-    scrollbar.mouseMove(y);
-}
-
 bool ButtonMenu::onMouseWheel(Hwnd window, int x, int y, int notches) {
-    (void)window, (void)x, (void)y;
-    // A part of a notch stays with the menu, so that its parent does not count it again.
-    if (notches == 0)
-        return true;
-    if (notches < 0) {
-        if (!canScrollDown())
-            return false;
-        for (int i = 0; i < -notches && canScrollDown(); ++i) {
-            if (!setFirst(first + 1) || last >= count() - 1)
-                break;
-        }
-    } else {
-        if (first <= 0)
-            return false;
-        setFirst(std::max<std::int64_t>(0, first - notches));
-    }
-    repaint();
-    return true;
-}
-
-void ButtonMenu::onKeyUp(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (first > 0 && setFirst(first - 1))
-        repaint();
-}
-
-void ButtonMenu::onKeyDown(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (canScrollDown() && setFirst(first + 1))
-        repaint();
-}
-
-// Paging moves by the rows that are shown completely, so that a row cut off at the bottom becomes
-// the top row and is seen whole; End shows the last entry whole.
-std::int64_t ButtonMenu::pageStep() const {
-    return std::max(1, completeRows_);
-}
-
-void ButtonMenu::onKeyPageUp(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (first > 0 && setFirst(std::max<std::int64_t>(0, first - pageStep())))
-        repaint();
-}
-
-void ButtonMenu::onKeyPageDown(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (!canScrollDown())
-        return;
-    const std::int64_t lastStart = std::max<std::int64_t>(0, count() - pageStep());
-    if (setFirst(std::min(first + pageStep(), std::max(lastStart, first))))
-        repaint();
-}
-
-void ButtonMenu::onKeyHome(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (first > 0 && setFirst(0))
-        repaint();
-}
-
-void ButtonMenu::onKeyEnd(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (!canScrollDown())
-        return;
-    const std::int64_t lastStart = std::max<std::int64_t>(0, count() - pageStep());
-    if (setFirst(std::max(lastStart, first)))
-        repaint();
-}
-
-void ButtonMenu::onScroll(int position) {
-    if (setFirst(position))
-        repaint();
-}
-
-void ButtonMenu::onScrollbarRepaint() {
-    repaint();
+    return notches == 0 || ScrollView::onMouseWheel(window, x, y, notches);
 }
 
 } // namespace tv

@@ -6,13 +6,14 @@
 // selectionChangeListener (sourceId = the menu's id, index = the entry, text = its caption).
 // The keys only scroll; they never change the selection.
 //
-// Layout happens at paint: the entries' rectangles, `last`, `visibleCount` and partialLastLine
-// describe what was drawn last, and every hit test uses them.
+// Layout happens at paint: the entries' rectangles, scroll.last, scroll.visible and
+// partialLastLine describe what was drawn last, and every hit test uses them.
 
 #include "platform/Geometry.h"
 #include "toolkit/core/Component.h"
-#include "toolkit/controls/Scrollbar.h"
+#include "toolkit/controls/ScrollView.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ struct ButtonMenuEntry {
     platform::Rect rect; // where it was drawn at the last paint; empty when it was not drawn
 };
 
-class ButtonMenu : public Component, public ScrollbarListener {
+class ButtonMenu : public ScrollView<Component> {
 public:
     static constexpr int titleHeight = 35;
 
@@ -36,13 +37,9 @@ public:
     std::vector<ButtonMenuEntry> entries;
     int iconPosition = 1;       // 2 or 4: rows of 90 pixels; anything else: rows of 48
     bool showSelection = false; // keep the selected entry highlighted
-    int visibleCount = 1;       // rows shown at the last paint, a partly shown last one included
-    std::int64_t first = 0;     // index of the top row
-    std::int64_t last = 0;      // index of the bottom row drawn at the last paint
     int selected = -1;          // the entry last clicked
     int entryStyle = 1;         // 1: boxed entries; anything else: link entries
     int pressed = -1;           // the entry under a pressed mouse button
-    Scrollbar scrollbar;
 
     // Appends an entry (key = `key`, or the caption when it is empty), repaints and answers its
     // index.
@@ -63,30 +60,22 @@ public:
                      bool ctrl) override;
     void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
     void onRightMouseDown(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    // A part of a notch stays with the menu, so that its parent does not count it again.
     bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
-    void onKeyUp(bool shift, bool ctrl) override;
-    void onKeyDown(bool shift, bool ctrl) override;
-    void onKeyPageUp(bool shift, bool ctrl) override;
-    void onKeyPageDown(bool shift, bool ctrl) override;
-    void onKeyHome(bool shift, bool ctrl) override;
-    void onKeyEnd(bool shift, bool ctrl) override;
 
-    // ScrollbarListener
-    void onScroll(int position) override;
-    void onScrollbarRepaint() override;
+protected:
+    std::int64_t scrollTotal() const override { return count(); }
+    void scrollTo(std::int64_t first) override;
+    // Paging moves by the rows shown completely, so that a row cut off at the bottom becomes the
+    // top row and is seen whole; End shows the last entry whole.
+    int pageStep() const override { return std::max(1, completeRows_); }
 
 private:
     std::int64_t count() const { return static_cast<std::int64_t>(entries.size()); }
-    // Whether the end of the list is not yet (completely) in view.
-    bool canScrollDown() const { return last < count() - 1 || partialLastLine; }
-    // Keeps `first` on an entry; answers whether it changed.
+    // Keeps the top on an entry; answers whether it changed.
     bool setFirst(std::int64_t position);
-    // Rows a page key moves by.
-    std::int64_t pageStep() const;
 
-    int completeRows_ = 1;     // rows shown completely at the last paint
-    bool partialSlot_ = false; // the window had room for a partly shown row at the last paint
+    int completeRows_ = 1; // rows shown completely at the last paint
 
     int selectedBeforePress_ = -1; // put back when a press is released off its entry
 };

@@ -3,11 +3,17 @@
 // with a vertical scrollbar, row selection, row double-click, keyboard and wheel scrolling,
 // computed columns and optional in-place editing.
 //
+// The grid is the component that ties its parts together: GridModel (the columns and the rows
+// held), GridPaging (fetching the window of rows in view from a Pager), GridPainter (geometry and
+// drawing) and GridEditors (the in-place editors). Its scroll position is ScrollView's `scroll`:
+// scroll.first is the first visible row (pageStart), scroll.visible the rows that fit
+// (rowsPerPage, counting a partly visible last row) and scroll.last the last visible row.
+//
 // Two modes:
 //   - Paged (a Pager is attached): the grid holds only the rows in view. Whenever the first
-//     visible row (pageStart) or the number of rows that fit (rowsPerPage) changes, it asks the
-//     pager for exactly that window of rows, so a list of any length costs one small query per
-//     scroll step. A strip with first / previous / next / last buttons sits under the rows.
+//     visible row or the number of rows that fit changes, it asks the pager for exactly that
+//     window of rows, so a list of any length costs one small query per scroll step. A strip
+//     with first / previous / next / last buttons sits under the rows.
 //   - Unpaged (no pager): the owner appends every row with addRow() and fills the cells;
 //     pageStart only says which stored row is shown first.
 //
@@ -34,13 +40,13 @@
 
 #include "platform/Geometry.h"
 #include "platform/Handle.h"
-#include "platform/Message.h"
-#include "toolkit/controls/ComboBox.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/core/Listeners.h"
-#include "toolkit/controls/MaskedField.h"
-#include "toolkit/controls/Scrollbar.h"
-#include "toolkit/controls/TextField.h"
+#include "toolkit/controls/ScrollView.h"
+#include "toolkit/views/GridEditors.h"
+#include "toolkit/views/GridModel.h"
+#include "toolkit/views/GridPaging.h"
+#include "toolkit/views/GridPainter.h"
 
 #include <array>
 #include <cstdint>
@@ -48,44 +54,6 @@
 #include <vector>
 
 namespace tv {
-
-// What a column holds and how its cells are edited in place.
-namespace cellType {
-constexpr int Text = 1;     // text; edited with the text editor
-constexpr int Date = 4;     // YYYY-MM-DD; edited with the date dialog
-constexpr int Choice = 6;   // one of the column's options; edited with the list editor
-constexpr int CheckBox = 8; // "true" / "false", drawn as a check box; a double click toggles it
-constexpr int Computed = 9; // the value of the column's expression over the row's other cells
-// Any other value shows as text that cannot be edited in place.
-} // namespace cellType
-
-struct GridColumn {
-    std::wstring caption;
-    // The column's key: its name in the pager's column list, in the by-name cell operations and
-    // in expressions.
-    std::wstring sqlName;
-    int alignment = -1; // -1 left, 0 centre, 1 right
-    // Share of the grid width; a negative weight takes the largest weight of the visible columns.
-    int weight = 1;
-    int width = 0; // computed from the weights and the grid width
-    int left = 0;  // computed while painting: the column's horizontal extent, edges included
-    int right = 0;
-    platform::Rect sortMarkerRect; // set while painting; empty when the column is not sortable
-    bool visible = true;           // hidden columns are still fetched and stored
-    bool sortable = false;         // the header's sort marker can be clicked
-    bool editable = false;
-    std::wstring expression; // formula of a computed column
-    int type = cellType::Text;
-    std::vector<std::wstring> options; // choices of a Choice column
-};
-
-struct GridRow {
-    // By column position; padded with empty texts up to the number of columns whenever the row
-    // is read or written.
-    std::vector<std::wstring> cells;
-    // Where the row was drawn last (client coordinates); empty when it is not in view.
-    platform::Rect hitRect;
-};
 
 // Judges in-place changes of a grid's cells.
 class CellChangeHandler {
@@ -97,50 +65,25 @@ public:
                               const std::wstring& oldText, const std::wstring& newText) = 0;
 };
 
-class Grid : public Component, public ScrollbarListener {
+class Grid : public ScrollView<Component> {
 public:
-    static constexpr int rowHeight = 24;          // pixels of a row's cells
-    static constexpr int rowPitch = 25;           // a row and its line
-    static constexpr int pagerStripHeight = 35;   // under the rows, paged mode only
-    static constexpr int pagerButtonWidth = 50;   // four buttons, 5 pixels from the right edge
-    static constexpr int textEditorHeight = 25;   // the in-place editors' heights
-    static constexpr int listEditorHeight = 130;  // room for the list's drop-down
-    static constexpr int fallbackTextHeight = 70; // header sizing when nothing can be measured
+    static constexpr int rowHeight = GridPainter::rowHeight;
+    static constexpr int rowPitch = GridPainter::rowPitch;
+    static constexpr int pagerStripHeight = GridPainter::pagerStripHeight;
+    static constexpr int pagerButtonWidth = GridPainter::pagerButtonWidth;
+    static constexpr int textEditorHeight = GridEditors::textEditorHeight;
+    static constexpr int listEditorHeight = GridEditors::listEditorHeight;
+    static constexpr int fallbackTextHeight = GridPainter::fallbackTextHeight;
 
     Grid();
-    ~Grid() override;
 
-    // ---- State (owners read these; most are also set directly) ----
+    // ---- The owner's settings ----
 
-    Scrollbar scrollbar;
+    Pager* pager = nullptr; // paged mode when set; store it before the first refresh()
     // Optional judge of in-place changes; without one every change is kept.
     CellChangeHandler* cellChangeHandler = nullptr;
-    Pager* pager = nullptr; // paged mode when set; store it before the first refresh()
-    // Handed to the pager. Owners set `filters` here (then onScroll(0) and reload()).
-    PageRequest request;
-    bool loading = false; // a page is being fetched: painting and new fetches wait
-    std::int64_t loadedPageStart = -1;
-    std::int64_t loadedPageSize = -1;
-    std::int64_t totalRows = 0; // as the pager reported it
-    std::wstring sortColumn;
-    int sortDirection = 3; // 1 ascending, 2 descending, 3 none
-    // first, previous, next, last; set while painting, empty when the strip shows no buttons
-    std::array<platform::Rect, 4> pagerButtons{};
-    std::vector<GridColumn> columns;
-    std::vector<GridRow> rows; // paged: the rows in view; unpaged: all rows
-    int rowsPerPage = 1;       // rows that fit, counting a partly visible last row
-    std::int64_t pageStart = 0;
-    std::int64_t lastVisibleRow = 0;
-    std::int64_t selectedRow = -1; // absolute; -1 none
-    int selectedColumn = -1;
-    bool striped = true;      // every second row in alternateRowColor
-    TextField textEditor;     // edits Text cells in place
-    MaskedField maskedEditor; // created with the grid for masked cells; no cell type uses it yet
-    ComboBox listEditor;      // edits Choice cells in place
-    Component* activeEditor = nullptr; // the editor shown now
-    int activeEditorKind = 0;          // the type of the cell being edited
-    std::int64_t editRow = -1;         // the cell being edited (absolute row)
-    std::int64_t editColumn = -1;
+    bool striped = true;           // every second row in alternateRowColor
+    std::int64_t selectedRow = -1; // absolute; -1 none. Owners may clear it before a reload.
 
     // ---- Columns and rows ----
 
@@ -148,6 +91,11 @@ public:
                    int weight = 1, int alignment = -1, int type = cellType::Text,
                    const std::vector<std::wstring>& options = {},
                    const std::wstring& expression = {});
+    const std::vector<GridColumn>& columns() const { return model_.columns; }
+    // A column's settings (visible, sortable, editable, ...), to change before the next paint.
+    GridColumn& column(std::size_t position) { return model_.columns.at(position); }
+    // Paged: the rows in view; unpaged: all rows.
+    const std::vector<GridRow>& rows() const { return model_.rows; }
     // Appends an empty row (unpaged mode) and answers its stored index.
     std::int64_t addRow();
     // Removes every row; pageStart := 0.
@@ -159,7 +107,7 @@ public:
     std::wstring getCellByName(std::int64_t row, const std::wstring& sqlName) const;
     void setCellByName(std::int64_t row, const std::wstring& sqlName, const std::wstring& text);
     // Position of the first column whose key matches (without regard to case); -1 when none.
-    int findColumn(const std::wstring& sqlName) const;
+    int findColumn(const std::wstring& sqlName) const { return model_.find(sqlName); }
     // The stored index of an absolute row; -1 when it is not stored.
     std::int64_t storedIndex(std::int64_t row) const;
     // Number of rows of the whole list: totalRows (paged) or the stored rows (unpaged).
@@ -174,6 +122,24 @@ public:
     void loadPage(bool repaintAfter);
     // Fetches the current window again even when it did not move.
     void reload();
+    // Filters handed to the pager from the next fetch on (then onScroll(0) and reload()).
+    void setFilters(std::vector<FilterTerm> filters) { paging_.setFilters(std::move(filters)); }
+    bool loading() const { return paging_.loading(); }
+    std::int64_t totalRows() const { return paging_.totalRows(); } // as the pager reported it
+    const std::wstring& sortColumn() const { return paging_.sortColumn(); }
+    int sortDirection() const { return paging_.sortDirection(); } // 1 up, 2 down, 3 none
+
+    // ---- The view ----
+
+    std::int64_t pageStart() const { return scroll.first; }
+    int rowsPerPage() const { return scroll.visible; }
+    std::int64_t lastVisibleRow() const { return scroll.last; }
+    int headerHeight() const { return painter_.headerHeight(); }
+    int pagerHeight() const { return pager ? pagerStripHeight : 0; }
+    // first, previous, next, last; set while painting, empty when the strip shows no buttons
+    const std::array<platform::Rect, 4>& pagerButtons() const { return painter_.pagerButtons(); }
+    // Recomputes the column widths for a client width (done by every resize and paint).
+    void layoutColumns(int clientWidth) { GridPainter::layoutColumns(model_.columns, clientWidth); }
 
     // ---- Editing ----
 
@@ -185,13 +151,10 @@ public:
     void endEdit();
     // Ends the edit in progress and drops what was typed.
     void cancelEdit();
-
-    // ---- Geometry of the last layout ----
-
-    int headerHeight() const { return headerHeight_; }
-    int pagerHeight() const { return pager ? pagerStripHeight : 0; }
-    // Recomputes the column widths for a client width (done by every resize and paint).
-    void layoutColumns(int clientWidth);
+    int selectedColumn() const { return selectedColumn_; }
+    // The editors and the edit in progress.
+    GridEditors& editors() { return editors_; }
+    const GridEditors& editors() const { return editors_; }
 
     // ---- Component ----
 
@@ -204,70 +167,44 @@ public:
     void onCommand(platform::Hwnd control, int commandId, MessageContext& context) override;
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
-    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
-    // The keys move the view, not the selection.
-    void onKeyUp(bool shift, bool ctrl) override;
-    void onKeyDown(bool shift, bool ctrl) override;
-    void onKeyPageUp(bool shift, bool ctrl) override;
-    void onKeyPageDown(bool shift, bool ctrl) override;
-    void onKeyHome(bool shift, bool ctrl) override;
-    void onKeyEnd(bool shift, bool ctrl) override;
     // Starts editing the previous (shift) or next editable cell after the selected one.
     void onKeyTab(bool shift, bool ctrl) override;
     void onKillFocus() override;
 
-    // ---- ScrollbarListener ----
-
-    void onScroll(int position) override;
-    void onScrollbarRepaint() override;
+protected:
+    std::int64_t scrollTotal() const override { return rowCount(); }
+    // Moves the view: ends an edit first (while the stored rows still match it), then refetches.
+    void scrollTo(std::int64_t first) override;
+    int pageStep() const override { return scroll.visible; }
 
 private:
-    // Commands the editors post to the grid (so that an edit ends after the key or focus change
-    // that asked for it has been handled).
-    static constexpr int commitEditCommand = 0x4701;
-    static constexpr int cancelEditCommand = 0x4702;
-    static constexpr int nextCellCommand = 0x4703;
-    static constexpr int previousCellCommand = 0x4704;
-
-    // Ends an edit after a choice in the list editor.
-    struct ListChoice : SelectionChangeListener {
-        Grid* grid = nullptr;
-        void onSelectionChange(SelectionEvent& event) override;
-    };
-
-    // Watches an editor's window for Enter, Esc, Tab and the loss of the focus.
-    void hookEditor(Component& editor);
-    void unhookEditors();
-    static platform::MessageResult editorProc(const platform::Message& message);
-    void postEditCommand(int command);
     void finishEdit(bool keep);
-    // Rows that fit in the client area for a text height; sets headerHeight_ and pagePartial_.
+    // Fits the rows to the client area for a text height: answers how many, and sets the
+    // position's partly visible slot.
     int fitRows(const platform::Rect& client, int textHeight);
-    // lastVisibleRow and partialLastLine for the current pageStart, rowsPerPage and row count.
-    void updateVisibleRange();
-    // Moves the view: ends an edit first (while the stored rows still match it), then refetches.
-    void scrollTo(std::int64_t newPageStart);
-    // Recomputes a row's computed columns.
-    void computeRow(GridRow& row) const;
-    bool hasComputedColumns() const;
-    void padRow(GridRow& row) const;
+    int textHeightForLayout() const;
+    // The absolute row of a stored index.
+    std::int64_t absoluteRow(std::int64_t index) const {
+        return pager ? scroll.first + index : index;
+    }
+    // A click on a sort marker: sorts by that column from the top.
+    void sortBy(const GridColumn& column);
+    // A press on a row (stored index) at x: selects it, or on a second press edits the cell or
+    // tells the double-click listener.
+    void pressRow(std::int64_t index, int x, int clicks);
     // Asks the handler about a change (true without one; an exception counts as false).
     bool judgeChange(std::int64_t row, int column, const std::wstring& oldText,
                      const std::wstring& newText);
     // A change the user made in place: judged first, stored only when accepted.
     void applyUserChange(std::int64_t index, int column, const std::wstring& text);
     void storeCell(std::int64_t index, int column, const std::wstring& text);
-    void paintCellText(Graphics& graphics, const platform::Rect& rect, const std::wstring& text,
-                       int alignment);
-    int textHeightForLayout() const;
 
-    ListChoice listChoice_;
-    unsigned editSerial_ = 0; // counts the edits begun, so a late command cannot end a newer one
-    unsigned postedSerial_ = 0;
-    int headerHeight_ = 0;
-    bool pagePartial_ = false; // the rows area ends in a partly visible row
+    GridModel model_;
+    GridPaging paging_;
+    GridPainter painter_;
+    int selectedColumn_ = -1;
+    // Last: destroyed first, so that the editors stop calling back before the rest goes.
+    GridEditors editors_;
 };
 
 } // namespace tv

@@ -4,8 +4,8 @@
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,7 +56,6 @@ int extentOf(const std::vector<Track>& tracks, int first, int span, int gap) {
 GridPanel::GridPanel() {
     typeName = L"GridPanel";
     border = false;
-    scrollbar.listener = this;
 }
 
 void GridPanel::add(Component* component, int column, int row, int columnSpan, int rowSpan) {
@@ -167,11 +166,13 @@ void GridPanel::layout() {
             if (preferred > 0 && preferred < cell.height)
                 height = preferred;
         }
-        child->setBounds(cell.x, cell.y - scrollPos * scrollUnit, cell.width, height, false);
+        child->setBounds(cell.x, cell.y - static_cast<int>(scroll.first) * scrollUnit, cell.width,
+                         height, false);
     }
 
-    scrollPage = ceilDiv(H, scrollUnit);
+    scroll.visible = ceilDiv(H, scrollUnit);
     scrollMax = ceilDiv(contentHeight, scrollUnit) - 2;
+    scroll.place(scrollMax);
 
     // Painting waits for the loop to go idle, so a run of relayouts repaints once.
     if (isWindow(hwnd))
@@ -206,21 +207,19 @@ void GridPanel::paint(Graphics& g) {
         dc->fillRect(area, panelBackground);
     }
 
+    // The bar shows while a step is cut off at the bottom; the wheel stops once the last step
+    // has started to show, so the panel's own position knows no partly shown step.
     const int hs = area.height();
-    scrollPage = hs / scrollUnit;
-    partialLastLine = false;
-    if (scrollPage * scrollUnit < hs - 5) {
-        ++scrollPage;
-        partialLastLine = true;
-    }
-    int last = scrollPos + scrollPage - 1;
-    if (last > scrollMax - 1) {
-        last = scrollMax - 1;
-        partialLastLine = false;
-    }
-    if (scrollPos < 1 && last >= scrollMax - 1 && !partialLastLine)
-        return; // everything fits
-    scrollbar.paint(g, area, scrollMax, scrollPos, scrollPage);
+    ScrollPosition shown = scroll;
+    shown.visible = hs / scrollUnit;
+    shown.partialSlot = shown.visible * scrollUnit < hs - 5;
+    if (shown.partialSlot)
+        ++shown.visible;
+    shown.place(scrollMax);
+    partialLastLine = shown.partialLast;
+    scroll.visible = shown.visible;
+    scroll.place(scrollMax);
+    paintScrollbar(g, area, shown.first > 0 || shown.canScrollDown(scrollMax));
 }
 
 void GridPanel::onSize() {
@@ -228,54 +227,13 @@ void GridPanel::onSize() {
         layout();
 }
 
-void GridPanel::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
-    (void)clicks, (void)shift, (void)ctrl;
-    if (isWindow(hwnd))
-        setFocus(hwnd);
-    scrollbar.mouseDown(window, x, y);
+void GridPanel::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
+    pressScrollbar(x, y);
 }
 
-void GridPanel::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)shift, (void)ctrl;
-    scrollbar.mouseUp(x, y);
-}
-
-void GridPanel::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)shift, (void)ctrl;
-    scrollbar.mouseMove(y);
-}
-
-bool GridPanel::onMouseWheel(Hwnd window, int x, int y, int notches) {
-    (void)window, (void)x, (void)y;
-    if (notches < 0) {
-        if (scrollPos + scrollPage - 1 >= scrollMax - 1)
-            return false;
-        for (int i = 0; i < -notches; ++i) {
-            if (scrollPos + scrollPage - 1 >= scrollMax - 1)
-                break;
-            ++scrollPos;
-        }
-    } else if (notches > 0) {
-        if (scrollPos <= 0)
-            return false;
-        scrollPos = std::max(0, scrollPos - notches);
-    } else {
-        return false;
-    }
+void GridPanel::scrollTo(std::int64_t step) {
+    scroll.first = step;
     layout();
-    repaint();
-    return true;
-}
-
-void GridPanel::onScroll(int position) {
-    if (position == scrollPos)
-        return;
-    scrollPos = position;
-    layout();
-    repaint();
-}
-
-void GridPanel::onScrollbarRepaint() {
     repaint();
 }
 

@@ -4,13 +4,14 @@
 // the height (but never less than minFillHeight). Each child sits at the top of its cell,
 // stretched to the cell's width; its height is the cell's, or its preferred height when that is
 // smaller (a combo box always gets 150, room for its drop-down list). When the content is taller
-// than the panel, it scrolls in steps of 20 pixels with the wheel and a drawn scrollbar.
+// than the panel, it scrolls in steps of 20 pixels with the wheel and a drawn scrollbar (not with
+// the keys, which belong to its children): scroll.first is the first visible step.
 //
 // Screens derive from it and fill it in buildContent, in this order: removeAll(), add() for
 // every child, setColumns(), setRows(), onSize().
 
 #include "toolkit/core/PanelBase.h"
-#include "toolkit/controls/Scrollbar.h"
+#include "toolkit/controls/ScrollView.h"
 
 #include <initializer_list>
 #include <vector>
@@ -23,13 +24,12 @@ struct Track {
     int size = -1; // computed by layout()
 };
 
-class GridPanel : public PanelBase, public ScrollbarListener {
+class GridPanel : public ScrollView<PanelBase> {
 public:
     static constexpr int columnGap = 5;
 
     GridPanel();
 
-    Scrollbar scrollbar;
     std::vector<Track> columns;
     std::vector<Track> rows;
     int minFillHeight = 30;
@@ -38,8 +38,6 @@ public:
     int contentHeight = 0; // computed: all rows with margins and gaps
     int scrollUnit = 20;   // pixels per scroll step
     int scrollMax = 0;     // computed: scroll steps of the content (the scrollbar's total)
-    int scrollPage = 1;    // computed: steps visible at once
-    int scrollPos = 0;     // first visible step
     // Width of a borderColor band inside each edge, drawn when `border` is off.
     int insetLeft = 0;
     int insetTop = 0;
@@ -68,12 +66,11 @@ public:
     void onSize() override;
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
-    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
 
-    void onScroll(int position) override;
-    void onScrollbarRepaint() override;
+protected:
+    std::int64_t scrollTotal() const override { return scrollMax; }
+    void scrollTo(std::int64_t step) override;
+    bool scrollsWithKeys() const override { return false; }
 };
 
 } // namespace tv

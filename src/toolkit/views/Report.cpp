@@ -5,8 +5,8 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,25 +32,14 @@ void edgeLine(Graphics& g, int x1, int y1, int x2, int y2) {
     g.drawLine(x1, y1, x2 + (x1 == x2 ? 0 : 1), y2 + (y1 == y2 ? 0 : 1), borderColor);
 }
 
+// Each letter draws one edge: L and R the left and right, T and B the top and bottom.
 void drawBorders(Graphics& g, const std::wstring& letters, int left, int top, int right,
                  int bottom) {
     for (wchar_t c : letters) {
-        switch (c) {
-        case L'L':
-            edgeLine(g, left, top, left, bottom);
-            break;
-        case L'T':
-            edgeLine(g, left, top, right, top);
-            break;
-        case L'R':
-            edgeLine(g, right, top, right, bottom);
-            break;
-        case L'B':
-            edgeLine(g, left, bottom, right, bottom);
-            break;
-        default:
-            break;
-        }
+        if (c != L'L' && c != L'T' && c != L'R' && c != L'B')
+            continue;
+        edgeLine(g, c == L'R' ? right : left, c == L'B' ? bottom : top, c == L'L' ? left : right,
+                 c == L'T' ? top : bottom);
     }
 }
 
@@ -63,7 +52,7 @@ int lineHeight(const Dc* dc) {
 
 Report::Report() {
     typeName = L"Report";
-    scrollbar.listener = this;
+    scroll.visible = 20; // a page key before the first paint moves by a screenful
 }
 
 void Report::clear() {
@@ -101,10 +90,7 @@ void Report::addCell(const std::wstring& text, int alignment, int size, bool bol
 
 bool Report::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                              bool& registerClass) {
-    text.clear();
-    style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
-    className = L"PLReportClassName";
-    registerClass = true;
+    viewCreateParams(text, style, className, registerClass, L"PLReportClassName");
     return true;
 }
 
@@ -138,20 +124,20 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
         return screenHeight > 0 ? scaled(h, contentHeight, screenHeight) : 2 * h;
     };
 
-    int start = printing ? 0 : firstRow;
+    int start = printing ? 0 : static_cast<int>(scroll.first);
     if (printing && !printer->startPage())
         return false;
 
     if (!printing) {
-        rowsShown = 0;
-        lastRow = firstRow - 1;
+        scroll.visible = 0;
+        scroll.last = scroll.first - 1;
     }
     // A start past the document (it was rebuilt shorter) shows it from the top.
     if (start < 0 || start >= rowCount) {
         start = 0;
         if (!printing) {
-            firstRow = 0;
-            lastRow = -1;
+            scroll.first = 0;
+            scroll.last = -1;
         }
     }
     std::size_t startBand = 0;
@@ -258,8 +244,8 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
             drawBorders(g, row.border, content.left, top, content.right - 1, bottom);
             y = bottom;
             if (!printing) {
-                lastRow = global;
-                ++rowsShown;
+                scroll.last = global;
+                ++scroll.visible;
             }
         }
     }
@@ -282,13 +268,7 @@ void Report::paint(Graphics& g) {
     render(g, client);
     dc->setTextColor(previousText);
 
-    // A bar that is not drawn takes no clicks: forget where it was.
-    scrollbar.bounds = {};
-    scrollbar.thumbRect = {};
-    scrollbar.upRect = {};
-    scrollbar.downRect = {};
-    if (firstRow > 0 || lastRow < rowCount - 1)
-        scrollbar.paint(g, client, rowCount, firstRow, rowsShown);
+    paintScrollbar(g, client, scroll.first > 0 || scroll.last < rowCount - 1);
 }
 
 bool Report::print(std::wstring& error) {
@@ -322,118 +302,41 @@ bool Report::print(std::wstring& error) {
     return true;
 }
 
-void Report::scrollTo(int row) {
-    if (row == firstRow)
+void Report::scrollTo(std::int64_t row) {
+    if (row == scroll.first)
         return;
-    firstRow = row;
+    scroll.first = row;
     repaint();
 }
 
 void Report::onSize() {
-    firstRow = 0;
+    scroll.first = 0;
 }
 
-void Report::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
-    (void)window, (void)clicks, (void)shift, (void)ctrl;
-    if (!isWindow(hwnd))
-        return;
-    setFocus(hwnd);
-    scrollbar.mouseDown(hwnd, x, y);
+void Report::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
+    pressScrollbar(x, y);
 }
 
-void Report::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)shift, (void)ctrl;
-    scrollbar.mouseUp(x, y);
-}
-
-void Report::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)shift, (void)ctrl;
-    scrollbar.mouseMove(y);
-}
-
-bool Report::onMouseWheel(Hwnd window, int x, int y, int notches) {
-    (void)window, (void)x, (void)y;
-    if (notches > 0) {
-        if (firstRow <= 0)
-            return false;
-        scrollTo(firstRow - std::min(notches, firstRow));
-        return true;
-    }
-    if (notches < 0) {
-        if (lastRow >= rowCount - 1)
-            return false;
-        const int page = std::max(1, rowsShown);
-        int first = firstRow;
-        for (int i = 0; i < -notches && lastRow < rowCount - 1; ++i) {
-            ++first;
-            lastRow = std::min(first + page - 1, rowCount - 1);
-        }
-        scrollTo(first);
-        return true;
-    }
-    return false;
-}
-
-void Report::onKeyUp(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (firstRow > 0)
-        scrollTo(firstRow - 1);
-}
-
-void Report::onKeyDown(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (lastRow < rowCount - 1)
-        scrollTo(firstRow + 1);
-}
-
-void Report::onKeyPageUp(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (firstRow > 0)
-        scrollTo(std::max(0, firstRow - std::max(1, rowsShown)));
-}
-
-void Report::onKeyPageDown(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (lastRow >= rowCount - 1)
-        return;
-    const int page = std::max(1, rowsShown);
-    lastRow = std::min(lastRow + page, rowCount - 1);
-    scrollTo(std::max(0, lastRow - page + 1));
-}
-
-void Report::onKeyHome(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (firstRow > 0)
-        scrollTo(0);
-}
-
-void Report::onKeyEnd(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (lastRow >= rowCount - 1)
-        return;
-    lastRow = rowCount - 1;
-    firstRow = firstRowShowingTheEnd();
-    repaint();
-}
-
-int Report::firstRowShowingTheEnd() {
-    // The rows shown at the top are no measure for the end, where rows may be taller or
-    // shorter: lay the window out (off screen) from candidate first rows until the last row is
-    // shown with as many rows above it as fit.
-    const int guess = std::clamp(rowCount - std::max(1, rowsShown), 0, std::max(0, rowCount - 1));
+std::optional<std::int64_t> Report::endPosition() {
+    if (scroll.last >= rowCount - 1)
+        return std::nullopt;
+    // Lay the window out (off screen) from candidate first rows until the last row is shown
+    // with as many rows above it as fit.
+    const std::int64_t guess =
+        std::clamp<std::int64_t>(rowCount - pageStep(), 0, std::max(0, rowCount - 1));
     if (!hasWindow() || rowCount <= 0)
         return guess;
     const Rect client = getClientRect(hwnd);
     Bitmap scratch(1, 1);
     Dc dc(scratch);
-    const int savedFirst = firstRow;
-    auto showsTheEnd = [&](int first) {
-        firstRow = first;
+    const ScrollPosition saved = scroll;
+    auto showsTheEnd = [&](std::int64_t first) {
+        scroll.first = first;
         Graphics g(dc);
         render(g, client);
-        return lastRow >= rowCount - 1;
+        return scroll.last >= rowCount - 1;
     };
-    int first = guess;
+    std::int64_t first = guess;
     if (showsTheEnd(first)) {
         while (first > 0 && showsTheEnd(first - 1))
             --first;
@@ -442,16 +345,8 @@ int Report::firstRowShowingTheEnd() {
             ++first;
         } while (first < rowCount - 1 && !showsTheEnd(first));
     }
-    firstRow = savedFirst;
+    scroll = saved;
     return first;
-}
-
-void Report::onScroll(int position) {
-    scrollTo(position);
-}
-
-void Report::onScrollbarRepaint() {
-    repaint();
 }
 
 } // namespace tv

@@ -14,8 +14,7 @@
 
 #include "platform/Geometry.h"
 #include "toolkit/core/Component.h"
-#include "toolkit/core/Listeners.h"
-#include "toolkit/controls/Scrollbar.h"
+#include "toolkit/controls/ScrollView.h"
 
 #include <cstdint>
 #include <string>
@@ -49,21 +48,19 @@ struct ReportBand {
     std::vector<ReportRow> rows;
 };
 
-class Report : public Component, public ScrollbarListener {
+// Scrolls by rows: scroll.first is the global index of the first row on screen, scroll.last and
+// scroll.visible the last row and the number of rows the last screen paint drew.
+class Report : public ScrollView<Component> {
 public:
     Report();
 
     std::vector<ReportBand> bands;
-    int margin = 10;    // screen pixels between the window edge and the content, on every side
-    int rowCount = 0;   // rows added since the last clear, over all bands
-    int firstRow = 0;   // global index of the first row on screen (the scroll position)
-    int lastRow = 0;    // global index of the last row the last screen paint drew
-    int rowsShown = 20; // rows the last screen paint drew
-    Scrollbar scrollbar;
+    int margin = 10;  // screen pixels between the window edge and the content, on every side
+    int rowCount = 0; // rows added since the last clear, over all bands
 
     // ---- The document (none of these repaints except clear) ----
-    // Removes every band; keeps firstRow (a document built before the first paint starts at the
-    // top anyway, and a longer rebuilt one keeps its place).
+    // Removes every band; keeps the scroll position (a document built before the first paint starts
+    // at the top anyway, and a longer rebuilt one keeps its place).
     void clear();
     void addBand(const std::vector<int>& widths);
     // Appends a row to the last band; nothing without a band.
@@ -93,24 +90,13 @@ public:
     void onSize() override;
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
-    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
-    void onKeyUp(bool shift, bool ctrl) override;
-    void onKeyDown(bool shift, bool ctrl) override;
-    void onKeyPageUp(bool shift, bool ctrl) override;
-    void onKeyPageDown(bool shift, bool ctrl) override;
-    void onKeyHome(bool shift, bool ctrl) override;
-    void onKeyEnd(bool shift, bool ctrl) override;
 
-    // ScrollbarListener
-    void onScroll(int position) override;
-    void onScrollbarRepaint() override;
-
-private:
-    void scrollTo(int row);
-    // The first row from which the document's last row is shown at the bottom.
-    int firstRowShowingTheEnd();
+protected:
+    std::int64_t scrollTotal() const override { return rowCount; }
+    void scrollTo(std::int64_t row) override;
+    // The rows shown at the top are no measure for the end, where rows may be taller or
+    // shorter: the first row from which the document's last row is shown at the bottom.
+    std::optional<std::int64_t> endPosition() override;
 };
 
 } // namespace tv

@@ -1,0 +1,115 @@
+#include "toolkit/controls/ScrollView.h"
+
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "toolkit/core/Component.h"
+#include "toolkit/core/PanelBase.h"
+
+#include <algorithm>
+
+namespace tv {
+
+using namespace platform;
+
+template <class Base> void ScrollView<Base>::onMouseUp(Hwnd, int x, int y, bool, bool) {
+    scrollbar.mouseUp(x, y);
+}
+
+template <class Base> void ScrollView<Base>::onMouseMove(Hwnd, int, int y, bool, bool) {
+    scrollbar.mouseMove(y);
+}
+
+template <class Base> bool ScrollView<Base>::onMouseWheel(Hwnd, int, int, int notches) {
+    const std::optional<std::int64_t> target = scroll.wheel(notches, scrollTotal());
+    if (!target)
+        return false;
+    scrollTo(*target);
+    return true;
+}
+
+template <class Base> void ScrollView<Base>::scrollByKey(std::optional<std::int64_t> target) {
+    if (target && scrollsWithKeys())
+        scrollTo(*target);
+}
+
+template <class Base> void ScrollView<Base>::onKeyUp(bool, bool) {
+    scrollByKey(scroll.lineUp());
+}
+
+template <class Base> void ScrollView<Base>::onKeyDown(bool, bool) {
+    scrollByKey(scroll.lineDown(scrollTotal()));
+}
+
+template <class Base> void ScrollView<Base>::onKeyPageUp(bool, bool) {
+    scrollByKey(scroll.pageUp(pageStep()));
+}
+
+template <class Base> void ScrollView<Base>::onKeyPageDown(bool, bool) {
+    scrollByKey(scroll.pageDown(pageStep(), scrollTotal()));
+}
+
+template <class Base> void ScrollView<Base>::onKeyHome(bool, bool) {
+    scrollByKey(scroll.home());
+}
+
+template <class Base> void ScrollView<Base>::onKeyEnd(bool, bool) {
+    if (scrollsWithKeys())
+        scrollByKey(endPosition());
+}
+
+template <class Base> void ScrollView<Base>::onScroll(int position) {
+    if (position != scroll.first)
+        scrollTo(position);
+}
+
+template <class Base> void ScrollView<Base>::onScrollbarRepaint() {
+    this->repaint();
+}
+
+template <class Base> int ScrollView<Base>::pageStep() const {
+    return std::max(1, scroll.visible);
+}
+
+template <class Base> std::optional<std::int64_t> ScrollView<Base>::endPosition() {
+    return scroll.end(pageStep(), scrollTotal());
+}
+
+template <class Base> void ScrollView<Base>::placeScroll() {
+    scroll.place(scrollTotal());
+    this->partialLastLine = scroll.partialLast;
+}
+
+template <class Base> bool ScrollView<Base>::pressScrollbar(int x, int y) {
+    const Hwnd window = this->getHandle();
+    if (!isWindow(window))
+        return false;
+    setFocus(window);
+    return scrollbar.mouseDown(window, x, y);
+}
+
+template <class Base>
+void ScrollView<Base>::paintScrollbar(Graphics& graphics, const Rect& area, bool needed) {
+    if (!needed) {
+        scrollbar.bounds = {};
+        scrollbar.thumbRect = {};
+        scrollbar.upRect = {};
+        scrollbar.downRect = {};
+        return;
+    }
+    scrollbar.paint(graphics, area, scrollTotal(), scroll.first, scroll.visible);
+}
+
+template <class Base>
+void ScrollView<Base>::viewCreateParams(std::wstring& text, std::uint32_t& style,
+                                        std::wstring& className, bool& registerClass,
+                                        const wchar_t* name) {
+    text.clear();
+    style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
+    className = name;
+    registerClass = true;
+}
+
+template class ScrollView<Component>;
+template class ScrollView<PanelBase>;
+
+} // namespace tv

@@ -1,0 +1,76 @@
+#pragma once
+// ScrollView: what every component that scrolls by whole units shares - the drawn scrollbar, the
+// scroll position, and the wheel, arrow, page, Home and End keys that move it. The grid, the
+// report and the button menu derive from ScrollView<Component>; the grid panel, which scrolls
+// only with the wheel and its bar, from ScrollView<PanelBase>.
+//
+// A view tells how many units it has (scrollTotal) and moves itself (scrollTo: refetch, relayout,
+// repaint); after each layout it sets scroll.visible and scroll.partialSlot and calls
+// placeScroll(). The keys and the wheel then follow ScrollPosition's rules; the wheel answers
+// false at either end, so that the parent window scrolls instead.
+
+#include "platform/Geometry.h"
+#include "platform/Handle.h"
+#include "toolkit/controls/Scrollbar.h"
+#include "toolkit/core/Listeners.h"
+#include "toolkit/core/ScrollPosition.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tv {
+
+class Graphics;
+
+template <class Base> class ScrollView : public Base, public ScrollbarListener {
+public:
+    Scrollbar scrollbar;
+    ScrollPosition scroll;
+
+    // The bar takes the release and the drag of a press it took.
+    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
+    // The keys move the view, never a selection.
+    void onKeyUp(bool shift, bool ctrl) override;
+    void onKeyDown(bool shift, bool ctrl) override;
+    void onKeyPageUp(bool shift, bool ctrl) override;
+    void onKeyPageDown(bool shift, bool ctrl) override;
+    void onKeyHome(bool shift, bool ctrl) override;
+    void onKeyEnd(bool shift, bool ctrl) override;
+
+    // ScrollbarListener
+    void onScroll(int position) override;
+    void onScrollbarRepaint() override;
+
+protected:
+    ScrollView() { scrollbar.listener = this; }
+
+    // The units of the content.
+    virtual std::int64_t scrollTotal() const = 0;
+    // Shows the content from `first` on (a unit of the content, or 0).
+    virtual void scrollTo(std::int64_t first) = 0;
+    // Units a page key moves by: those in view unless a view says otherwise.
+    virtual int pageStep() const;
+    // Where End puts the top; a view whose units differ in height lays itself out to find it.
+    virtual std::optional<std::int64_t> endPosition();
+    // False for views that the keys do not scroll.
+    virtual bool scrollsWithKeys() const { return true; }
+
+    // last and partialLast for the current position (and partialLastLine with them).
+    void placeScroll();
+    // Takes the focus and offers the press to the bar; true when the bar took it.
+    bool pressScrollbar(int x, int y);
+    // Draws the bar over `area` for the current position when `needed`; otherwise forgets where
+    // it was, so that a bar not drawn takes no clicks.
+    void paintScrollbar(Graphics& graphics, const platform::Rect& area, bool needed);
+    // The window every view class asks for: a visible, bordered tab stop of its own class.
+    static void viewCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                                 bool& registerClass, const wchar_t* name);
+
+private:
+    void scrollByKey(std::optional<std::int64_t> target);
+};
+
+} // namespace tv
