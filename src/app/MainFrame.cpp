@@ -124,7 +124,7 @@ void MainFrame::buildContent() {
     contentPanel.onSize();
 
     if (!databaseMessage.empty())
-        platform::messageBox(hwnd, databaseMessage, L"Tallyvane",
+        platform::messageBox(getHandle(), databaseMessage, L"Tallyvane",
                              databaseOpened ? platform::MB_ICONWARNING : platform::MB_ICONERROR);
 }
 
@@ -154,7 +154,7 @@ void MainFrame::onTimer(std::uintptr_t timerId) {
     // that "the program works as usual" would only contradict it.
     if (!databaseOpened)
         return;
-    platform::messageBox(hwnd, backupFailureText(backup.error), L"Backup",
+    platform::messageBox(getHandle(), backupFailureText(backup.error), L"Backup",
                          platform::MB_OK | platform::MB_ICONWARNING);
 }
 

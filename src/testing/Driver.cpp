@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/core/ToolkitState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ using namespace tv::platform;
 
 Driver::Driver() {
     resetPlatform();
+    resetToolkitState();
     auto b = std::make_unique<HeadlessBackend>();
     backend_ = b.get();
     setBackend(std::move(b));
@@ -32,6 +34,7 @@ Driver::~Driver() {
                          "queued (run them with runSteps(), or queue them before the action "
                          "that opens the dialog)";
     backend_->setIdleHandler(nullptr);
+    resetToolkitState();
     resetPlatform();
 }
 

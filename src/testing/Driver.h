@@ -42,10 +42,10 @@ public:
     // 2025-01-06 09:00:00 UTC, a Monday: where the test clock starts.
     static constexpr std::int64_t kDefaultClockUtcMs = 1736154000000;
 
-    // Resets the windowing layer, installs a fresh headless backend (screen 1920 x 1080) and
-    // sets the test clock.
+    // Resets the windowing layer and the toolkit's process-wide values (ToolkitState), installs a
+    // fresh headless backend (screen 1920 x 1080) and sets the test clock.
     Driver();
-    // Fails the test when queued steps never ran; resets the layer.
+    // Fails the test when queued steps never ran; resets the toolkit and the layer.
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;

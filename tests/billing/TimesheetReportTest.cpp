@@ -492,7 +492,7 @@ protected:
         open(content);
         driver.queue([&] {
             steps();
-            driver.click(dialog.cancelButton.hwnd);
+            driver.click(dialog.cancelButton.getHandle());
         });
         dialog.showModal(host.get());
         EXPECT_EQ(dialog.result, 0);
@@ -518,11 +518,11 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
         EXPECT_EQ(dialog.printButton.colorStyle, 1);
         EXPECT_EQ(dialog.cancelButton.colorStyle, 1);
         EXPECT_EQ(dialog.report.typeName, L"Report");
-        EXPECT_EQ(platform::getClassName(dialog.report.hwnd), L"PLReportClassName");
+        EXPECT_EQ(platform::getClassName(dialog.report.getHandle()), L"PLReportClassName");
         // The report above, the buttons in the last row, Print left of Cancel.
-        const platform::Rect report = platform::getWindowRect(dialog.report.hwnd);
-        const platform::Rect print = platform::getWindowRect(dialog.printButton.hwnd);
-        const platform::Rect cancel = platform::getWindowRect(dialog.cancelButton.hwnd);
+        const platform::Rect report = platform::getWindowRect(dialog.report.getHandle());
+        const platform::Rect print = platform::getWindowRect(dialog.printButton.getHandle());
+        const platform::Rect cancel = platform::getWindowRect(dialog.cancelButton.getHandle());
         EXPECT_LT(report.bottom, print.top);
         EXPECT_LT(print.right, cancel.right);
         EXPECT_EQ(print.height(), 35);
@@ -558,13 +558,13 @@ TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLongAndPrintsOnSev
             << error;
         EXPECT_LT(dialog.report.lastRow, dialog.report.rowCount - 1);
         EXPECT_FALSE(dialog.report.scrollbar.bounds.isEmpty());
-        driver.click(dialog.report.hwnd, {200, 200});
+        driver.click(dialog.report.getHandle(), {200, 200});
         driver.press(platform::VK_END);
         EXPECT_EQ(dialog.report.lastRow, dialog.report.rowCount - 1);
         EXPECT_TRUE(driver.screenshot(dialog.dialogWindow,
                                       (shotsDir() / "report-list-end.png").string(), &error))
             << error;
-        driver.click(dialog.printButton.hwnd);
+        driver.click(dialog.printButton.getHandle());
     });
 
     // On paper: every day in order over several pages, the totals on the last one.
@@ -596,7 +596,7 @@ TEST_F(TimesheetReportDialogTest, PrintWritesThePageAndStaysOpen) {
     hours(client, inv.id, L"2024-03-16", L"", L"2.5");
     TimesheetReportDialog dialog(inv);
     runDialog(dialog, [&] {
-        driver.click(dialog.printButton.hwnd);
+        driver.click(dialog.printButton.getHandle());
         EXPECT_TRUE(platform::isWindow(dialog.dialogWindow)) << "still open";
     });
     ASSERT_EQ(driver.backend().printJobs().size(), 1u);
@@ -621,9 +621,9 @@ TEST_F(TimesheetReportDialogTest, AFailedPrintSaysWhyAndACancelledOneSaysNothing
     driver.backend().setPrintDirectory((dir.path() / "no" / "such" / "folder").string());
     driver.backend().queuePrintChoice(false);
     runDialog(dialog, [&] {
-        driver.click(dialog.printButton.hwnd); // cancelled
+        driver.click(dialog.printButton.getHandle()); // cancelled
         EXPECT_TRUE(boxes().empty());
-        driver.click(dialog.printButton.hwnd); // cannot write the file
+        driver.click(dialog.printButton.getHandle()); // cannot write the file
     });
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.icon, platform::MessageBoxIcon::Error);

@@ -38,11 +38,11 @@ TEST_F(ComponentTest, CreateTwiceKeepsTheWindowAndCallsOnCreatedOnce) {
     ASSERT_TRUE(host.open());
     Probe probe;
     ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 99, 49}));
-    Hwnd first = probe.hwnd;
+    Hwnd first = probe.getHandle();
     EXPECT_TRUE(probe.create(&host, Bounds{10, 10, 20, 20}));
-    EXPECT_EQ(probe.hwnd, first);
+    EXPECT_EQ(probe.getHandle(), first);
     EXPECT_EQ(probe.created, 1);
-    EXPECT_EQ(getWindowRect(probe.hwnd).width(), 100); // inclusive right edge
+    EXPECT_EQ(getWindowRect(probe.getHandle()).width(), 100); // inclusive right edge
     EXPECT_EQ(probe.parent, &host);
     EXPECT_EQ(componentFromWindow(first), &probe);
 }
@@ -60,7 +60,7 @@ TEST_F(ComponentTest, HiddenCreation) {
         Probe probe;
         probe.visible = c.visibleField;
         ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 10, 10}, c.keepVisible));
-        EXPECT_EQ(isWindowVisible(probe.hwnd), c.shown)
+        EXPECT_EQ(isWindowVisible(probe.getHandle()), c.shown)
             << "visible " << c.visibleField << " keepVisible " << c.keepVisible;
     }
 }
@@ -90,10 +90,10 @@ TEST_F(ComponentTest, FrameBoundsAreFittedToTheScreen) {
     for (const Case& c : cases) {
         TestFrame frame;
         ASSERT_TRUE(frame.open(c.requested));
-        EXPECT_EQ(getWindowRect(frame.hwnd), c.expected)
+        EXPECT_EQ(getWindowRect(frame.getHandle()), c.expected)
             << c.requested.left << "," << c.requested.top << "," << c.requested.right << ","
             << c.requested.bottom;
-        EXPECT_TRUE(getExStyle(frame.hwnd) & WS_EX_APPWINDOW);
+        EXPECT_TRUE(getExStyle(frame.getHandle()) & WS_EX_APPWINDOW);
     }
 }
 
@@ -110,12 +110,12 @@ TEST_F(ComponentTest, PopupsAreTopmostUnlessOwnedThroughAFrame) {
     ASSERT_TRUE(frame.open());
     Popup framePopup; // parent's parent is the frame's content panel, whose owner is the frame
     ASSERT_TRUE(framePopup.create(&inner, Bounds{0, 0, 10, 10}));
-    EXPECT_EQ(getExStyle(framePopup.hwnd), WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW);
+    EXPECT_EQ(getExStyle(framePopup.getHandle()), WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW);
     Host host;
     ASSERT_TRUE(host.open());
     Popup loose;
     ASSERT_TRUE(loose.create(&host, Bounds{0, 0, 10, 10}));
-    EXPECT_EQ(getExStyle(loose.hwnd), WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    EXPECT_EQ(getExStyle(loose.getHandle()), WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
 }
 
 TEST_F(ComponentTest, SetBoundsMovesOnlyWhenSomethingChanged) {
@@ -128,8 +128,8 @@ TEST_F(ComponentTest, SetBoundsMovesOnlyWhenSomethingChanged) {
     EXPECT_EQ(probe.moves, 0);
     probe.setBounds(11, 20, 100, 50, true);
     EXPECT_EQ(probe.moves, 1);
-    Rect r = getWindowRect(probe.hwnd);
-    Point at = screenToClient(host.hwnd, {r.left, r.top});
+    Rect r = getWindowRect(probe.getHandle());
+    Point at = screenToClient(host.getHandle(), {r.left, r.top});
     EXPECT_EQ(at, (Point{11, 20}));
 }
 
@@ -138,7 +138,7 @@ TEST_F(ComponentTest, DefaultAndCustomFonts) {
     ASSERT_TRUE(host.open());
     Probe plain;
     ASSERT_TRUE(plain.create(&host, Bounds{0, 0, 10, 10}));
-    Font f = getWindowFont(plain.hwnd);
+    Font f = getWindowFont(plain.getHandle());
     EXPECT_EQ(f, defaultFont());
     EXPECT_EQ(f.spec().weight, 400);
     EXPECT_EQ(f.emPixels(), 15); // 11 points at 96 dpi
@@ -146,13 +146,13 @@ TEST_F(ComponentTest, DefaultAndCustomFonts) {
     Probe heading;
     heading.setFont(18, L"Arial"); // before creation: stored, applied at creation
     ASSERT_TRUE(heading.create(&host, Bounds{0, 0, 10, 10}));
-    Font h = getWindowFont(heading.hwnd);
+    Font h = getWindowFont(heading.getHandle());
     EXPECT_EQ(h.spec().weight, 700);
     EXPECT_EQ(h.emPixels(), 24);
     EXPECT_EQ(heading.font, h);
 
     plain.setFont(14, L"Arial"); // with a window: at once
-    EXPECT_EQ(getWindowFont(plain.hwnd).emPixels(), 19);
+    EXPECT_EQ(getWindowFont(plain.getHandle()).emPixels(), 19);
 }
 
 TEST_F(ComponentTest, FindOwnerWindowSkipsItselfAndStopsAtFrameOrDialog) {
@@ -175,15 +175,15 @@ TEST_F(ComponentTest, TabMovesTheFocusAndNeverReachesAComponent) {
         f.contentPanel.onSize();
     });
     ASSERT_TRUE(frame.open());
-    setFocus(first.hwnd);
+    setFocus(first.getHandle());
     driver.press(VK_TAB);
-    EXPECT_EQ(getFocus(), second.hwnd);
+    EXPECT_EQ(getFocus(), second.getHandle());
     driver.press(VK_TAB);
-    EXPECT_EQ(getFocus(), third.hwnd);
+    EXPECT_EQ(getFocus(), third.getHandle());
     driver.press(VK_TAB, kModShift);
-    EXPECT_EQ(getFocus(), second.hwnd);
+    EXPECT_EQ(getFocus(), second.getHandle());
     driver.type(L"\t");
-    EXPECT_EQ(getFocus(), third.hwnd);
+    EXPECT_EQ(getFocus(), third.getHandle());
     for (Probe* p : {&first, &second, &third})
         EXPECT_TRUE(p->keys.empty()) << p->keys.front().size();
 }
@@ -219,16 +219,16 @@ TEST_F(ComponentTest, TabInANativeControlMovesTheFocusToo) {
         f.contentPanel.onSize();
     });
     ASSERT_TRUE(frame.open());
-    EXPECT_NE(getWindowProc(native.hwnd), &nativeProc); // subclassed
-    setFocus(native.hwnd);
+    EXPECT_NE(getWindowProc(native.getHandle()), &nativeProc); // subclassed
+    setFocus(native.getHandle());
     nativeSeen.clear();
     driver.press(VK_TAB);
-    EXPECT_EQ(getFocus(), next.hwnd);
+    EXPECT_EQ(getFocus(), next.getHandle());
     for (MessageId id : nativeSeen) {
         EXPECT_NE(id, MessageId::KeyDown);
         EXPECT_NE(id, MessageId::Char);
     }
-    setFocus(native.hwnd);
+    setFocus(native.getHandle());
     nativeSeen.clear();
     driver.press('A');
     EXPECT_NE(std::find(nativeSeen.begin(), nativeSeen.end(), MessageId::KeyDown),
@@ -239,7 +239,7 @@ TEST_F(ComponentTest, KeyTableCallsOneOperationPerKeyWithModifiers) {
     Probe probe(WS_TABSTOP);
     TestFrame frame([&](TestFrame& f) { f.contentPanel.add(&probe, 0, 0); });
     ASSERT_TRUE(frame.open());
-    setFocus(probe.hwnd);
+    setFocus(probe.getHandle());
     struct Case {
         int vk;
         const wchar_t* expected;
@@ -254,7 +254,7 @@ TEST_F(ComponentTest, KeyTableCallsOneOperationPerKeyWithModifiers) {
     };
     for (const Case& c : cases) {
         probe.keys.clear();
-        Message m = makeMessage(probe.hwnd, MessageId::KeyDown);
+        Message m = makeMessage(probe.getHandle(), MessageId::KeyDown);
         m.key = c.vk;
         EXPECT_EQ(sendMessage(m), 0);
         ASSERT_EQ(probe.keys.size(), 1u) << c.vk;
@@ -286,7 +286,7 @@ TEST_F(ComponentTest, WheelKeepsPartsOfANotchAndStartsAfreshOnReversal) {
         probe.wheel.clear();
         probe.wheelRemainder = 0;
         for (int d : c.deltas) {
-            Message m = makeMessage(probe.hwnd, MessageId::MouseWheel);
+            Message m = makeMessage(probe.getHandle(), MessageId::MouseWheel);
             m.wheelDelta = d;
             sendMessage(m);
         }
@@ -302,7 +302,7 @@ TEST_F(ComponentTest, UnhandledWheelGoesOnToTheParent) {
     Probe inner;
     inner.handleWheel = false;
     ASSERT_TRUE(inner.create(&outer, Bounds{10, 10, 59, 59}));
-    driver.wheel(inner.hwnd, -120);
+    driver.wheel(inner.getHandle(), -120);
     EXPECT_EQ(inner.wheel, std::vector<int>{-1});
     EXPECT_EQ(outer.wheel, std::vector<int>{-1});
 }
@@ -327,24 +327,24 @@ TEST_F(ComponentTest, AClickOutsideAPopupHidesItAndAClickInsideDoesNot) {
     addPopupClassName(L"TestPopupClass"); // like the layer's drop-down list class
     ListPopup popup;
     ASSERT_TRUE(popup.create(&target, Bounds::fromSize(400, 300, 100, 80)));
-    showWindow(popup.hwnd, SW_SHOWNA);
+    showWindow(popup.getHandle(), SW_SHOWNA);
     driver.pump();
 
     driver.clickAt({450, 340}); // inside
-    EXPECT_TRUE(isWindowVisible(popup.hwnd));
+    EXPECT_TRUE(isWindowVisible(popup.getHandle()));
     EXPECT_EQ(lastClickPoint(), (Point{450, 340}));
-    driver.click(target.hwnd, {2, 2}); // elsewhere in the program
-    EXPECT_FALSE(isWindowVisible(popup.hwnd));
+    driver.click(target.getHandle(), {2, 2}); // elsewhere in the program
+    EXPECT_FALSE(isWindowVisible(popup.getHandle()));
     EXPECT_EQ(target.downs.size(), 1u); // the click itself still arrives
 
     // The edges count as inside: a press exactly one pixel right of the last column keeps it.
-    showWindow(popup.hwnd, SW_SHOWNA);
-    Message m = makeMessage(target.hwnd, MessageId::LButtonDown);
-    Point edge = screenToClient(target.hwnd, {500, 380});
+    showWindow(popup.getHandle(), SW_SHOWNA);
+    Message m = makeMessage(target.getHandle(), MessageId::LButtonDown);
+    Point edge = screenToClient(target.getHandle(), {500, 380});
     m.x = edge.x;
     m.y = edge.y;
     sendMessage(m);
-    EXPECT_TRUE(isWindowVisible(popup.hwnd));
+    EXPECT_TRUE(isWindowVisible(popup.getHandle()));
 }
 
 TEST_F(ComponentTest, CommandsGoToTheChildThatSentThem) {
@@ -361,17 +361,17 @@ TEST_F(ComponentTest, CommandsGoToTheChildThatSentThem) {
     Probe child;
     ASSERT_TRUE(child.create(&panel, Bounds{0, 0, 9, 9}));
     panel.kids = {&child};
-    setWindowText(child.hwnd, std::wstring(600, L'x'));
+    setWindowText(child.getHandle(), std::wstring(600, L'x'));
 
-    Message update = makeMessage(panel.hwnd, MessageId::Command);
-    update.control = child.hwnd;
+    Message update = makeMessage(panel.getHandle(), MessageId::Command);
+    update.control = child.getHandle();
     update.notification = EN_UPDATE;
     sendMessage(update);
     ASSERT_EQ(child.updates.size(), 1u);
     EXPECT_EQ(child.updates[0].size(), 511u); // text read from a control is limited
     EXPECT_TRUE(panel.updates.empty());
 
-    Message other = makeMessage(panel.hwnd, MessageId::Command);
+    Message other = makeMessage(panel.getHandle(), MessageId::Command);
     other.control = Hwnd{987654}; // no child of the panel: the panel itself handles it
     other.commandId = 42;
     sendMessage(other);
@@ -400,15 +400,15 @@ TEST_F(ComponentTest, AChoiceInADropDownListReachesItsComponentWithIndexAndText)
     });
     ASSERT_TRUE(frame.open());
     for (std::wstring item : {L"Hourly", L"Fixed"})
-        sendMessage(combo.hwnd, kCbAddString, 0, reinterpret_cast<std::intptr_t>(&item));
-    setFocus(combo.hwnd);
+        sendMessage(combo.getHandle(), kCbAddString, 0, reinterpret_cast<std::intptr_t>(&item));
+    setFocus(combo.getHandle());
     driver.press(VK_DOWN);
     driver.press(VK_DOWN);
     ASSERT_EQ(combo.selections.size(), 2u);
     EXPECT_EQ(combo.selections[0], (std::pair<int, std::wstring>{0, L"Hourly"}));
     EXPECT_EQ(combo.selections[1], (std::pair<int, std::wstring>{1, L"Fixed"}));
     driver.press(VK_TAB); // Tab leaves the list too
-    EXPECT_EQ(getFocus(), other.hwnd);
+    EXPECT_EQ(getFocus(), other.getHandle());
 }
 
 TEST_F(ComponentTest, StaticControlsAreColouredInTheWindowBackground) {
@@ -416,7 +416,7 @@ TEST_F(ComponentTest, StaticControlsAreColouredInTheWindowBackground) {
     ASSERT_TRUE(host.open());
     Bitmap bmp(4, 4);
     Dc dc(bmp);
-    Message m = makeMessage(host.hwnd, MessageId::CtlColorStatic);
+    Message m = makeMessage(host.getHandle(), MessageId::CtlColorStatic);
     m.dc = &dc;
     MessageResult r = sendMessage(m);
     ASSERT_NE(r, 0);
@@ -436,8 +436,8 @@ TEST_F(ComponentTest, PaintStartsFromThePreFillWithContentColours) {
         g.dc()->fillRect(Rect{0, 0, 10, 10}, 0x0000FF);
     };
     ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 49, 49}));
-    EXPECT_EQ(driver.pixel(probe.hwnd, {5, 5}), 0x0000FFu);
-    EXPECT_EQ(driver.pixel(probe.hwnd, {30, 30}), windowBackground); // untouched: the pre-fill
+    EXPECT_EQ(driver.pixel(probe.getHandle(), {5, 5}), 0x0000FFu);
+    EXPECT_EQ(driver.pixel(probe.getHandle(), {30, 30}), windowBackground); // untouched: the pre-fill
     EXPECT_EQ(seenText, contentText);
     EXPECT_EQ(seenBk, contentBackground);
 }
@@ -492,7 +492,7 @@ TEST_F(ComponentTest, DestroyingAComponentTakesItsWindowDown) {
     {
         Probe probe;
         ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 9, 9}));
-        w = probe.hwnd;
+        w = probe.getHandle();
     }
     EXPECT_FALSE(isWindow(w));
     EXPECT_EQ(componentFromWindow(w), nullptr);

@@ -79,11 +79,11 @@ TEST_F(DialogTest, OpensCentredWithItsContentOverTheClientArea) {
     std::wstring title;
     driver.queue([&] {
         seen = getWindowRect(dialog.getHandle());
-        panel = getWindowRect(dialog.contentPanel.hwnd);
+        panel = getWindowRect(dialog.contentPanel.getHandle());
         title = getWindowText(dialog.getHandle());
-        EXPECT_TRUE(isWindowVisible(dialog.ok.hwnd));
-        EXPECT_FALSE(isWindowEnabled(frame.hwnd)); // the owner waits
-        driver.click(dialog.ok.hwnd);
+        EXPECT_TRUE(isWindowVisible(dialog.ok.getHandle()));
+        EXPECT_FALSE(isWindowEnabled(frame.getHandle())); // the owner waits
+        driver.click(dialog.ok.getHandle());
     });
     EXPECT_EQ(dialog.showModal(&frame), 1);
     EXPECT_EQ(seen, Rect::fromSize(760, 415, 400, 200));
@@ -92,8 +92,8 @@ TEST_F(DialogTest, OpensCentredWithItsContentOverTheClientArea) {
     EXPECT_EQ(dialog.result, 1);
     EXPECT_EQ(dialog.inits, 1);
     EXPECT_EQ(dialog.closes, 1);
-    EXPECT_TRUE(isWindowEnabled(frame.hwnd));
-    EXPECT_FALSE(isWindow(dialog.ok.hwnd)); // closed with its box
+    EXPECT_TRUE(isWindowEnabled(frame.getHandle()));
+    EXPECT_FALSE(isWindow(dialog.ok.getHandle())); // closed with its box
 }
 
 TEST_F(DialogTest, TallerThanTheScreenGetsTheScreenHeightLessFiftyAtTheTop) {
@@ -136,7 +136,7 @@ TEST_F(DialogTest, CanCloseRefusesEscAndTheCloseBox) {
     driver.queue([&] {
         stillOpen = isWindow(dialog.getHandle());
         dialog.allowClose = true;
-        driver.click(dialog.cancel.hwnd);
+        driver.click(dialog.cancel.getHandle());
     });
     dialog.showModal(&frame);
     EXPECT_TRUE(stillOpen);
@@ -162,19 +162,19 @@ TEST_F(DialogTest, TabMovesBetweenTheDialogsControls) {
         driver.press(VK_ESCAPE);
     });
     dialog.showModal(&frame);
-    EXPECT_EQ(first, dialog.field.hwnd); // the first tab stop has the focus at the start
-    EXPECT_EQ(afterTab, dialog.second.hwnd);
+    EXPECT_EQ(first, dialog.field.getHandle()); // the first tab stop has the focus at the start
+    EXPECT_EQ(afterTab, dialog.second.getHandle());
     EXPECT_TRUE(dialog.field.keys.empty());
 }
 
 TEST_F(DialogTest, ShowingTheSameDialogTwiceRebuildsItsContent) {
     SampleDialog dialog;
-    driver.queue([&] { driver.click(dialog.ok.hwnd); });
+    driver.queue([&] { driver.click(dialog.ok.getHandle()); });
     dialog.showModal(&frame);
     std::size_t cellsAfterFirst = 0;
     driver.queue([&] {
         cellsAfterFirst = dialog.contentPanel.children.size();
-        driver.click(dialog.cancel.hwnd);
+        driver.click(dialog.cancel.getHandle());
     });
     dialog.showModal(&frame);
     EXPECT_EQ(dialog.builds, 2);

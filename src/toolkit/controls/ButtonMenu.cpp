@@ -3,8 +3,8 @@
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -37,8 +37,8 @@ int ButtonMenu::addEntry(const std::wstring& text, const std::wstring& key) {
 
 void ButtonMenu::setTitle(const std::wstring& text) {
     title = text;
-    if (isWindow(hwnd))
-        setWindowText(hwnd, title);
+    if (isWindow(getHandle()))
+        setWindowText(getHandle(), title);
     repaint();
 }
 
@@ -64,7 +64,7 @@ bool ButtonMenu::getCreateParams(std::wstring& text, std::uint32_t& style, std::
 }
 
 void ButtonMenu::onCreated() {
-    setWindowText(hwnd, title);
+    setWindowText(getHandle(), title);
 }
 
 bool ButtonMenu::setFirst(std::int64_t position) {
@@ -87,7 +87,7 @@ void ButtonMenu::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     const int T = client.top, R = client.right, B = client.bottom;
     dc->fillRect(client, contentBackground);
     const Colorref previousText = dc->setTextColor(contentText);
@@ -157,10 +157,10 @@ void ButtonMenu::paint(Graphics& g) {
 
 void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
     (void)window, (void)clicks, (void)shift, (void)ctrl;
-    if (!isWindow(hwnd))
+    if (!isWindow(getHandle()))
         return;
-    setFocus(hwnd);
-    if (scrollbar.mouseDown(hwnd, x, y))
+    setFocus(getHandle());
+    if (scrollbar.mouseDown(getHandle(), x, y))
         return;
     for (std::int64_t i = std::max<std::int64_t>(first, 0); i <= last && i < count(); ++i) {
         const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(i)];
@@ -171,7 +171,7 @@ void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, 
         if (pressed < 0)
             selectedBeforePress_ = selected;
         selected = pressed = static_cast<int>(i);
-        setCapture(hwnd);
+        setCapture(getHandle());
         repaint();
         return;
     }
@@ -201,8 +201,8 @@ void ButtonMenu::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
 
 void ButtonMenu::onRightMouseDown(Hwnd window, int x, int y, bool shift, bool ctrl) {
     (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
-    if (isWindow(hwnd))
-        setFocus(hwnd);
+    if (isWindow(getHandle()))
+        setFocus(getHandle());
 }
 
 void ButtonMenu::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {

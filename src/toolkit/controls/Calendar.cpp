@@ -1,11 +1,11 @@
 #include "toolkit/controls/Calendar.h"
 
+#include "base/Dates.h"
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "base/Dates.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -138,7 +138,7 @@ void Calendar::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     layoutCells(client);
     const int L = client.left, R = client.right;
 
@@ -210,14 +210,14 @@ void Calendar::notifySelection() {
 }
 
 void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
-    if (!isWindow(hwnd))
+    if (!isWindow(getHandle()))
         return;
-    if (getFocus() != hwnd)
-        setFocus(hwnd);
-    if (!isWindow(hwnd))
+    if (getFocus() != getHandle())
+        setFocus(getHandle());
+    if (!isWindow(getHandle()))
         return;
     // The same cells as the last paint drew (they depend only on the client area and the month).
-    layoutCells(getClientRect(hwnd));
+    layoutCells(getClientRect(getHandle()));
 
     if (hit(previousYearBox, x, y)) {
         --shownYear;

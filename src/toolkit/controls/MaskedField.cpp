@@ -134,19 +134,19 @@ MaskedField::MaskedField() {
 
 MaskedField::~MaskedField() {
     // The window outlives this part of the object by a moment: its procedure must not reach it.
-    if (isWindow(hwnd) && getWindowProc(hwnd) == &MaskedField::windowProc)
-        setWindowUserData(hwnd, 0);
+    if (isWindow(getHandle()) && getWindowProc(getHandle()) == &MaskedField::windowProc)
+        setWindowUserData(getHandle(), 0);
 }
 
 void MaskedField::setText(const std::wstring& value) {
     text = value;
-    if (isWindow(hwnd))
-        setWindowText(hwnd, text);
+    if (isWindow(getHandle()))
+        setWindowText(getHandle(), text);
 }
 
 std::wstring MaskedField::getText() {
-    if (isWindow(hwnd))
-        text = getWindowText(hwnd);
+    if (isWindow(getHandle()))
+        text = getWindowText(getHandle());
     return text;
 }
 
@@ -163,30 +163,30 @@ bool MaskedField::getCreateParams(std::wstring& windowText, std::uint32_t& style
 }
 
 void MaskedField::onCreated() {
-    setWindowText(hwnd, text);
-    WindowProc current = getWindowProc(hwnd);
+    setWindowText(getHandle(), text);
+    WindowProc current = getWindowProc(getHandle());
     if (current != &MaskedField::windowProc) {
         savedEditProc = current;
-        setWindowUserData(hwnd, reinterpret_cast<std::intptr_t>(this));
-        setWindowProc(hwnd, &MaskedField::windowProc);
+        setWindowUserData(getHandle(), reinterpret_cast<std::intptr_t>(this));
+        setWindowProc(getHandle(), &MaskedField::windowProc);
     }
 }
 
 void MaskedField::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&) {
-    if (!hwnd || control != hwnd)
+    if (!getHandle() || control != getHandle())
         return;
-    std::wstring whole = getWindowText(hwnd);
+    std::wstring whole = getWindowText(getHandle());
     if (whole == text)
         return;
     std::wstring old = std::move(text);
     text = std::move(whole);
-    fireDataChange(edittext::eventText(old), edittext::eventText(text));
+    fireDataChange(notificationText(old), notificationText(text));
 }
 
 void MaskedField::onTypedCharacter(wchar_t c) {
     int selStart = 0;
-    sendMessage(hwnd, kEmGetSel, reinterpret_cast<std::intptr_t>(&selStart), 0);
-    std::wstring value = getWindowText(hwnd);
+    sendMessage(getHandle(), kEmGetSel, reinterpret_cast<std::intptr_t>(&selStart), 0);
+    std::wstring value = getWindowText(getHandle());
     std::size_t caret =
         selStart < 0 ? 0 : std::min(static_cast<std::size_t>(selStart), value.size());
 
@@ -198,7 +198,7 @@ void MaskedField::onTypedCharacter(wchar_t c) {
     }
     if (outcome == Outcome::Drop)
         return;
-    Hwnd self = hwnd;
+    Hwnd self = getHandle();
     setWindowText(self, value); // raises the update notification, hence the change event
     if (isWindow(self))
         sendMessage(self, kEmSetSel, static_cast<std::intptr_t>(caret),
@@ -219,7 +219,7 @@ MessageResult MaskedField::windowProc(const Message& m) {
         return 0;
 
     auto* self = reinterpret_cast<MaskedField*>(getWindowUserData(m.window));
-    if (m.id != MessageId::Char || !self || self->readOnly || self->hwnd != m.window)
+    if (m.id != MessageId::Char || !self || self->readOnly || self->getHandle() != m.window)
         return passOn(m);
     if (!self->numeric && self->mask.empty())
         return passOn(m);

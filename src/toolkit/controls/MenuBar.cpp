@@ -5,8 +5,8 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <string>
 
@@ -49,12 +49,12 @@ void MenuBar::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     dc->fillRect(client, barTopColor);
     if (!menus.empty()) {
         Colorref old = dc->setTextColor(barTextColor);
-        Point cursor = screenToClient(hwnd, getCursorPos());
+        Point cursor = screenToClient(getHandle(), getCursorPos());
         int x = L + 20;
         for (auto& menu : menus) {
             int w = (menu->title.empty() ? 0 : dc->getTextExtent(menu->title).width) + 19;
@@ -95,10 +95,10 @@ void MenuBar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, boo
     }
     if (!hit)
         return;
-    invalidateRect(hwnd, nullptr, true);
-    updateWindow(hwnd);
-    Point at = clientToScreen(hwnd, Point{hit->rect.left, hit->rect.bottom});
-    int command = hit->track(hwnd, at);
+    invalidateRect(getHandle(), nullptr, true);
+    updateWindow(getHandle());
+    Point at = clientToScreen(getHandle(), Point{hit->rect.left, hit->rect.bottom});
+    int command = hit->track(getHandle(), at);
     if (command != 0)
         fireAction(command, std::to_wstring(command));
 }

@@ -16,13 +16,13 @@ TextArea::TextArea() {
 
 void TextArea::setText(const std::wstring& value) {
     text = value;
-    if (isWindow(hwnd))
-        setWindowText(hwnd, text);
+    if (isWindow(getHandle()))
+        setWindowText(getHandle(), text);
 }
 
 std::wstring TextArea::getText() {
-    if (isWindow(hwnd))
-        text = getWindowText(hwnd);
+    if (isWindow(getHandle()))
+        text = getWindowText(getHandle());
     return text;
 }
 
@@ -39,18 +39,18 @@ bool TextArea::getCreateParams(std::wstring& windowText, std::uint32_t& style,
 }
 
 void TextArea::onCreated() {
-    setWindowText(hwnd, text);
-    sendMessage(hwnd, kEmLimitText, maxLength < 1 ? 0 : maxLength);
+    setWindowText(getHandle(), text);
+    sendMessage(getHandle(), kEmLimitText, maxLength < 1 ? 0 : maxLength);
 }
 
 void TextArea::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&) {
-    if (!hwnd || control != hwnd)
+    if (!getHandle() || control != getHandle())
         return;
-    // Kept whole (the notification carries at most 511 characters) so nothing is lost once the
-    // window is gone; the event carries what a notification can.
+    // Kept whole (the notification carries at most notificationTextLimit characters) so nothing is
+    // lost once the window is gone; the event carries what a notification can.
     std::wstring old = std::move(text);
-    text = getWindowText(hwnd);
-    fireDataChange(edittext::eventText(old), edittext::eventText(text));
+    text = getWindowText(getHandle());
+    fireDataChange(notificationText(old), notificationText(text));
 }
 
 } // namespace tv

@@ -17,13 +17,13 @@ TextField::TextField() {
 void TextField::setText(const std::wstring& value) {
     // Stored first, so the update notification the window sends finds nothing changed.
     text = value;
-    if (isWindow(hwnd))
-        setWindowText(hwnd, text);
+    if (isWindow(getHandle()))
+        setWindowText(getHandle(), text);
 }
 
 std::wstring TextField::getText() {
-    if (isWindow(hwnd))
-        text = getWindowText(hwnd);
+    if (isWindow(getHandle()))
+        text = getWindowText(getHandle());
     return text;
 }
 
@@ -42,21 +42,21 @@ bool TextField::getCreateParams(std::wstring& windowText, std::uint32_t& style,
 }
 
 void TextField::onCreated() {
-    setWindowText(hwnd, text);
-    sendMessage(hwnd, kEmLimitText, maxLength < 1 ? 0 : maxLength);
+    setWindowText(getHandle(), text);
+    sendMessage(getHandle(), kEmLimitText, maxLength < 1 ? 0 : maxLength);
 }
 
 void TextField::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&) {
-    if (!hwnd || control != hwnd)
+    if (!getHandle() || control != getHandle())
         return;
-    // The notification carries at most 511 characters; the stored text must keep all of them,
-    // or a longer text would be cut short once the window is gone.
-    std::wstring whole = getWindowText(hwnd);
+    // The notification carries at most notificationTextLimit characters; the stored text must keep
+    // all of them, or a longer text would be cut short once the window is gone.
+    std::wstring whole = getWindowText(getHandle());
     if (whole == text)
         return;
     std::wstring old = std::move(text);
     text = std::move(whole);
-    fireDataChange(edittext::eventText(old), edittext::eventText(text));
+    fireDataChange(notificationText(old), notificationText(text));
 }
 
 } // namespace tv

@@ -3,7 +3,7 @@
 // or read-only, with an optional length limit. The text is held in the object as well as in the
 // window, so it can be set before the window exists and read after it is gone. Every change the
 // user makes is told to the dataChangeListener (sourceId = id, the old and the new text, each
-// at most 511 characters); setText tells nobody.
+// at most notificationTextLimit characters); setText tells nobody.
 //
 // The option fields (password, readOnly, maxLength, and Component::alignment) are read when the
 // window is created; changing them later does not restyle an existing window.

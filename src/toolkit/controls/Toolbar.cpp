@@ -3,8 +3,8 @@
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -61,7 +61,7 @@ void Toolbar::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     dc->fillRect(client, panelBackground);
     const Colorref previousText = dc->setTextColor(panelText);
@@ -120,8 +120,8 @@ void Toolbar::paint(Graphics& g) {
 
 void Toolbar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
     (void)window, (void)clicks, (void)shift, (void)ctrl;
-    if (isWindow(hwnd))
-        setFocus(hwnd);
+    if (isWindow(getHandle()))
+        setFocus(getHandle());
     if (inside(leftArrowRect, x, y)) {
         if (first >= 1) {
             --first;
@@ -144,7 +144,7 @@ void Toolbar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, boo
         if (button.disabled)
             return;
         pressed = i;
-        setCapture(hwnd);
+        setCapture(getHandle());
         repaint();
         return;
     }

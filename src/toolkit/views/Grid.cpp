@@ -416,7 +416,7 @@ void Grid::updateVisibleRange() {
 }
 
 int Grid::textHeightForLayout() const {
-    Font font = getWindowFont(hwnd);
+    Font font = getWindowFont(getHandle());
     const Font& measured = font ? font : defaultFont();
     int height = measured.metrics().height;
     return height > 0 ? height : fallbackTextHeight;
@@ -461,7 +461,7 @@ bool Grid::getChildren(std::vector<Component*>& children) {
 void Grid::onSize() {
     if (!hasWindow())
         return;
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     layoutColumns(client.width());
     endEdit();
     // Size the window of rows before fetching it, so the first fetch already asks for the rows
@@ -495,7 +495,7 @@ void Grid::paint(Graphics& g) {
     if (loading)
         return;
     Dc* dc = g.dc();
-    const Rect client = hasWindow() ? getClientRect(hwnd) : Rect{};
+    const Rect client = hasWindow() ? getClientRect(getHandle()) : Rect{};
     if (dc) {
         dc->fillRect(client, contentBackground);
         dc->setTextColor(contentText);
@@ -733,8 +733,8 @@ void Grid::onScrollbarRepaint() {
 void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
     if (!hasWindow())
         return;
-    setFocus(hwnd);
-    if (scrollbar.mouseDown(hwnd, x, y))
+    setFocus(getHandle());
+    if (scrollbar.mouseDown(getHandle(), x, y))
         return;
 
     for (int b = 0; b < 4; ++b) {
@@ -780,7 +780,7 @@ void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
     }
 
     // The pager strip is not part of any row, even under a partly visible last row.
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     if (y >= client.bottom - pagerHeight())
         return;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -963,7 +963,7 @@ void Grid::finishEdit(bool keep) {
     editor->setVisible(false);
     // The focus comes back from the editor, but is not taken from wherever the user moved it.
     if (hasWindow() && (editorHadFocus || getFocus() == editor->getHandle()))
-        setFocus(hwnd);
+        setFocus(getHandle());
 }
 
 void Grid::onKeyTab(bool shift, bool) {
@@ -1032,7 +1032,7 @@ void Grid::postEditCommand(int command) {
     if (!hasWindow())
         return;
     postedSerial_ = editSerial_;
-    Message m = makeMessage(hwnd, MessageId::Command);
+    Message m = makeMessage(getHandle(), MessageId::Command);
     m.commandId = command;
     postMessage(m);
 }
@@ -1105,7 +1105,7 @@ MessageResult Grid::editorProc(const Message& m) {
     case MessageId::KillFocus:
         // Leaving the editor for anything but the grid keeps the edit; the grid ends it itself
         // when the user works in it.
-        if (editing && m.control != grid.hwnd && m.control != m.window)
+        if (editing && m.control != grid.getHandle() && m.control != m.window)
             grid.postEditCommand(commitEditCommand);
         break;
     default:

@@ -117,7 +117,7 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
     int screenWidth = 0;
     int screenHeight = 0;
     if (printing) {
-        const Rect client = hasWindow() ? getClientRect(hwnd) : Rect{};
+        const Rect client = hasWindow() ? getClientRect(getHandle()) : Rect{};
         screenWidth = client.width() - 2 * margin;
         screenHeight = client.height() - 2 * margin;
         m = screenWidth > 0 ? scaled(target.width(), margin, screenWidth) : 2 * margin;
@@ -276,7 +276,7 @@ void Report::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     dc->fillRect(client, contentBackground);
     const Colorref previousText = dc->setTextColor(contentText);
     render(g, client);
@@ -308,7 +308,7 @@ bool Report::print(std::wstring& error) {
         if (!render(g, area, &target))
             pageFailed = true;
     };
-    const PrintOutcome outcome = platform::print(hwnd, request);
+    const PrintOutcome outcome = platform::print(getHandle(), request);
     if (outcome == PrintOutcome::Cancelled)
         return true;
     if (outcome == PrintOutcome::Failed) {
@@ -335,10 +335,10 @@ void Report::onSize() {
 
 void Report::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
     (void)window, (void)clicks, (void)shift, (void)ctrl;
-    if (!isWindow(hwnd))
+    if (!isWindow(getHandle()))
         return;
-    setFocus(hwnd);
-    scrollbar.mouseDown(hwnd, x, y);
+    setFocus(getHandle());
+    scrollbar.mouseDown(getHandle(), x, y);
 }
 
 void Report::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
@@ -423,7 +423,7 @@ int Report::firstRowShowingTheEnd() {
     const int guess = std::clamp(rowCount - std::max(1, rowsShown), 0, std::max(0, rowCount - 1));
     if (!hasWindow() || rowCount <= 0)
         return guess;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     Bitmap scratch(1, 1);
     Dc dc(scratch);
     const int savedFirst = firstRow;
