@@ -77,7 +77,7 @@ void ContractorProfileDialog::onAction(ActionEvent& event) {
                                       address1Field.getText(), address2Field.getText()};
         std::wstring error;
         if (!saveContractorProfile(typed, error)) {
-            platform::messageBox(dialogWindow, error, L"",
+            platform::messageBox(getHandle(), error, L"",
                                  platform::MB_OK | platform::MB_ICONERROR);
             return;
         }

@@ -81,7 +81,7 @@ void TimesheetReportDialog::onAction(ActionEvent& event) {
     if (event.sourceId == printButton.id) {
         std::wstring error;
         if (!report.print(error))
-            platform::messageBox(dialogWindow, error, L"Print",
+            platform::messageBox(getHandle(), error, L"Print",
                                  platform::MB_OK | platform::MB_ICONERROR);
     } else if (event.sourceId == cancelButton.id) {
         if (canClose())

@@ -92,7 +92,7 @@ TEST_F(ContractorProfileTest, TheDialogEditsTheStoredProfile) {
                 std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
             std::filesystem::create_directories(shots);
             EXPECT_TRUE(
-                driver.screenshot(dialog.dialogWindow, (shots / "vendor-profile.png").string()));
+                driver.screenshot(dialog.getHandle(), (shots / "vendor-profile.png").string()));
             driver.click(dialog.okButton.getHandle());
         });
         EXPECT_EQ(result, 1);
@@ -121,7 +121,7 @@ TEST_F(ContractorProfileTest, AProfileThatCannotBeStoredSaysWhyAndKeepsTheDialog
     const int result = runDialog(dialog, [&] {
         replaceText(dialog.vendorNameField, L"Vendor Co");
         driver.click(dialog.okButton.getHandle());
-        EXPECT_TRUE(platform::isWindow(dialog.dialogWindow));
+        EXPECT_TRUE(platform::isWindow(dialog.getHandle()));
         EXPECT_EQ(dialog.vendorNameField.getText(), L"Vendor Co");
         driver.click(dialog.cancelButton.getHandle());
     });

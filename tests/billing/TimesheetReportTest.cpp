@@ -512,7 +512,7 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
     EXPECT_EQ(dialog.width, 1800);
     EXPECT_EQ(dialog.height, 1200);
     runDialog(dialog, [&] {
-        const platform::Rect box = platform::getWindowRect(dialog.dialogWindow);
+        const platform::Rect box = platform::getWindowRect(dialog.getHandle());
         EXPECT_LE(box.width(), 1920);
         EXPECT_LE(box.height(), 1080);
         EXPECT_EQ(dialog.printButton.colorStyle, 1);
@@ -531,7 +531,7 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
         EXPECT_EQ(dialog.report.lastRow, dialog.report.rowCount - 1) << "the whole page fits";
         EXPECT_EQ(dialog.totalHours, L"82.50");
         std::string error;
-        EXPECT_TRUE(driver.screenshot(dialog.dialogWindow,
+        EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
                                       (shotsDir() / "report-calendar.png").string(), &error))
             << error;
     });
@@ -553,7 +553,7 @@ TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLongAndPrintsOnSev
     runDialog(dialog, [&] {
         driver.pump();
         std::string error;
-        EXPECT_TRUE(driver.screenshot(dialog.dialogWindow,
+        EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
                                       (shotsDir() / "report-list.png").string(), &error))
             << error;
         EXPECT_LT(dialog.report.lastRow, dialog.report.rowCount - 1);
@@ -561,7 +561,7 @@ TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLongAndPrintsOnSev
         driver.click(dialog.report.getHandle(), {200, 200});
         driver.press(platform::VK_END);
         EXPECT_EQ(dialog.report.lastRow, dialog.report.rowCount - 1);
-        EXPECT_TRUE(driver.screenshot(dialog.dialogWindow,
+        EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
                                       (shotsDir() / "report-list-end.png").string(), &error))
             << error;
         driver.click(dialog.printButton.getHandle());
@@ -597,7 +597,7 @@ TEST_F(TimesheetReportDialogTest, PrintWritesThePageAndStaysOpen) {
     TimesheetReportDialog dialog(inv);
     runDialog(dialog, [&] {
         driver.click(dialog.printButton.getHandle());
-        EXPECT_TRUE(platform::isWindow(dialog.dialogWindow)) << "still open";
+        EXPECT_TRUE(platform::isWindow(dialog.getHandle())) << "still open";
     });
     ASSERT_EQ(driver.backend().printJobs().size(), 1u);
     const auto& job = driver.backend().printJobs()[0];

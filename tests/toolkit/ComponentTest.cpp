@@ -5,6 +5,8 @@
 
 #include "platform/ComboBoxClass.h"
 #include "toolkit/controls/Label.h"
+#include "toolkit/controls/ToolTip.h"
+#include "toolkit/views/GridPanel.h"
 
 #include <cstdlib>
 
@@ -118,6 +120,52 @@ TEST_F(ComponentTest, PopupsAreTopmostUnlessOwnedThroughAFrame) {
     EXPECT_EQ(getExStyle(loose.getHandle()), WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
 }
 
+// The window rules come with the base class: screens, panels and frames that name themselves
+// (as every screen of the program does) keep them.
+TEST_F(ComponentTest, RenamedFramesAndPanelsKeepTheRulesOfTheirBase) {
+    struct NamedPanel : GridPanel {
+        NamedPanel() { typeName = L"ClientsScreen"; }
+    };
+    struct NamedFrame : TestFrame {
+        using TestFrame::TestFrame;
+    };
+    struct Popup : Probe {
+        bool getCreateParams(std::wstring& t, std::uint32_t& s, std::wstring& c, bool& r) override {
+            Probe::getCreateParams(t, s, c, r);
+            s = WS_POPUP;
+            return true;
+        }
+    };
+    NamedPanel screen;
+    Probe first(WS_TABSTOP), inside(WS_TABSTOP);
+    screen.add(&inside, 0, 0);
+    screen.setColumns({-1});
+    screen.setRows({30});
+    NamedFrame frame([&](TestFrame& f) {
+        f.contentPanel.add(&first, 0, 0);
+        f.contentPanel.add(&screen, 0, 1);
+        f.contentPanel.setColumns({-1});
+        f.contentPanel.setRows({30, 100});
+        f.contentPanel.onSize();
+    });
+    frame.typeName = L"MainWindow";
+    ASSERT_TRUE(frame.open());
+    screen.onSize();
+
+    EXPECT_EQ(screen.role(), WindowRole::ControlParent);
+    EXPECT_TRUE(getExStyle(screen.getHandle()) & WS_EX_CONTROLPARENT);
+    setFocus(first.getHandle());
+    driver.press(VK_TAB);
+    EXPECT_EQ(getFocus(), inside.getHandle()); // Tab went down into the screen
+
+    EXPECT_EQ(frame.role(), WindowRole::Frame);
+    EXPECT_TRUE(getExStyle(frame.getHandle()) & WS_EX_APPWINDOW);
+    EXPECT_EQ(inside.findOwnerWindow(), &frame);
+    Popup popup; // owned through the frame: not above every other program
+    ASSERT_TRUE(popup.create(&inside, Bounds{0, 0, 10, 10}));
+    EXPECT_FALSE(getExStyle(popup.getHandle()) & WS_EX_TOPMOST);
+}
+
 TEST_F(ComponentTest, SetBoundsMovesOnlyWhenSomethingChanged) {
     Host host;
     ASSERT_TRUE(host.open());
@@ -196,20 +244,23 @@ MessageResult nativeProc(const Message& m) {
     return defWindowProc(m);
 }
 
+// A component over a control of the test's own native class.
+struct Native : Probe {
+    bool getCreateParams(std::wstring& t, std::uint32_t& s, std::wstring& c, bool& r) override {
+        t.clear();
+        s = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        c = L"TestNativeControl";
+        r = false;
+        return true;
+    }
+};
+
 TEST_F(ComponentTest, TabInANativeControlMovesTheFocusToo) {
     WindowClass cls;
     cls.name = L"TestNativeControl";
     cls.procedure = &nativeProc;
     registerClass(cls);
-    struct Native : Probe {
-        bool getCreateParams(std::wstring& t, std::uint32_t& s, std::wstring& c, bool& r) override {
-            t.clear();
-            s = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-            c = L"TestNativeControl";
-            r = false;
-            return true;
-        }
-    } native;
+    Native native;
     Probe next(WS_TABSTOP);
     TestFrame frame([&](TestFrame& f) {
         f.contentPanel.add(&native, 0, 0);
@@ -233,6 +284,50 @@ TEST_F(ComponentTest, TabInANativeControlMovesTheFocusToo) {
     driver.press('A');
     EXPECT_NE(std::find(nativeSeen.begin(), nativeSeen.end(), MessageId::KeyDown),
               nativeSeen.end()); // other keys reach it
+}
+
+TEST_F(ComponentTest, ANativeControlKeepsItsOwnProcedureToItsLastMessageAndAcrossCreations) {
+    WindowClass cls;
+    cls.name = L"TestNativeControl";
+    cls.procedure = &nativeProc;
+    registerClass(cls);
+    Host host;
+    ASSERT_TRUE(host.open());
+    auto seen = [](MessageId id) {
+        return std::find(nativeSeen.begin(), nativeSeen.end(), id) != nativeSeen.end();
+    };
+
+    // Made, taken down and made again: each window gets the toolkit's rules in front of the
+    // control's own procedure, and the control still hears its own messages.
+    Native native;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(native.create(&host, Bounds{0, 0, 99, 29}));
+        EXPECT_NE(getWindowProc(native.getHandle()), &nativeProc);
+        EXPECT_EQ(componentFromWindow(native.getHandle()), nullptr); // not a toolkit window
+        setFocus(native.getHandle());
+        nativeSeen.clear();
+        driver.press('A');
+        EXPECT_TRUE(seen(MessageId::KeyDown));
+        nativeSeen.clear();
+        driver.press(VK_TAB);
+        EXPECT_FALSE(seen(MessageId::KeyDown)); // the toolkit's rule took it
+        nativeSeen.clear();
+        native.destroyWindow();
+        EXPECT_TRUE(seen(MessageId::Destroy));
+        EXPECT_FALSE(native.hasWindow());
+    }
+
+    // A component that goes away with its window up: the control still gets its last message.
+    Hwnd w;
+    {
+        Native doomed;
+        ASSERT_TRUE(doomed.create(&host, Bounds{0, 0, 99, 29}));
+        w = doomed.getHandle();
+        nativeSeen.clear();
+    }
+    EXPECT_FALSE(isWindow(w));
+    EXPECT_TRUE(seen(MessageId::Destroy));
 }
 
 TEST_F(ComponentTest, KeyTableCallsOneOperationPerKeyWithModifiers) {
@@ -437,7 +532,8 @@ TEST_F(ComponentTest, PaintStartsFromThePreFillWithContentColours) {
     };
     ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 49, 49}));
     EXPECT_EQ(driver.pixel(probe.getHandle(), {5, 5}), 0x0000FFu);
-    EXPECT_EQ(driver.pixel(probe.getHandle(), {30, 30}), windowBackground); // untouched: the pre-fill
+    EXPECT_EQ(driver.pixel(probe.getHandle(), {30, 30}),
+              windowBackground); // untouched: the pre-fill
     EXPECT_EQ(seenText, contentText);
     EXPECT_EQ(seenBk, contentBackground);
 }
@@ -496,6 +592,34 @@ TEST_F(ComponentTest, DestroyingAComponentTakesItsWindowDown) {
     }
     EXPECT_FALSE(isWindow(w));
     EXPECT_EQ(componentFromWindow(w), nullptr);
+}
+
+// Every test starts from a fresh toolkit: what one leaves in the process-wide values (ids, popup
+// classes, the last click, the message tool tip and its text) is gone when the next driver starts.
+TEST(ToolkitState, ADriverStartsFromAFreshToolkit) {
+    const int firstId = [] {
+        testing::Driver driver;
+        return peekNextComponentId();
+    }();
+    {
+        testing::Driver driver;
+        addPopupClassName(L"LeftoverPopupClass");
+        Host host;
+        ASSERT_TRUE(host.open());
+        driver.click(host.getHandle(), Point{5, 5});
+        EXPECT_NE(lastClickPoint(), (Point{-1, -1}));
+        showMessage(&host, L"Saved", 4);
+        EXPECT_TRUE(messageToolTip().hasWindow());
+        EXPECT_GT(peekNextComponentId(), firstId);
+    }
+    testing::Driver driver;
+    EXPECT_EQ(peekNextComponentId(), firstId);
+    const auto& names = popupClassNames();
+    EXPECT_EQ(std::find(names.begin(), names.end(), L"LeftoverPopupClass"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), L"PLTOOLTIP"), names.end());
+    EXPECT_EQ(lastClickPoint(), (Point{-1, -1}));
+    EXPECT_FALSE(messageToolTip().hasWindow());
+    EXPECT_TRUE(messageToolTip().text.empty());
 }
 
 } // namespace
