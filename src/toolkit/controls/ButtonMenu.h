@@ -10,8 +10,8 @@
 // describe what was drawn last, and every hit test uses them.
 
 #include "platform/Geometry.h"
-#include "toolkit/core/Component.h"
 #include "toolkit/controls/Scrollbar.h"
+#include "toolkit/core/Component.h"
 
 #include <cstdint>
 #include <string>

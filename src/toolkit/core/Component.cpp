@@ -499,7 +499,7 @@ bool Component::create(Component* parentComponent, const Bounds& bounds, bool ke
 
     if (registerIt) {
         setWindowUserData(window_, reinterpret_cast<std::intptr_t>(this));
-    } else if (!ownWindowProc) {
+    } else {
         // A control of the layer: keep its procedure and put the toolkit's rules in front of it.
         // The window's own data slot leads back to the component that holds the old procedure.
         setWindowUserData(window_, reinterpret_cast<std::intptr_t>(this));

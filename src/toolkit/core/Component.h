@@ -87,9 +87,6 @@ public:
 
     int id;                      // unique, from the process-wide counter; events carry it
     Component* parent = nullptr; // the container the component was created in
-    // The component installs its own procedure on its native control, so creation must not
-    // subclass it.
-    bool ownWindowProc = false;
     int commandId = -1; // carried by ActionEvent; set to -1 again at every creation
     DataChangeListener* dataChangeListener = nullptr;
     SelectionChangeListener* selectionChangeListener = nullptr;
