@@ -120,7 +120,13 @@ private:
     bool onIdle();
     void inject(const platform::InputEvent& ev);
     void spaceOutClick();
+    // A pointer event at a screen point with the modifiers held now.
+    static platform::InputEvent
+    pointerEvent(platform::InputEvent::Kind kind, Point screen,
+                 platform::MouseButton button = platform::MouseButton::None);
     void pressAndRelease(Point screen, platform::MouseButton button);
+    // One click (presses = 1) or a double click (2) with the left button.
+    void leftClicks(Point screen, int presses);
 
     platform::HeadlessBackend* backend_ = nullptr;
     std::deque<std::function<void()>> steps_;

@@ -4,22 +4,13 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
 namespace tv {
 
 using namespace platform;
-
-namespace {
-
-// Client rectangle test with the right and bottom edge pixels counting as inside.
-bool insideClient(Hwnd window, int x, int y) {
-    Rect r = getClientRect(window);
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-} // namespace
 
 Button::Button() : customFillColor(buttonTopColor), customTextColor(buttonTextColor) {
     typeName = L"Button";
@@ -91,7 +82,7 @@ void Button::paint(Graphics& g) {
 
 void Button::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
     (void)window, (void)clicks, (void)shift, (void)ctrl;
-    if (!insideClient(getHandle(), x, y))
+    if (!insideInclusive(getClientRect(getHandle()), x, y))
         return;
     pressed = true;
     setCapture(getHandle());
@@ -105,7 +96,7 @@ void Button::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     releaseCapture();
     pressed = false;
     repaint();
-    if (insideClient(getHandle(), x, y))
+    if (insideInclusive(getClientRect(getHandle()), x, y))
         fireAction(commandId, text); // last: the listener may close what holds the button
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -12,14 +13,7 @@ namespace tv {
 
 using namespace platform;
 
-namespace {
-
-// Hit test with the right and bottom edges counting as inside; an empty rectangle holds nothing.
-bool inside(const Rect& r, int x, int y) {
-    return !r.isEmpty() && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-} // namespace
+namespace {} // namespace
 
 ButtonMenu::ButtonMenu() {
     typeName = L"ButtonMenu";
@@ -164,7 +158,7 @@ void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, 
         return;
     for (std::int64_t i = std::max<std::int64_t>(first, 0); i <= last && i < count(); ++i) {
         const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(i)];
-        if (!inside(entry.rect, x, y))
+        if (!insideInclusive(entry.rect, x, y))
             continue;
         if (entry.disabled)
             return;
@@ -187,7 +181,7 @@ void ButtonMenu::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     const int index = pressed;
     pressed = -1;
     const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(index)];
-    if (!inside(entry.rect, x, y)) {
+    if (!insideInclusive(entry.rect, x, y)) {
         // Released elsewhere: nothing was chosen, so the highlight goes back to what the owner
         // was last told.
         selected = selectedBeforePress_;

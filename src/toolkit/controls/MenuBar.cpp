@@ -5,6 +5,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -86,9 +87,7 @@ void MenuBar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, boo
     (void)window, (void)clicks, (void)shift, (void)ctrl;
     Menu* hit = nullptr;
     for (auto& menu : menus) {
-        const Rect& r = menu->rect;
-        if (r.left < r.right && r.top < r.bottom && x >= r.left && x <= r.right && y >= r.top &&
-            y <= r.bottom) {
+        if (insideInclusive(menu->rect, x, y)) {
             hit = menu.get();
             break;
         }

@@ -3,6 +3,7 @@
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -12,14 +13,7 @@ namespace tv {
 
 using namespace platform;
 
-namespace {
-
-// Hit test with the right and bottom edges counting as inside; an empty rectangle holds nothing.
-bool inside(const Rect& r, int x, int y) {
-    return !r.isEmpty() && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-} // namespace
+namespace {} // namespace
 
 Toolbar::Toolbar() {
     typeName = L"Toolbar";
@@ -122,14 +116,14 @@ void Toolbar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, boo
     (void)window, (void)clicks, (void)shift, (void)ctrl;
     if (isWindow(getHandle()))
         setFocus(getHandle());
-    if (inside(leftArrowRect, x, y)) {
+    if (insideInclusive(leftArrowRect, x, y)) {
         if (first >= 1) {
             --first;
             repaint();
         }
         return;
     }
-    if (inside(rightArrowRect, x, y)) {
+    if (insideInclusive(rightArrowRect, x, y)) {
         // Never past the last button, which would leave an empty strip.
         if (canScrollRight() && first < count() - 1) {
             ++first;
@@ -139,7 +133,7 @@ void Toolbar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, boo
     }
     for (int i = std::max(first, 0); i <= last && i < count(); ++i) {
         const ToolbarButton& button = buttons[static_cast<std::size_t>(i)];
-        if (!inside(button.rect, x, y))
+        if (!insideInclusive(button.rect, x, y))
             continue;
         if (button.disabled)
             return;
@@ -159,7 +153,7 @@ void Toolbar::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     pressed = -1;
     repaint();
     const ToolbarButton& button = buttons[static_cast<std::size_t>(index)];
-    if (inside(button.rect, x, y)) {
+    if (insideInclusive(button.rect, x, y)) {
         const std::wstring caption = button.text; // the listener may change the buttons
         fireAction(index, caption);
     }

@@ -9,6 +9,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/core/ToolkitState.h"
 #include "toolkit/draw/Graphics.h"
@@ -79,10 +80,7 @@ void dismissPopups(Point screen) {
         std::wstring cls = getClassName(top);
         if (std::find(names.begin(), names.end(), cls) == names.end())
             continue;
-        Rect r = getWindowRect(top);
-        bool inside =
-            screen.x >= r.left && screen.x <= r.right && screen.y >= r.top && screen.y <= r.bottom;
-        if (!inside) {
+        if (!insideInclusive(getWindowRect(top), screen.x, screen.y)) {
             showWindow(top, SW_HIDE);
             dismissedByLastClick().push_back(top);
         }

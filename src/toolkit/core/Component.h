@@ -87,7 +87,7 @@ public:
 
     int id;                      // unique, from the process-wide counter; events carry it
     Component* parent = nullptr; // the container the component was created in
-    int commandId = -1; // carried by ActionEvent; set to -1 again at every creation
+    int commandId = -1;          // carried by ActionEvent; set to -1 again at every creation
     DataChangeListener* dataChangeListener = nullptr;
     SelectionChangeListener* selectionChangeListener = nullptr;
     ActionListener* actionListener = nullptr;
