@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     field.setText(start);
     if (!field.create(&host, Bounds{10, 10, 309, 34}))
         return 0;
-    setFocus(field.hwnd);
-    sendMessage(field.hwnd, kEmSetSel, caret, caret);
+    setFocus(field.getHandle());
+    sendMessage(field.getHandle(), kEmSetSel, caret, caret);
 
     // The properties hold for typing only; Delete and a read-only field act as a plain edit.
     const bool typingOnly = !field.readOnly && (options & 4) == 0;

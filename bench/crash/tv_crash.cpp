@@ -253,12 +253,12 @@ private:
         if (index < 0)
             return false;
         const platform::Rect r = grid.rows().at(static_cast<std::size_t>(index)).hitRect;
-        driver_.click(grid.hwnd, platform::Point{r.left + 20, (r.top + r.bottom) / 2});
+        driver_.click(grid.getHandle(), platform::Point{r.left + 20, (r.top + r.bottom) / 2});
         return grid.selectedRow == row;
     }
 
     void replaceText(TextField& field, const std::wstring& text) {
-        driver_.click(field.hwnd);
+        driver_.click(field.getHandle());
         driver_.press('A', platform::kModControl);
         driver_.type(text);
     }
@@ -275,10 +275,10 @@ private:
                 return;
             driver_.pump();
             replaceText(d->amountField, L"1234.5");
-            driver_.click(d->okButton.hwnd);
+            driver_.click(d->okButton.getHandle());
             accepted = true;
         });
-        driver_.click(invoices_.payButton.hwnd);
+        driver_.click(invoices_.payButton.getHandle());
         return accepted;
     }
 
@@ -304,7 +304,7 @@ private:
                 return;
             driver_.pump();
             d->endPicker.setDate(newEndText);
-            driver_.click(d->okButton.hwnd);
+            driver_.click(d->okButton.getHandle());
             accepted = true;
         });
         invoices_.editSelectedInvoice();
@@ -323,7 +323,7 @@ private:
         if (!selectRow(payments_.grid, [](std::int64_t) { return true; }))
             return false;
         driver_.answerMessageBox(platform::IDYES);
-        driver_.click(payments_.deleteButton.hwnd);
+        driver_.click(payments_.deleteButton.getHandle());
         return true;
     }
 
@@ -338,7 +338,7 @@ private:
             replaceText(d->currentField, passwords[current_]);
             replaceText(d->newField, passwords[next]);
             replaceText(d->confirmField, passwords[next]);
-            driver_.click(d->okButton.hwnd);
+            driver_.click(d->okButton.getHandle());
             accepted = true;
         });
         if (!changeSignInPassword(&invoices_) || !accepted)

@@ -150,7 +150,7 @@ void PaintCalendarPage(benchmark::State& state) {
         pumpUntilIdle();
         platform::Bitmap bitmap(1760, 950);
         platform::Dc dc(bitmap);
-        const platform::Rect client = platform::getClientRect(report.hwnd);
+        const platform::Rect client = platform::getClientRect(report.getHandle());
         for (auto _ : state) {
             Graphics g(dc);
             report.paint(g);

@@ -169,7 +169,7 @@ void StartToSignIn(benchmark::State& state) {
         state.PauseTiming();
         const bool signInShown = frame->cardPanel.currentCard == L"Login" &&
                                  !frame->loginPanel.firstAccountMode &&
-                                 platform::isWindowVisible(frame->loginPanel.hwnd);
+                                 platform::isWindowVisible(frame->loginPanel.getHandle());
         frame.reset();
         platform::resetPlatform();
         state.ResumeTiming();
@@ -192,11 +192,11 @@ void LoginToHome(benchmark::State& state) {
         frame->loginPanel.userNameField.setText(userName);
         frame->loginPanel.passwordField.setText(password);
         state.ResumeTiming();
-        clickAt(*backend, frame->loginPanel.actionButton.hwnd);
+        clickAt(*backend, frame->loginPanel.actionButton.getHandle());
         pumpUntilIdle();
         state.PauseTiming();
         const bool homeShown = frame->cardPanel.currentCard == L"Home" &&
-                               platform::isWindowVisible(frame->homePanel.hwnd);
+                               platform::isWindowVisible(frame->homePanel.getHandle());
         frame.reset();
         clearCurrentAccount();
         platform::resetPlatform();

@@ -189,7 +189,7 @@ void SaveDay(benchmark::State& state) {
             dialogSeen = true;
             dialog->regularField.setText(step % 2 ? L"7.5" : L"8");
             state.ResumeTiming();
-            clickAt(*backend, dialog->okButton.hwnd);
+            clickAt(*backend, dialog->okButton.getHandle());
             return true;
         });
         for (auto _ : state) {
@@ -197,7 +197,7 @@ void SaveDay(benchmark::State& state) {
             ++step;
             dialogSeen = false;
             screen.grid.selectedRow = 14;
-            clickAt(*backend, screen.editHoursButton.hwnd);
+            clickAt(*backend, screen.editHoursButton.getHandle());
             pumpUntilIdle();
             if (!dialogSeen) {
                 state.ResumeTiming();

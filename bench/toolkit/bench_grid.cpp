@@ -200,7 +200,7 @@ struct Scene {
     // One step: the new window is fetched, then the grid paints.
     void step(std::int64_t position) {
         grid.onScroll(static_cast<int>(position));
-        platform::updateWindow(grid.hwnd);
+        platform::updateWindow(grid.getHandle());
     }
 };
 
@@ -285,7 +285,7 @@ void GridRepaint(benchmark::State& state) {
     scene.grid.onScroll(static_cast<int>(rows / 2));
     for (auto _ : state) {
         scene.grid.repaint();
-        platform::updateWindow(scene.grid.hwnd);
+        platform::updateWindow(scene.grid.getHandle());
     }
 }
 

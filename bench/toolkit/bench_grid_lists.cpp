@@ -189,7 +189,7 @@ struct Scene {
     // One step: the new window is fetched, then the grid paints.
     void step(std::int64_t position) {
         grid.onScroll(static_cast<int>(position));
-        platform::updateWindow(grid.hwnd);
+        platform::updateWindow(grid.getHandle());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/core/ToolkitState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ using namespace tv::platform;
 
 Driver::Driver() {
     resetPlatform();
+    resetToolkitState();
     auto b = std::make_unique<HeadlessBackend>();
     backend_ = b.get();
     setBackend(std::move(b));
@@ -32,6 +34,7 @@ Driver::~Driver() {
                          "queued (run them with runSteps(), or queue them before the action "
                          "that opens the dialog)";
     backend_->setIdleHandler(nullptr);
+    resetToolkitState();
     resetPlatform();
 }
 
@@ -106,16 +109,28 @@ void Driver::spaceOutClick() {
         advanceTestClock(kDoubleClickTimeMs + 1 - (now - lastClickTick_));
 }
 
+InputEvent Driver::pointerEvent(InputEvent::Kind kind, Point screen, MouseButton button) {
+    InputEvent ev;
+    ev.kind = kind;
+    ev.screen = screen;
+    ev.button = button;
+    ev.modifiers = currentModifiers();
+    return ev;
+}
+
 void Driver::pressAndRelease(Point screen, MouseButton button) {
-    InputEvent down;
-    down.kind = InputEvent::Kind::ButtonDown;
-    down.screen = screen;
-    down.button = button;
-    down.modifiers = currentModifiers();
-    inject(down);
-    InputEvent up = down;
-    up.kind = InputEvent::Kind::ButtonUp;
-    inject(up);
+    inject(pointerEvent(InputEvent::Kind::ButtonDown, screen, button));
+    inject(pointerEvent(InputEvent::Kind::ButtonUp, screen, button));
+}
+
+void Driver::leftClicks(Point screen, int presses) {
+    spaceOutClick();
+    moveMouseAt(screen);
+    for (int i = 0; i < presses; ++i)
+        pressAndRelease(screen, MouseButton::Left);
+    lastClickTick_ = tickCount();
+    clicked_ = true;
+    pump();
 }
 
 void Driver::click(Hwnd window) {
@@ -127,12 +142,7 @@ void Driver::click(Hwnd window, Point client) {
 }
 
 void Driver::clickAt(Point screen) {
-    spaceOutClick();
-    moveMouseAt(screen);
-    pressAndRelease(screen, MouseButton::Left);
-    lastClickTick_ = tickCount();
-    clicked_ = true;
-    pump();
+    leftClicks(screen, 1);
 }
 
 void Driver::doubleClick(Hwnd window) {
@@ -144,13 +154,7 @@ void Driver::doubleClick(Hwnd window, Point client) {
 }
 
 void Driver::doubleClickAt(Point screen) {
-    spaceOutClick();
-    moveMouseAt(screen);
-    pressAndRelease(screen, MouseButton::Left);
-    pressAndRelease(screen, MouseButton::Left);
-    lastClickTick_ = tickCount();
-    clicked_ = true;
-    pump();
+    leftClicks(screen, 2);
 }
 
 void Driver::rightClick(Hwnd window, Point client) {
@@ -186,31 +190,17 @@ void Driver::moveMouse(Hwnd window, Point client) {
 }
 
 void Driver::moveMouseAt(Point screen) {
-    InputEvent ev;
-    ev.kind = InputEvent::Kind::MouseMove;
-    ev.screen = screen;
-    ev.modifiers = currentModifiers();
-    inject(ev);
+    inject(pointerEvent(InputEvent::Kind::MouseMove, screen));
     pump();
 }
 
 void Driver::mouseDownAt(Point screen, MouseButton button) {
-    InputEvent ev;
-    ev.kind = InputEvent::Kind::ButtonDown;
-    ev.screen = screen;
-    ev.button = button;
-    ev.modifiers = currentModifiers();
-    inject(ev);
+    inject(pointerEvent(InputEvent::Kind::ButtonDown, screen, button));
     pump();
 }
 
 void Driver::mouseUpAt(Point screen, MouseButton button) {
-    InputEvent ev;
-    ev.kind = InputEvent::Kind::ButtonUp;
-    ev.screen = screen;
-    ev.button = button;
-    ev.modifiers = currentModifiers();
-    inject(ev);
+    inject(pointerEvent(InputEvent::Kind::ButtonUp, screen, button));
     pump();
 }
 
@@ -223,11 +213,8 @@ void Driver::wheel(Hwnd window, Point client, int delta) {
 }
 
 void Driver::wheelAt(Point screen, int delta) {
-    InputEvent ev;
-    ev.kind = InputEvent::Kind::Wheel;
-    ev.screen = screen;
+    InputEvent ev = pointerEvent(InputEvent::Kind::Wheel, screen);
     ev.wheelDelta = delta;
-    ev.modifiers = currentModifiers();
     inject(ev);
     pump();
 }

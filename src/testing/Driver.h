@@ -42,10 +42,10 @@ public:
     // 2025-01-06 09:00:00 UTC, a Monday: where the test clock starts.
     static constexpr std::int64_t kDefaultClockUtcMs = 1736154000000;
 
-    // Resets the windowing layer, installs a fresh headless backend (screen 1920 x 1080) and
-    // sets the test clock.
+    // Resets the windowing layer and the toolkit's process-wide values (ToolkitState), installs a
+    // fresh headless backend (screen 1920 x 1080) and sets the test clock.
     Driver();
-    // Fails the test when queued steps never ran; resets the layer.
+    // Fails the test when queued steps never ran; resets the toolkit and the layer.
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
@@ -120,7 +120,13 @@ private:
     bool onIdle();
     void inject(const platform::InputEvent& ev);
     void spaceOutClick();
+    // A pointer event at a screen point with the modifiers held now.
+    static platform::InputEvent
+    pointerEvent(platform::InputEvent::Kind kind, Point screen,
+                 platform::MouseButton button = platform::MouseButton::None);
     void pressAndRelease(Point screen, platform::MouseButton button);
+    // One click (presses = 1) or a double click (2) with the left button.
+    void leftClicks(Point screen, int presses);
 
     platform::HeadlessBackend* backend_ = nullptr;
     std::deque<std::function<void()>> steps_;

@@ -64,9 +64,9 @@ TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheFiveScreens) {
     EXPECT_EQ(cards, entries);
 
     // The toolbar runs across the top, 45 high; the menu is 300 wide.
-    const platform::Rect toolbarRect = platform::getWindowRect(home().toolbar.hwnd);
-    const platform::Rect menuRect = platform::getWindowRect(home().menu.hwnd);
-    const platform::Rect homeRect = platform::getWindowRect(home().hwnd);
+    const platform::Rect toolbarRect = platform::getWindowRect(home().toolbar.getHandle());
+    const platform::Rect menuRect = platform::getWindowRect(home().menu.getHandle());
+    const platform::Rect homeRect = platform::getWindowRect(home().getHandle());
     EXPECT_EQ(toolbarRect.width(), homeRect.width());
     EXPECT_EQ(toolbarRect.height(), 45);
     EXPECT_EQ(menuRect.width(), 300);
@@ -83,14 +83,14 @@ TEST_F(HomeTest, TheCardAreaStaysEmptyUntilAScreenIsChosen) {
     EXPECT_TRUE(showing(home().clientsScreen));
     EXPECT_EQ(home().menu.selected, 0);
     // The screen fills the card area.
-    EXPECT_EQ(platform::getWindowRect(home().clientsScreen.hwnd),
-              platform::getWindowRect(home().cards.hwnd));
+    EXPECT_EQ(platform::getWindowRect(home().clientsScreen.getHandle()),
+              platform::getWindowRect(home().cards.getHandle()));
 
     // Choosing the highlighted entry again changes nothing.
-    const Hwnd clientsWindow = home().clientsScreen.hwnd;
+    const Hwnd clientsWindow = home().clientsScreen.getHandle();
     chooseMenuEntry(L"Clients");
     EXPECT_TRUE(showing(home().clientsScreen));
-    EXPECT_EQ(home().clientsScreen.hwnd, clientsWindow);
+    EXPECT_EQ(home().clientsScreen.getHandle(), clientsWindow);
 
     // The screens still to come show an empty card area.
     chooseMenuEntry(L"Timesheet");
@@ -141,15 +141,15 @@ TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
             replaceText(dialog->newField, c.fresh);
             replaceText(dialog->confirmField, c.confirm);
             hideBalloon();
-            driver.click(dialog->okButton.hwnd);
+            driver.click(dialog->okButton.getHandle());
             seen.push_back(balloon());
             stillOpen = stillOpen && platform::isWindow(dialog->getHandle());
             // Beside the main window's corner, clear of the dialog and its buttons.
-            EXPECT_TRUE(platform::getWindowRect(messageToolTip().hwnd)
+            EXPECT_TRUE(platform::getWindowRect(messageToolTip().getHandle())
                             .intersect(platform::getWindowRect(dialog->getHandle()))
                             .isEmpty());
         }
-        driver.click(dialog->cancelButton.hwnd);
+        driver.click(dialog->cancelButton.getHandle());
     });
     clickToolbarButton(L"Change Password");
     ASSERT_EQ(seen.size(), std::size(cases));
@@ -200,13 +200,13 @@ TEST_F(HomeTest, AFailedStoreOfTheNewPasswordKeepsTheDialogOpenAndChangesNothing
             replaceText(dialog->newField, L"New2!abc");
             replaceText(dialog->confirmField, L"New2!abc");
             hideBalloon();
-            driver.click(dialog->okButton.hwnd);
+            driver.click(dialog->okButton.getHandle());
             stillOpen = platform::isWindow(dialog->getHandle()) &&
                         platform::isWindowVisible(dialog->getHandle());
             boxesWhileOpen = driver.messageBoxes().size() - boxesBefore;
             EXPECT_EQ(balloon(), L"");
             EXPECT_EQ(dialog->newField.getText(), L"New2!abc");
-            driver.click(dialog->cancelButton.hwnd);
+            driver.click(dialog->cancelButton.getHandle());
         });
         clickToolbarButton(L"Change Password");
 
@@ -246,7 +246,7 @@ TEST_F(HomeTest, AChangedPasswordReKeysTheVaultAndReplacesTheOldOne) {
         replaceText(dialog->currentField, L"Secret1!");
         replaceText(dialog->newField, L"Brand New 2");
         replaceText(dialog->confirmField, L"Brand New 2");
-        driver.click(dialog->okButton.hwnd);
+        driver.click(dialog->okButton.getHandle());
     });
     clickToolbarButton(L"Change Password");
 
@@ -274,7 +274,7 @@ TEST_F(HomeTest, ProfileEditsTheVendorLinesOfTheInvoicePage) {
         replaceText(dialog->contractorNameField, L"Alice Smith");
         replaceText(dialog->address1Field, L"1 High St");
         replaceText(dialog->address2Field, L"Townsville");
-        driver.click(dialog->okButton.hwnd);
+        driver.click(dialog->okButton.getHandle());
     });
     clickToolbarButton(L"Profile");
     ContractorProfile stored;
@@ -287,7 +287,7 @@ TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
     chooseMenuEntry(L"Passwords");
     PasswordsComponent& vault = home().passwordsScreen;
     ASSERT_TRUE(showing(vault));
-    EXPECT_EQ(platform::getWindowRect(vault.hwnd), platform::getWindowRect(home().cards.hwnd));
+    EXPECT_EQ(platform::getWindowRect(vault.getHandle()), platform::getWindowRect(home().cards.getHandle()));
 
     driver.queue([&] {
         auto* dialog = findOpenDialog<PasswordDialog>();
@@ -296,18 +296,18 @@ TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
         replaceText(dialog->userField, L"alice");
         replaceText(dialog->passwordField, L"mail-pw");
         replaceText(dialog->confirmField, L"mail-pw");
-        driver.click(dialog->okButton.hwnd);
+        driver.click(dialog->okButton.getHandle());
     });
-    driver.click(vault.addButton.hwnd);
+    driver.click(vault.addButton.getHandle());
     ASSERT_EQ(vault.grid.rowCount(), 1);
 
     // Show Password for the selected entry: the text of the message box, or "" for none.
     auto show = [&] {
         driver.pump();
         const platform::Rect r = vault.grid.rows().at(0).hitRect;
-        driver.click(vault.grid.hwnd, Point{r.left + 20, (r.top + r.bottom) / 2});
+        driver.click(vault.grid.getHandle(), Point{r.left + 20, (r.top + r.bottom) / 2});
         const std::size_t before = driver.messageBoxes().size();
-        driver.click(vault.showButton.hwnd);
+        driver.click(vault.showButton.getHandle());
         return driver.messageBoxes().size() == before ? std::wstring()
                                                       : driver.messageBoxes().back().request.text;
     };
@@ -320,7 +320,7 @@ TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
         replaceText(dialog->currentField, L"Secret1!");
         replaceText(dialog->newField, L"Brand New 2");
         replaceText(dialog->confirmField, L"Brand New 2");
-        driver.click(dialog->okButton.hwnd);
+        driver.click(dialog->okButton.getHandle());
     });
     clickToolbarButton(L"Change Password");
     ASSERT_EQ(currentPasswordHash, hashSignInPassword(L"Brand New 2"));

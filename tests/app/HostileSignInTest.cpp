@@ -18,7 +18,7 @@ protected:
     std::string dbPath() const { return (dir / "Tallyvane.db").string(); }
 
     void enter(TextField& f, const std::wstring& text) {
-        driver.click(f.hwnd);
+        driver.click(f.getHandle());
         driver.press('A', platform::kModControl);
         if (text.empty()) {
             driver.press(platform::VK_DELETE);
@@ -103,7 +103,7 @@ TEST_F(HostileSignInTest, APasswordChangeTakesHostileTextAndKeepsTheVaultOpen) {
             enter(d->currentField, current);
             enter(d->newField, fresh);
             enter(d->confirmField, fresh);
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
         });
         hideBalloon();
         clickToolbarButton(L"Change Password");

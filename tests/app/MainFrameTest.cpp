@@ -64,10 +64,10 @@ TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
     Size screen = screenSize();
     ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31}));
 
-    EXPECT_EQ(getWindowRect(frame.hwnd), Rect::fromSize(5, 5, 1905, 1025));
-    EXPECT_EQ(getWindowText(frame.hwnd), L"Marrowick - Contract Billing Software");
+    EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(5, 5, 1905, 1025));
+    EXPECT_EQ(getWindowText(frame.getHandle()), L"Marrowick - Contract Billing Software");
     EXPECT_EQ(frame.titleBar.caption, L"Marrowick - Contract Billing Software");
-    EXPECT_TRUE(isWindowVisible(frame.hwnd));
+    EXPECT_TRUE(isWindowVisible(frame.getHandle()));
     EXPECT_EQ(applicationKeyText(), L"YgtwpkIzifyAmwGjzb");
 
     ASSERT_TRUE(frame.databaseOpened);
@@ -90,27 +90,27 @@ TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
                                          L"passwords", L"payments", L"timesheet", L"users"}));
 
     EXPECT_EQ(frame.cardPanel.currentCard, L"Login");
-    EXPECT_TRUE(isWindowVisible(frame.loginPanel.hwnd));
-    EXPECT_FALSE(isWindowVisible(frame.homePanel.hwnd));
+    EXPECT_TRUE(isWindowVisible(frame.loginPanel.getHandle()));
+    EXPECT_FALSE(isWindowVisible(frame.homePanel.getHandle()));
     // The card panel fills the content area without a margin.
-    EXPECT_EQ(getWindowRect(frame.cardPanel.hwnd), getWindowRect(frame.contentPanel.hwnd));
+    EXPECT_EQ(getWindowRect(frame.cardPanel.getHandle()), getWindowRect(frame.contentPanel.getHandle()));
 }
 
 TEST_F(MainFrameTest, SigningInAndOutSwitchesCardsWithoutRecreatingThem) {
     MainFrame frame;
     frame.runsMessageLoop = false;
     ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, 1000, 700}));
-    Hwnd login = frame.loginPanel.hwnd;
-    Hwnd home = frame.homePanel.hwnd;
+    Hwnd login = frame.loginPanel.getHandle();
+    Hwnd home = frame.homePanel.getHandle();
     EXPECT_TRUE(frame.onSignedIn());
-    EXPECT_TRUE(isWindowVisible(frame.homePanel.hwnd));
-    EXPECT_FALSE(isWindowVisible(frame.loginPanel.hwnd));
+    EXPECT_TRUE(isWindowVisible(frame.homePanel.getHandle()));
+    EXPECT_FALSE(isWindowVisible(frame.loginPanel.getHandle()));
     EXPECT_TRUE(frame.onLogout());
     EXPECT_TRUE(frame.onSignedIn());
     EXPECT_TRUE(frame.onLogout());
-    EXPECT_TRUE(isWindowVisible(frame.loginPanel.hwnd));
-    EXPECT_EQ(frame.loginPanel.hwnd, login);
-    EXPECT_EQ(frame.homePanel.hwnd, home);
+    EXPECT_TRUE(isWindowVisible(frame.loginPanel.getHandle()));
+    EXPECT_EQ(frame.loginPanel.getHandle(), login);
+    EXPECT_EQ(frame.homePanel.getHandle(), home);
 }
 
 TEST_F(MainFrameTest, TheThemeFileDecidesTheColours) {
@@ -139,8 +139,8 @@ TEST_F(MainFrameTest, ANormalRunEndsWithStatusZero) {
     driver.queue([&] {
         MainFrame* f = runningFrame();
         ASSERT_NE(f, nullptr);
-        sawWindow = isWindowVisible(f->hwnd);
-        driver.click(f->titleBar.closeButton.hwnd);
+        sawWindow = isWindowVisible(f->getHandle());
+        driver.click(f->titleBar.closeButton.getHandle());
     });
     EXPECT_EQ(runApplication(), 0);
     EXPECT_TRUE(sawWindow);
@@ -155,8 +155,8 @@ TEST_F(MainFrameTest, WithoutADatabaseFileTheWindowStillOpens) {
         MainFrame* f = runningFrame();
         ASSERT_NE(f, nullptr);
         opened = f->databaseOpened;
-        sawLogin = isWindowVisible(f->loginPanel.hwnd);
-        driver.closeWindow(f->hwnd);
+        sawLogin = isWindowVisible(f->loginPanel.getHandle());
+        driver.closeWindow(f->getHandle());
     });
     EXPECT_EQ(runApplication(), 0);
     EXPECT_FALSE(opened);

@@ -103,7 +103,7 @@ protected:
 
     // Clicks into a field and replaces its whole text by typing.
     void replaceText(TextField& field, const std::wstring& text) {
-        driver.click(field.hwnd);
+        driver.click(field.getHandle());
         driver.press('A', platform::kModControl);
         if (text.empty())
             driver.press(platform::VK_DELETE);
@@ -114,7 +114,7 @@ protected:
     // The message balloon's text when it is showing, else empty.
     static std::wstring balloon() {
         ToolTip& tip = messageToolTip();
-        return platform::isWindow(tip.hwnd) && platform::isWindowVisible(tip.hwnd) ? tip.text : L"";
+        return platform::isWindow(tip.getHandle()) && platform::isWindowVisible(tip.getHandle()) ? tip.text : L"";
     }
     static void hideBalloon() {
         messageToolTip().hide();
@@ -124,7 +124,7 @@ protected:
     // Clicks the sign-in panel's button and answers the balloon's message (empty for none).
     std::wstring pressActionButton() {
         hideBalloon();
-        driver.click(frame->loginPanel.actionButton.hwnd);
+        driver.click(frame->loginPanel.actionButton.getHandle());
         return balloon();
     }
     std::wstring signIn(const std::wstring& user, const std::wstring& password) {
@@ -139,7 +139,7 @@ protected:
         for (const ToolbarButton& b : toolbar.buttons) {
             if (b.text == caption) {
                 ASSERT_FALSE(b.rect.isEmpty()) << toUtf8(caption) << " was not drawn";
-                driver.click(toolbar.hwnd, Point{(b.rect.left + b.rect.right) / 2,
+                driver.click(toolbar.getHandle(), Point{(b.rect.left + b.rect.right) / 2,
                                                  (b.rect.top + b.rect.bottom) / 2});
                 return;
             }
@@ -152,7 +152,7 @@ protected:
         for (const ButtonMenuEntry& e : menu.entries) {
             if (e.text == caption) {
                 ASSERT_FALSE(e.rect.isEmpty()) << toUtf8(caption) << " was not drawn";
-                driver.click(menu.hwnd, Point{(e.rect.left + e.rect.right) / 2,
+                driver.click(menu.getHandle(), Point{(e.rect.left + e.rect.right) / 2,
                                               (e.rect.top + e.rect.bottom) / 2});
                 return;
             }
@@ -161,7 +161,7 @@ protected:
     }
 
     bool showing(const Component& c) const {
-        return platform::isWindow(c.hwnd) && platform::isWindowVisible(c.hwnd);
+        return platform::isWindow(c.getHandle()) && platform::isWindowVisible(c.getHandle());
     }
 
     fs::path dir;

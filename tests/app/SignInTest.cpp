@@ -35,8 +35,8 @@ TEST_F(ShellTest, AFreshDatabaseAsksForTheFirstAccount) {
     EXPECT_EQ(login.messageLine2.text, L"username and a password to create a new account.");
     EXPECT_EQ(login.rows.size(), 16u);
     // The password is masked on screen.
-    EXPECT_TRUE(platform::getStyle(login.passwordField.hwnd) & platform::ES_PASSWORD);
-    EXPECT_TRUE(platform::getStyle(login.confirmField.hwnd) & platform::ES_PASSWORD);
+    EXPECT_TRUE(platform::getStyle(login.passwordField.getHandle()) & platform::ES_PASSWORD);
+    EXPECT_TRUE(platform::getStyle(login.confirmField.getHandle()) & platform::ES_PASSWORD);
 }
 
 TEST_F(ShellTest, FirstAccountRulesAreCheckedInTheirOrder) {
@@ -166,7 +166,7 @@ TEST_F(ShellTest, CreatingTheFirstAccountSignsInAtOnce) {
     EXPECT_EQ(login.actionButton.text, L"Login");
     EXPECT_EQ(login.title.text, L"Enter your credentials");
     EXPECT_EQ(login.rows.size(), 12u);
-    EXPECT_FALSE(platform::isWindow(login.confirmField.hwnd));
+    EXPECT_FALSE(platform::isWindow(login.confirmField.getHandle()));
     EXPECT_EQ(login.passwordField.getText(), L"");
     EXPECT_EQ(login.userNameField.getText(), L"  D'Arcy Smith  ");
 }
@@ -178,7 +178,7 @@ TEST_F(ShellTest, SignInNeedsTheExactUserNameAndPassword) {
     EXPECT_FALSE(login.firstAccountMode);
     EXPECT_EQ(login.actionButton.text, L"Login");
     EXPECT_EQ(login.messageLine1.text, L"");
-    EXPECT_FALSE(platform::isWindow(login.emailField.hwnd));
+    EXPECT_FALSE(platform::isWindow(login.emailField.getHandle()));
     EXPECT_EQ(login.userNameField.getText(), L"qenvo");
 
     struct Case {
@@ -214,8 +214,8 @@ TEST_F(ShellTest, SignInNeedsTheExactUserNameAndPassword) {
 TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
     storeAccount(L"Alice", L"Secret1!");
     MainFrame& f = start();
-    const Hwnd loginWindow = f.loginPanel.hwnd;
-    const Hwnd homeWindow = f.homePanel.hwnd;
+    const Hwnd loginWindow = f.loginPanel.getHandle();
+    const Hwnd homeWindow = f.homePanel.getHandle();
     ASSERT_EQ(signIn(L"Alice", L"Secret1!"), L"");
     chooseMenuEntry(L"Clients");
     ASSERT_TRUE(showing(f.homePanel.clientsScreen));
@@ -223,7 +223,7 @@ TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
     clickToolbarButton(L"Logout");
     EXPECT_EQ(f.cardPanel.currentCard, L"Login");
     EXPECT_TRUE(showing(f.loginPanel));
-    EXPECT_EQ(f.loginPanel.hwnd, loginWindow); // not rebuilt
+    EXPECT_EQ(f.loginPanel.getHandle(), loginWindow); // not rebuilt
     EXPECT_EQ(f.loginPanel.userNameField.getText(), L"Alice");
     EXPECT_EQ(f.loginPanel.passwordField.getText(), L"");
     // The account values stay for the next sign-in.
@@ -233,7 +233,7 @@ TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
     replaceText(f.loginPanel.passwordField, L"Secret1!");
     EXPECT_EQ(pressActionButton(), L"");
     EXPECT_EQ(f.cardPanel.currentCard, L"Home");
-    EXPECT_EQ(f.homePanel.hwnd, homeWindow);
+    EXPECT_EQ(f.homePanel.getHandle(), homeWindow);
     EXPECT_EQ(f.homePanel.cards.currentCard, L"Clients");
     EXPECT_TRUE(showing(f.homePanel.clientsScreen));
     EXPECT_EQ(f.homePanel.menu.selected, 0);

@@ -186,7 +186,7 @@ TEST_F(UnusableDatabaseTest, AFileThatCannotBeUsedIsLeftAsItWasAndNoAccountIsOff
         MainFrame& f = start();
         EXPECT_EQ(f.databaseProblem, c.problem);
         EXPECT_FALSE(Database::isOpen());
-        EXPECT_TRUE(platform::isWindowVisible(f.hwnd));
+        EXPECT_TRUE(platform::isWindowVisible(f.getHandle()));
         const std::wstring message = startupMessage();
         EXPECT_NE(message.find(c.messageSays), std::wstring::npos) << toUtf8(message);
         EXPECT_NE(message.find(L"start Tallyvane again"), std::wstring::npos) << toUtf8(message);

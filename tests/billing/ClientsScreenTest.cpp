@@ -88,9 +88,9 @@ TEST_F(ClientsScreenTest, AClientCanBeAddedWithEveryFieldEmptyAndSortsFirst) {
         ASSERT_NE(d, nullptr);
         title = platform::getWindowText(d->getHandle());
         EXPECT_EQ(d->nameField.getText(), L"");
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
     });
-    driver.click(screen.addButton.hwnd);
+    driver.click(screen.addButton.getHandle());
     EXPECT_EQ(title, L"Client Information");
     EXPECT_TRUE(boxes().empty());
 
@@ -113,9 +113,9 @@ TEST_F(ClientsScreenTest, TypedTextIsStoredExactlyEvenWithQuotesAndSql) {
         ClientDialog* d = findOpenDialog<ClientDialog>();
         ASSERT_NE(d, nullptr);
         typeClient(*d, typed);
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
     });
-    driver.click(screen.addButton.hwnd);
+    driver.click(screen.addButton.getHandle());
     EXPECT_TRUE(boxes().empty());
     const RowSet stored = rows(L"SELECT name, addressline1, addressline2, telephone, contactname, "
                                L"contacttelephone, realclientname FROM clients");
@@ -130,9 +130,9 @@ TEST_F(ClientsScreenTest, CancellingTheDialogWritesNothing) {
         ClientDialog* d = findOpenDialog<ClientDialog>();
         ASSERT_NE(d, nullptr);
         replaceText(d->nameField, L"Never stored");
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
-    driver.click(screen.addButton.hwnd);
+    driver.click(screen.addButton.getHandle());
     driver.queue([&] {
         ClientDialog* d = findOpenDialog<ClientDialog>();
         ASSERT_NE(d, nullptr);
@@ -144,9 +144,9 @@ TEST_F(ClientsScreenTest, CancellingTheDialogWritesNothing) {
         ClientDialog* d = findOpenDialog<ClientDialog>();
         ASSERT_NE(d, nullptr);
         replaceText(d->telephoneField, L"000");
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
-    driver.click(screen.editButton.hwnd);
+    driver.click(screen.editButton.getHandle());
     EXPECT_EQ(rows(L"SELECT id, name, telephone FROM clients"), (RowSet{{id, L"Acme", L"555"}}));
     EXPECT_TRUE(boxes().empty());
 }
@@ -168,7 +168,7 @@ TEST_F(ClientsScreenTest, EditingFillsTheDialogAndUpdatesEveryValue) {
               &d->contactNameField, &d->contactTelephoneField, &d->realNameField})
             shown.push_back(f->getText());
         typeClient(*d, {L"Zulu's", L"2 Lane", L"City", L"777", L"Zed", L"778", L"Zulu Ltd"});
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
     });
     doubleClickRow(screen.grid, 0);
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"Acme", L"1 Road", L"Town", L"555", L"Al", L"556",
@@ -188,9 +188,9 @@ TEST_F(ClientsScreenTest, EditingFillsTheDialogAndUpdatesEveryValue) {
         ASSERT_NE(d, nullptr);
         seenName = d->nameField.getText();
         replaceText(d->nameField, L"Alpha");
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
     });
-    driver.click(screen.editButton.hwnd);
+    driver.click(screen.editButton.getHandle());
     EXPECT_EQ(seenName, L"Beta");
     EXPECT_EQ(gridNames(), (std::vector<std::wstring>{L"Alpha", L"Zulu's"}));
 }
@@ -199,7 +199,7 @@ TEST_F(ClientsScreenTest, EditOrDeleteWithoutASelectedRowWarns) {
     addClient(L"Acme");
     openScreen();
     for (Button* button : {&screen.editButton, &screen.deleteButton}) {
-        driver.click(button->hwnd);
+        driver.click(button->getHandle());
         const MessageBoxRecord& box = lastBox();
         EXPECT_EQ(box.request.text, L"No record is currently selected");
         EXPECT_EQ(box.request.title, L"");
@@ -227,7 +227,7 @@ TEST_F(ClientsScreenTest, DeletingAsksFirstAndIsRefusedWhileAnInvoiceUsesTheClie
 
     // "No" keeps everything.
     driver.answerMessageBox(platform::IDNO);
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text,
               L"Are you sure you want to delete the selected client record?");
@@ -237,7 +237,7 @@ TEST_F(ClientsScreenTest, DeletingAsksFirstAndIsRefusedWhileAnInvoiceUsesTheClie
 
     // "Yes" meets the invoice.
     driver.answerMessageBox(platform::IDYES);
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     ASSERT_EQ(boxes().size(), 3u);
     EXPECT_EQ(boxes()[2].request.text,
               L"There are invoices associated with the selected client, you must delete all "
@@ -250,14 +250,14 @@ TEST_F(ClientsScreenTest, DeletingAsksFirstAndIsRefusedWhileAnInvoiceUsesTheClie
     // Once the invoice is gone the client can go; hours and payments are not touched.
     exec(L"DELETE FROM invoices WHERE id=" + invoice);
     driver.answerMessageBox(platform::IDYES);
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     EXPECT_EQ(boxes().size(), 4u);
     EXPECT_EQ(rows(L"SELECT name FROM clients"), (RowSet{{L"Beta"}}));
     EXPECT_EQ(gridNames(), (std::vector<std::wstring>{L"Beta"}));
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM timesheet"), (RowSet{{L"1"}}));
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM payments"), (RowSet{{L"1"}}));
     // Nothing is selected afterwards: a second Delete does not reach the next client.
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     EXPECT_EQ(lastBox().request.text, L"No record is currently selected");
 }
 
@@ -266,9 +266,9 @@ TEST_F(ClientsScreenTest, ARowWithoutAPositiveIdCannotBeEditedOrDeleted) {
     openScreen();
     doubleClickRow(screen.grid, 0); // no dialog: the driver would fail on an unanswered one
     clickRow(screen.grid, 0);
-    driver.click(screen.editButton.hwnd);
+    driver.click(screen.editButton.getHandle());
     EXPECT_TRUE(boxes().empty());
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     EXPECT_EQ(lastBox().request.text, L"Unable to retrieve the selected client information");
     EXPECT_EQ(lastBox().request.title, L"");
     EXPECT_EQ(lastBox().request.icon, MessageBoxIcon::Warning);
@@ -281,7 +281,7 @@ TEST_F(ClientsScreenTest, FailedStatementsShowSqlitesMessage) {
     exec(L"DROP TABLE invoices");
     clickRow(screen.grid, 0);
     driver.answerMessageBox(platform::IDYES);
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     EXPECT_EQ(lastBox().request.text, L"no such table: invoices");
     EXPECT_EQ(lastBox().request.title, L"Database error");
     EXPECT_EQ(lastBox().request.icon, MessageBoxIcon::Warning);
@@ -290,9 +290,9 @@ TEST_F(ClientsScreenTest, FailedStatementsShowSqlitesMessage) {
     driver.queue([&] {
         ClientDialog* d = findOpenDialog<ClientDialog>();
         ASSERT_NE(d, nullptr);
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
     });
-    driver.click(screen.addButton.hwnd);
+    driver.click(screen.addButton.getHandle());
     EXPECT_EQ(lastBox().request.text, L"no such table: clients");
     EXPECT_EQ(lastBox().request.title, L"");
     EXPECT_EQ(lastBox().request.icon, MessageBoxIcon::Error);
@@ -323,7 +323,7 @@ TEST_F(ClientsScreenTest, ARefusedUpdateOrDeleteShowsSqlitesMessageAndKeepsTheCl
                  ClientDialog* d = findOpenDialog<ClientDialog>();
                  ASSERT_NE(d, nullptr);
                  replaceText(d->nameField, L"Renamed");
-                 driver.click(d->okButton.hwnd);
+                 driver.click(d->okButton.getHandle());
              });
              doubleClickRow(screen.grid, 0);
          },
@@ -332,7 +332,7 @@ TEST_F(ClientsScreenTest, ARefusedUpdateOrDeleteShowsSqlitesMessageAndKeepsTheCl
          [&] {
              clickRow(screen.grid, 0);
              driver.answerMessageBox(platform::IDYES);
-             driver.click(screen.deleteButton.hwnd);
+             driver.click(screen.deleteButton.getHandle());
          },
          L"delete refused", L"Database error", MessageBoxIcon::Warning},
     };
@@ -357,16 +357,16 @@ TEST_F(ClientsScreenTest, TheSelectedClientIsEditedEvenAfterScrollingAwayFromIt)
         addClient(L"Client " + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i));
     openScreen();
     clickRow(screen.grid, 0);
-    driver.wheel(screen.grid.hwnd, -120 * 20);
+    driver.wheel(screen.grid.getHandle(), -120 * 20);
     ASSERT_LT(screen.grid.storedIndex(0), 0) << "the first row should be out of view";
     std::wstring seenName;
     driver.queue([&] {
         ClientDialog* d = findOpenDialog<ClientDialog>();
         ASSERT_NE(d, nullptr);
         seenName = d->nameField.getText();
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
-    driver.click(screen.editButton.hwnd);
+    driver.click(screen.editButton.getHandle());
     EXPECT_EQ(seenName, L"Client 00");
 }
 

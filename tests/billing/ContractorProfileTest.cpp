@@ -92,8 +92,8 @@ TEST_F(ContractorProfileTest, TheDialogEditsTheStoredProfile) {
                 std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
             std::filesystem::create_directories(shots);
             EXPECT_TRUE(
-                driver.screenshot(dialog.dialogWindow, (shots / "vendor-profile.png").string()));
-            driver.click(dialog.okButton.hwnd);
+                driver.screenshot(dialog.getHandle(), (shots / "vendor-profile.png").string()));
+            driver.click(dialog.okButton.getHandle());
         });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(dialog.profile, typed);
@@ -107,7 +107,7 @@ TEST_F(ContractorProfileTest, TheDialogEditsTheStoredProfile) {
     const int result = runDialog(again, [&] {
         EXPECT_EQ(shown(again), typed);
         replaceText(again.vendorNameField, L"Changed");
-        driver.click(again.cancelButton.hwnd);
+        driver.click(again.cancelButton.getHandle());
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(loadContractorProfile(stored));
@@ -120,10 +120,10 @@ TEST_F(ContractorProfileTest, AProfileThatCannotBeStoredSaysWhyAndKeepsTheDialog
     ContractorProfileDialog dialog;
     const int result = runDialog(dialog, [&] {
         replaceText(dialog.vendorNameField, L"Vendor Co");
-        driver.click(dialog.okButton.hwnd);
-        EXPECT_TRUE(platform::isWindow(dialog.dialogWindow));
+        driver.click(dialog.okButton.getHandle());
+        EXPECT_TRUE(platform::isWindow(dialog.getHandle()));
         EXPECT_EQ(dialog.vendorNameField.getText(), L"Vendor Co");
-        driver.click(dialog.cancelButton.hwnd);
+        driver.click(dialog.cancelButton.getHandle());
     });
     EXPECT_EQ(result, 0);
     ASSERT_EQ(boxes().size(), 1u);

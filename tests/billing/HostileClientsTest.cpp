@@ -70,7 +70,7 @@ protected:
     // Replaces the field's text by typing it key by key, or by pasting it (as a user brings in
     // text from elsewhere; much quicker for long text and many fields).
     void enter(TextField& f, const std::wstring& text, bool paste) {
-        driver.click(f.hwnd);
+        driver.click(f.getHandle());
         driver.press('A', platform::kModControl);
         if (paste) {
             platform::setClipboardText(text);
@@ -112,9 +112,9 @@ TEST_F(HostileClientsTest, EveryFieldKeepsHostileTextExactlyAndTouchesNoOtherRow
                 enter(*field(*d, i), fieldValues(value.text)[i], paste);
                 typed[i] = field(*d, i)->getText();
             }
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
         });
-        driver.click(screen.addButton.hwnd);
+        driver.click(screen.addButton.getHandle());
         ASSERT_EQ(boxes().size(), boxesBefore) << toUtf8(boxes().back().request.text);
         // What the fields took is what the user typed.
         EXPECT_EQ(typed, values);
@@ -144,10 +144,10 @@ TEST_F(HostileClientsTest, EveryFieldKeepsHostileTextExactlyAndTouchesNoOtherRow
             driver.pump();
             for (int i = 0; i < 7; ++i)
                 shown[i] = field(*d, i)->getText();
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
         });
         driver.pump();
-        driver.doubleClick(screen.grid.hwnd, [&] {
+        driver.doubleClick(screen.grid.getHandle(), [&] {
             const std::int64_t index = screen.grid.storedIndex(row);
             const platform::Rect r = screen.grid.rows().at(static_cast<size_t>(index)).hitRect;
             return Point{r.left + 20, (r.top + r.bottom) / 2};
@@ -163,14 +163,14 @@ TEST_F(HostileClientsTest, EveryFieldKeepsHostileTextExactlyAndTouchesNoOtherRow
             ASSERT_NE(d, nullptr);
             driver.pump();
             // The search column "name": open the list, close it, step down once.
-            driver.click(d->searchColumn.hwnd);
+            driver.click(d->searchColumn.getHandle());
             driver.press(platform::VK_ESCAPE);
             driver.press(platform::VK_DOWN);
             enter(d->searchText, value.text.substr(0, 200), true);
-            driver.click(d->searchButton.hwnd);
+            driver.click(d->searchButton.getHandle());
             for (std::int64_t r = 0; r < d->grid.rowCount(); ++r)
                 found.push_back(d->grid.getCellByName(r, L"id"));
-            driver.click(d->cancelButton.hwnd);
+            driver.click(d->cancelButton.getHandle());
         });
         runClientPicker(&screen, &pager, pickedId, pickedName);
         EXPECT_TRUE(contains(found, id)) << "the search did not find the client";

@@ -44,20 +44,20 @@ TEST_F(BillingTest, HostileHoursAreRefusedAndWriteNothing) {
                 ASSERT_NE(d, nullptr);
                 driver.pump();
                 for (TextField* f : {&d->regularField, &d->overtimeField}) {
-                    driver.click(f->hwnd);
+                    driver.click(f->getHandle());
                     driver.press('A', platform::kModControl);
                     platform::setClipboardText(typed);
                     driver.press('V', platform::kModControl);
                 }
-                driver.click(d->okButton.hwnd);
+                driver.click(d->okButton.getHandle());
                 kept = d->regularField.getText();
-                driver.click(d->cancelButton.hwnd);
+                driver.click(d->cancelButton.getHandle());
             });
             // Day 2 holds stored hours; its row is the second of the period.
             const std::int64_t index = screen.grid.storedIndex(1);
             ASSERT_GE(index, 0);
             const platform::Rect r = screen.grid.rows().at(static_cast<size_t>(index)).hitRect;
-            driver.doubleClick(screen.grid.hwnd, Point{r.left + 20, (r.top + r.bottom) / 2});
+            driver.doubleClick(screen.grid.getHandle(), Point{r.left + 20, (r.top + r.bottom) / 2});
             ASSERT_EQ(boxes().size(), boxesBefore + 1);
             EXPECT_EQ(boxes().back().request.icon, platform::MessageBoxIcon::Warning);
             EXPECT_NE(boxes().back().request.text.find(L"hours"), std::wstring::npos);

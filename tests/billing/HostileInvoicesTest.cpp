@@ -30,7 +30,7 @@ protected:
     std::string dbPath() const { return dir.file("Tallyvane.db"); }
 
     void enter(TextField& f, const std::wstring& text) {
-        driver.click(f.hwnd);
+        driver.click(f.getHandle());
         driver.press('A', platform::kModControl);
         if (text.empty()) {
             driver.press(platform::VK_DELETE);
@@ -79,14 +79,14 @@ TEST_F(HostileInvoicesTest, RatesFilterAndPaymentsKeepHostileTextExactly) {
             driver.pump();
             enter(d->rateField, rate);
             enter(d->overtimeField, overtime);
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
         });
         driver.pump();
         const std::int64_t row = rowOf(screen, march);
         ASSERT_GE(row, 0);
         const std::int64_t index = screen.grid.storedIndex(row);
         const platform::Rect hit = screen.grid.rows().at(static_cast<size_t>(index)).hitRect;
-        driver.doubleClick(screen.grid.hwnd, Point{hit.left + 20, (hit.top + hit.bottom) / 2});
+        driver.doubleClick(screen.grid.getHandle(), Point{hit.left + 20, (hit.top + hit.bottom) / 2});
         noMessages(boxesBefore);
         EXPECT_EQ(cliRow(dbPath(), "invoices", {"hourlyrate", "overtimerate"}, march),
                   (std::vector<std::wstring>{heldRate, heldOvertime}));
@@ -99,13 +99,13 @@ TEST_F(HostileInvoicesTest, RatesFilterAndPaymentsKeepHostileTextExactly) {
         before = cliSnapshot(dbPath());
         boxesBefore = boxes().size();
         enter(screen.numberFilter, march + L" " + value.text.substr(0, 200));
-        driver.click(screen.applyButton.hwnd);
+        driver.click(screen.applyButton.getHandle());
         noMessages(boxesBefore);
         ASSERT_EQ(screen.grid.rowCount(), 1);
         EXPECT_EQ(screen.grid.getCellByName(0, L"id"), march);
         EXPECT_EQ(cliSnapshot(dbPath()), before);
         enter(screen.numberFilter, L"");
-        driver.click(screen.applyButton.hwnd);
+        driver.click(screen.applyButton.getHandle());
 
         // A payment of the fixed invoice with the hostile amount.
         exec(L"DELETE FROM payments");
@@ -118,9 +118,9 @@ TEST_F(HostileInvoicesTest, RatesFilterAndPaymentsKeepHostileTextExactly) {
             ASSERT_NE(d, nullptr);
             driver.pump();
             enter(d->amountField, rate);
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
         });
-        driver.click(screen.payButton.hwnd);
+        driver.click(screen.payButton.getHandle());
         noMessages(boxesBefore);
         RowSet paid = rows(L"SELECT id FROM payments");
         ASSERT_EQ(paid.size(), 1u);
@@ -148,7 +148,7 @@ TEST_F(HostileInvoicesTest, AnEditedPaymentKeepsAHostileAmountExactly) {
             ASSERT_NE(d, nullptr);
             driver.pump();
             enter(d->amountField, amount);
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
         });
         doubleClickRow(screen.grid, rowOf(screen, payment));
         noMessages(boxesBefore);

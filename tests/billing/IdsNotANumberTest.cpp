@@ -59,7 +59,7 @@ TEST_F(IdsNotANumberTest, APaymentWhoseInvoiceNumberIsNotANumberChangesOnlyItsel
     StatementTrace trace;
     clickRow(screen.grid, row);
     driver.answerMessageBox(IDYES);
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     ASSERT_EQ(boxes().size(), 1u); // the question only: deleting it is no failure
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM payments WHERE id=" + odd), (RowSet{{L"0"}}));
     EXPECT_EQ(rows(L"SELECT paid, paiddate FROM invoices WHERE id=" + march),
@@ -76,7 +76,7 @@ TEST_F(IdsNotANumberTest, AnInvoiceWhoseClientIdIsNotANumberCannotBePaid) {
     ASSERT_EQ(screen.grid.rowCount(), 1);
     StatementTrace trace;
     clickRow(screen.grid, 0);
-    driver.click(screen.payButton.hwnd); // no dialog opens: a queued step would be left over
+    driver.click(screen.payButton.getHandle()); // no dialog opens: a queued step would be left over
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text, L"The invoice's client id \"abc\" is not a number; no "
                                        L"payment can be recorded for it.");
@@ -140,7 +140,7 @@ TEST_F(IdsNotANumberTest, ADayRowWhoseIdCellIsNotANumberIsNeitherEditedNorCleare
 
     StatementTrace trace;
     clickRow(screen.grid, 0);
-    driver.click(screen.clearHoursButton.hwnd); // refused before its question
+    driver.click(screen.clearHoursButton.getHandle()); // refused before its question
     doubleClickRow(screen.grid, 0);             // refused before the entry dialog opens
     ASSERT_EQ(boxes().size(), 2u);
     for (const MessageBoxRecord& box : boxes()) {

@@ -28,7 +28,7 @@ protected:
             steps(dialog);
             // Still open after the steps (OK refused, or never pressed): close it.
             if (dialog.result == 0 && platform::isWindow(dialog.getHandle()))
-                driver.click(dialog.cancelButton.hwnd);
+                driver.click(dialog.cancelButton.getHandle());
         });
         dialog.showModal(&owner);
         return dialog.result;
@@ -61,7 +61,7 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
         dialog.invoice.paytype = c.paytype;
         run(dialog, [&](InvoiceDetailsDialog& d) {
             EXPECT_EQ(platform::getWindowText(d.getHandle()), L"Edit Invoice") << c.name;
-            const platform::Rect client = platform::getClientRect(d.contentPanel.hwnd);
+            const platform::Rect client = platform::getClientRect(d.contentPanel.getHandle());
             EXPECT_EQ(client.width(), 350) << c.name;
             EXPECT_EQ(client.height(), 525) << c.name;
             EXPECT_EQ(d.clientLabel.text, L"Acme") << c.name;
@@ -74,8 +74,8 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
             EXPECT_EQ(d.rateCaption.text, c.rateCaption) << c.name;
             EXPECT_EQ(d.rateField.getText(), c.rate) << c.name;
             EXPECT_EQ(d.overtimeField.getText(), L"75") << c.name;
-            EXPECT_EQ(platform::isWindowVisible(d.overtimeField.hwnd), c.overtimeShown) << c.name;
-            EXPECT_EQ(platform::isWindowVisible(d.overtimeCaption.hwnd), c.overtimeShown) << c.name;
+            EXPECT_EQ(platform::isWindowVisible(d.overtimeField.getHandle()), c.overtimeShown) << c.name;
+            EXPECT_EQ(platform::isWindowVisible(d.overtimeCaption.getHandle()), c.overtimeShown) << c.name;
             EXPECT_EQ(d.okButton.colorStyle, 2);
             EXPECT_EQ(d.cancelButton.colorStyle, 4);
         });
@@ -101,16 +101,16 @@ TEST_F(InvoiceDetailsTest, ChoosingFixedHidesOvertimeAndStoresAnEmptyOvertimeRat
         replaceText(d.rateField, L"61");
         choose(d.payTypeCombo, 1);
         EXPECT_EQ(d.rateCaption.text, L"Pay Amount:");
-        EXPECT_FALSE(platform::isWindowVisible(d.overtimeField.hwnd));
-        EXPECT_FALSE(platform::isWindowVisible(d.overtimeCaption.hwnd));
+        EXPECT_FALSE(platform::isWindowVisible(d.overtimeField.getHandle()));
+        EXPECT_FALSE(platform::isWindowVisible(d.overtimeCaption.getHandle()));
         EXPECT_EQ(d.rateField.getText(), L"900"); // the stored amount replaces what was typed
         choose(d.payTypeCombo, 0);
         EXPECT_EQ(d.rateCaption.text, L"Hourly Rate:");
-        EXPECT_TRUE(platform::isWindowVisible(d.overtimeField.hwnd));
+        EXPECT_TRUE(platform::isWindowVisible(d.overtimeField.getHandle()));
         EXPECT_EQ(d.rateField.getText(), L"50");
         choose(d.payTypeCombo, 1);
         replaceText(d.rateField, L"1250.50");
-        driver.click(d.okButton.hwnd);
+        driver.click(d.okButton.getHandle());
     });
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(boxes().empty());
@@ -162,7 +162,7 @@ TEST_F(InvoiceDetailsTest, OkChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpe
         bool openAfterOk = false;
         const int result = run(dialog, [&](InvoiceDetailsDialog& d) {
             replaceText(d.rateField, c.rate);
-            driver.click(d.okButton.hwnd);
+            driver.click(d.okButton.getHandle());
             openAfterOk = platform::isWindow(d.getHandle());
         });
         if (c.expected.empty()) {
@@ -189,13 +189,13 @@ TEST_F(InvoiceDetailsTest, SelectClientTakesThePickedClientAndCancellingChangesN
     dialog.invoice = hourlyInvoice();
     const int result = run(dialog, [&](InvoiceDetailsDialog& d) {
         queuePick(L"");
-        driver.click(d.selectClientButton.hwnd);
+        driver.click(d.selectClientButton.getHandle());
         EXPECT_EQ(d.invoice.clientid, acme);
         EXPECT_EQ(d.clientLabel.text, L"Acme");
         queuePick(L"Brown & Co");
-        driver.click(d.selectClientButton.hwnd);
+        driver.click(d.selectClientButton.getHandle());
         EXPECT_EQ(d.clientLabel.text, L"Brown & Co");
-        driver.click(d.okButton.hwnd);
+        driver.click(d.okButton.getHandle());
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialog.invoice.clientid, brown);

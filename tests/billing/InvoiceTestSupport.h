@@ -132,12 +132,12 @@ protected:
 
     // Opens the combo box's list and clicks item `index`, as a user chooses.
     void choose(ComboBox& combo, int index) {
-        driver.click(combo.hwnd, {10, 8});
+        driver.click(combo.getHandle(), {10, 8});
         Hwnd list{static_cast<std::uint32_t>(
-            platform::sendMessage(combo.hwnd, platform::kCbGetListWindow))};
+            platform::sendMessage(combo.getHandle(), platform::kCbGetListWindow))};
         ASSERT_TRUE(platform::isWindowVisible(list));
         auto rowHeight =
-            static_cast<int>(platform::sendMessage(combo.hwnd, platform::kCbGetItemHeight));
+            static_cast<int>(platform::sendMessage(combo.getHandle(), platform::kCbGetItemHeight));
         driver.click(list, {10, index * rowHeight + rowHeight / 2});
     }
     // Queues the steps that pick the client named `name` in the client picker (or cancel it
@@ -148,7 +148,7 @@ protected:
             ASSERT_NE(picker, nullptr);
             driver.pump();
             if (name.empty()) {
-                driver.click(picker->cancelButton.hwnd);
+                driver.click(picker->cancelButton.getHandle());
                 return;
             }
             for (std::int64_t r = 0; r < picker->grid.rowCount(); ++r) {
@@ -158,13 +158,13 @@ protected:
                 }
             }
             ADD_FAILURE() << "no client " << toUtf8(name) << " in the picker";
-            driver.click(picker->cancelButton.hwnd);
+            driver.click(picker->cancelButton.getHandle());
         });
     }
     // The balloon's message when it is shown; empty otherwise.
     static std::wstring balloon() {
         ToolTip& tip = messageToolTip();
-        return platform::isWindowVisible(tip.hwnd) ? tip.text : L"";
+        return platform::isWindowVisible(tip.getHandle()) ? tip.text : L"";
     }
     static void hideBalloon() { messageToolTip().hide(); }
 };

@@ -66,7 +66,7 @@ protected:
         edit(id, [&](InvoiceDetailsDialog& d) {
             d.startPicker.setDate(start);
             d.endPicker.setDate(end);
-            driver.click(d.okButton.hwnd);
+            driver.click(d.okButton.getHandle());
         });
     }
     // Selects the invoice's row and presses Pay Invoice; `steps` run inside the payment dialog.
@@ -78,7 +78,7 @@ protected:
             driver.pump();
             steps(*d);
         });
-        driver.click(screen.payButton.hwnd);
+        driver.click(screen.payButton.getHandle());
     }
 
     FixedToday today{2024, 6, 15};
@@ -186,12 +186,12 @@ TEST_F(InvoicesScreenTest, ApplyFiltersRunsTheFourFilterStatementFromTheControls
 
     replaceText(screen.numberFilter, L"12abc");
     queuePick(L"Brown & Co");
-    driver.click(screen.selectClientButton.hwnd);
+    driver.click(screen.selectClientButton.getHandle());
     EXPECT_EQ(screen.clientLabel.text, L"Brown & Co");
     EXPECT_EQ(screen.grid.rowCount(), 12); // nothing changes before Apply Filter(s)
 
     StatementTrace trace;
-    driver.click(screen.applyButton.hwnd);
+    driver.click(screen.applyButton.getHandle());
     // The page statement: the grid's columns (and the position keys the layer adds), the four
     // filters, in start date order.
     const std::wstring columns = L"SELECT " + invoiceColumnList;
@@ -207,11 +207,11 @@ TEST_F(InvoicesScreenTest, ApplyFiltersRunsTheFourFilterStatementFromTheControls
 
     // Clear Client empties the client filter; it takes effect on Apply Filter(s) like the rest.
     replaceText(screen.numberFilter, L"");
-    driver.click(screen.clearClientButton.hwnd);
+    driver.click(screen.clearClientButton.getHandle());
     EXPECT_EQ(screen.clientLabel.text, L"");
     EXPECT_EQ(screen.clientId, L"");
     EXPECT_EQ(screen.grid.rowCount(), 1);
-    driver.click(screen.applyButton.hwnd);
+    driver.click(screen.applyButton.getHandle());
     EXPECT_EQ(screen.grid.rowCount(), 12);
 }
 
@@ -262,7 +262,7 @@ TEST_F(InvoicesScreenTest, EditingWritesTheRatesAsTypedAndTheRowInPlace) {
         EXPECT_EQ(platform::getWindowText(d.getHandle()), L"Edit Invoice");
         replaceText(d.rateField, L"12abc");
         replaceText(d.overtimeField, L"O'Neil");
-        driver.click(d.okButton.hwnd);
+        driver.click(d.okButton.getHandle());
     });
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(stored(march), (RowSet{{march, acme, L"2024-03-01", L"2024-03-31", L"Hourly",
@@ -296,8 +296,8 @@ TEST_F(InvoicesScreenTest, ChangingTheClientMovesTheInvoicesHoursWithIt) {
     openScreen();
     edit(march, [&](InvoiceDetailsDialog& d) {
         queuePick(L"Brown & Co");
-        driver.click(d.selectClientButton.hwnd);
-        driver.click(d.okButton.hwnd);
+        driver.click(d.selectClientButton.getHandle());
+        driver.click(d.okButton.getHandle());
     });
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(stored(march)[0][1], brown);
@@ -341,7 +341,7 @@ TEST_F(InvoicesScreenTest, PayProposesTheDayAfterTheEndAndAFixedAmount) {
             EXPECT_EQ(platform::getWindowText(d.getHandle()), L"Post Invoice Payment");
             EXPECT_EQ(d.datePicker.date, cases[i].proposedDate) << toUtf8(cases[i].end);
             EXPECT_EQ(d.amountField.getText(), cases[i].proposedAmount) << toUtf8(cases[i].end);
-            driver.click(d.cancelButton.hwnd);
+            driver.click(d.cancelButton.getHandle());
         });
     }
     EXPECT_TRUE(rows(L"SELECT id FROM payments").empty());
@@ -365,18 +365,18 @@ TEST_F(InvoicesScreenTest, APaymentNeedsADateAndAnAmountOfAtLeastOneCent) {
             hideBalloon();
             d.datePicker.setDate(c.date);
             replaceText(d.amountField, c.amount);
-            driver.click(d.okButton.hwnd);
+            driver.click(d.okButton.getHandle());
             EXPECT_EQ(balloon(), c.message) << toUtf8(c.amount);
             EXPECT_EQ(messageToolTip().colorStyle, 4);
             EXPECT_EQ(d.result, 0);
             // Beside the main window's corner, clear of the dialog and its buttons.
-            EXPECT_TRUE(platform::getWindowRect(messageToolTip().hwnd)
+            EXPECT_TRUE(platform::getWindowRect(messageToolTip().getHandle())
                             .intersect(platform::getWindowRect(d.getHandle()))
                             .isEmpty());
         }
         d.datePicker.setDate(L"2024-04-01");
         replaceText(d.amountField, L"0.01");
-        driver.click(d.okButton.hwnd);
+        driver.click(d.okButton.getHandle());
     });
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(rows(L"SELECT paymentdate, amount, invoiceno, clientid FROM payments"),
@@ -391,7 +391,7 @@ TEST_F(InvoicesScreenTest, PayingMarksTheInvoicePaidAndPayingAgainAddsAPayment) 
         pay(march, [&](InvoicePaymentDialog& d) {
             d.datePicker.setDate(date);
             replaceText(d.amountField, amount);
-            driver.click(d.okButton.hwnd);
+            driver.click(d.okButton.getHandle());
         });
     };
     payWith(L"2024-04-01", L"500");
@@ -413,7 +413,7 @@ TEST_F(InvoicesScreenTest, PayingMarksTheInvoicePaidAndPayingAgainAddsAPayment) 
 TEST_F(InvoicesScreenTest, PayWithoutASelectedRowDoesNothing) {
     addInvoice(acme, L"2024-03-01", L"2024-03-31");
     openScreen();
-    driver.click(screen.payButton.hwnd); // no dialog opens: a queued step would be left over
+    driver.click(screen.payButton.getHandle()); // no dialog opens: a queued step would be left over
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(findOpenDialog<InvoicePaymentDialog>(), nullptr);
 }
@@ -424,7 +424,7 @@ TEST_F(InvoicesScreenTest, APaymentWhoseInvoiceUpdateFailsIsNotStored) {
     failOn(L"UPDATE", L"invoices", L"invoices are read only");
     pay(march, [&](InvoicePaymentDialog& d) {
         replaceText(d.amountField, L"100");
-        driver.click(d.okButton.hwnd);
+        driver.click(d.okButton.getHandle());
     });
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text, L"invoices are read only");
@@ -443,7 +443,7 @@ protected:
             driver.pump();
             steps(dialog);
             if (dialog.result == 0 && platform::isWindow(dialog.getHandle()))
-                driver.click(dialog.cancelButton.hwnd);
+                driver.click(dialog.cancelButton.getHandle());
         });
         dialog.showModal(host.get());
         return dialog.result;
@@ -464,7 +464,7 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
     InvoicesDialog dialog;
     const int result = run(dialog, [&](InvoicesDialog& d) {
         EXPECT_EQ(platform::getWindowText(d.getHandle()), L"Invoices");
-        const platform::Rect client = platform::getClientRect(d.contentPanel.hwnd);
+        const platform::Rect client = platform::getClientRect(d.contentPanel.getHandle());
         EXPECT_EQ(client.width(), 1600);
         EXPECT_EQ(client.height(), 900);
         EXPECT_EQ(d.invoices.margin, 0);
@@ -472,7 +472,7 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
         EXPECT_EQ(d.editButton.colorStyle, 5);
         EXPECT_EQ(d.deleteButton.colorStyle, 4);
         EXPECT_EQ(d.cancelButton.colorStyle, 4);
-        driver.click(d.selectButton.hwnd);
+        driver.click(d.selectButton.getHandle());
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].request.text, L"No invoice is currently selected");
         EXPECT_EQ(boxes()[0].request.title, L"");
@@ -480,7 +480,7 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
         EXPECT_EQ(d.result, 0);
         selectRow(d, march);
         shot(d.getHandle(), "invoices-dialog.png");
-        driver.click(d.selectButton.hwnd);
+        driver.click(d.selectButton.getHandle());
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialog.invoice, (InvoiceRecord{march, acme, L"2024-03-01", L"2024-03-31", L"Fixed",
@@ -495,11 +495,11 @@ TEST_F(InvoicesDialogTest, DeleteAsksThenRemovesTheInvoiceWithItsHours) {
     open(nothing);
     InvoicesDialog dialog;
     run(dialog, [&](InvoicesDialog& d) {
-        driver.click(d.deleteButton.hwnd); // nothing selected: nothing happens
+        driver.click(d.deleteButton.getHandle()); // nothing selected: nothing happens
         EXPECT_TRUE(boxes().empty());
         selectRow(d, march);
         driver.answerMessageBox(IDNO);
-        driver.click(d.deleteButton.hwnd);
+        driver.click(d.deleteButton.getHandle());
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].request.text,
                   L"WARNING: Deleting an invoice will also delete all the timesheet entries that "
@@ -509,7 +509,7 @@ TEST_F(InvoicesDialogTest, DeleteAsksThenRemovesTheInvoiceWithItsHours) {
         EXPECT_EQ(boxes()[0].request.icon, MessageBoxIcon::Question);
         EXPECT_EQ(d.invoices.grid.rowCount(), 2);
         driver.answerMessageBox(IDYES);
-        driver.click(d.deleteButton.hwnd);
+        driver.click(d.deleteButton.getHandle());
         EXPECT_EQ(d.invoices.grid.rowCount(), 1);
         EXPECT_EQ(d.invoices.grid.getCellByName(0, L"id"), april);
     });
@@ -527,7 +527,7 @@ TEST_F(InvoicesDialogTest, ADeleteWhoseHoursCannotGoKeepsTheInvoice) {
     run(dialog, [&](InvoicesDialog& d) {
         selectRow(d, march);
         driver.answerMessageBox(IDYES);
-        driver.click(d.deleteButton.hwnd);
+        driver.click(d.deleteButton.getHandle());
         EXPECT_EQ(d.invoices.grid.rowCount(), 1);
     });
     EXPECT_EQ(stored(march).size(), 1u);
@@ -539,16 +539,16 @@ TEST_F(InvoicesDialogTest, EditInvoiceEditsTheSelectedRow) {
     open(nothing);
     InvoicesDialog dialog;
     run(dialog, [&](InvoicesDialog& d) {
-        driver.click(d.editButton.hwnd); // nothing selected: no dialog
+        driver.click(d.editButton.getHandle()); // nothing selected: no dialog
         selectRow(d, march);
         driver.queue([&] {
             auto* details = findOpenDialog<InvoiceDetailsDialog>();
             ASSERT_NE(details, nullptr);
             driver.pump();
             details->endPicker.setDate(L"2024-04-10");
-            driver.click(details->okButton.hwnd);
+            driver.click(details->okButton.getHandle());
         });
-        driver.click(d.editButton.hwnd);
+        driver.click(d.editButton.getHandle());
         EXPECT_EQ(d.invoices.grid.getCellByName(0, L"enddate"), L"2024-04-10");
     });
     EXPECT_EQ(stored(march)[0][3], L"2024-04-10");

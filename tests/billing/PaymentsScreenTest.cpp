@@ -48,7 +48,7 @@ protected:
     void deletePayment(const std::wstring& paymentId, int answer = IDYES) {
         clickRow(screen.grid, rowOf(paymentId));
         driver.answerMessageBox(answer);
-        driver.click(screen.deleteButton.hwnd);
+        driver.click(screen.deleteButton.getHandle());
     }
 
     PaymentsComponent screen;
@@ -118,8 +118,8 @@ TEST_F(PaymentsScreenTest, AnInvoiceStaysPaidUntilItsLastPaymentIsDeleted) {
 TEST_F(PaymentsScreenTest, DeclinedOrUnselectedDeletesChangeNothing) {
     const std::wstring payment = addPayment(march, acme, L"2024-04-20", L"200");
     openScreen();
-    driver.click(screen.deleteButton.hwnd);
-    driver.click(screen.editButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
+    driver.click(screen.editButton.getHandle());
     ASSERT_EQ(boxes().size(), 2u);
     for (const MessageBoxRecord& box : boxes()) {
         EXPECT_EQ(box.request.text, L"No record is currently selected");
@@ -136,7 +136,7 @@ TEST_F(PaymentsScreenTest, ARowWithoutAPaymentIdIsRefused) {
     openScreen();
     clickRow(screen.grid, 0);
     screen.grid.setCellByName(0, L"id", L"");
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text, L"Unable to retrieve the selected payment information");
     EXPECT_EQ(boxes()[0].request.icon, MessageBoxIcon::Warning);
@@ -175,18 +175,18 @@ TEST_F(PaymentsScreenTest, EditingChangesTheDateAndAmountAndThePaidDateFollows) 
         EXPECT_EQ(d->amountField.getText(), L"100.0");
 
         replaceText(d->amountField, L"0");
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
         EXPECT_EQ(balloon(), L"You must enter the payment amount");
         EXPECT_EQ(d->result, 0);
         d->datePicker.setDate(L"");
         replaceText(d->amountField, L"120.25");
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
         EXPECT_EQ(balloon(), L"You must select the payment date");
 
         d->datePicker.setDate(L"2024-05-01");
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
     });
-    driver.click(screen.editButton.hwnd);
+    driver.click(screen.editButton.getHandle());
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(rows(L"SELECT paymentdate, amount FROM payments WHERE id=" + first),
               (RowSet{{L"2024-05-01", L"120.25"}}));
@@ -203,7 +203,7 @@ TEST_F(PaymentsScreenTest, ADoubleClickEditsAndCancelWritesNothing) {
         ASSERT_NE(d, nullptr);
         opened = true;
         replaceText(d->amountField, L"999");
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
     doubleClickRow(screen.grid, rowOf(payment));
     EXPECT_TRUE(opened);

@@ -34,7 +34,7 @@ protected:
     }
     // Chooses a search column the way a user does: open the list, close it, step down.
     void chooseSearchColumn(RecordSearchDialog& d, int steps) {
-        driver.click(d.searchColumn.hwnd);
+        driver.click(d.searchColumn.getHandle());
         driver.press(platform::VK_ESCAPE);
         for (int i = 0; i < steps; ++i)
             driver.press(platform::VK_DOWN);
@@ -68,7 +68,7 @@ TEST_F(RecordSearchTest, OpensOnTheWholeListInNameOrder) {
             captions.push_back(c.caption);
         searchable = d.searchColumn.items;
         selectedColumn = d.searchColumn.getSelectedText();
-        driver.click(d.cancelButton.hwnd);
+        driver.click(d.cancelButton.getHandle());
     }));
     EXPECT_EQ(title, L"Select Client");
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"Abbott & Sons", L"Brown", L"Crab Shack", L"Delta",
@@ -86,16 +86,16 @@ TEST_F(RecordSearchTest, SearchingANameForAbListsTheNamesHoldingIt) {
     pick([&](RecordSearchDialog& d) {
         chooseSearchColumn(d, 1);
         replaceText(d.searchText, L"ab");
-        driver.click(d.searchButton.hwnd);
+        driver.click(d.searchButton.getHandle());
         found = names(d);
         // Another column, same text: nothing holds "ab" in its telephone.
         chooseSearchColumn(d, 1);
-        driver.click(d.searchButton.hwnd);
+        driver.click(d.searchButton.getHandle());
         afterTelephone = names(d);
         replaceText(d.searchText, L"0103");
-        driver.click(d.searchButton.hwnd);
+        driver.click(d.searchButton.getHandle());
         byTelephone = names(d);
-        driver.click(d.cancelButton.hwnd);
+        driver.click(d.cancelButton.getHandle());
     });
     EXPECT_EQ(found,
               (std::vector<std::wstring>{L"Abbott & Sons", L"Crab Shack", L"Zabaglione Ltd"}));
@@ -107,9 +107,9 @@ TEST_F(RecordSearchTest, SearchTextWithoutAColumnListsEverything) {
     std::vector<std::wstring> found;
     pick([&](RecordSearchDialog& d) {
         replaceText(d.searchText, L"O'B");
-        driver.click(d.searchButton.hwnd);
+        driver.click(d.searchButton.getHandle());
         found = names(d);
-        driver.click(d.cancelButton.hwnd);
+        driver.click(d.cancelButton.getHandle());
     });
     EXPECT_EQ(found.size(), 6u);
 }
@@ -117,9 +117,9 @@ TEST_F(RecordSearchTest, SearchTextWithoutAColumnListsEverything) {
 TEST_F(RecordSearchTest, SelectWithoutARowIsRefusedAndTheDialogStays) {
     bool stillOpen = false;
     EXPECT_FALSE(pick([&](RecordSearchDialog& d) {
-        driver.click(d.selectButton.hwnd);
+        driver.click(d.selectButton.getHandle());
         stillOpen = platform::isWindow(d.getHandle());
-        driver.click(d.cancelButton.hwnd);
+        driver.click(d.cancelButton.getHandle());
     }));
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(boxes().size(), 1u);
@@ -133,16 +133,16 @@ TEST_F(RecordSearchTest, ARowIsPickedByDoubleClickOrBySelect) {
     EXPECT_TRUE(pick([&](RecordSearchDialog& d) {
         chooseSearchColumn(d, 1);
         replaceText(d.searchText, L"O'Br");
-        driver.click(d.searchButton.hwnd);
+        driver.click(d.searchButton.getHandle());
         driver.pump();
-        driver.doubleClick(d.grid.hwnd, rowPoint(d.grid, 0));
+        driver.doubleClick(d.grid.getHandle(), rowPoint(d.grid, 0));
     }));
     EXPECT_EQ(clientId, ids[L"O'Brien"]);
     EXPECT_EQ(clientName, L"O'Brien");
 
     EXPECT_TRUE(pick([&](RecordSearchDialog& d) {
-        driver.click(d.grid.hwnd, rowPoint(d.grid, 2));
-        driver.click(d.selectButton.hwnd);
+        driver.click(d.grid.getHandle(), rowPoint(d.grid, 2));
+        driver.click(d.selectButton.getHandle());
     }));
     EXPECT_EQ(clientId, ids[L"Crab Shack"]);
     EXPECT_EQ(clientName, L"Crab Shack");
@@ -157,8 +157,8 @@ TEST_F(RecordSearchTest, ARowWithoutAnIdOrADialogWithoutAnIdColumnCannotBePicked
         RecordSearchDialog* d = findOpenDialog<RecordSearchDialog>();
         ASSERT_NE(d, nullptr);
         driver.pump();
-        driver.doubleClick(d->grid.hwnd, rowPoint(d->grid, 0));
-        driver.click(d->cancelButton.hwnd);
+        driver.doubleClick(d->grid.getHandle(), rowPoint(d->grid, 0));
+        driver.click(d->cancelButton.getHandle());
     });
     EXPECT_FALSE(runRecordSearch(&owner, L"Pick", {L"name"},
                                  {{L"name", L"Name", 1}, {L"contactname", L"Contact", 1}}, &pager,
@@ -172,9 +172,9 @@ TEST_F(RecordSearchTest, ARowWithoutAnIdOrADialogWithoutAnIdColumnCannotBePicked
         RecordSearchDialog* d = findOpenDialog<RecordSearchDialog>();
         ASSERT_NE(d, nullptr);
         driver.pump();
-        driver.click(d->grid.hwnd, rowPoint(d->grid, 0));
-        driver.click(d->selectButton.hwnd);
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->grid.getHandle(), rowPoint(d->grid, 0));
+        driver.click(d->selectButton.getHandle());
+        driver.click(d->cancelButton.getHandle());
     });
     EXPECT_FALSE(runRecordSearch(&owner, L"Pick", {L"name"}, {{L"name", L"Name", 1}}, &pager,
                                  clientPickerSourceId, L"", values, id));
@@ -222,19 +222,19 @@ TEST_F(RecordSearchTest, ASearchAfterScrollingStartsAtTheFirstMatchAndKeepsItsFi
         driver.pump();
         pageSize = d->grid.rowsPerPage();
         ASSERT_LT(pageSize, 50) << "the matches should not fit one page";
-        driver.wheel(d->grid.hwnd, -120 * 30);
+        driver.wheel(d->grid.getHandle(), -120 * 30);
         scrolledTo = d->grid.pageStart();
 
         chooseSearchColumn(*d, 1);
         replaceText(d->searchText, L"Client 1");
         fetchesBeforeSearch = recorder.fetches.size();
-        driver.click(d->searchButton.hwnd);
+        driver.click(d->searchButton.getHandle());
         startAfterSearch = d->grid.pageStart();
         totalAfterSearch = d->grid.rowCount();
         firstPage = names(*d);
-        driver.wheel(d->grid.hwnd, -120 * 60);
+        driver.wheel(d->grid.getHandle(), -120 * 60);
         lastPage = names(*d);
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
     EXPECT_FALSE(
         runRecordSearch(&owner, L"Select Client", {L"name", L"telephone"},
@@ -275,7 +275,7 @@ TEST_F(RecordSearchTest, WithoutAPagerTheListIsEmpty) {
         RecordSearchDialog* d = findOpenDialog<RecordSearchDialog>();
         ASSERT_NE(d, nullptr);
         shown = d->grid.rowCount();
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
     EXPECT_FALSE(runRecordSearch(&owner, L"Pick", {L"name"}, {{L"name", L"Name", 1}}, nullptr,
                                  clientPickerSourceId, L"id", values, id));

@@ -40,15 +40,15 @@ protected:
                 ASSERT_NE(picker, nullptr);
                 doubleClickRow(picker->grid, 0);
             });
-            driver.click(d->selectClientButton.hwnd);
+            driver.click(d->selectClientButton.getHandle());
             d->startPicker.setDate(values.start);
             d->endPicker.setDate(values.end);
             d->payTypeCombo.setSelectedText(L"Hourly");
             replaceText(d->rateField, values.hourlyRate);
             replaceText(d->overtimeField, values.overtimeRate);
-            driver.click(ok ? d->okButton.hwnd : d->cancelButton.hwnd);
+            driver.click(ok ? d->okButton.getHandle() : d->cancelButton.getHandle());
         });
-        driver.click(screen.createInvoiceButton.hwnd);
+        driver.click(screen.createInvoiceButton.getHandle());
     }
     // Edit Invoice: runs `inside` in the open invoices dialog, which must close it.
     void withInvoicesDialog(const std::function<void(InvoicesDialog&)>& inside) {
@@ -57,7 +57,7 @@ protected:
             ASSERT_NE(d, nullptr);
             inside(*d);
         });
-        driver.click(screen.editInvoiceButton.hwnd);
+        driver.click(screen.editInvoiceButton.getHandle());
         EXPECT_EQ(findOpenDialog<InvoicesDialog>(), nullptr);
     }
     std::wstring storeInvoice(const std::wstring& start, const std::wstring& end) {
@@ -113,7 +113,7 @@ TEST_F(TimesheetInvoiceTest, CreatingAnInvoiceStoresItAndShowsItsPeriod) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->clientLabel.text, L"Acme");
         replaceText(d->regularField, L"8");
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
     });
     doubleClickRow(screen.grid, 0);
     EXPECT_EQ(rows(L"SELECT workdate, clientid, invoiceid, regularhours FROM timesheet"),
@@ -132,7 +132,7 @@ TEST_F(TimesheetInvoiceTest, PrintOpensTheInvoicePageOfTheCurrentInvoiceWithItsH
             replaceText(d->regularField, L"8");
             if (overtime)
                 replaceText(d->overtimeField, L"2,5");
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
         });
         doubleClickRow(screen.grid, day - 1);
     }
@@ -147,9 +147,9 @@ TEST_F(TimesheetInvoiceTest, PrintOpensTheInvoicePageOfTheCurrentInvoiceWithItsH
         invoiceShown = d->invoice.id;
         amount = d->amountDue;
         hours = d->totalHours;
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
-    driver.click(screen.printButton.hwnd);
+    driver.click(screen.printButton.getHandle());
     EXPECT_EQ(title, L"Timesheet Report");
     EXPECT_EQ(invoiceShown, screen.invoice.id);
     EXPECT_EQ(hours, L"82.50");
@@ -182,7 +182,7 @@ TEST_F(TimesheetInvoiceTest, ChoosingAnInvoiceLoadsItsClientAndStoredHours) {
          clientid + L"," + id + L",7.5,1)");
     withInvoicesDialog([&](InvoicesDialog& d) {
         clickRow(d.invoices.grid, listRow(d, id));
-        driver.click(d.selectButton.hwnd);
+        driver.click(d.selectButton.getHandle());
     });
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(screen.invoice.id, id);
@@ -193,7 +193,7 @@ TEST_F(TimesheetInvoiceTest, ChoosingAnInvoiceLoadsItsClientAndStoredHours) {
     EXPECT_EQ(screen.grid.getCellByName(2, L"overtimehours"), L"1.0");
 
     // Cancel keeps the current invoice.
-    withInvoicesDialog([&](InvoicesDialog& d) { driver.click(d.cancelButton.hwnd); });
+    withInvoicesDialog([&](InvoicesDialog& d) { driver.click(d.cancelButton.getHandle()); });
     EXPECT_EQ(screen.invoice.id, id);
     EXPECT_EQ(screen.grid.rowCount(), 28);
 }
@@ -202,7 +202,7 @@ TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceDeletedInTheDialogIsNoLongerCurren
     const std::wstring id = storeInvoice(L"2025-03-01", L"2025-03-31");
     withInvoicesDialog([&](InvoicesDialog& d) {
         clickRow(d.invoices.grid, listRow(d, id));
-        driver.click(d.selectButton.hwnd);
+        driver.click(d.selectButton.getHandle());
     });
     ASSERT_EQ(screen.grid.rowCount(), 31);
     clickRow(screen.grid, 3);
@@ -210,8 +210,8 @@ TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceDeletedInTheDialogIsNoLongerCurren
     withInvoicesDialog([&](InvoicesDialog& d) {
         clickRow(d.invoices.grid, listRow(d, id));
         driver.answerMessageBox(platform::IDYES);
-        driver.click(d.deleteButton.hwnd);
-        driver.click(d.cancelButton.hwnd);
+        driver.click(d.deleteButton.getHandle());
+        driver.click(d.cancelButton.getHandle());
     });
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM invoices"), (RowSet{{L"0"}}));
     EXPECT_EQ(screen.invoice, InvoiceRecord{});
@@ -226,7 +226,7 @@ TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceDeletedInTheDialogIsNoLongerCurren
     for (const Case& c : {Case{&screen.printButton, L"No invoice is selected"},
                           Case{&screen.editHoursButton, L"No record is currently selected"},
                           Case{&screen.clearHoursButton, L"Please select a row"}}) {
-        driver.click(c.button->hwnd);
+        driver.click(c.button->getHandle());
         EXPECT_EQ(lastBox().request.text, c.text);
     }
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM timesheet"), (RowSet{{L"0"}}));
@@ -237,7 +237,7 @@ TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceChangedInTheDialogIsReadAgain) {
     const std::wstring other = addClient(L"Beta Ltd");
     withInvoicesDialog([&](InvoicesDialog& d) {
         clickRow(d.invoices.grid, listRow(d, id));
-        driver.click(d.selectButton.hwnd);
+        driver.click(d.selectButton.getHandle());
     });
     ASSERT_EQ(screen.grid.rowCount(), 31);
 
@@ -245,7 +245,7 @@ TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceChangedInTheDialogIsReadAgain) {
     withInvoicesDialog([&](InvoicesDialog& d) {
         exec(L"UPDATE invoices SET startdate='2025-03-10', enddate='2025-03-20', clientid=" +
              other + L", hourlyrate='11' WHERE id=" + id);
-        driver.click(d.cancelButton.hwnd);
+        driver.click(d.cancelButton.getHandle());
     });
     EXPECT_EQ(screen.invoice.startdate, L"2025-03-10");
     EXPECT_EQ(screen.invoice.enddate, L"2025-03-20");
@@ -261,7 +261,7 @@ TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceChangedInTheDialogIsReadAgain) {
         auto* d = findOpenDialog<TimesheetEntryDialog>();
         ASSERT_NE(d, nullptr);
         replaceText(d->regularField, L"6");
-        driver.click(d->okButton.hwnd);
+        driver.click(d->okButton.getHandle());
     });
     doubleClickRow(screen.grid, 0);
     EXPECT_EQ(rows(L"SELECT workdate, clientid, invoiceid FROM timesheet"),

@@ -492,7 +492,7 @@ protected:
         open(content);
         driver.queue([&] {
             steps();
-            driver.click(dialog.cancelButton.hwnd);
+            driver.click(dialog.cancelButton.getHandle());
         });
         dialog.showModal(host.get());
         EXPECT_EQ(dialog.result, 0);
@@ -512,17 +512,17 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
     EXPECT_EQ(dialog.width, 1800);
     EXPECT_EQ(dialog.height, 1200);
     runDialog(dialog, [&] {
-        const platform::Rect box = platform::getWindowRect(dialog.dialogWindow);
+        const platform::Rect box = platform::getWindowRect(dialog.getHandle());
         EXPECT_LE(box.width(), 1920);
         EXPECT_LE(box.height(), 1080);
         EXPECT_EQ(dialog.printButton.colorStyle, 1);
         EXPECT_EQ(dialog.cancelButton.colorStyle, 1);
         EXPECT_EQ(dialog.report.typeName, L"Report");
-        EXPECT_EQ(platform::getClassName(dialog.report.hwnd), L"PLReportClassName");
+        EXPECT_EQ(platform::getClassName(dialog.report.getHandle()), L"PLReportClassName");
         // The report above, the buttons in the last row, Print left of Cancel.
-        const platform::Rect report = platform::getWindowRect(dialog.report.hwnd);
-        const platform::Rect print = platform::getWindowRect(dialog.printButton.hwnd);
-        const platform::Rect cancel = platform::getWindowRect(dialog.cancelButton.hwnd);
+        const platform::Rect report = platform::getWindowRect(dialog.report.getHandle());
+        const platform::Rect print = platform::getWindowRect(dialog.printButton.getHandle());
+        const platform::Rect cancel = platform::getWindowRect(dialog.cancelButton.getHandle());
         EXPECT_LT(report.bottom, print.top);
         EXPECT_LT(print.right, cancel.right);
         EXPECT_EQ(print.height(), 35);
@@ -531,7 +531,7 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
         EXPECT_EQ(dialog.report.scroll.last, dialog.report.rowCount - 1) << "the whole page fits";
         EXPECT_EQ(dialog.totalHours, L"82.50");
         std::string error;
-        EXPECT_TRUE(driver.screenshot(dialog.dialogWindow,
+        EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
                                       (shotsDir() / "report-calendar.png").string(), &error))
             << error;
     });
@@ -553,18 +553,18 @@ TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLongAndPrintsOnSev
     runDialog(dialog, [&] {
         driver.pump();
         std::string error;
-        EXPECT_TRUE(driver.screenshot(dialog.dialogWindow,
+        EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
                                       (shotsDir() / "report-list.png").string(), &error))
             << error;
         EXPECT_LT(dialog.report.scroll.last, dialog.report.rowCount - 1);
         EXPECT_FALSE(dialog.report.scrollbar.bounds.isEmpty());
-        driver.click(dialog.report.hwnd, {200, 200});
+        driver.click(dialog.report.getHandle(), {200, 200});
         driver.press(platform::VK_END);
         EXPECT_EQ(dialog.report.scroll.last, dialog.report.rowCount - 1);
-        EXPECT_TRUE(driver.screenshot(dialog.dialogWindow,
+        EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
                                       (shotsDir() / "report-list-end.png").string(), &error))
             << error;
-        driver.click(dialog.printButton.hwnd);
+        driver.click(dialog.printButton.getHandle());
     });
 
     // On paper: every day in order over several pages, the totals on the last one.
@@ -596,8 +596,8 @@ TEST_F(TimesheetReportDialogTest, PrintWritesThePageAndStaysOpen) {
     hours(client, inv.id, L"2024-03-16", L"", L"2.5");
     TimesheetReportDialog dialog(inv);
     runDialog(dialog, [&] {
-        driver.click(dialog.printButton.hwnd);
-        EXPECT_TRUE(platform::isWindow(dialog.dialogWindow)) << "still open";
+        driver.click(dialog.printButton.getHandle());
+        EXPECT_TRUE(platform::isWindow(dialog.getHandle())) << "still open";
     });
     ASSERT_EQ(driver.backend().printJobs().size(), 1u);
     const auto& job = driver.backend().printJobs()[0];
@@ -621,9 +621,9 @@ TEST_F(TimesheetReportDialogTest, AFailedPrintSaysWhyAndACancelledOneSaysNothing
     driver.backend().setPrintDirectory((dir.path() / "no" / "such" / "folder").string());
     driver.backend().queuePrintChoice(false);
     runDialog(dialog, [&] {
-        driver.click(dialog.printButton.hwnd); // cancelled
+        driver.click(dialog.printButton.getHandle()); // cancelled
         EXPECT_TRUE(boxes().empty());
-        driver.click(dialog.printButton.hwnd); // cannot write the file
+        driver.click(dialog.printButton.getHandle()); // cannot write the file
     });
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.icon, platform::MessageBoxIcon::Error);

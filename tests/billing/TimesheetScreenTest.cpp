@@ -92,7 +92,7 @@ protected:
             shown = {d->regularField.getText(), d->overtimeField.getText()};
             replaceText(d->regularField, regular);
             replaceText(d->overtimeField, overtime);
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
         });
         openDialog();
         return shown;
@@ -142,9 +142,9 @@ TEST_F(TimesheetScreenTest, TheScreenShowsItsControlsAndSevenColumns) {
     EXPECT_EQ(screen.grid.rowCount(), 0);
 
     // The buttons sit beside and under the grid, not over it.
-    const platform::Rect grid = platform::getWindowRect(screen.grid.hwnd);
-    EXPECT_GT(platform::getWindowRect(screen.editHoursButton.hwnd).top, grid.bottom);
-    EXPECT_GT(platform::getWindowRect(screen.createInvoiceButton.hwnd).left, grid.right);
+    const platform::Rect grid = platform::getWindowRect(screen.grid.getHandle());
+    EXPECT_GT(platform::getWindowRect(screen.editHoursButton.getHandle()).top, grid.bottom);
+    EXPECT_GT(platform::getWindowRect(screen.createInvoiceButton.getHandle()).left, grid.right);
 }
 
 TEST_F(TimesheetScreenTest, APeriodShowsOneRowPerDayWithinItsLimit) {
@@ -291,7 +291,7 @@ TEST_F(TimesheetScreenTest, SavingADayInsertsItThenUpdatesItAndReloads) {
     // a comma is the decimal point.
     clickRow(screen.grid, row);
     const auto shownAgain =
-        enterHours([&] { driver.click(screen.editHoursButton.hwnd); }, L"8,5", L"1.25");
+        enterHours([&] { driver.click(screen.editHoursButton.getHandle()); }, L"8,5", L"1.25");
     EXPECT_EQ(shownAgain, (std::pair<std::wstring, std::wstring>{L"8.0", L""}));
     EXPECT_EQ(rows(L"SELECT id, regularhours, overtimehours, typeof(regularhours) FROM "
                    L"timesheet"),
@@ -367,7 +367,7 @@ TEST_F(TimesheetScreenTest, CancellingTheEntryDialogWritesNothing) {
         auto* d = findOpenDialog<TimesheetEntryDialog>();
         ASSERT_NE(d, nullptr);
         replaceText(d->regularField, L"8");
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
     doubleClickRow(screen.grid, 0);
     driver.queue([&] {
@@ -412,10 +412,10 @@ TEST_F(TimesheetScreenTest, HoursThatAreNotANumberOrTooManyKeepTheDialogOpen) {
             ASSERT_NE(d, nullptr);
             replaceText(d->regularField, c.regular);
             replaceText(d->overtimeField, c.overtime);
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
             stillOpen = findOpenDialog<TimesheetEntryDialog>() == d;
             kept = d->regularField.getText();
-            driver.click(d->cancelButton.hwnd);
+            driver.click(d->cancelButton.getHandle());
         });
         doubleClickRow(screen.grid, 2);
         EXPECT_TRUE(stillOpen);
@@ -455,7 +455,7 @@ TEST_F(TimesheetScreenTest, ClearHoursAsksFirstAndBlanksTheStoredDay) {
     clickRow(screen.grid, 1);
 
     driver.answerMessageBox(platform::IDNO);
-    driver.click(screen.clearHoursButton.hwnd);
+    driver.click(screen.clearHoursButton.getHandle());
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text,
               L"Are you sure you want to clear the selected work date hours?");
@@ -467,7 +467,7 @@ TEST_F(TimesheetScreenTest, ClearHoursAsksFirstAndBlanksTheStoredDay) {
               (RowSet{{L"8.0", L"2.0"}}));
 
     driver.answerMessageBox(platform::IDYES);
-    driver.click(screen.clearHoursButton.hwnd);
+    driver.click(screen.clearHoursButton.getHandle());
     EXPECT_EQ(boxes().size(), 2u);
     EXPECT_EQ(rows(L"SELECT id, regularhours, overtimehours FROM timesheet"),
               (RowSet{{id, L"", L""}}));
@@ -481,7 +481,7 @@ TEST_F(TimesheetScreenTest, ClearHoursOnADayWithoutARowRunsNoStatement) {
     clickRow(screen.grid, 4);
     StatementTrace trace;
     driver.answerMessageBox(platform::IDYES);
-    driver.click(screen.clearHoursButton.hwnd);
+    driver.click(screen.clearHoursButton.getHandle());
     EXPECT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(trace.statements.empty()) << trace.statements.front();
     EXPECT_EQ(cell(4, L"regularhours"), L"");
@@ -495,7 +495,7 @@ TEST_F(TimesheetScreenTest, AFailedClearShowsTheStoredHoursAgain) {
          L"'database is locked'); END");
     clickRow(screen.grid, 2);
     driver.answerMessageBox(platform::IDYES);
-    driver.click(screen.clearHoursButton.hwnd);
+    driver.click(screen.clearHoursButton.getHandle());
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[1].request.text, L"database is locked");
     EXPECT_EQ(boxes()[1].request.icon, MessageBoxIcon::Error);
@@ -516,7 +516,7 @@ TEST_F(TimesheetScreenTest, WithoutAnInvoiceTheButtonsSayWhatIsMissing) {
     };
     for (const Case& c : cases) {
         const std::size_t before = boxes().size();
-        driver.click(c.button->hwnd);
+        driver.click(c.button->getHandle());
         ASSERT_EQ(boxes().size(), before + 1) << toUtf8(c.text);
         EXPECT_EQ(lastBox().request.text, c.text);
         EXPECT_EQ(lastBox().request.title, L"");

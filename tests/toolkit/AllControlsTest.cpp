@@ -107,17 +107,17 @@ TEST_F(ToolkitTest, ScreenshotOfADialogHoldingEveryControl) {
     bool everythingOpen = false;
     bool saved = false;
     driver.queue([&] {
-        driver.click(dialog.start.hwnd);
-        platform::setFocus(dialog.pay.hwnd);
-        sendMessage(dialog.pay.hwnd, kCbShowDropdown, 1);
+        driver.click(dialog.start.getHandle());
+        platform::setFocus(dialog.pay.getHandle());
+        sendMessage(dialog.pay.getHandle(), kCbShowDropdown, 1);
         driver.pump();
-        const Hwnd list{static_cast<std::uint32_t>(sendMessage(dialog.pay.hwnd, kCbGetListWindow))};
+        const Hwnd list{static_cast<std::uint32_t>(sendMessage(dialog.pay.getHandle(), kCbGetListWindow))};
         everythingOpen = dialog.start.isPopupOpen() && isWindowVisible(list) &&
-                         isWindowVisible(dialog.grid.hwnd) && isWindowVisible(dialog.menu.hwnd) &&
-                         isWindowVisible(dialog.toolbar.hwnd);
+                         isWindowVisible(dialog.grid.getHandle()) && isWindowVisible(dialog.menu.getHandle()) &&
+                         isWindowVisible(dialog.toolbar.getHandle());
         updateAllWindows();
         Rect area = getWindowRect(dialog.getHandle());
-        area = area.unite(getWindowRect(dialog.start.calendar.hwnd));
+        area = area.unite(getWindowRect(dialog.start.calendar.getHandle()));
         area = area.unite(getWindowRect(list));
         area = Rect{area.left - 10, area.top - 10, area.right + 10, area.bottom + 10};
         saved = screenPicture(driver.backend(), area, path);

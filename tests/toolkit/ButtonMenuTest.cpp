@@ -38,8 +38,8 @@ protected:
 
     // Focus without selecting anything: a right click only takes the focus.
     void focus(ButtonMenu& m) {
-        driver.rightClick(m.hwnd, {5, 5});
-        ASSERT_EQ(getFocus(), m.hwnd);
+        driver.rightClick(m.getHandle(), {5, 5});
+        ASSERT_EQ(getFocus(), m.getHandle());
     }
 
     void scrollTo(ButtonMenu& m, std::int64_t first) {
@@ -61,9 +61,9 @@ protected:
 TEST_F(ButtonMenuTest, FiveEntriesInTwoHundredPixelsShowThreeRowsAndAPartialOne) {
     ButtonMenu m;
     make(m, 5, 200);
-    EXPECT_EQ(getClassName(m.hwnd), L"ButtonMenuClassName");
-    EXPECT_EQ(getStyle(m.hwnd) & 0xFFFF0000u, 0x50810000u);
-    const Rect client = getClientRect(m.hwnd);
+    EXPECT_EQ(getClassName(m.getHandle()), L"ButtonMenuClassName");
+    EXPECT_EQ(getStyle(m.getHandle()) & 0xFFFF0000u, 0x50810000u);
+    const Rect client = getClientRect(m.getHandle());
     EXPECT_EQ(m.scroll.visible, 4); // three complete rows and one cut off
     EXPECT_TRUE(m.partialLastLine);
     EXPECT_EQ(m.scroll.first, 0);
@@ -75,8 +75,8 @@ TEST_F(ButtonMenuTest, FiveEntriesInTwoHundredPixelsShowThreeRowsAndAPartialOne)
     EXPECT_FALSE(m.scrollbar.bounds.isEmpty());
     EXPECT_EQ(m.scrollbar.total, 5);
     EXPECT_EQ(m.scrollbar.page, 4);
-    EXPECT_EQ(driver.pixel(m.hwnd, {client.right - 10, client.bottom / 2}), borderColor);
-    EXPECT_EQ(driver.pixel(m.hwnd, {client.right - 15, client.bottom / 2}), contentBackground);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 10, client.bottom / 2}), borderColor);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 15, client.bottom / 2}), contentBackground);
 }
 
 TEST_F(ButtonMenuTest, RowsAndScrollbarFollowTheWindowTitleAndRowPitch) {
@@ -112,7 +112,7 @@ TEST_F(ButtonMenuTest, RowsAndScrollbarFollowTheWindowTitleAndRowPitch) {
         EXPECT_EQ(m.partialLastLine, c.partial) << c.name;
         EXPECT_EQ(m.scroll.last, c.last) << c.name;
         EXPECT_EQ(!m.scrollbar.bounds.isEmpty(), c.scrollbar) << c.name;
-        const Rect client = getClientRect(m.hwnd);
+        const Rect client = getClientRect(m.getHandle());
         if (m.scroll.last >= 0) {
             const Rect r = m.entries[0].rect;
             EXPECT_EQ(r.top, c.title ? 45 : 10) << c.name;
@@ -127,24 +127,24 @@ TEST_F(ButtonMenuTest, PaintsBoxedEntriesTheTitleAndTheSelection) {
     m.title = L"Screens";
     m.showSelection = true;
     make(m, 5, 400);
-    EXPECT_EQ(getWindowText(m.hwnd), L"Screens");
-    EXPECT_EQ(driver.pixel(m.hwnd, {5, 5}), headerBottomColor);
-    EXPECT_EQ(driver.pixel(m.hwnd, {5, 34}), headerBottomColor);
-    EXPECT_EQ(driver.pixel(m.hwnd, {5, 40}), contentBackground);
+    EXPECT_EQ(getWindowText(m.getHandle()), L"Screens");
+    EXPECT_EQ(driver.pixel(m.getHandle(), {5, 5}), headerBottomColor);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {5, 34}), headerBottomColor);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {5, 40}), contentBackground);
     const Rect r = m.entries[1].rect;
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.left, r.top}), borderColor);
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.right - 1, r.bottom - 1}), borderColor);
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.left + 3, r.top + 3}), contentBackground);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.left, r.top}), borderColor);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.right - 1, r.bottom - 1}), borderColor);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), contentBackground);
 
     m.setSelected(1);
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.left + 3, r.top + 3}), selectionColor);
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.left, r.top}), borderColor);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), selectionColor);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.left, r.top}), borderColor);
     m.setSelected(9); // no such entry: none
     EXPECT_EQ(m.selected, -1);
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.left + 3, r.top + 3}), contentBackground);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), contentBackground);
 
     m.setTitle(L"Go to");
-    EXPECT_EQ(getWindowText(m.hwnd), L"Go to");
+    EXPECT_EQ(getWindowText(m.getHandle()), L"Go to");
     m.setTitle(L"");
     driver.pump();
     EXPECT_EQ(m.entries[0].rect.top, 10);
@@ -183,9 +183,9 @@ TEST_F(ButtonMenuTest, CaptionColoursOfBoxedAndLinkEntries) {
         m.setEntryDisabled(0, c.disabled);
         make(m, 0, 300);
         const Rect r = m.entries[0].rect;
-        const Colorref ink = inkIn(driver, m.hwnd, r, contentBackground);
+        const Colorref ink = inkIn(driver, m.getHandle(), r, contentBackground);
         EXPECT_LT(colorDistance(ink, c.caption), 40 * 40) << c.name;
-        EXPECT_EQ(driver.pixel(m.hwnd, {r.left, r.top}) == borderColor, c.framed) << c.name;
+        EXPECT_EQ(driver.pixel(m.getHandle(), {r.left, r.top}) == borderColor, c.framed) << c.name;
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(ButtonMenuTest, LinkEntriesAreUnderlined) {
     for (int y = (r.top + r.bottom) / 2 + 4; y < r.bottom; ++y) {
         int run = 0;
         for (int x = r.left; x < r.right; ++x) {
-            run = driver.pixel(m.hwnd, {x, y}) == linkHoverColor ? run + 1 : 0;
+            run = driver.pixel(m.getHandle(), {x, y}) == linkHoverColor ? run + 1 : 0;
             longest = std::max(longest, run);
         }
     }
@@ -216,15 +216,15 @@ TEST_F(ButtonMenuTest, PressSelectsAndReleaseTellsTheListener) {
     EXPECT_EQ(m.entries[0].key, L"Clients");
     driver.pump();
 
-    const Point screen = clientToScreen(m.hwnd, middle(m, 2));
+    const Point screen = clientToScreen(m.getHandle(), middle(m, 2));
     driver.mouseDownAt(screen);
     EXPECT_EQ(m.selected, 2);
     EXPECT_EQ(m.pressed, 2);
-    EXPECT_EQ(getCapture(), m.hwnd);
-    EXPECT_EQ(getFocus(), m.hwnd);
+    EXPECT_EQ(getCapture(), m.getHandle());
+    EXPECT_EQ(getFocus(), m.getHandle());
     EXPECT_TRUE(log.events.empty()); // the event comes at the release
     const Rect r = m.entries[2].rect;
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.left + 3, r.top + 3}), selectionColor);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), selectionColor);
     driver.mouseUpAt(screen);
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].sourceId, m.id);
@@ -234,23 +234,23 @@ TEST_F(ButtonMenuTest, PressSelectsAndReleaseTellsTheListener) {
     EXPECT_EQ(m.pressed, -1);
     EXPECT_EQ(getCapture(), Hwnd{});
     // It stays highlighted.
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.left + 3, r.top + 3}), selectionColor);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), selectionColor);
 
     // Clicking another entry moves the highlight.
-    driver.click(m.hwnd, middle(m, 4));
+    driver.click(m.getHandle(), middle(m, 4));
     ASSERT_EQ(log.events.size(), 2u);
     EXPECT_EQ(log.events[1].text, L"Passwords");
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.left + 3, r.top + 3}), contentBackground);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), contentBackground);
 }
 
 TEST_F(ButtonMenuTest, WithoutShowSelectionNothingStaysHighlighted) {
     ButtonMenu m;
     make(m, 5, 400);
-    driver.click(m.hwnd, middle(m, 1));
+    driver.click(m.getHandle(), middle(m, 1));
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(m.selected, 1);
     const Rect r = m.entries[1].rect;
-    EXPECT_EQ(driver.pixel(m.hwnd, {r.left + 3, r.top + 3}), contentBackground);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), contentBackground);
 }
 
 TEST_F(ButtonMenuTest, ReleaseRules) {
@@ -278,7 +278,7 @@ TEST_F(ButtonMenuTest, ReleaseRules) {
                             c.release.y == -1   ? r.bottom
                             : c.release.y == -2 ? m.entries[2].rect.top + 5
                                                 : r.top + c.release.y};
-        driver.drag(m.hwnd, middle(m, 1), release);
+        driver.drag(m.getHandle(), middle(m, 1), release);
         ASSERT_EQ(log.events.size(), c.fires ? 1u : 0u) << c.name;
         EXPECT_EQ(m.pressed, -1) << c.name;
         EXPECT_EQ(getCapture(), Hwnd{}) << c.name;
@@ -286,9 +286,9 @@ TEST_F(ButtonMenuTest, ReleaseRules) {
         const int shown = c.fires ? 1 : 0;
         EXPECT_EQ(m.selected, shown) << c.name;
         const Rect s = m.entries[static_cast<std::size_t>(shown)].rect;
-        EXPECT_EQ(driver.pixel(m.hwnd, {s.left + 3, s.top + 3}), selectionColor) << c.name;
+        EXPECT_EQ(driver.pixel(m.getHandle(), {s.left + 3, s.top + 3}), selectionColor) << c.name;
         const Rect o = m.entries[static_cast<std::size_t>(1 - shown)].rect;
-        EXPECT_EQ(driver.pixel(m.hwnd, {o.left + 3, o.top + 3}), contentBackground) << c.name;
+        EXPECT_EQ(driver.pixel(m.getHandle(), {o.left + 3, o.top + 3}), contentBackground) << c.name;
     }
 }
 
@@ -299,10 +299,10 @@ TEST_F(ButtonMenuTest, DisabledEntriesAndEmptySpaceNeitherSelectNorFire) {
     m.setEntryDisabled(3, true);
     m.setSelected(1);
     driver.pump();
-    driver.click(m.hwnd, middle(m, 3));
-    driver.click(m.hwnd, {5, 100});                            // left margin
-    driver.click(m.hwnd, {100, m.entries[4].rect.bottom + 3}); // below the last
-    driver.click(m.hwnd, {100, (m.entries[0].rect.bottom + m.entries[1].rect.top) / 2}); // gap
+    driver.click(m.getHandle(), middle(m, 3));
+    driver.click(m.getHandle(), {5, 100});                            // left margin
+    driver.click(m.getHandle(), {100, m.entries[4].rect.bottom + 3}); // below the last
+    driver.click(m.getHandle(), {100, (m.entries[0].rect.bottom + m.entries[1].rect.top) / 2}); // gap
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(m.selected, 1);
     EXPECT_EQ(m.pressed, -1);
@@ -315,7 +315,7 @@ TEST_F(ButtonMenuTest, ScrolledMenusReportTheEntriesShown) {
     scrollTo(m, 4);
     EXPECT_TRUE(m.entries[0].rect.isEmpty());
     EXPECT_EQ(m.entries[4].rect.top, 10);
-    driver.click(m.hwnd, middle(m, 4));
+    driver.click(m.getHandle(), middle(m, 4));
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].index, 4);
     EXPECT_EQ(log.events[0].text, L"Entry 4");
@@ -407,7 +407,7 @@ TEST_F(ButtonMenuTest, WheelScrollsAndPassesOnWhatItCannotUse) {
         make(m, c.entries, 200);
         scrollTo(m, c.start);
         panel.wheel.clear();
-        driver.wheel(m.hwnd, c.delta);
+        driver.wheel(m.getHandle(), c.delta);
         EXPECT_EQ(m.scroll.first, c.expect) << c.name;
         EXPECT_EQ(!panel.wheel.empty(), c.passedOn) << c.name;
     }
@@ -421,17 +421,17 @@ TEST_F(ButtonMenuTest, ScrollbarArrowsTrackAndThumbScrollTheMenu) {
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     };
 
-    driver.click(m.hwnd, centre(bar.downRect));
+    driver.click(m.getHandle(), centre(bar.downRect));
     EXPECT_EQ(m.scroll.first, 1);
-    driver.click(m.hwnd, centre(bar.upRect));
+    driver.click(m.getHandle(), centre(bar.upRect));
     EXPECT_EQ(m.scroll.first, 0);
-    driver.click(m.hwnd, {centre(bar.downRect).x, bar.downRect.top - 3}); // track below the thumb
+    driver.click(m.getHandle(), {centre(bar.downRect).x, bar.downRect.top - 3}); // track below the thumb
     EXPECT_EQ(m.scroll.first, 4);
     EXPECT_EQ(m.selected, -1); // the bar's clicks select nothing
     EXPECT_TRUE(log.events.empty());
 
     // Dragging the thumb to the bottom reaches the end.
-    driver.drag(m.hwnd, centre(bar.thumbRect), {centre(bar.thumbRect).x, bar.downRect.top + 50});
+    driver.drag(m.getHandle(), centre(bar.thumbRect), {centre(bar.thumbRect).x, bar.downRect.top + 50});
     EXPECT_GE(m.scroll.first, 7);
     EXPECT_LE(m.scroll.first, 9);
     EXPECT_EQ(getCapture(), Hwnd{});
@@ -448,13 +448,13 @@ TEST_F(ButtonMenuTest, AHiddenScrollbarTakesNoClicks) {
     driver.pump();
     ASSERT_FALSE(m.partialLastLine);
     EXPECT_TRUE(m.scrollbar.bounds.isEmpty());
-    driver.mouseDownAt(clientToScreen(m.hwnd, {oldBar.left + 5, oldBar.top + 100}));
+    driver.mouseDownAt(clientToScreen(m.getHandle(), {oldBar.left + 5, oldBar.top + 100}));
     EXPECT_EQ(getCapture(), Hwnd{});
-    driver.mouseUpAt(clientToScreen(m.hwnd, {oldBar.left + 5, oldBar.top + 100}));
+    driver.mouseUpAt(clientToScreen(m.getHandle(), {oldBar.left + 5, oldBar.top + 100}));
     EXPECT_EQ(m.scroll.first, 0);
     // The entries are wider now and can be clicked up to their new right edge.
-    EXPECT_EQ(m.entries[0].rect.right, getClientRect(m.hwnd).right - 10);
-    driver.click(m.hwnd, {m.entries[0].rect.right, 30});
+    EXPECT_EQ(m.entries[0].rect.right, getClientRect(m.getHandle()).right - 10);
+    driver.click(m.getHandle(), {m.entries[0].rect.right, 30});
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].text, L"Clients");
 }
@@ -473,7 +473,7 @@ TEST_F(ButtonMenuTest, AListenerMayChangeTheEntriesWhileBeingTold) {
     make(m, 5, 400);
     replacing.menu = &m;
     m.selectionChangeListener = &replacing;
-    driver.click(m.hwnd, middle(m, 4));
+    driver.click(m.getHandle(), middle(m, 4));
     EXPECT_EQ(replacing.text, L"Passwords");
     driver.pump();
     EXPECT_EQ(m.scroll.last, 0);

@@ -43,7 +43,7 @@ TEST_F(ButtonTest, PressAndReleaseRules) {
         b.commandId = 7;
         make(b);
         log.events.clear();
-        driver.drag(b.hwnd, c.press, c.release);
+        driver.drag(b.getHandle(), c.press, c.release);
         ASSERT_EQ(log.events.size(), c.actions) << c.name;
         EXPECT_FALSE(b.pressed) << c.name;
         EXPECT_EQ(getCapture(), Hwnd{}) << c.name;
@@ -58,10 +58,10 @@ TEST_F(ButtonTest, PressAndReleaseRules) {
 TEST_F(ButtonTest, PressedLookLastsUntilReleaseWherever) {
     Button b(L"Hold");
     make(b);
-    Point screen = clientToScreen(b.hwnd, {10, 10});
+    Point screen = clientToScreen(b.getHandle(), {10, 10});
     driver.mouseDownAt(screen);
     EXPECT_TRUE(b.pressed);
-    EXPECT_EQ(getCapture(), b.hwnd);
+    EXPECT_EQ(getCapture(), b.getHandle());
     driver.moveMouseAt({screen.x + 300, screen.y});
     EXPECT_TRUE(b.pressed); // moving out does not change the look
     driver.mouseUpAt({screen.x + 300, screen.y});
@@ -72,7 +72,7 @@ TEST_F(ButtonTest, PressedLookLastsUntilReleaseWherever) {
 TEST_F(ButtonTest, DoubleClickActsTwice) {
     Button b(L"Twice");
     make(b);
-    driver.doubleClick(b.hwnd);
+    driver.doubleClick(b.getHandle());
     EXPECT_EQ(log.events.size(), 2u);
 }
 
@@ -83,7 +83,7 @@ TEST_F(ButtonTest, UnknownStylesDrawLikeStyleOne) {
         make(b);
         std::vector<Colorref> column;
         for (int y = 0; y < 40; ++y)
-            column.push_back(driver.pixel(b.hwnd, {30, y}));
+            column.push_back(driver.pixel(b.getHandle(), {30, y}));
         return column;
     };
     std::vector<Colorref> one = face(1);
@@ -98,8 +98,8 @@ TEST_F(ButtonTest, StyleTwentyIsOneColourEvenWithTheGradient) {
     b.colorStyle = 20;
     b.customFillColor = 0x123456;
     make(b);
-    EXPECT_EQ(driver.pixel(b.hwnd, {10, 2}), 0x123456u);
-    EXPECT_EQ(driver.pixel(b.hwnd, {10, 35}), 0x123456u);
+    EXPECT_EQ(driver.pixel(b.getHandle(), {10, 2}), 0x123456u);
+    EXPECT_EQ(driver.pixel(b.getHandle(), {10, 35}), 0x123456u);
 }
 
 // The face pixel that differs most from the fill colour: part of the caption.
@@ -123,7 +123,7 @@ TEST_F(ButtonTest, DisabledButtonsDrawTheirCaptionInTheDisabledColour) {
         make(b);
         b.setEnabled(enabled);
         b.repaint();
-        Colorref ink = captionInk(driver, b.hwnd, 0x000000);
+        Colorref ink = captionInk(driver, b.getHandle(), 0x000000);
         Colorref expected = enabled ? 0xFFFFFF : disabledTextColor;
         Colorref other = enabled ? disabledTextColor : 0xFFFFFF;
         EXPECT_LT(colorDistance(ink, expected), colorDistance(ink, other)) << enabled;
@@ -135,25 +135,25 @@ TEST_F(ButtonTest, FlatButtonWithoutShadowHasABorder) {
     b.flat = true;
     b.shadow = false;
     make(b);
-    EXPECT_EQ(driver.pixel(b.hwnd, {0, 0}), borderColor);
-    EXPECT_EQ(driver.pixel(b.hwnd, {99, 39}), borderColor);
-    EXPECT_EQ(driver.pixel(b.hwnd, {50, 20}), buttonBottomColor);
+    EXPECT_EQ(driver.pixel(b.getHandle(), {0, 0}), borderColor);
+    EXPECT_EQ(driver.pixel(b.getHandle(), {99, 39}), borderColor);
+    EXPECT_EQ(driver.pixel(b.getHandle(), {50, 20}), buttonBottomColor);
 }
 
 TEST_F(ButtonTest, ShadowKeepsTheLastTwoColumnsForTheBackground) {
     Button b(L"");
     make(b);
-    EXPECT_EQ(driver.pixel(b.hwnd, {99, 20}), windowBackground);
-    EXPECT_EQ(driver.pixel(b.hwnd, {50, 39}), windowBackground);
-    EXPECT_EQ(driver.pixel(b.hwnd, {97, 20}), borderColor); // the face's own frame
+    EXPECT_EQ(driver.pixel(b.getHandle(), {99, 20}), windowBackground);
+    EXPECT_EQ(driver.pixel(b.getHandle(), {50, 39}), windowBackground);
+    EXPECT_EQ(driver.pixel(b.getHandle(), {97, 20}), borderColor); // the face's own frame
 }
 
 TEST_F(ButtonTest, ChangingTheCaptionRepaintsAndUpdatesTheWindowText) {
     Button b(L"Old");
     make(b);
     b.setText(L"New");
-    EXPECT_EQ(getWindowText(b.hwnd), L"New");
-    driver.click(b.hwnd);
+    EXPECT_EQ(getWindowText(b.getHandle()), L"New");
+    driver.click(b.getHandle());
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].text, L"New");
 }
@@ -165,15 +165,15 @@ TEST_F(LabelTest, EmptyLabelDrawsOnlyItsBackgroundAndBorder) {
     ASSERT_TRUE(plain.create(&host, Bounds::fromSize(0, 0, 60, 30)));
     EXPECT_FALSE(plain.border);
     for (Point p : {Point{0, 0}, Point{30, 15}, Point{59, 29}})
-        EXPECT_EQ(driver.pixel(plain.hwnd, p), panelBackground);
+        EXPECT_EQ(driver.pixel(plain.getHandle(), p), panelBackground);
 
     Label framed;
     framed.border = true;
     framed.setBackgroundColor(0x00AA00);
     ASSERT_TRUE(framed.create(&host, Bounds::fromSize(0, 40, 60, 30)));
-    EXPECT_EQ(driver.pixel(framed.hwnd, {0, 0}), borderColor);
-    EXPECT_EQ(driver.pixel(framed.hwnd, {59, 29}), borderColor);
-    EXPECT_EQ(driver.pixel(framed.hwnd, {30, 15}), 0x00AA00u);
+    EXPECT_EQ(driver.pixel(framed.getHandle(), {0, 0}), borderColor);
+    EXPECT_EQ(driver.pixel(framed.getHandle(), {59, 29}), borderColor);
+    EXPECT_EQ(driver.pixel(framed.getHandle(), {30, 15}), 0x00AA00u);
 }
 
 // Rows of the label that hold any pixel other than the background.
@@ -194,7 +194,7 @@ TEST_F(LabelTest, LongTextWrapsFromTheTopAndShortTextIsCentred) {
     wide.setTextColor(0x000000);
     wide.setBackgroundColor(0xFFFFFF);
     ASSERT_TRUE(wide.create(&host, Bounds::fromSize(0, 0, 400, 100)));
-    auto one = inkRows(driver, wide.hwnd, 0xFFFFFF);
+    auto one = inkRows(driver, wide.getHandle(), 0xFFFFFF);
     ASSERT_FALSE(one.empty());
     EXPECT_GT(one.front(), 30); // one line, centred vertically
 
@@ -202,7 +202,7 @@ TEST_F(LabelTest, LongTextWrapsFromTheTopAndShortTextIsCentred) {
     narrow.setTextColor(0x000000);
     narrow.setBackgroundColor(0xFFFFFF);
     ASSERT_TRUE(narrow.create(&host, Bounds::fromSize(0, 120, 90, 100)));
-    auto rows = inkRows(driver, narrow.hwnd, 0xFFFFFF);
+    auto rows = inkRows(driver, narrow.getHandle(), 0xFFFFFF);
     ASSERT_FALSE(rows.empty());
     EXPECT_LT(rows.front(), 12);    // wrapped lines start at the top
     EXPECT_GT(rows.back(), 23 + 1); // and there is more than one of them
@@ -224,11 +224,11 @@ TEST_F(LabelTest, CustomTextColourAndAlignment) {
                 }
         return xs;
     };
-    auto xs = inkColumns(right.hwnd);
+    auto xs = inkColumns(right.getHandle());
     ASSERT_FALSE(xs.empty());
     EXPECT_GT(xs.front(), 250);
     right.setTextAlignment(-1);
-    xs = inkColumns(right.hwnd);
+    xs = inkColumns(right.getHandle());
     ASSERT_FALSE(xs.empty());
     EXPECT_LT(xs.front(), 10);
 }

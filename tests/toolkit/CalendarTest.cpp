@@ -22,7 +22,7 @@ protected:
         driver.pump();
     }
     Point centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-    void clickCell(Calendar& calendar, const Rect& r) { driver.click(calendar.hwnd, centre(r)); }
+    void clickCell(Calendar& calendar, const Rect& r) { driver.click(calendar.getHandle(), centre(r)); }
     void clickDay(Calendar& calendar, int day) {
         for (const auto& cell : calendar.dayCells) {
             if (cell.day == day) {
@@ -55,15 +55,15 @@ TEST_F(CalendarTest, StartsOnTodayAndTakesValidDatesOnly) {
 TEST_F(CalendarTest, WindowClassAndStyleForChildAndPopup) {
     Calendar child;
     ASSERT_TRUE(child.create(&panel, Bounds{0, 0, 99, 99}));
-    EXPECT_EQ(getClassName(child.hwnd), L"CalendarClassName");
-    EXPECT_EQ(getStyle(child.hwnd), 0x50810000u);
+    EXPECT_EQ(getClassName(child.getHandle()), L"CalendarClassName");
+    EXPECT_EQ(getStyle(child.getHandle()), 0x50810000u);
 
     Calendar popup;
     popup.popup = true;
     ASSERT_TRUE(popup.create(&panel, Bounds{0, 0, 99, 99}));
-    EXPECT_EQ(getClassName(popup.hwnd), L"PopupCalendarClassName");
-    EXPECT_EQ(getStyle(popup.hwnd), 0x90810000u);
-    EXPECT_FALSE(getParent(popup.hwnd)); // a top-level the program's clicks can dismiss
+    EXPECT_EQ(getClassName(popup.getHandle()), L"PopupCalendarClassName");
+    EXPECT_EQ(getStyle(popup.getHandle()), 0x90810000u);
+    EXPECT_FALSE(getParent(popup.getHandle())); // a top-level the program's clicks can dismiss
     const auto& popups = popupClassNames();
     EXPECT_NE(std::find(popups.begin(), popups.end(), L"PopupCalendarClassName"), popups.end());
 }
@@ -158,7 +158,7 @@ TEST_F(CalendarTest, BrowsingChangesOnlyWhatIsShown) {
     EXPECT_TRUE(log.events.empty());
 
     // A click on nothing in particular changes nothing.
-    driver.click(calendar.hwnd, {200, 120});
+    driver.click(calendar.getHandle(), {200, 120});
     EXPECT_EQ(calendar.shownMonth, 11);
     EXPECT_TRUE(log.events.empty());
 }
@@ -175,7 +175,7 @@ TEST_F(CalendarTest, ChoosingADayOrTodaySelectsAndTells) {
     EXPECT_EQ(log.events[0].sourceId, calendar.id);
     EXPECT_EQ(log.events[0].index, -1);
     EXPECT_EQ(log.events[0].text, L"2025-02-28");
-    EXPECT_EQ(getFocus(), calendar.hwnd); // a click takes the focus
+    EXPECT_EQ(getFocus(), calendar.getHandle()); // a click takes the focus
 
     clickCell(calendar, calendar.nextYearBox);
     clickCell(calendar, calendar.todayBox);
@@ -218,13 +218,13 @@ TEST_F(CalendarTest, YearEditingEndsWithTheFocusOrAnyOtherHit) {
     ASSERT_TRUE(elsewhere.create(&panel, Bounds{500, 10, 549, 59}));
     open(calendar);
     clickCell(calendar, calendar.yearBox);
-    platform::setFocus(elsewhere.hwnd);
+    platform::setFocus(elsewhere.getHandle());
     EXPECT_FALSE(calendar.yearEditing);
     const Point inYear{calendar.yearBox.left + 3, calendar.yearBox.top + 15};
-    EXPECT_NE(driver.pixel(calendar.hwnd, inYear), 0xFFFFFFu); // the typing look is gone
+    EXPECT_NE(driver.pixel(calendar.getHandle(), inYear), 0xFFFFFFu); // the typing look is gone
 
     clickCell(calendar, calendar.yearBox);
-    EXPECT_EQ(driver.pixel(calendar.hwnd, inYear), 0xFFFFFFu);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), inYear), 0xFFFFFFu);
     clickCell(calendar, calendar.monthCells[3]);
     EXPECT_FALSE(calendar.yearEditing);
 }
@@ -252,20 +252,20 @@ TEST_F(CalendarTest, PaintShowsTheShownMonthAndTheSelectedDay) {
     open(calendar);
     auto inside = [](const Rect& r) { return Point{r.left + 4, r.top + 2}; };
     const Rect& august = calendar.monthCells[7];
-    EXPECT_EQ(driver.pixel(calendar.hwnd, inside(august)), selectionColor);
-    EXPECT_EQ(driver.pixel(calendar.hwnd, inside(calendar.monthCells[8])), contentBackground);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(august)), selectionColor);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.monthCells[8])), contentBackground);
     const Rect& tenth = calendar.dayCells[9].rect;
-    EXPECT_EQ(driver.pixel(calendar.hwnd, inside(tenth)), selectionColor);
-    EXPECT_EQ(driver.pixel(calendar.hwnd, inside(calendar.dayCells[10].rect)), contentBackground);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(tenth)), selectionColor);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.dayCells[10].rect)), contentBackground);
     // The header bar and the weekday row.
-    EXPECT_EQ(driver.pixel(calendar.hwnd, {150, 10}), headerBottomColor);
-    EXPECT_EQ(driver.pixel(calendar.hwnd, {3, 100}), headerBottomColor);
-    EXPECT_EQ(driver.pixel(calendar.hwnd, {0, 200}), borderColor);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), {150, 10}), headerBottomColor);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), {3, 100}), headerBottomColor);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), {0, 200}), borderColor);
 
     // Another month of the same year shows no selected day.
     clickCell(calendar, calendar.monthCells[8]);
     for (const auto& cell : calendar.dayCells)
-        EXPECT_EQ(driver.pixel(calendar.hwnd, inside(cell.rect)), contentBackground) << cell.day;
+        EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(cell.rect)), contentBackground) << cell.day;
 }
 
 } // namespace

@@ -15,23 +15,23 @@ class ComboBoxTest : public InputsTest {
 protected:
     std::vector<std::wstring> listed(const ComboBox& combo) {
         std::vector<std::wstring> texts;
-        auto n = static_cast<int>(sendMessage(combo.hwnd, kCbGetCount));
+        auto n = static_cast<int>(sendMessage(combo.getHandle(), kCbGetCount));
         for (int i = 0; i < n; ++i) {
             std::wstring t;
-            sendMessage(combo.hwnd, kCbGetLbText, i, reinterpret_cast<std::intptr_t>(&t));
+            sendMessage(combo.getHandle(), kCbGetLbText, i, reinterpret_cast<std::intptr_t>(&t));
             texts.push_back(t);
         }
         return texts;
     }
     int shownIndex(const ComboBox& combo) {
-        return static_cast<int>(sendMessage(combo.hwnd, kCbGetCurSel));
+        return static_cast<int>(sendMessage(combo.getHandle(), kCbGetCurSel));
     }
     // Opens the list with a click on the face and clicks item `index`.
     void chooseWithTheMouse(const ComboBox& combo, int index) {
-        driver.click(combo.hwnd, {10, 8});
-        Hwnd list{static_cast<std::uint32_t>(sendMessage(combo.hwnd, kCbGetListWindow))};
+        driver.click(combo.getHandle(), {10, 8});
+        Hwnd list{static_cast<std::uint32_t>(sendMessage(combo.getHandle(), kCbGetListWindow))};
         ASSERT_TRUE(isWindowVisible(list));
-        auto rowHeight = static_cast<int>(sendMessage(combo.hwnd, kCbGetItemHeight));
+        auto rowHeight = static_cast<int>(sendMessage(combo.getHandle(), kCbGetItemHeight));
         driver.click(list, {10, index * rowHeight + rowHeight / 2});
     }
 };
@@ -39,8 +39,8 @@ protected:
 TEST_F(ComboBoxTest, StyleAndSizes) {
     ComboBox combo;
     place({&combo});
-    EXPECT_EQ(getClassName(combo.hwnd), L"COMBOBOX");
-    EXPECT_EQ(getStyle(combo.hwnd), 0x50A10203u);
+    EXPECT_EQ(getClassName(combo.getHandle()), L"COMBOBOX");
+    EXPECT_EQ(getStyle(combo.getHandle()), 0x50A10203u);
     EXPECT_EQ(combo.getPreferredHeight(), 25);
 }
 
@@ -54,7 +54,7 @@ TEST_F(ComboBoxTest, ItemsKeepTheirOrderBeforeAndAfterCreation) {
     EXPECT_EQ(shownIndex(combo), CB_ERR);
 
     // Added while the list is open: it shows at once.
-    driver.click(combo.hwnd, {10, 8});
+    driver.click(combo.getHandle(), {10, 8});
     combo.addItem(L"Daily");
     EXPECT_EQ(listed(combo).back(), L"Daily");
     EXPECT_EQ(combo.items.size(), 4u);
@@ -70,7 +70,7 @@ TEST_F(ComboBoxTest, SelectedTextSetBeforeCreationIsSelectedAtCreation) {
     place({&combo});
     EXPECT_EQ(shownIndex(combo), 1);
     EXPECT_EQ(combo.getSelectedText(), L"Fixed");
-    EXPECT_EQ(getWindowText(combo.hwnd), L"Fixed");
+    EXPECT_EQ(getWindowText(combo.getHandle()), L"Fixed");
 }
 
 TEST_F(ComboBoxTest, SetSelectedTextCases) {
@@ -138,7 +138,7 @@ TEST_F(ComboBoxTest, OnlyTheUsersChoicesRaiseSelectionEvents) {
     chooseWithTheMouse(combo, 2); // the same item again: no change, no event
     EXPECT_EQ(log.events.size(), 1u);
 
-    platform::setFocus(combo.hwnd);
+    platform::setFocus(combo.getHandle());
     driver.press(VK_UP); // the closed list chooses at once
     ASSERT_EQ(log.events.size(), 2u);
     EXPECT_EQ(log.events[1].index, 1);
@@ -151,15 +151,15 @@ TEST_F(ComboBoxTest, AClickElsewhereClosesTheListAndTabMovesOn) {
     combo.addItem(L"A");
     Probe other{WS_TABSTOP};
     place({&combo, &other});
-    driver.click(combo.hwnd, {10, 8});
-    Hwnd list{static_cast<std::uint32_t>(sendMessage(combo.hwnd, kCbGetListWindow))};
+    driver.click(combo.getHandle(), {10, 8});
+    Hwnd list{static_cast<std::uint32_t>(sendMessage(combo.getHandle(), kCbGetListWindow))};
     ASSERT_TRUE(isWindowVisible(list));
-    driver.click(panel.hwnd, {700, 500});
+    driver.click(panel.getHandle(), {700, 500});
     EXPECT_FALSE(isWindowVisible(list));
 
-    platform::setFocus(combo.hwnd);
+    platform::setFocus(combo.getHandle());
     driver.press(VK_TAB);
-    EXPECT_EQ(getFocus(), other.hwnd);
+    EXPECT_EQ(getFocus(), other.getHandle());
 }
 
 TEST_F(ComboBoxTest, AGridPanelGivesItRoomForTheList) {
@@ -167,11 +167,11 @@ TEST_F(ComboBoxTest, AGridPanelGivesItRoomForTheList) {
     combo.addItem(L"A");
     place({&combo}, 200, 25);
     // The face keeps its own height; the list may drop over the rest of the 150 pixels.
-    EXPECT_LE(getWindowRect(combo.hwnd).height(), 30);
-    driver.click(combo.hwnd, {10, 8});
-    Hwnd list{static_cast<std::uint32_t>(sendMessage(combo.hwnd, kCbGetListWindow))};
+    EXPECT_LE(getWindowRect(combo.getHandle()).height(), 30);
+    driver.click(combo.getHandle(), {10, 8});
+    Hwnd list{static_cast<std::uint32_t>(sendMessage(combo.getHandle(), kCbGetListWindow))};
     EXPECT_TRUE(isWindowVisible(list));
-    EXPECT_GE(getWindowRect(list).top, getWindowRect(combo.hwnd).bottom - 1);
+    EXPECT_GE(getWindowRect(list).top, getWindowRect(combo.getHandle()).bottom - 1);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "platform/ComboBoxClass.h"
 #include "toolkit/controls/Label.h"
+#include "toolkit/controls/ToolTip.h"
+#include "toolkit/views/GridPanel.h"
 
 #include <cstdlib>
 
@@ -38,11 +40,11 @@ TEST_F(ComponentTest, CreateTwiceKeepsTheWindowAndCallsOnCreatedOnce) {
     ASSERT_TRUE(host.open());
     Probe probe;
     ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 99, 49}));
-    Hwnd first = probe.hwnd;
+    Hwnd first = probe.getHandle();
     EXPECT_TRUE(probe.create(&host, Bounds{10, 10, 20, 20}));
-    EXPECT_EQ(probe.hwnd, first);
+    EXPECT_EQ(probe.getHandle(), first);
     EXPECT_EQ(probe.created, 1);
-    EXPECT_EQ(getWindowRect(probe.hwnd).width(), 100); // inclusive right edge
+    EXPECT_EQ(getWindowRect(probe.getHandle()).width(), 100); // inclusive right edge
     EXPECT_EQ(probe.parent, &host);
     EXPECT_EQ(componentFromWindow(first), &probe);
 }
@@ -60,7 +62,7 @@ TEST_F(ComponentTest, HiddenCreation) {
         Probe probe;
         probe.visible = c.visibleField;
         ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 10, 10}, c.keepVisible));
-        EXPECT_EQ(isWindowVisible(probe.hwnd), c.shown)
+        EXPECT_EQ(isWindowVisible(probe.getHandle()), c.shown)
             << "visible " << c.visibleField << " keepVisible " << c.keepVisible;
     }
 }
@@ -90,10 +92,10 @@ TEST_F(ComponentTest, FrameBoundsAreFittedToTheScreen) {
     for (const Case& c : cases) {
         TestFrame frame;
         ASSERT_TRUE(frame.open(c.requested));
-        EXPECT_EQ(getWindowRect(frame.hwnd), c.expected)
+        EXPECT_EQ(getWindowRect(frame.getHandle()), c.expected)
             << c.requested.left << "," << c.requested.top << "," << c.requested.right << ","
             << c.requested.bottom;
-        EXPECT_TRUE(getExStyle(frame.hwnd) & WS_EX_APPWINDOW);
+        EXPECT_TRUE(getExStyle(frame.getHandle()) & WS_EX_APPWINDOW);
     }
 }
 
@@ -110,12 +112,58 @@ TEST_F(ComponentTest, PopupsAreTopmostUnlessOwnedThroughAFrame) {
     ASSERT_TRUE(frame.open());
     Popup framePopup; // parent's parent is the frame's content panel, whose owner is the frame
     ASSERT_TRUE(framePopup.create(&inner, Bounds{0, 0, 10, 10}));
-    EXPECT_EQ(getExStyle(framePopup.hwnd), WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW);
+    EXPECT_EQ(getExStyle(framePopup.getHandle()), WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW);
     Host host;
     ASSERT_TRUE(host.open());
     Popup loose;
     ASSERT_TRUE(loose.create(&host, Bounds{0, 0, 10, 10}));
-    EXPECT_EQ(getExStyle(loose.hwnd), WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    EXPECT_EQ(getExStyle(loose.getHandle()), WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+}
+
+// The window rules come with the base class: screens, panels and frames that name themselves
+// (as every screen of the program does) keep them.
+TEST_F(ComponentTest, RenamedFramesAndPanelsKeepTheRulesOfTheirBase) {
+    struct NamedPanel : GridPanel {
+        NamedPanel() { typeName = L"ClientsScreen"; }
+    };
+    struct NamedFrame : TestFrame {
+        using TestFrame::TestFrame;
+    };
+    struct Popup : Probe {
+        bool getCreateParams(std::wstring& t, std::uint32_t& s, std::wstring& c, bool& r) override {
+            Probe::getCreateParams(t, s, c, r);
+            s = WS_POPUP;
+            return true;
+        }
+    };
+    NamedPanel screen;
+    Probe first(WS_TABSTOP), inside(WS_TABSTOP);
+    screen.add(&inside, 0, 0);
+    screen.setColumns({-1});
+    screen.setRows({30});
+    NamedFrame frame([&](TestFrame& f) {
+        f.contentPanel.add(&first, 0, 0);
+        f.contentPanel.add(&screen, 0, 1);
+        f.contentPanel.setColumns({-1});
+        f.contentPanel.setRows({30, 100});
+        f.contentPanel.onSize();
+    });
+    frame.typeName = L"MainWindow";
+    ASSERT_TRUE(frame.open());
+    screen.onSize();
+
+    EXPECT_EQ(screen.role(), WindowRole::ControlParent);
+    EXPECT_TRUE(getExStyle(screen.getHandle()) & WS_EX_CONTROLPARENT);
+    setFocus(first.getHandle());
+    driver.press(VK_TAB);
+    EXPECT_EQ(getFocus(), inside.getHandle()); // Tab went down into the screen
+
+    EXPECT_EQ(frame.role(), WindowRole::Frame);
+    EXPECT_TRUE(getExStyle(frame.getHandle()) & WS_EX_APPWINDOW);
+    EXPECT_EQ(inside.findOwnerWindow(), &frame);
+    Popup popup; // owned through the frame: not above every other program
+    ASSERT_TRUE(popup.create(&inside, Bounds{0, 0, 10, 10}));
+    EXPECT_FALSE(getExStyle(popup.getHandle()) & WS_EX_TOPMOST);
 }
 
 TEST_F(ComponentTest, SetBoundsMovesOnlyWhenSomethingChanged) {
@@ -128,8 +176,8 @@ TEST_F(ComponentTest, SetBoundsMovesOnlyWhenSomethingChanged) {
     EXPECT_EQ(probe.moves, 0);
     probe.setBounds(11, 20, 100, 50, true);
     EXPECT_EQ(probe.moves, 1);
-    Rect r = getWindowRect(probe.hwnd);
-    Point at = screenToClient(host.hwnd, {r.left, r.top});
+    Rect r = getWindowRect(probe.getHandle());
+    Point at = screenToClient(host.getHandle(), {r.left, r.top});
     EXPECT_EQ(at, (Point{11, 20}));
 }
 
@@ -138,7 +186,7 @@ TEST_F(ComponentTest, DefaultAndCustomFonts) {
     ASSERT_TRUE(host.open());
     Probe plain;
     ASSERT_TRUE(plain.create(&host, Bounds{0, 0, 10, 10}));
-    Font f = getWindowFont(plain.hwnd);
+    Font f = getWindowFont(plain.getHandle());
     EXPECT_EQ(f, defaultFont());
     EXPECT_EQ(f.spec().weight, 400);
     EXPECT_EQ(f.emPixels(), 15); // 11 points at 96 dpi
@@ -146,13 +194,13 @@ TEST_F(ComponentTest, DefaultAndCustomFonts) {
     Probe heading;
     heading.setFont(18, L"Arial"); // before creation: stored, applied at creation
     ASSERT_TRUE(heading.create(&host, Bounds{0, 0, 10, 10}));
-    Font h = getWindowFont(heading.hwnd);
+    Font h = getWindowFont(heading.getHandle());
     EXPECT_EQ(h.spec().weight, 700);
     EXPECT_EQ(h.emPixels(), 24);
     EXPECT_EQ(heading.font, h);
 
     plain.setFont(14, L"Arial"); // with a window: at once
-    EXPECT_EQ(getWindowFont(plain.hwnd).emPixels(), 19);
+    EXPECT_EQ(getWindowFont(plain.getHandle()).emPixels(), 19);
 }
 
 TEST_F(ComponentTest, FindOwnerWindowSkipsItselfAndStopsAtFrameOrDialog) {
@@ -175,15 +223,15 @@ TEST_F(ComponentTest, TabMovesTheFocusAndNeverReachesAComponent) {
         f.contentPanel.onSize();
     });
     ASSERT_TRUE(frame.open());
-    setFocus(first.hwnd);
+    setFocus(first.getHandle());
     driver.press(VK_TAB);
-    EXPECT_EQ(getFocus(), second.hwnd);
+    EXPECT_EQ(getFocus(), second.getHandle());
     driver.press(VK_TAB);
-    EXPECT_EQ(getFocus(), third.hwnd);
+    EXPECT_EQ(getFocus(), third.getHandle());
     driver.press(VK_TAB, kModShift);
-    EXPECT_EQ(getFocus(), second.hwnd);
+    EXPECT_EQ(getFocus(), second.getHandle());
     driver.type(L"\t");
-    EXPECT_EQ(getFocus(), third.hwnd);
+    EXPECT_EQ(getFocus(), third.getHandle());
     for (Probe* p : {&first, &second, &third})
         EXPECT_TRUE(p->keys.empty()) << p->keys.front().size();
 }
@@ -196,20 +244,23 @@ MessageResult nativeProc(const Message& m) {
     return defWindowProc(m);
 }
 
+// A component over a control of the test's own native class.
+struct Native : Probe {
+    bool getCreateParams(std::wstring& t, std::uint32_t& s, std::wstring& c, bool& r) override {
+        t.clear();
+        s = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        c = L"TestNativeControl";
+        r = false;
+        return true;
+    }
+};
+
 TEST_F(ComponentTest, TabInANativeControlMovesTheFocusToo) {
     WindowClass cls;
     cls.name = L"TestNativeControl";
     cls.procedure = &nativeProc;
     registerClass(cls);
-    struct Native : Probe {
-        bool getCreateParams(std::wstring& t, std::uint32_t& s, std::wstring& c, bool& r) override {
-            t.clear();
-            s = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-            c = L"TestNativeControl";
-            r = false;
-            return true;
-        }
-    } native;
+    Native native;
     Probe next(WS_TABSTOP);
     TestFrame frame([&](TestFrame& f) {
         f.contentPanel.add(&native, 0, 0);
@@ -219,27 +270,71 @@ TEST_F(ComponentTest, TabInANativeControlMovesTheFocusToo) {
         f.contentPanel.onSize();
     });
     ASSERT_TRUE(frame.open());
-    EXPECT_NE(getWindowProc(native.hwnd), &nativeProc); // subclassed
-    setFocus(native.hwnd);
+    EXPECT_NE(getWindowProc(native.getHandle()), &nativeProc); // subclassed
+    setFocus(native.getHandle());
     nativeSeen.clear();
     driver.press(VK_TAB);
-    EXPECT_EQ(getFocus(), next.hwnd);
+    EXPECT_EQ(getFocus(), next.getHandle());
     for (MessageId id : nativeSeen) {
         EXPECT_NE(id, MessageId::KeyDown);
         EXPECT_NE(id, MessageId::Char);
     }
-    setFocus(native.hwnd);
+    setFocus(native.getHandle());
     nativeSeen.clear();
     driver.press('A');
     EXPECT_NE(std::find(nativeSeen.begin(), nativeSeen.end(), MessageId::KeyDown),
               nativeSeen.end()); // other keys reach it
 }
 
+TEST_F(ComponentTest, ANativeControlKeepsItsOwnProcedureToItsLastMessageAndAcrossCreations) {
+    WindowClass cls;
+    cls.name = L"TestNativeControl";
+    cls.procedure = &nativeProc;
+    registerClass(cls);
+    Host host;
+    ASSERT_TRUE(host.open());
+    auto seen = [](MessageId id) {
+        return std::find(nativeSeen.begin(), nativeSeen.end(), id) != nativeSeen.end();
+    };
+
+    // Made, taken down and made again: each window gets the toolkit's rules in front of the
+    // control's own procedure, and the control still hears its own messages.
+    Native native;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(native.create(&host, Bounds{0, 0, 99, 29}));
+        EXPECT_NE(getWindowProc(native.getHandle()), &nativeProc);
+        EXPECT_EQ(componentFromWindow(native.getHandle()), nullptr); // not a toolkit window
+        setFocus(native.getHandle());
+        nativeSeen.clear();
+        driver.press('A');
+        EXPECT_TRUE(seen(MessageId::KeyDown));
+        nativeSeen.clear();
+        driver.press(VK_TAB);
+        EXPECT_FALSE(seen(MessageId::KeyDown)); // the toolkit's rule took it
+        nativeSeen.clear();
+        native.destroyWindow();
+        EXPECT_TRUE(seen(MessageId::Destroy));
+        EXPECT_FALSE(native.hasWindow());
+    }
+
+    // A component that goes away with its window up: the control still gets its last message.
+    Hwnd w;
+    {
+        Native doomed;
+        ASSERT_TRUE(doomed.create(&host, Bounds{0, 0, 99, 29}));
+        w = doomed.getHandle();
+        nativeSeen.clear();
+    }
+    EXPECT_FALSE(isWindow(w));
+    EXPECT_TRUE(seen(MessageId::Destroy));
+}
+
 TEST_F(ComponentTest, KeyTableCallsOneOperationPerKeyWithModifiers) {
     Probe probe(WS_TABSTOP);
     TestFrame frame([&](TestFrame& f) { f.contentPanel.add(&probe, 0, 0); });
     ASSERT_TRUE(frame.open());
-    setFocus(probe.hwnd);
+    setFocus(probe.getHandle());
     struct Case {
         int vk;
         const wchar_t* expected;
@@ -254,7 +349,7 @@ TEST_F(ComponentTest, KeyTableCallsOneOperationPerKeyWithModifiers) {
     };
     for (const Case& c : cases) {
         probe.keys.clear();
-        Message m = makeMessage(probe.hwnd, MessageId::KeyDown);
+        Message m = makeMessage(probe.getHandle(), MessageId::KeyDown);
         m.key = c.vk;
         EXPECT_EQ(sendMessage(m), 0);
         ASSERT_EQ(probe.keys.size(), 1u) << c.vk;
@@ -286,7 +381,7 @@ TEST_F(ComponentTest, WheelKeepsPartsOfANotchAndStartsAfreshOnReversal) {
         probe.wheel.clear();
         probe.wheelRemainder = 0;
         for (int d : c.deltas) {
-            Message m = makeMessage(probe.hwnd, MessageId::MouseWheel);
+            Message m = makeMessage(probe.getHandle(), MessageId::MouseWheel);
             m.wheelDelta = d;
             sendMessage(m);
         }
@@ -302,7 +397,7 @@ TEST_F(ComponentTest, UnhandledWheelGoesOnToTheParent) {
     Probe inner;
     inner.handleWheel = false;
     ASSERT_TRUE(inner.create(&outer, Bounds{10, 10, 59, 59}));
-    driver.wheel(inner.hwnd, -120);
+    driver.wheel(inner.getHandle(), -120);
     EXPECT_EQ(inner.wheel, std::vector<int>{-1});
     EXPECT_EQ(outer.wheel, std::vector<int>{-1});
 }
@@ -327,24 +422,24 @@ TEST_F(ComponentTest, AClickOutsideAPopupHidesItAndAClickInsideDoesNot) {
     addPopupClassName(L"TestPopupClass"); // like the layer's drop-down list class
     ListPopup popup;
     ASSERT_TRUE(popup.create(&target, Bounds::fromSize(400, 300, 100, 80)));
-    showWindow(popup.hwnd, SW_SHOWNA);
+    showWindow(popup.getHandle(), SW_SHOWNA);
     driver.pump();
 
     driver.clickAt({450, 340}); // inside
-    EXPECT_TRUE(isWindowVisible(popup.hwnd));
+    EXPECT_TRUE(isWindowVisible(popup.getHandle()));
     EXPECT_EQ(lastClickPoint(), (Point{450, 340}));
-    driver.click(target.hwnd, {2, 2}); // elsewhere in the program
-    EXPECT_FALSE(isWindowVisible(popup.hwnd));
+    driver.click(target.getHandle(), {2, 2}); // elsewhere in the program
+    EXPECT_FALSE(isWindowVisible(popup.getHandle()));
     EXPECT_EQ(target.downs.size(), 1u); // the click itself still arrives
 
     // The edges count as inside: a press exactly one pixel right of the last column keeps it.
-    showWindow(popup.hwnd, SW_SHOWNA);
-    Message m = makeMessage(target.hwnd, MessageId::LButtonDown);
-    Point edge = screenToClient(target.hwnd, {500, 380});
+    showWindow(popup.getHandle(), SW_SHOWNA);
+    Message m = makeMessage(target.getHandle(), MessageId::LButtonDown);
+    Point edge = screenToClient(target.getHandle(), {500, 380});
     m.x = edge.x;
     m.y = edge.y;
     sendMessage(m);
-    EXPECT_TRUE(isWindowVisible(popup.hwnd));
+    EXPECT_TRUE(isWindowVisible(popup.getHandle()));
 }
 
 TEST_F(ComponentTest, CommandsGoToTheChildThatSentThem) {
@@ -361,17 +456,17 @@ TEST_F(ComponentTest, CommandsGoToTheChildThatSentThem) {
     Probe child;
     ASSERT_TRUE(child.create(&panel, Bounds{0, 0, 9, 9}));
     panel.kids = {&child};
-    setWindowText(child.hwnd, std::wstring(600, L'x'));
+    setWindowText(child.getHandle(), std::wstring(600, L'x'));
 
-    Message update = makeMessage(panel.hwnd, MessageId::Command);
-    update.control = child.hwnd;
+    Message update = makeMessage(panel.getHandle(), MessageId::Command);
+    update.control = child.getHandle();
     update.notification = EN_UPDATE;
     sendMessage(update);
     ASSERT_EQ(child.updates.size(), 1u);
     EXPECT_EQ(child.updates[0].size(), 511u); // text read from a control is limited
     EXPECT_TRUE(panel.updates.empty());
 
-    Message other = makeMessage(panel.hwnd, MessageId::Command);
+    Message other = makeMessage(panel.getHandle(), MessageId::Command);
     other.control = Hwnd{987654}; // no child of the panel: the panel itself handles it
     other.commandId = 42;
     sendMessage(other);
@@ -400,15 +495,15 @@ TEST_F(ComponentTest, AChoiceInADropDownListReachesItsComponentWithIndexAndText)
     });
     ASSERT_TRUE(frame.open());
     for (std::wstring item : {L"Hourly", L"Fixed"})
-        sendMessage(combo.hwnd, kCbAddString, 0, reinterpret_cast<std::intptr_t>(&item));
-    setFocus(combo.hwnd);
+        sendMessage(combo.getHandle(), kCbAddString, 0, reinterpret_cast<std::intptr_t>(&item));
+    setFocus(combo.getHandle());
     driver.press(VK_DOWN);
     driver.press(VK_DOWN);
     ASSERT_EQ(combo.selections.size(), 2u);
     EXPECT_EQ(combo.selections[0], (std::pair<int, std::wstring>{0, L"Hourly"}));
     EXPECT_EQ(combo.selections[1], (std::pair<int, std::wstring>{1, L"Fixed"}));
     driver.press(VK_TAB); // Tab leaves the list too
-    EXPECT_EQ(getFocus(), other.hwnd);
+    EXPECT_EQ(getFocus(), other.getHandle());
 }
 
 TEST_F(ComponentTest, StaticControlsAreColouredInTheWindowBackground) {
@@ -416,7 +511,7 @@ TEST_F(ComponentTest, StaticControlsAreColouredInTheWindowBackground) {
     ASSERT_TRUE(host.open());
     Bitmap bmp(4, 4);
     Dc dc(bmp);
-    Message m = makeMessage(host.hwnd, MessageId::CtlColorStatic);
+    Message m = makeMessage(host.getHandle(), MessageId::CtlColorStatic);
     m.dc = &dc;
     MessageResult r = sendMessage(m);
     ASSERT_NE(r, 0);
@@ -436,8 +531,9 @@ TEST_F(ComponentTest, PaintStartsFromThePreFillWithContentColours) {
         g.dc()->fillRect(Rect{0, 0, 10, 10}, 0x0000FF);
     };
     ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 49, 49}));
-    EXPECT_EQ(driver.pixel(probe.hwnd, {5, 5}), 0x0000FFu);
-    EXPECT_EQ(driver.pixel(probe.hwnd, {30, 30}), windowBackground); // untouched: the pre-fill
+    EXPECT_EQ(driver.pixel(probe.getHandle(), {5, 5}), 0x0000FFu);
+    EXPECT_EQ(driver.pixel(probe.getHandle(), {30, 30}),
+              windowBackground); // untouched: the pre-fill
     EXPECT_EQ(seenText, contentText);
     EXPECT_EQ(seenBk, contentBackground);
 }
@@ -492,10 +588,38 @@ TEST_F(ComponentTest, DestroyingAComponentTakesItsWindowDown) {
     {
         Probe probe;
         ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 9, 9}));
-        w = probe.hwnd;
+        w = probe.getHandle();
     }
     EXPECT_FALSE(isWindow(w));
     EXPECT_EQ(componentFromWindow(w), nullptr);
+}
+
+// Every test starts from a fresh toolkit: what one leaves in the process-wide values (ids, popup
+// classes, the last click, the message tool tip and its text) is gone when the next driver starts.
+TEST(ToolkitState, ADriverStartsFromAFreshToolkit) {
+    const int firstId = [] {
+        testing::Driver driver;
+        return peekNextComponentId();
+    }();
+    {
+        testing::Driver driver;
+        addPopupClassName(L"LeftoverPopupClass");
+        Host host;
+        ASSERT_TRUE(host.open());
+        driver.click(host.getHandle(), Point{5, 5});
+        EXPECT_NE(lastClickPoint(), (Point{-1, -1}));
+        showMessage(&host, L"Saved", 4);
+        EXPECT_TRUE(messageToolTip().hasWindow());
+        EXPECT_GT(peekNextComponentId(), firstId);
+    }
+    testing::Driver driver;
+    EXPECT_EQ(peekNextComponentId(), firstId);
+    const auto& names = popupClassNames();
+    EXPECT_EQ(std::find(names.begin(), names.end(), L"LeftoverPopupClass"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), L"PLTOOLTIP"), names.end());
+    EXPECT_EQ(lastClickPoint(), (Point{-1, -1}));
+    EXPECT_FALSE(messageToolTip().hasWindow());
+    EXPECT_TRUE(messageToolTip().text.empty());
 }
 
 } // namespace

@@ -17,7 +17,7 @@ protected:
     void clickDay(DateInputDialog& dialog, int day) {
         for (const auto& cell : dialog.calendar.dayCells) {
             if (cell.day == day) {
-                driver.click(dialog.calendar.hwnd, {(cell.rect.left + cell.rect.right) / 2,
+                driver.click(dialog.calendar.getHandle(), {(cell.rect.left + cell.rect.right) / 2,
                                                     (cell.rect.top + cell.rect.bottom) / 2});
                 return;
             }
@@ -59,7 +59,7 @@ TEST_F(DateInputDialogTest, OkTakesTheChosenDay) {
         box = getWindowRect(dialog.getHandle());
         title = getWindowText(dialog.getHandle());
         clickDay(dialog, 19);
-        driver.click(dialog.okButton.hwnd);
+        driver.click(dialog.okButton.getHandle());
     });
     EXPECT_EQ(dialog.showModal(&frame), 1);
     EXPECT_EQ(dialog.result, 1);
@@ -71,7 +71,7 @@ TEST_F(DateInputDialogTest, OkTakesTheChosenDay) {
 
 TEST_F(DateInputDialogTest, OkWithoutAChoiceKeepsTheDateItOpenedOn) {
     DateInputDialog dialog(L"2023-11-30");
-    driver.queue([&] { driver.click(dialog.okButton.hwnd); });
+    driver.queue([&] { driver.click(dialog.okButton.getHandle()); });
     dialog.showModal(&frame);
     EXPECT_EQ(dialog.result, 1);
     EXPECT_EQ(dialog.date, L"2023-11-30");
@@ -86,7 +86,7 @@ TEST_F(DateInputDialogTest, CancelAndEscLeaveTheDateAlone) {
             if (byEsc)
                 driver.press(VK_ESCAPE);
             else
-                driver.click(dialog.cancelButton.hwnd);
+                driver.click(dialog.cancelButton.getHandle());
         });
         EXPECT_EQ(dialog.showModal(&frame), 1);
         EXPECT_EQ(dialog.result, 0) << (byEsc ? "Esc" : "Cancel");
@@ -99,10 +99,10 @@ TEST_F(DateInputDialogTest, OkStaysOpenWhileTheSelectionIsNoDate) {
     bool stillOpen = false;
     driver.queue([&] {
         dialog.calendar.selectedYear = -3; // cannot be written as date text
-        driver.click(dialog.okButton.hwnd);
+        driver.click(dialog.okButton.getHandle());
         stillOpen = isWindow(dialog.getHandle());
         clickDay(dialog, 4);
-        driver.click(dialog.okButton.hwnd);
+        driver.click(dialog.okButton.getHandle());
     });
     dialog.showModal(&frame);
     EXPECT_TRUE(stillOpen);
@@ -114,10 +114,10 @@ TEST_F(DateInputDialogTest, CalendarAboveTheTwoButtons) {
     DateInputDialog dialog(L"2024-03-05");
     Rect calendar, ok, cancel;
     driver.queue([&] {
-        calendar = getWindowRect(dialog.calendar.hwnd);
-        ok = getWindowRect(dialog.okButton.hwnd);
-        cancel = getWindowRect(dialog.cancelButton.hwnd);
-        driver.click(dialog.cancelButton.hwnd);
+        calendar = getWindowRect(dialog.calendar.getHandle());
+        ok = getWindowRect(dialog.okButton.getHandle());
+        cancel = getWindowRect(dialog.cancelButton.getHandle());
+        driver.click(dialog.cancelButton.getHandle());
     });
     dialog.showModal(&frame);
     EXPECT_EQ(dialog.cancelButton.colorStyle, 4);

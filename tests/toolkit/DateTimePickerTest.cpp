@@ -25,7 +25,7 @@ protected:
     // A picker of the given size at (x, y) of a host placed at `hostAt` on the screen.
     void open(DateTimePicker& picker, int width, Point hostAt = {100, 100}, int x = 10,
               int y = 10) {
-        moveWindow(host.hwnd, hostAt.x, hostAt.y, 800, 600, true);
+        moveWindow(host.getHandle(), hostAt.x, hostAt.y, 800, 600, true);
         ASSERT_TRUE(picker.create(&panel, Bounds::fromSize(x, y, width, 25)));
         picker.selectionChangeListener = &log;
         driver.pump();
@@ -71,25 +71,25 @@ TEST_F(DateTimePickerTest, ClassStyleAndAHiddenPopupMadeWithTheField) {
     DateTimePicker picker;
     picker.setDate(L"2024-03-07");
     open(picker, 200);
-    EXPECT_EQ(getClassName(picker.hwnd), L"PLDATETIMEPICKER");
-    EXPECT_EQ(getStyle(picker.hwnd), 0x50000000u);
+    EXPECT_EQ(getClassName(picker.getHandle()), L"PLDATETIMEPICKER");
+    EXPECT_EQ(getStyle(picker.getHandle()), 0x50000000u);
     EXPECT_EQ(picker.getPreferredHeight(), 25);
-    ASSERT_TRUE(isWindow(picker.calendar.hwnd));
+    ASSERT_TRUE(isWindow(picker.calendar.getHandle()));
     EXPECT_TRUE(picker.calendar.popup);
-    EXPECT_EQ(getClassName(picker.calendar.hwnd), L"PopupCalendarClassName");
-    EXPECT_FALSE(isWindowVisible(picker.calendar.hwnd));
+    EXPECT_EQ(getClassName(picker.calendar.getHandle()), L"PopupCalendarClassName");
+    EXPECT_FALSE(isWindowVisible(picker.calendar.getHandle()));
     EXPECT_FALSE(picker.calendar.visible);
-    EXPECT_EQ(getOwner(picker.calendar.hwnd), host.hwnd);
+    EXPECT_EQ(getOwner(picker.calendar.getHandle()), host.getHandle());
     EXPECT_EQ(picker.calendar.selectedDateText(), L"2024-03-07");
 }
 
 TEST_F(DateTimePickerTest, AClickDropsTheCalendarUnderANarrowField) {
     DateTimePicker picker;
     open(picker, 120);
-    driver.click(picker.hwnd);
+    driver.click(picker.getHandle());
     ASSERT_TRUE(picker.isPopupOpen());
-    const Rect field = getWindowRect(picker.hwnd);
-    EXPECT_EQ(getWindowRect(picker.calendar.hwnd),
+    const Rect field = getWindowRect(picker.getHandle());
+    EXPECT_EQ(getWindowRect(picker.calendar.getHandle()),
               Rect::fromSize(field.left, field.bottom + 1, 350, 350));
 }
 
@@ -97,7 +97,7 @@ TEST_F(DateTimePickerTest, ClicksOnTheFieldOpenAndCloseTheCalendarInTurn) {
     DateTimePicker picker;
     open(picker, 200);
     for (bool openAfter : {true, false, true, false}) {
-        driver.click(picker.hwnd);
+        driver.click(picker.getHandle());
         EXPECT_EQ(picker.isPopupOpen(), openAfter);
     }
 }
@@ -108,10 +108,10 @@ TEST_F(DateTimePickerTest, NearTheScreensCornerThePopupStaysOnIt) {
     // Host at (300, 200), field at (600, 520) in it: the field ends 26 pixels past the
     // screen's right edge and 23 above its bottom.
     open(picker, 150, {300, 200}, 600, 520);
-    driver.click(picker.hwnd);
+    driver.click(picker.getHandle());
     ASSERT_TRUE(picker.isPopupOpen());
-    const Rect field = getWindowRect(picker.hwnd);
-    const Rect popup = getWindowRect(picker.calendar.hwnd);
+    const Rect field = getWindowRect(picker.getHandle());
+    const Rect popup = getWindowRect(picker.calendar.getHandle());
     EXPECT_EQ(popup.width(), 350);
     EXPECT_EQ(popup.right, std::min(field.right, 1024));
     EXPECT_LE(popup.bottom, 768);
@@ -122,13 +122,13 @@ TEST_F(DateTimePickerTest, ChoosingADayClosesThePopupAndTells) {
     DateTimePicker picker;
     picker.setDate(L"2024-03-07");
     open(picker, 200);
-    driver.click(picker.hwnd);
+    driver.click(picker.getHandle());
     ASSERT_TRUE(picker.isPopupOpen());
     Calendar& calendar = picker.calendar;
     driver.pump();
     ASSERT_EQ(calendar.dayCells.size(), 31u);
     const Rect day = calendar.dayCells[20].rect; // the 21st
-    driver.click(calendar.hwnd, {(day.left + day.right) / 2, (day.top + day.bottom) / 2});
+    driver.click(calendar.getHandle(), {(day.left + day.right) / 2, (day.top + day.bottom) / 2});
     EXPECT_FALSE(picker.isPopupOpen());
     EXPECT_EQ(picker.date, L"2024-03-21");
     ASSERT_EQ(log.events.size(), 1u);
@@ -137,10 +137,10 @@ TEST_F(DateTimePickerTest, ChoosingADayClosesThePopupAndTells) {
     EXPECT_EQ(log.events[0].text, L"2024-03-21");
 
     // Browsing inside the popup keeps it open and tells nothing.
-    driver.click(picker.hwnd);
+    driver.click(picker.getHandle());
     driver.pump();
     const Rect next = calendar.nextYearBox;
-    driver.click(calendar.hwnd, {next.left + 5, next.top + 5});
+    driver.click(calendar.getHandle(), {next.left + 5, next.top + 5});
     EXPECT_TRUE(picker.isPopupOpen());
     EXPECT_EQ(log.events.size(), 1u);
 }
@@ -156,14 +156,14 @@ TEST_F(DateTimePickerTest, TheFieldShowsTheDate) {
         int n = 0;
         for (int x = 3; x < 150; ++x)
             for (int y = 5; y < 20; ++y)
-                n += driver.pixel(p.hwnd, {x, y}) != contentBackground;
+                n += driver.pixel(p.getHandle(), {x, y}) != contentBackground;
         return n;
     };
     EXPECT_EQ(inked(empty), 0);
     EXPECT_GT(inked(filled), 50);
     // Frame and arrow in the border colour.
-    EXPECT_EQ(driver.pixel(filled.hwnd, {0, 12}), borderColor);
-    EXPECT_EQ(driver.pixel(filled.hwnd, {190, 12}), borderColor);
+    EXPECT_EQ(driver.pixel(filled.getHandle(), {0, 12}), borderColor);
+    EXPECT_EQ(driver.pixel(filled.getHandle(), {190, 12}), borderColor);
 
     // Text that is no date shows in the field; the calendar keeps its date.
     filled.setDate(L"soon");
@@ -174,17 +174,17 @@ TEST_F(DateTimePickerTest, TheFieldShowsTheDate) {
 TEST_F(DateTimePickerTest, ClosesOnAClickElsewhereAMoveOrAResize) {
     DateTimePicker picker;
     open(picker, 200);
-    driver.click(picker.hwnd);
+    driver.click(picker.getHandle());
     ASSERT_TRUE(picker.isPopupOpen());
-    driver.click(panel.hwnd, {700, 500});
+    driver.click(panel.getHandle(), {700, 500});
     EXPECT_FALSE(picker.isPopupOpen());
 
-    driver.click(picker.hwnd);
+    driver.click(picker.getHandle());
     ASSERT_TRUE(picker.isPopupOpen());
     picker.setBounds(20, 10, 200, 25);
     EXPECT_FALSE(picker.isPopupOpen());
 
-    driver.click(picker.hwnd);
+    driver.click(picker.getHandle());
     ASSERT_TRUE(picker.isPopupOpen());
     picker.setBounds(20, 10, 220, 25);
     EXPECT_FALSE(picker.isPopupOpen());
@@ -196,7 +196,7 @@ TEST_F(DateTimePickerTest, APickerMadeAgainTakesAFreshPopup) {
     open(picker, 200);
     picker.destroyWindow();
     ASSERT_TRUE(picker.create(&panel, Bounds::fromSize(10, 10, 200, 25)));
-    driver.click(picker.hwnd);
+    driver.click(picker.getHandle());
     EXPECT_TRUE(picker.isPopupOpen());
     int popups = 0;
     for (Hwnd top : enumTopLevelWindows())
@@ -253,7 +253,7 @@ public:
 };
 
 TEST_F(DateTimePickerTest, ScreenshotOfEveryInputWithItsPopupsOpen) {
-    showWindow(host.hwnd, SW_HIDE); // topmost: it would cover the dialog
+    showWindow(host.getHandle(), SW_HIDE); // topmost: it would cover the dialog
     TestFrame frame;
     ASSERT_TRUE(frame.open());
     InputsDialog dialog;
@@ -263,15 +263,15 @@ TEST_F(DateTimePickerTest, ScreenshotOfEveryInputWithItsPopupsOpen) {
     bool saved = false;
     bool bothOpen = false;
     driver.queue([&] {
-        driver.click(dialog.start.hwnd);
-        platform::setFocus(dialog.pay.hwnd);
-        sendMessage(dialog.pay.hwnd, kCbShowDropdown, 1);
+        driver.click(dialog.start.getHandle());
+        platform::setFocus(dialog.pay.getHandle());
+        sendMessage(dialog.pay.getHandle(), kCbShowDropdown, 1);
         driver.pump();
-        Hwnd list{static_cast<std::uint32_t>(sendMessage(dialog.pay.hwnd, kCbGetListWindow))};
+        Hwnd list{static_cast<std::uint32_t>(sendMessage(dialog.pay.getHandle(), kCbGetListWindow))};
         bothOpen = dialog.start.isPopupOpen() && isWindowVisible(list);
         updateAllWindows();
         Rect area = getWindowRect(dialog.getHandle());
-        area = area.unite(getWindowRect(dialog.start.calendar.hwnd));
+        area = area.unite(getWindowRect(dialog.start.calendar.getHandle()));
         area = area.unite(getWindowRect(list));
         area = Rect{area.left - 10, area.top - 10, area.right + 10, area.bottom + 10};
         saved = screenPicture(driver.backend(), area, path);

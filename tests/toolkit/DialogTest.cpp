@@ -2,8 +2,10 @@
 
 #include "ToolkitTestSupport.h"
 
+#include "platform/Platform.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/dialogs/Dialog.h"
+#include "toolkit/dialogs/MessageBox.h"
 
 namespace tv::test {
 namespace {
@@ -79,11 +81,11 @@ TEST_F(DialogTest, OpensCentredWithItsContentOverTheClientArea) {
     std::wstring title;
     driver.queue([&] {
         seen = getWindowRect(dialog.getHandle());
-        panel = getWindowRect(dialog.contentPanel.hwnd);
+        panel = getWindowRect(dialog.contentPanel.getHandle());
         title = getWindowText(dialog.getHandle());
-        EXPECT_TRUE(isWindowVisible(dialog.ok.hwnd));
-        EXPECT_FALSE(isWindowEnabled(frame.hwnd)); // the owner waits
-        driver.click(dialog.ok.hwnd);
+        EXPECT_TRUE(isWindowVisible(dialog.ok.getHandle()));
+        EXPECT_FALSE(isWindowEnabled(frame.getHandle())); // the owner waits
+        driver.click(dialog.ok.getHandle());
     });
     EXPECT_EQ(dialog.showModal(&frame), 1);
     EXPECT_EQ(seen, Rect::fromSize(760, 415, 400, 200));
@@ -92,8 +94,8 @@ TEST_F(DialogTest, OpensCentredWithItsContentOverTheClientArea) {
     EXPECT_EQ(dialog.result, 1);
     EXPECT_EQ(dialog.inits, 1);
     EXPECT_EQ(dialog.closes, 1);
-    EXPECT_TRUE(isWindowEnabled(frame.hwnd));
-    EXPECT_FALSE(isWindow(dialog.ok.hwnd)); // closed with its box
+    EXPECT_TRUE(isWindowEnabled(frame.getHandle()));
+    EXPECT_FALSE(isWindow(dialog.ok.getHandle())); // closed with its box
 }
 
 TEST_F(DialogTest, TallerThanTheScreenGetsTheScreenHeightLessFiftyAtTheTop) {
@@ -136,7 +138,7 @@ TEST_F(DialogTest, CanCloseRefusesEscAndTheCloseBox) {
     driver.queue([&] {
         stillOpen = isWindow(dialog.getHandle());
         dialog.allowClose = true;
-        driver.click(dialog.cancel.hwnd);
+        driver.click(dialog.cancel.getHandle());
     });
     dialog.showModal(&frame);
     EXPECT_TRUE(stillOpen);
@@ -162,19 +164,19 @@ TEST_F(DialogTest, TabMovesBetweenTheDialogsControls) {
         driver.press(VK_ESCAPE);
     });
     dialog.showModal(&frame);
-    EXPECT_EQ(first, dialog.field.hwnd); // the first tab stop has the focus at the start
-    EXPECT_EQ(afterTab, dialog.second.hwnd);
+    EXPECT_EQ(first, dialog.field.getHandle()); // the first tab stop has the focus at the start
+    EXPECT_EQ(afterTab, dialog.second.getHandle());
     EXPECT_TRUE(dialog.field.keys.empty());
 }
 
 TEST_F(DialogTest, ShowingTheSameDialogTwiceRebuildsItsContent) {
     SampleDialog dialog;
-    driver.queue([&] { driver.click(dialog.ok.hwnd); });
+    driver.queue([&] { driver.click(dialog.ok.getHandle()); });
     dialog.showModal(&frame);
     std::size_t cellsAfterFirst = 0;
     driver.queue([&] {
         cellsAfterFirst = dialog.contentPanel.children.size();
-        driver.click(dialog.cancel.hwnd);
+        driver.click(dialog.cancel.getHandle());
     });
     dialog.showModal(&frame);
     EXPECT_EQ(dialog.builds, 2);
@@ -200,6 +202,86 @@ TEST_F(DialogTest, ComponentsInADialogFindItAsTheirOwner) {
     });
     dialog.showModal(&frame);
     EXPECT_EQ(owner, &dialog);
+}
+
+// While the box is up it is the dialog's window: moving, hiding, disabling and timers act on it.
+TEST_F(DialogTest, TheComponentOperationsActOnTheDialogBoxWhileItRuns) {
+    struct TimedDialog : SampleDialog {
+        std::vector<std::uintptr_t> ticks;
+        void onTimer(std::uintptr_t timerId) override { ticks.push_back(timerId); }
+    } dialog;
+    dialog.startTimer(5, 100); // asked before the box exists: starts with it
+    bool hadWindow = false, movedBox = false, hidden = false, shownAgain = false;
+    bool disabled = false, enabledAgain = false;
+    std::vector<std::uintptr_t> ticksWhileOpen;
+    driver.queue([&] {
+        Hwnd box = dialog.getHandle();
+        hadWindow = dialog.hasWindow() && isWindow(box) && getClassName(box) != L"" &&
+                    getParent(dialog.contentPanel.getHandle()) == box;
+        dialog.setBounds(50, 60, 420, 230);
+        movedBox = getWindowRect(box) == Rect::fromSize(50, 60, 420, 230);
+        dialog.repaint();
+        dialog.setVisible(false);
+        hidden = !isWindowVisible(box);
+        dialog.setVisible(true);
+        shownAgain = isWindowVisible(box);
+        dialog.setEnabled(false);
+        disabled = !dialog.isEnabled() && !isWindowEnabled(box);
+        dialog.setEnabled(true);
+        enabledAgain = dialog.isEnabled();
+        driver.advanceClock(100);
+        ticksWhileOpen = dialog.ticks;
+        dialog.stopTimer(5);
+        driver.press(VK_ESCAPE);
+    });
+    dialog.showModal(&frame);
+    EXPECT_TRUE(hadWindow);
+    EXPECT_TRUE(movedBox);
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(shownAgain);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(enabledAgain);
+    EXPECT_EQ(ticksWhileOpen, std::vector<std::uintptr_t>{5});
+    // Closed: no window, and the operations do nothing.
+    EXPECT_FALSE(dialog.hasWindow());
+    EXPECT_FALSE(dialog.getHandle());
+    dialog.setBounds(0, 0, 10, 10);
+    dialog.repaint();
+    EXPECT_FALSE(dialog.isEnabled());
+}
+
+// A dialog class that names itself (as every dialog of the program does) is still a dialog: what
+// is shown from inside it belongs to it.
+TEST_F(DialogTest, ARenamedDialogOwnsItsComponentsPopupsAndMessageBoxes) {
+    struct NamedDialog : SampleDialog {
+        NamedDialog() { typeName = L"ClientDialog"; }
+    } dialog;
+    struct Popup : Probe {
+        bool getCreateParams(std::wstring& t, std::uint32_t& s, std::wstring& c, bool& r) override {
+            Probe::getCreateParams(t, s, c, r);
+            s = WS_POPUP;
+            return true;
+        }
+    } popup;
+    Component* owner = nullptr;
+    std::uint32_t popupStyle = 0;
+    SurfaceId boxSurface = 0;
+    driver.queue([&] {
+        owner = dialog.field.findOwnerWindow();
+        boxSurface = surfaceOf(dialog.getHandle());
+        if (popup.create(&dialog.field, Bounds{0, 0, 10, 10}, false))
+            popupStyle = getExStyle(popup.getHandle());
+        popup.destroyWindow();
+        showMessage(dialog, L"Saved", MessageKind::Information);
+        driver.press(VK_ESCAPE);
+    });
+    dialog.showModal(&frame);
+    EXPECT_EQ(dialog.role(), WindowRole::Dialog);
+    EXPECT_EQ(owner, &dialog);
+    EXPECT_TRUE(popupStyle & WS_EX_TOPMOST); // above the box, like a plain dialog's popups
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    EXPECT_NE(boxSurface, 0u);
+    EXPECT_EQ(driver.messageBoxes()[0].owner, boxSurface);
 }
 
 } // namespace

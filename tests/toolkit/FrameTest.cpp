@@ -17,8 +17,8 @@ using namespace platform;
 class FrameTest : public ToolkitTest {
 protected:
     Rect rectIn(Component& c, Component& parent) {
-        Rect r = getWindowRect(c.hwnd);
-        Point at = screenToClient(parent.hwnd, {r.left, r.top});
+        Rect r = getWindowRect(c.getHandle());
+        Point at = screenToClient(parent.getHandle(), {r.left, r.top});
         return Rect::fromSize(at.x, at.y, r.width(), r.height());
     }
 };
@@ -26,13 +26,13 @@ protected:
 TEST_F(FrameTest, BarsAroundTheContentPanel) {
     TestFrame frame;
     ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609})); // 800 x 600, client 794 x 594
-    Rect client = getClientRect(frame.hwnd);
+    Rect client = getClientRect(frame.getHandle());
     ASSERT_EQ(client, (Rect{0, 0, 794, 594}));
     EXPECT_EQ(rectIn(frame.titleBar, frame), Rect::fromSize(0, 0, 794, 40));
     EXPECT_EQ(rectIn(frame.menuBar, frame), Rect::fromSize(0, 40, 794, 0));
     EXPECT_EQ(rectIn(frame.contentPanel, frame), Rect::fromSize(0, 40, 794, 514));
     EXPECT_EQ(rectIn(frame.statusBar, frame), Rect::fromSize(0, 554, 794, 40));
-    EXPECT_EQ(getWindowText(frame.hwnd), L"Test frame");
+    EXPECT_EQ(getWindowText(frame.getHandle()), L"Test frame");
 
     frame.menuBarShown = true;
     frame.onSize();
@@ -40,26 +40,26 @@ TEST_F(FrameTest, BarsAroundTheContentPanel) {
     EXPECT_EQ(rectIn(frame.contentPanel, frame), Rect::fromSize(0, 70, 794, 484));
 
     // Nothing built: the window background shows between the bars.
-    EXPECT_EQ(driver.pixel(frame.hwnd, {400, 300}), panelBackground);     // the empty content panel
-    EXPECT_EQ(driver.pixel(frame.statusBar.hwnd, {100, 0}), borderColor); // its top band
-    EXPECT_EQ(driver.pixel(frame.statusBar.hwnd, {100, 2}), panelBackground);
+    EXPECT_EQ(driver.pixel(frame.getHandle(), {400, 300}), panelBackground);     // the empty content panel
+    EXPECT_EQ(driver.pixel(frame.statusBar.getHandle(), {100, 0}), borderColor); // its top band
+    EXPECT_EQ(driver.pixel(frame.statusBar.getHandle(), {100, 2}), panelBackground);
 }
 
 TEST_F(FrameTest, SetTitleRetitlesWindowAndTitleBar) {
     TestFrame frame;
     frame.setTitle(L"Before creation");
     ASSERT_TRUE(frame.open());
-    EXPECT_EQ(getWindowText(frame.hwnd), L"Before creation");
+    EXPECT_EQ(getWindowText(frame.getHandle()), L"Before creation");
     EXPECT_EQ(frame.titleBar.caption, L"Before creation");
     frame.setTitle(L"After");
-    EXPECT_EQ(getWindowText(frame.hwnd), L"After");
+    EXPECT_EQ(getWindowText(frame.getHandle()), L"After");
     EXPECT_EQ(frame.titleBar.caption, L"After");
 }
 
 TEST_F(FrameTest, FrameEdgesStartResizing) {
     TestFrame frame;
     ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
-    Point origin = clientToScreen(frame.hwnd, {0, 0});
+    Point origin = clientToScreen(frame.getHandle(), {0, 0});
     struct Case {
         Point client;
         int code;
@@ -70,7 +70,7 @@ TEST_F(FrameTest, FrameEdgesStartResizing) {
                           {{400, 6}, HTTOP},        {{400, 587}, HTBOTTOM},
                           {{400, 7}, HTCLIENT},     {{7, 300}, HTCLIENT}};
     for (const Case& c : cases) {
-        Message m = makeMessage(frame.hwnd, MessageId::NcHitTest);
+        Message m = makeMessage(frame.getHandle(), MessageId::NcHitTest);
         m.x = origin.x + c.client.x;
         m.y = origin.y + c.client.y;
         EXPECT_EQ(sendMessage(m), c.code) << c.client.x << "," << c.client.y;
@@ -90,7 +90,7 @@ TEST(TitleBarGradient, RunsOverTheHeightAndStopsChangingAfterRowFortyNine) {
 TEST_F(FrameTest, TitleBarPaintsItsGradientIconAndButtons) {
     TestFrame frame;
     ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
-    Hwnd bar = frame.titleBar.hwnd;
+    Hwnd bar = frame.titleBar.getHandle();
     for (int row : {0, 20, 39})
         EXPECT_EQ(driver.pixel(bar, {300, row}),
                   TitleBar::rowColor(row, 40, barTopColor, barBottomColor));
@@ -108,45 +108,45 @@ TEST_F(FrameTest, TitleBarPaintsItsGradientIconAndButtons) {
 TEST_F(FrameTest, MaximiseAndRestoreReturnToWhereTheWindowWas) {
     TestFrame frame;
     ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
-    Rect before = getWindowRect(frame.hwnd);
-    driver.click(frame.titleBar.maximizeButton.hwnd);
-    EXPECT_EQ(getWindowRect(frame.hwnd), Rect::fromSize(1, 1, 1919, 1039));
+    Rect before = getWindowRect(frame.getHandle());
+    driver.click(frame.titleBar.maximizeButton.getHandle());
+    EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(1, 1, 1919, 1039));
     EXPECT_TRUE(frame.titleBar.maximized);
     EXPECT_EQ(frame.titleBar.maximizeButton.icon.iconNumber, 101);
     // The content follows the new size.
-    EXPECT_EQ(getWindowRect(frame.contentPanel.hwnd).width(), 1919 - 6);
-    driver.click(frame.titleBar.maximizeButton.hwnd);
-    EXPECT_EQ(getWindowRect(frame.hwnd), before);
+    EXPECT_EQ(getWindowRect(frame.contentPanel.getHandle()).width(), 1919 - 6);
+    driver.click(frame.titleBar.maximizeButton.getHandle());
+    EXPECT_EQ(getWindowRect(frame.getHandle()), before);
     EXPECT_EQ(frame.titleBar.maximizeButton.icon.iconNumber, 102);
 
     // Moved since: restoring goes back to where the user left it.
     frame.setBounds(200, 150, 800, 600, true);
-    driver.click(frame.titleBar.maximizeButton.hwnd);
-    driver.click(frame.titleBar.maximizeButton.hwnd);
-    EXPECT_EQ(getWindowRect(frame.hwnd), Rect::fromSize(200, 150, 800, 600));
+    driver.click(frame.titleBar.maximizeButton.getHandle());
+    driver.click(frame.titleBar.maximizeButton.getHandle());
+    EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(200, 150, 800, 600));
 }
 
 TEST_F(FrameTest, DraggingTheTitleBarMovesTheWindow) {
     TestFrame frame;
     ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
-    driver.drag(frame.titleBar.hwnd, {300, 20}, {420, 70});
-    EXPECT_EQ(getWindowRect(frame.hwnd), Rect::fromSize(130, 60, 800, 600));
+    driver.drag(frame.titleBar.getHandle(), {300, 20}, {420, 70});
+    EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(130, 60, 800, 600));
     EXPECT_FALSE(frame.titleBar.dragging);
-    driver.moveMouse(frame.titleBar.hwnd, {10, 10}); // released: moving no longer drags
-    EXPECT_EQ(getWindowRect(frame.hwnd), Rect::fromSize(130, 60, 800, 600));
+    driver.moveMouse(frame.titleBar.getHandle(), {10, 10}); // released: moving no longer drags
+    EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(130, 60, 800, 600));
 }
 
 TEST_F(FrameTest, MinimiseButtonMinimises) {
     TestFrame frame;
     ASSERT_TRUE(frame.open());
-    driver.click(frame.titleBar.minimizeButton.hwnd);
-    EXPECT_TRUE(isIconic(frame.hwnd));
+    driver.click(frame.titleBar.minimizeButton.getHandle());
+    EXPECT_TRUE(isIconic(frame.getHandle()));
 }
 
 TEST_F(FrameTest, CloseButtonEndsTheLoopWithStatusZero) {
     TestFrame frame;
     frame.runsMessageLoop = true;
-    driver.queue([&] { driver.click(frame.titleBar.closeButton.hwnd); });
+    driver.queue([&] { driver.click(frame.titleBar.closeButton.getHandle()); });
     driver.queue([] {}); // never reached: the loop ended
     ASSERT_TRUE(frame.open());
     EXPECT_FALSE(frame.hasWindow());
@@ -159,19 +159,19 @@ TEST_F(FrameTest, ThemeButtonStepsThroughTheSchemesAndRemembersTheChoice) {
     TestFrame frame;
     ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
     ASSERT_EQ(theme().name, L"darkblue");
-    Colorref before = driver.pixel(frame.titleBar.hwnd, {300, 0});
+    Colorref before = driver.pixel(frame.titleBar.getHandle(), {300, 0});
     EXPECT_EQ(frame.statusBar.themeButton.icon.iconNumber, 18);
     EXPECT_EQ(rectIn(frame.statusBar.themeButton, frame.statusBar),
               Rect::fromSize(794 - 5 - 40, 5, 40, 30));
-    driver.click(frame.statusBar.themeButton.hwnd);
+    driver.click(frame.statusBar.themeButton.getHandle());
     EXPECT_NE(theme().name, L"darkblue");
     std::ifstream in(theme().filePath);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str().substr(0, text.str().find(':')), toUtf8(theme().name));
     // Every window of the frame repaints in the new colours.
-    EXPECT_EQ(driver.pixel(frame.titleBar.hwnd, {300, 0}), barTopColor);
-    EXPECT_NE(driver.pixel(frame.titleBar.hwnd, {300, 0}), before);
+    EXPECT_EQ(driver.pixel(frame.titleBar.getHandle(), {300, 0}), barTopColor);
+    EXPECT_NE(driver.pixel(frame.titleBar.getHandle(), {300, 0}), before);
 }
 
 TEST_F(FrameTest, CommandsThatReachTheFrameGoToItsListener) {
@@ -179,7 +179,7 @@ TEST_F(FrameTest, CommandsThatReachTheFrameGoToItsListener) {
     ActionLog log;
     frame.commandListener = &log;
     ASSERT_TRUE(frame.open());
-    Message m = makeMessage(frame.hwnd, MessageId::Command);
+    Message m = makeMessage(frame.getHandle(), MessageId::Command);
     m.commandId = 77;
     sendMessage(m);
     ASSERT_EQ(log.events.size(), 1u);
@@ -200,7 +200,7 @@ protected:
 };
 
 TEST_F(MenuBarTest, WithoutMenusOnlyBackgroundAndLines) {
-    Hwnd bar = frame.menuBar.hwnd;
+    Hwnd bar = frame.menuBar.getHandle();
     EXPECT_EQ(driver.pixel(bar, {100, 0}), 0x141414u);
     EXPECT_EQ(driver.pixel(bar, {100, 29}), 0x141414u);
     EXPECT_EQ(driver.pixel(bar, {100, 15}), barTopColor);
@@ -219,9 +219,9 @@ TEST_F(MenuBarTest, ChoosingAnItemReportsItsCommand) {
     EXPECT_EQ(fileRect.left, 20);
     EXPECT_GT(frame.menuBar.menus[1]->rect.left, fileRect.left);
     // Item rows are 26 pixels from the menu's top-left corner under the title.
-    Point corner = clientToScreen(frame.menuBar.hwnd, {fileRect.left, fileRect.bottom});
+    Point corner = clientToScreen(frame.menuBar.getHandle(), {fileRect.left, fileRect.bottom});
     driver.queue([&] { driver.clickAt({corner.x + 20, corner.y + 1 + 26 + 13}); });
-    driver.click(frame.menuBar.hwnd, {fileRect.left + 5, 15});
+    driver.click(frame.menuBar.getHandle(), {fileRect.left + 5, 15});
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].sourceId, frame.menuBar.id);
     EXPECT_EQ(log.events[0].commandId, 102);
@@ -238,7 +238,7 @@ TEST_F(MenuBarTest, TheKeyboardChoosesToo) {
         driver.press(VK_DOWN);
         driver.press(VK_RETURN);
     });
-    driver.click(frame.menuBar.hwnd, {file.rect.left + 5, 15});
+    driver.click(frame.menuBar.getHandle(), {file.rect.left + 5, 15});
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].commandId, 102);
 }
@@ -248,10 +248,10 @@ TEST_F(MenuBarTest, EscapeOrAClickElsewhereChoosesNothing) {
     file.addItem(101, L"Open");
     driver.pump();
     driver.queue([&] { driver.press(VK_ESCAPE); });
-    driver.click(frame.menuBar.hwnd, {file.rect.left + 5, 15});
+    driver.click(frame.menuBar.getHandle(), {file.rect.left + 5, 15});
     EXPECT_EQ(driver.pendingSteps(), 0u);
     driver.queue([&] { driver.clickAt({700, 500}); });
-    driver.click(frame.menuBar.hwnd, {file.rect.left + 5, 15});
+    driver.click(frame.menuBar.getHandle(), {file.rect.left + 5, 15});
     EXPECT_EQ(driver.pendingSteps(), 0u);
     EXPECT_TRUE(log.events.empty());
     frame.menuBar.clear();

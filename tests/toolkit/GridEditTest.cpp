@@ -62,8 +62,8 @@ protected:
         const GridColumn& c = grid.columns()[static_cast<std::size_t>(column)];
         return {(c.left + c.right) / 2, rowY(k)};
     }
-    void doubleClickCell(int k, int column) { driver.doubleClick(grid.hwnd, cellPoint(k, column)); }
-    bool editorShown(Component& editor) { return isWindowVisible(editor.hwnd); }
+    void doubleClickCell(int k, int column) { driver.doubleClick(grid.getHandle(), cellPoint(k, column)); }
+    bool editorShown(Component& editor) { return isWindowVisible(editor.getHandle()); }
 };
 
 TEST_F(GridEditTest, TextCellsAreEditedInPlaceAndEnterKeepsTheText) {
@@ -76,10 +76,10 @@ TEST_F(GridEditTest, TextCellsAreEditedInPlaceAndEnterKeepsTheText) {
     EXPECT_EQ(grid.editors().row(), 1);
     EXPECT_EQ(grid.editors().column(), 0);
     EXPECT_TRUE(editorShown(grid.editors().textEditor));
-    EXPECT_EQ(getFocus(), grid.editors().textEditor.hwnd); // typing goes straight into the cell
+    EXPECT_EQ(getFocus(), grid.editors().textEditor.getHandle()); // typing goes straight into the cell
     // Over the cell: its left edge and top, its width, 25 pixels high.
-    const Rect placed = getWindowRect(grid.editors().textEditor.hwnd);
-    const Point origin = screenOf(grid.hwnd, Point{0, 0});
+    const Rect placed = getWindowRect(grid.editors().textEditor.getHandle());
+    const Point origin = screenOf(grid.getHandle(), Point{0, 0});
     EXPECT_EQ(placed.left - origin.x, grid.columns()[0].left);
     EXPECT_EQ(placed.top - origin.y, grid.rows()[1].hitRect.top);
     EXPECT_EQ(placed.width(), grid.columns()[0].right - grid.columns()[0].left + 1);
@@ -92,7 +92,7 @@ TEST_F(GridEditTest, TextCellsAreEditedInPlaceAndEnterKeepsTheText) {
     EXPECT_EQ(grid.getCell(1, 0), L"Smith & Sons");
     EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_FALSE(editorShown(grid.editors().textEditor));
-    EXPECT_EQ(getFocus(), grid.hwnd);
+    EXPECT_EQ(getFocus(), grid.getHandle());
     EXPECT_EQ(grid.selectedRow, 1);
     EXPECT_EQ(grid.selectedColumn(), 0);
 
@@ -161,7 +161,7 @@ TEST_F(GridEditTest, ScrollingEndsTheEditInTheRowItBelongsTo) {
     doubleClickCell(1, 0); // absolute row 6
     ASSERT_EQ(grid.editors().row(), 6);
     driver.type(L"Edited");
-    grid.onMouseWheel(grid.hwnd, 0, 0, -1);
+    grid.onMouseWheel(grid.getHandle(), 0, 0, -1);
     EXPECT_EQ(grid.pageStart(), 6);
     EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_EQ(grid.getCell(6, 0), L"Edited");
@@ -201,7 +201,7 @@ TEST_F(GridEditTest, ClicksAndTheFocusLeavingEndTheEdit) {
     // A click on another row keeps the edit and selects that row.
     doubleClickCell(0, 0);
     driver.type(L"First");
-    driver.click(grid.hwnd, cellPoint(2, 2));
+    driver.click(grid.getHandle(), cellPoint(2, 2));
     EXPECT_EQ(grid.getCell(0, 0), L"First");
     EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_EQ(grid.selectedRow, 2);
@@ -209,22 +209,22 @@ TEST_F(GridEditTest, ClicksAndTheFocusLeavingEndTheEdit) {
     // Moving to another control keeps the edit and leaves the focus there.
     doubleClickCell(1, 0);
     driver.type(L"Second");
-    driver.click(other.hwnd);
+    driver.click(other.getHandle());
     EXPECT_EQ(grid.getCell(1, 0), L"Second");
     EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_FALSE(editorShown(grid.editors().textEditor));
-    EXPECT_EQ(getFocus(), other.hwnd);
+    EXPECT_EQ(getFocus(), other.getHandle());
 
     // The grid losing the focus while it shows an editor ends the edit too.
     grid.beginEdit(2, 0);
-    setFocus(grid.hwnd);
+    setFocus(grid.getHandle());
     ASSERT_NE(grid.editors().active(), nullptr);
     grid.editors().textEditor.setText(L"Third");
-    setFocus(other.hwnd);
+    setFocus(other.getHandle());
     driver.pump();
     EXPECT_EQ(grid.getCell(2, 0), L"Third");
     EXPECT_EQ(grid.editors().active(), nullptr);
-    EXPECT_EQ(getFocus(), other.hwnd);
+    EXPECT_EQ(getFocus(), other.getHandle());
 }
 
 TEST_F(GridEditTest, TabMovesToTheNextAndPreviousEditableCell) {
@@ -255,9 +255,9 @@ TEST_F(GridEditTest, ChoiceCellsAreEditedWithTheListOfOptions) {
     EXPECT_EQ(grid.editors().activeKind(), cellType::Choice);
     EXPECT_EQ(grid.editors().listEditor.items, (std::vector<std::wstring>{L"Hourly", L"Fixed"}));
     EXPECT_EQ(grid.editors().listEditor.getSelectedText(), L"Hourly");
-    EXPECT_EQ(getFocus(), grid.editors().listEditor.hwnd);
-    const Rect placed = getWindowRect(grid.editors().listEditor.hwnd);
-    EXPECT_EQ(placed.left - screenOf(grid.hwnd, Point{0, 0}).x, grid.columns()[1].left);
+    EXPECT_EQ(getFocus(), grid.editors().listEditor.getHandle());
+    const Rect placed = getWindowRect(grid.editors().listEditor.getHandle());
+    EXPECT_EQ(placed.left - screenOf(grid.getHandle(), Point{0, 0}).x, grid.columns()[1].left);
 
     driver.press(VK_DOWN); // a choice made with the list closed ends the edit
     EXPECT_EQ(grid.getCell(1, 1), L"Fixed");
@@ -275,7 +275,7 @@ TEST_F(GridEditTest, ChoiceCellsAreEditedWithTheListOfOptions) {
     // Choosing from the dropped list.
     doubleClickCell(0, 1);
     driver.press(VK_F4);
-    ASSERT_EQ(sendMessage(grid.editors().listEditor.hwnd, kCbGetDroppedState), 1);
+    ASSERT_EQ(sendMessage(grid.editors().listEditor.getHandle(), kCbGetDroppedState), 1);
     driver.press(VK_DOWN);
     driver.press(VK_RETURN); // chooses in the open list
     EXPECT_EQ(grid.getCell(0, 1), L"Fixed");
@@ -303,7 +303,7 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
         shown = calendar->selectedDateText();
         Button* ok = findButton(L"OK");
         ASSERT_NE(ok, nullptr);
-        driver.click(ok->hwnd);
+        driver.click(ok->getHandle());
     });
     doubleClickCell(1, 3);
     EXPECT_EQ(shown, L"2025-01-06");
@@ -315,7 +315,7 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
     driver.queue([&] {
         Button* cancel = findButton(L"Cancel");
         ASSERT_NE(cancel, nullptr);
-        driver.click(cancel->hwnd);
+        driver.click(cancel->getHandle());
     });
     doubleClickCell(0, 3);
     EXPECT_EQ(grid.getCell(0, 3), L"2024-03-05");
@@ -329,12 +329,12 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
         ASSERT_NE(calendar, nullptr);
         for (const auto& cell : calendar->dayCells) {
             if (cell.day == 19) {
-                driver.click(calendar->hwnd, {(cell.rect.left + cell.rect.right) / 2,
+                driver.click(calendar->getHandle(), {(cell.rect.left + cell.rect.right) / 2,
                                               (cell.rect.top + cell.rect.bottom) / 2});
                 break;
             }
         }
-        driver.click(findButton(L"OK")->hwnd);
+        driver.click(findButton(L"OK")->getHandle());
     });
     doubleClickCell(2, 3);
     ASSERT_EQ(handler.changes.size(), 2u);
@@ -368,7 +368,7 @@ TEST_F(GridEditTest, EveryGridWatchesItsOwnEditorsForAsLongAsItLives) {
     driver.pump();
     auto editOther = [&](int k) {
         const GridColumn& c = other->columns()[0];
-        driver.doubleClick(other->hwnd, Point{(c.left + c.right) / 2,
+        driver.doubleClick(other->getHandle(), Point{(c.left + c.right) / 2,
                                               other->headerHeight() + Grid::rowPitch * k + 12});
     };
 

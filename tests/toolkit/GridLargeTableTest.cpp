@@ -197,22 +197,22 @@ TEST_F(GridLargeTable, KeysFetchExactlyTheRowsInView) {
 
 TEST_F(GridLargeTable, WheelFetchesTheWindowItScrolledTo) {
     EXPECT_EQ(pagesOf([&] {
-                  driver.wheel(grid.hwnd, Point{100, rowY(2)}, -3 * 120);
+                  driver.wheel(grid.getHandle(), Point{100, rowY(2)}, -3 * 120);
               }),
               (std::vector<Page>{{9, 3}}));
     expectWindow(3);
     EXPECT_EQ(pagesOf([&] {
-                  driver.wheel(grid.hwnd, Point{100, rowY(2)}, 120);
+                  driver.wheel(grid.getHandle(), Point{100, rowY(2)}, 120);
               }),
               (std::vector<Page>{{9, 2}}));
     expectWindow(2);
-    EXPECT_TRUE(pagesOf([&] { driver.wheel(grid.hwnd, Point{100, rowY(2)}, 60); }).empty());
+    EXPECT_TRUE(pagesOf([&] { driver.wheel(grid.getHandle(), Point{100, rowY(2)}, 60); }).empty());
 }
 
 TEST_F(GridLargeTable, ScrollbarDragsFetchEachWindowPassedThrough) {
     const Rect thumb = grid.scrollbar.thumbRect;
     ASSERT_FALSE(thumb.isEmpty());
-    const Rect client = getClientRect(grid.hwnd);
+    const Rect client = getClientRect(grid.getHandle());
     const int x = thumb.left + 4;
     const Point grab{x, thumb.top + 5};
     const int travelTop = grid.scrollbar.upRect.bottom;
@@ -237,14 +237,14 @@ TEST_F(GridLargeTable, ScrollbarDragsFetchEachWindowPassedThrough) {
     const std::size_t from = log_->statements.size();
     const std::size_t fromRequest = pager.requests.size();
     driver.pump();
-    driver.mouseDownAt(clientToScreen(grid.hwnd, grab));
+    driver.mouseDownAt(clientToScreen(grid.getHandle(), grab));
     EXPECT_TRUE(pager.pages(fromRequest).empty()) << "grabbing the thumb fetched";
     std::vector<Page> expected;
     std::int64_t previous = grid.pageStart();
     for (const Step& step : steps) {
         SCOPED_TRACE("pointer at y=" + std::to_string(step.y));
         const std::size_t before = pager.pages(fromRequest).size();
-        driver.moveMouse(grid.hwnd, Point{x, step.y});
+        driver.moveMouse(grid.getHandle(), Point{x, step.y});
         const std::vector<Page> now = pager.pages(fromRequest);
         if (!step.moves) {
             EXPECT_EQ(grid.pageStart(), previous);
@@ -260,7 +260,7 @@ TEST_F(GridLargeTable, ScrollbarDragsFetchEachWindowPassedThrough) {
         EXPECT_EQ(now.size(), before + 1) << "one page statement per move";
         previous = grid.pageStart();
     }
-    driver.mouseUpAt(clientToScreen(grid.hwnd, Point{x, client.bottom + 40}));
+    driver.mouseUpAt(clientToScreen(grid.getHandle(), Point{x, client.bottom + 40}));
     driver.pump(); // painting must not fetch
 
     // At the bottom: one row past total - page, so the last row is fully in view.

@@ -135,11 +135,11 @@ TEST_P(GridPaging, EveryWayOfSteppingShowsTheListsOwnWindow) {
          [&] { clickAt(buttonCentre(1).x, buttonCentre(1).y); }},
         {"wheel down", [&] { driver.press(VK_HOME); },
          [&] {
-             driver.wheel(grid.hwnd, Point{100, rowY(2)}, -120);
+             driver.wheel(grid.getHandle(), Point{100, rowY(2)}, -120);
          }},
         {"wheel up", [&] { driver.press(VK_END); },
          [&] {
-             driver.wheel(grid.hwnd, Point{100, rowY(2)}, 120);
+             driver.wheel(grid.getHandle(), Point{100, rowY(2)}, 120);
          }},
     };
     for (const Way& way : ways) {
@@ -173,10 +173,10 @@ TEST_P(GridPaging, EveryWayOfSteppingShowsTheListsOwnWindow) {
     for (const double share : {0.5, 0.9, 0.1, 0.73, 0.31}) {
         SCOPED_TRACE("thumb dragged to " + std::to_string(share));
         const Rect now = grid.scrollbar.thumbRect;
-        driver.mouseDownAt(clientToScreen(grid.hwnd, Point{x, now.top + 5}));
-        driver.moveMouse(grid.hwnd, Point{x, travelTop + 5 + static_cast<int>(share * travel)});
+        driver.mouseDownAt(clientToScreen(grid.getHandle(), Point{x, now.top + 5}));
+        driver.moveMouse(grid.getHandle(), Point{x, travelTop + 5 + static_cast<int>(share * travel)});
         driver.mouseUpAt(
-            clientToScreen(grid.hwnd, Point{x, travelTop + 5 + static_cast<int>(share * travel)}));
+            clientToScreen(grid.getHandle(), Point{x, travelTop + 5 + static_cast<int>(share * travel)}));
         driver.pump();
         expectWindow(all);
         driver.press(VK_NEXT);

@@ -21,8 +21,8 @@ protected:
         panel.setBounds(0, 0, width, height, true);
     }
     Rect childRect(Component& child, Component& panel) {
-        Rect r = getWindowRect(child.hwnd);
-        Point at = screenToClient(panel.hwnd, {r.left, r.top});
+        Rect r = getWindowRect(child.getHandle());
+        Point at = screenToClient(panel.getHandle(), {r.left, r.top});
         return Rect::fromSize(at.x, at.y, r.width(), r.height());
     }
 
@@ -119,19 +119,19 @@ TEST_F(PanelTest, TallContentScrollsWithTheWheelInStepsOfTwenty) {
     EXPECT_EQ(panel.contentHeight, 300);
     EXPECT_EQ(panel.scrollMax, 13);
     EXPECT_EQ(panel.scroll.visible, 10);
-    Point inside = driver.center(panel.hwnd);
+    Point inside = driver.center(panel.getHandle());
     for (int notch = 1; notch <= 5; ++notch) {
-        driver.wheel(panel.hwnd, inside, -120);
+        driver.wheel(panel.getHandle(), inside, -120);
         int expected = std::min(notch, 3);
         EXPECT_EQ(panel.scroll.first, expected);
         EXPECT_EQ(childRect(child, panel).top, 10 - 20 * expected);
     }
-    driver.wheel(panel.hwnd, inside, 240);
+    driver.wheel(panel.getHandle(), inside, 240);
     EXPECT_EQ(panel.scroll.first, 1);
-    driver.wheel(panel.hwnd, inside, 360);
+    driver.wheel(panel.getHandle(), inside, 360);
     EXPECT_EQ(panel.scroll.first, 0);
     // The scrollbar is drawn at the right edge while the content does not fit.
-    EXPECT_EQ(driver.pixel(panel.hwnd, {290, 100}), borderColor);
+    EXPECT_EQ(driver.pixel(panel.getHandle(), {290, 100}), borderColor);
     EXPECT_FALSE(panel.scrollbar.bounds.isEmpty());
 }
 
@@ -145,11 +145,11 @@ TEST_F(PanelTest, WhenEverythingFitsThereIsNoScrollbarAndTheWheelGoesToTheParent
     panel.setColumns({-1});
     panel.setRows({50});
     ASSERT_TRUE(panel.create(&outer, Bounds{0, 0, 299, 199}));
-    driver.wheel(panel.hwnd, driver.center(panel.hwnd), -120);
+    driver.wheel(panel.getHandle(), driver.center(panel.getHandle()), -120);
     EXPECT_EQ(panel.scroll.first, 0);
     EXPECT_EQ(outer.wheel, std::vector<int>{-1});
     EXPECT_TRUE(panel.scrollbar.bounds.isEmpty());
-    EXPECT_EQ(driver.pixel(panel.hwnd, {295, 100}), panelBackground);
+    EXPECT_EQ(driver.pixel(panel.getHandle(), {295, 100}), panelBackground);
 }
 
 TEST_F(PanelTest, ABarNoLongerDrawnTakesNoPresses) {
@@ -167,7 +167,7 @@ TEST_F(PanelTest, ABarNoLongerDrawnTakesNoPresses) {
     driver.pump();
     EXPECT_TRUE(panel.scrollbar.bounds.isEmpty());
     EXPECT_TRUE(panel.scrollbar.thumbRect.isEmpty());
-    driver.click(panel.hwnd, {(bar.left + bar.right) / 2, bar.bottom - 20});
+    driver.click(panel.getHandle(), {(bar.left + bar.right) / 2, bar.bottom - 20});
     EXPECT_EQ(panel.scroll.first, 0);
     EXPECT_TRUE(panel.scrollbar.pressedPart.empty());
     EXPECT_EQ(getCapture(), Hwnd{});
@@ -183,7 +183,7 @@ TEST_F(PanelTest, DraggingThePanelScrollbarScrollsTheContent) {
     driver.pump();
     ASSERT_FALSE(panel.scrollbar.thumbRect.isEmpty());
     Rect thumb = panel.scrollbar.thumbRect;
-    driver.drag(panel.hwnd, {thumb.left + 4, thumb.top + 2}, {thumb.left + 4, 400});
+    driver.drag(panel.getHandle(), {thumb.left + 4, thumb.top + 2}, {thumb.left + 4, 400});
     EXPECT_EQ(panel.scroll.first, panel.scrollMax - panel.scroll.visible + 1);
     EXPECT_LT(childRect(child, panel).top, -500);
 }
@@ -192,15 +192,15 @@ TEST_F(PanelTest, BorderAndInsetFrames) {
     GridPanel framed;
     framed.border = true;
     place(framed, 100, 50);
-    EXPECT_EQ(driver.pixel(framed.hwnd, {0, 0}), borderColor);
-    EXPECT_EQ(driver.pixel(framed.hwnd, {50, 25}), panelBackground);
+    EXPECT_EQ(driver.pixel(framed.getHandle(), {0, 0}), borderColor);
+    EXPECT_EQ(driver.pixel(framed.getHandle(), {50, 25}), panelBackground);
 
     GridPanel banded;
     banded.insetTop = 2;
     ASSERT_TRUE(banded.create(&host, Bounds{0, 100, 99, 149}));
-    EXPECT_EQ(driver.pixel(banded.hwnd, {50, 0}), borderColor);
-    EXPECT_EQ(driver.pixel(banded.hwnd, {50, 1}), borderColor);
-    EXPECT_EQ(driver.pixel(banded.hwnd, {50, 2}), panelBackground);
+    EXPECT_EQ(driver.pixel(banded.getHandle(), {50, 0}), borderColor);
+    EXPECT_EQ(driver.pixel(banded.getHandle(), {50, 1}), borderColor);
+    EXPECT_EQ(driver.pixel(banded.getHandle(), {50, 2}), panelBackground);
 }
 
 TEST_F(PanelTest, RemoveAllDestroysChildWindowsButKeepsTheObjects) {
@@ -219,7 +219,7 @@ TEST_F(PanelTest, RemoveAllDestroysChildWindowsButKeepsTheObjects) {
     } screen;
     place(screen, 300, 200);
     EXPECT_EQ(screen.builds, 1);
-    Hwnd oldA = screen.a.hwnd;
+    Hwnd oldA = screen.a.getHandle();
     ASSERT_TRUE(isWindow(oldA));
     std::vector<Component*> kids;
     EXPECT_TRUE(screen.getChildren(kids));
@@ -229,14 +229,14 @@ TEST_F(PanelTest, RemoveAllDestroysChildWindowsButKeepsTheObjects) {
     EXPECT_EQ(screen.a.parent, nullptr);
     EXPECT_TRUE(screen.children.empty() && screen.columns.empty() && screen.rows.empty());
     screen.buildContent(); // rebuilding adds the same objects again
-    EXPECT_TRUE(isWindow(screen.a.hwnd));
+    EXPECT_TRUE(isWindow(screen.a.getHandle()));
     EXPECT_EQ(screen.a.parent, &screen);
 }
 
 TEST_F(PanelTest, GridPanelsLetTabDescendIntoThem) {
     GridPanel panel;
     place(panel, 100, 100);
-    EXPECT_TRUE(getExStyle(panel.hwnd) & WS_EX_CONTROLPARENT);
+    EXPECT_TRUE(getExStyle(panel.getHandle()) & WS_EX_CONTROLPARENT);
 }
 
 class CardTest : public PanelTest {
@@ -255,25 +255,25 @@ TEST_F(CardTest, ACardChosenBeforeThePanelHasAWindowIsShownWithIt) {
     cards.showCard(L"Login");
     EXPECT_EQ(cards.currentCard, L"Login");
     place(cards, 500, 300);
-    EXPECT_TRUE(isWindowVisible(login.hwnd));
-    EXPECT_FALSE(isWindowVisible(home.hwnd));
+    EXPECT_TRUE(isWindowVisible(login.getHandle()));
+    EXPECT_FALSE(isWindowVisible(home.getHandle()));
     EXPECT_EQ(childRect(login, cards), Rect::fromSize(0, 0, 500, 300));
     EXPECT_EQ(cards.cards.size(), 2u);
 }
 
 TEST_F(CardTest, SwitchingShowsOneCardStretchedOverThePanel) {
     place(cards, 500, 300);
-    EXPECT_FALSE(isWindowVisible(login.hwnd)); // cards are created hidden
-    EXPECT_FALSE(isWindowVisible(home.hwnd));
+    EXPECT_FALSE(isWindowVisible(login.getHandle())); // cards are created hidden
+    EXPECT_FALSE(isWindowVisible(home.getHandle()));
     cards.showCard(L"Home");
-    EXPECT_TRUE(isWindowVisible(home.hwnd));
+    EXPECT_TRUE(isWindowVisible(home.getHandle()));
     EXPECT_EQ(childRect(home, cards), Rect::fromSize(0, 0, 500, 300));
-    Hwnd homeWindow = home.hwnd;
+    Hwnd homeWindow = home.getHandle();
     cards.showCard(L"Login");
-    EXPECT_TRUE(isWindowVisible(login.hwnd));
-    EXPECT_FALSE(isWindowVisible(home.hwnd));
+    EXPECT_TRUE(isWindowVisible(login.getHandle()));
+    EXPECT_FALSE(isWindowVisible(home.getHandle()));
     cards.showCard(L"Home");
-    EXPECT_EQ(home.hwnd, homeWindow); // switching never recreates a card
+    EXPECT_EQ(home.getHandle(), homeWindow); // switching never recreates a card
     EXPECT_EQ(cards.currentComponent(), &home);
 
     cards.setBounds(0, 0, 640, 480, true);
@@ -283,12 +283,12 @@ TEST_F(CardTest, SwitchingShowsOneCardStretchedOverThePanel) {
 TEST_F(CardTest, TheSameCardAgainChangesNothingAndAnUnknownNameHidesAll) {
     place(cards, 500, 300);
     cards.showCard(L"Login");
-    setWindowPos(login.hwnd, 5, 5, 10, 10, SWP_NOZORDER);
+    setWindowPos(login.getHandle(), 5, 5, 10, 10, SWP_NOZORDER);
     cards.showCard(L"Login");
     EXPECT_EQ(childRect(login, cards), Rect::fromSize(5, 5, 10, 10)); // untouched
     cards.showCard(L"Nowhere");
-    EXPECT_FALSE(isWindowVisible(login.hwnd));
-    EXPECT_FALSE(isWindowVisible(home.hwnd));
+    EXPECT_FALSE(isWindowVisible(login.getHandle()));
+    EXPECT_FALSE(isWindowVisible(home.getHandle()));
     EXPECT_EQ(cards.currentCard, L"Login");
 }
 

@@ -150,7 +150,7 @@ TEST_F(GridTest, DownArrowAtTheEndScrollsOnlyWhileTheLastRowIsCutOff) {
         const int height = headerHeightGuess() + Grid::pagerStripHeight + 9 * Grid::rowPitch;
         ASSERT_TRUE(g.create(&h, Bounds::fromSize(0, 0, 402, height + c.extraPixels + 2)));
         driver.pump();
-        setFocus(g.hwnd);
+        setFocus(g.getHandle());
         driver.press(VK_END);
         EXPECT_EQ(g.pageStart(), c.endStart);
         driver.press(VK_DOWN);
@@ -198,19 +198,19 @@ TEST_F(GridTest, WheelScrollsByOneRowPerNotchAndPassesOnAtTheEnds) {
     open(400, heightForRows(10));
     ASSERT_EQ(grid.rowsPerPage(), 10);
 
-    EXPECT_FALSE(grid.onMouseWheel(grid.hwnd, 0, 0, 1)); // at the top
-    EXPECT_FALSE(grid.onMouseWheel(grid.hwnd, 0, 0, 0));
-    EXPECT_TRUE(grid.onMouseWheel(grid.hwnd, 0, 0, -1));
+    EXPECT_FALSE(grid.onMouseWheel(grid.getHandle(), 0, 0, 1)); // at the top
+    EXPECT_FALSE(grid.onMouseWheel(grid.getHandle(), 0, 0, 0));
+    EXPECT_TRUE(grid.onMouseWheel(grid.getHandle(), 0, 0, -1));
     EXPECT_EQ(grid.pageStart(), 1);
-    EXPECT_TRUE(grid.onMouseWheel(grid.hwnd, 0, 0, -5)); // stops where the last row shows
+    EXPECT_TRUE(grid.onMouseWheel(grid.getHandle(), 0, 0, -5)); // stops where the last row shows
     EXPECT_EQ(grid.pageStart(), 2);
     EXPECT_EQ(grid.lastVisibleRow(), 11);
-    EXPECT_FALSE(grid.onMouseWheel(grid.hwnd, 0, 0, -1)); // at the end
-    EXPECT_TRUE(grid.onMouseWheel(grid.hwnd, 0, 0, 5));   // never above the first row
+    EXPECT_FALSE(grid.onMouseWheel(grid.getHandle(), 0, 0, -1)); // at the end
+    EXPECT_TRUE(grid.onMouseWheel(grid.getHandle(), 0, 0, 5));   // never above the first row
     EXPECT_EQ(grid.pageStart(), 0);
 
     // Through the window procedure: a real wheel turn.
-    driver.wheel(grid.hwnd, Point{50, rowY(2)}, -240);
+    driver.wheel(grid.getHandle(), Point{50, rowY(2)}, -240);
     EXPECT_EQ(grid.pageStart(), 2);
     EXPECT_EQ(pager.last().pageStart, 2);
 }
@@ -220,7 +220,7 @@ TEST_F(GridTest, PagerButtonsGoToFirstPreviousNextAndLast) {
     grid.addColumn(L"id", L"ID", true, 1);
     grid.pager = &pager;
     open(610, heightForRows(10));
-    const Rect client = getClientRect(grid.hwnd);
+    const Rect client = getClientRect(grid.getHandle());
     ASSERT_EQ(grid.pagerButtons()[3],
               (Rect{client.right - 55, client.bottom - 35, client.right - 5, client.bottom}));
     auto press = [&](int button) {
@@ -245,11 +245,11 @@ TEST_F(GridTest, ScrollbarDragsAndTrackPressesFetchTheNewWindow) {
     open(400, heightForRows(10));
     const Rect thumb = grid.scrollbar.thumbRect;
     ASSERT_FALSE(thumb.isEmpty());
-    const Rect client = getClientRect(grid.hwnd);
+    const Rect client = getClientRect(grid.getHandle());
 
     // Dragging the thumb to the bottom of the track: one unit past total - page, so the last
     // row could be brought fully into view.
-    driver.drag(grid.hwnd, Point{thumb.left + 4, thumb.top + 5},
+    driver.drag(grid.getHandle(), Point{thumb.left + 4, thumb.top + 5},
                 Point{thumb.left + 4, client.bottom});
     EXPECT_EQ(grid.pageStart(), 91);
     EXPECT_EQ(pager.last().pageStart, 91);
@@ -660,36 +660,36 @@ TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     open(600, heightForRows(10) + 12);
     grid.selectedRow = 2;
     grid.repaint();
-    const Rect client = getClientRect(grid.hwnd);
+    const Rect client = getClientRect(grid.getHandle());
     const int hh = grid.headerHeight();
 
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{1, hh / 2}), headerBottomColor);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{1, rowY(0)}), contentBackground);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{1, rowY(1)}), alternateRowColor);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{1, rowY(2)}), selectionColor);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{1, rowY(3)}), alternateRowColor);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{3, hh + Grid::rowPitch}), borderColor);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{1, hh / 2}), headerBottomColor);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{1, rowY(0)}), contentBackground);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{1, rowY(1)}), alternateRowColor);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{1, rowY(2)}), selectionColor);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{1, rowY(3)}), alternateRowColor);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{3, hh + Grid::rowPitch}), borderColor);
     const int columnLine = grid.columns()[0].right;
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{columnLine, rowY(0)}), borderColor);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{3, client.bottom - 10}), panelBackground);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{3, client.bottom - Grid::pagerStripHeight}),
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{columnLine, rowY(0)}), borderColor);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{3, client.bottom - 10}), panelBackground);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{3, client.bottom - Grid::pagerStripHeight}),
               borderColor);
     // The scrollbar in the right-hand 10 pixels, over the rows only.
     EXPECT_EQ(grid.scrollbar.bounds,
               (Rect{client.right - 10, hh + 1, client.right, client.bottom - 35 - 1}));
     // The pager buttons' labels are drawn in the strip.
-    EXPECT_FALSE(inkBounds(driver, grid.hwnd, grid.pagerButtons()[3], panelBackground).isEmpty());
+    EXPECT_FALSE(inkBounds(driver, grid.getHandle(), grid.pagerButtons()[3], panelBackground).isEmpty());
 
     grid.striped = false;
     grid.repaint();
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{1, rowY(1)}), contentBackground);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{1, rowY(1)}), contentBackground);
 
     const std::filesystem::path dir = shotsDirectory();
     grid.striped = true;
     grid.repaint();
     std::string error;
     const std::string path = (dir / "grid.png").string();
-    ASSERT_TRUE(driver.screenshot(host.hwnd, path, &error)) << error;
+    ASSERT_TRUE(driver.screenshot(host.getHandle(), path, &error)) << error;
     std::cout << "grid screenshot: " << path << std::endl;
 }
 
@@ -697,13 +697,13 @@ TEST_F(GridTest, WithoutPagerAndRowsOnlyTheHeaderShows) {
     alternateRowColor = rgb(0xDD, 0xEB, 0xF7);
     grid.addColumn(L"name", L"Name", true, 1);
     open(300, 200);
-    const Rect client = getClientRect(grid.hwnd);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{3, grid.headerHeight() / 2}), headerBottomColor);
+    const Rect client = getClientRect(grid.getHandle());
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{3, grid.headerHeight() / 2}), headerBottomColor);
     EXPECT_TRUE(grid.scrollbar.bounds.isEmpty());
     // No scrollbar: the last column reaches the right edge, nothing is drawn at the bar's place.
     EXPECT_EQ(grid.columns()[0].right, client.right);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{client.right - 5, rowY(1)}), alternateRowColor);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{client.right - 5, rowY(0)}), contentBackground);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{client.right - 5, rowY(1)}), alternateRowColor);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{client.right - 5, rowY(0)}), contentBackground);
 }
 
 // Each cell's text keeps one blank on the side it is aligned to; data text is shown as typed.
@@ -723,8 +723,8 @@ TEST_F(GridTest, CellTextKeepsItsAlignmentBlankAndItsAmpersands) {
     const GridColumn& left = grid.columns()[0];
     const GridColumn& right = grid.columns()[1];
     Rect leftInk =
-        inkBounds(driver, grid.hwnd, {left.left, top, left.right, top + 22}, contentBackground);
-    Rect rightInk = inkBounds(driver, grid.hwnd, {right.left + 1, top, right.right, top + 22},
+        inkBounds(driver, grid.getHandle(), {left.left, top, left.right, top + 22}, contentBackground);
+    Rect rightInk = inkBounds(driver, grid.getHandle(), {right.left + 1, top, right.right, top + 22},
                               contentBackground);
     ASSERT_FALSE(leftInk.isEmpty());
     ASSERT_FALSE(rightInk.isEmpty());
@@ -749,7 +749,7 @@ TEST_F(GridTest, CellTextKeepsItsAlignmentBlankAndItsAmpersands) {
     for (int y = 1; y < cell.height(); ++y) {
         for (int x = 1; x < cell.width(); ++x) {
             if (reference.pixel(x, y) !=
-                driver.pixel(grid.hwnd, Point{cell.left + x, cell.top + y}))
+                driver.pixel(grid.getHandle(), Point{cell.left + x, cell.top + y}))
                 ++differing;
         }
     }
@@ -791,7 +791,7 @@ TEST_F(GridTest, TextTooWideForItsCellIsShortenedNotHidden) {
     const int top = grid.headerHeight() + 1;
     const Rect cell{c.left, top - 1, c.right, top - 1 + Grid::rowHeight};
     const Rect ink =
-        inkBounds(driver, grid.hwnd, {c.left, top, c.right, top + 22}, contentBackground);
+        inkBounds(driver, grid.getHandle(), {c.left, top, c.right, top + 22}, contentBackground);
     ASSERT_FALSE(ink.isEmpty());
 
     // One line, not wrapped lines cut off by the row: no taller than a line of text.
@@ -802,16 +802,16 @@ TEST_F(GridTest, TextTooWideForItsCellIsShortenedNotHidden) {
     // in "...", cut to the cell.
     EXPECT_GE(ink.right, c.right - 12);
     const unsigned oneLine = dt::SingleLine | dt::VCenter | dt::NoPrefix;
-    EXPECT_EQ(differingPixels(driver, grid.hwnd, cell,
+    EXPECT_EQ(differingPixels(driver, grid.getHandle(), cell,
                               cellReference(cell, L" " + text, oneLine | dt::EndEllipsis)),
               0);
     // (Cut off without the ellipsis it would look different.)
-    EXPECT_GT(differingPixels(driver, grid.hwnd, cell, cellReference(cell, L" " + text, oneLine)),
+    EXPECT_GT(differingPixels(driver, grid.getHandle(), cell, cellReference(cell, L" " + text, oneLine)),
               0);
 
     // Nothing spills into the next cell, which is empty.
     EXPECT_TRUE(
-        inkBounds(driver, grid.hwnd, {next.left + 1, top, next.right, top + 22}, contentBackground)
+        inkBounds(driver, grid.getHandle(), {next.left + 1, top, next.right, top + 22}, contentBackground)
             .isEmpty());
 }
 
@@ -832,8 +832,8 @@ TEST_F(GridTest, CheckBoxCellsDrawABoxTickedForTrue) {
     const GridColumn& b = grid.columns()[1];
     const int ax = a.left + (a.right - a.left - 20) / 2 + 9;
     const int bx = b.left + (b.right - b.left - 20) / 2 + 9;
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{ax, y}), selectionColor);
-    EXPECT_EQ(driver.pixel(grid.hwnd, Point{bx, y}), sysColor(SysColor::Window));
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{ax, y}), selectionColor);
+    EXPECT_EQ(driver.pixel(grid.getHandle(), Point{bx, y}), sysColor(SysColor::Window));
 }
 
 } // namespace

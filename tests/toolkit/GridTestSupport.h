@@ -102,10 +102,10 @@ protected:
     // Header height of the default font (2 x (text height + 8)).
     static int headerHeightGuess() { return 2 * (defaultFont().metrics().height + 8); }
     // Clicks at a client point of the grid.
-    void clickAt(int x, int y) { driver.click(grid.hwnd, Point{x, y}); }
-    void doubleClickAt(int x, int y) { driver.doubleClick(grid.hwnd, Point{x, y}); }
+    void clickAt(int x, int y) { driver.click(grid.getHandle(), Point{x, y}); }
+    void doubleClickAt(int x, int y) { driver.doubleClick(grid.getHandle(), Point{x, y}); }
     void focusGrid() {
-        platform::setFocus(grid.hwnd);
+        platform::setFocus(grid.getHandle());
         driver.pump();
     }
 

@@ -30,13 +30,13 @@ protected:
         configure(field);
         field.setText(c.start);
         ASSERT_TRUE(field.create(&panel, Bounds{10, 10, 309, 34}));
-        caretAt(field.hwnd, c.caret);
+        caretAt(field.getHandle(), c.caret);
         const std::size_t beepsBefore = beeps();
         driver.type(c.keys);
         const std::wstring what = std::wstring(L"'") + c.start + L"' caret " +
                                   std::to_wstring(c.caret) + L" keys '" + c.keys + L"'";
         EXPECT_EQ(field.getText(), c.text) << ::testing::PrintToString(what);
-        EXPECT_EQ(caretOf(field.hwnd), c.caretAfter) << ::testing::PrintToString(what);
+        EXPECT_EQ(caretOf(field.getHandle()), c.caretAfter) << ::testing::PrintToString(what);
         EXPECT_EQ(beeps() > beepsBefore, c.beep == Beep::Yes) << ::testing::PrintToString(what);
     }
 };
@@ -126,18 +126,18 @@ TEST_F(MaskedFieldTest, TypingNeverReplacesASelection) {
     field.mask = L"##/##/####";
     field.setText(L"12/05/2024");
     place({&field});
-    platform::setFocus(field.hwnd);
-    sendMessage(field.hwnd, kEmSetSel, 0, -1); // everything selected
+    platform::setFocus(field.getHandle());
+    sendMessage(field.getHandle(), kEmSetSel, 0, -1); // everything selected
     driver.type(L"3");
     EXPECT_EQ(field.getText(), L"32/05/2024");
-    EXPECT_EQ(caretOf(field.hwnd), 1);
+    EXPECT_EQ(caretOf(field.getHandle()), 1);
 }
 
 TEST_F(MaskedFieldTest, RefusalsBeepWithTheExclamationSound) {
     MaskedField field;
     field.numeric = true;
     place({&field});
-    platform::setFocus(field.hwnd);
+    platform::setFocus(field.getHandle());
     driver.type(L"x");
     ASSERT_EQ(driver.backend().beeps().size(), 1u);
     EXPECT_EQ(driver.backend().beeps()[0], MB_ICONEXCLAMATION);
@@ -149,7 +149,7 @@ TEST_F(MaskedFieldTest, AcceptedKeysRaiseChangeEventsRefusedOnesNone) {
     DataLog log;
     field.dataChangeListener = &log;
     place({&field});
-    platform::setFocus(field.hwnd);
+    platform::setFocus(field.getHandle());
     driver.type(L"1x2");
     ASSERT_EQ(log.events.size(), 2u);
     EXPECT_EQ(log.events[0].sourceId, field.id);
@@ -170,15 +170,15 @@ TEST_F(MaskedFieldTest, ReadOnlyAndMasklessFieldsAreNotFiltered) {
     readOnly.setText(L"42");
     MaskedField plain; // no mask, not numeric
     place({&readOnly, &plain});
-    EXPECT_EQ(getStyle(readOnly.hwnd), 0x50810800u);
-    EXPECT_EQ(getStyle(plain.hwnd), 0x50810000u);
+    EXPECT_EQ(getStyle(readOnly.getHandle()), 0x50810800u);
+    EXPECT_EQ(getStyle(plain.getHandle()), 0x50810000u);
 
-    caretAt(readOnly.hwnd, 2);
+    caretAt(readOnly.getHandle(), 2);
     driver.type(L"ab");
     EXPECT_EQ(readOnly.getText(), L"42");
     EXPECT_EQ(beeps(), 0u); // the read-only edit refuses on its own, silently
 
-    caretAt(plain.hwnd, 0);
+    caretAt(plain.getHandle(), 0);
     driver.type(L"Any text - 1.5");
     EXPECT_EQ(plain.getText(), L"Any text - 1.5");
     EXPECT_EQ(beeps(), 0u);
@@ -189,11 +189,11 @@ TEST_F(MaskedFieldTest, OtherEditingStillWorksThroughTheEdit) {
     field.mask = L"##/##/####";
     field.setText(L"12/05/2024");
     place({&field});
-    caretAt(field.hwnd, 0);
+    caretAt(field.getHandle(), 0);
     driver.press(VK_DELETE); // not a typed character: the edit deletes
     EXPECT_EQ(field.getText(), L"2/05/2024");
     driver.press(VK_END);
-    EXPECT_EQ(caretOf(field.hwnd), 9);
+    EXPECT_EQ(caretOf(field.getHandle()), 9);
 }
 
 TEST_F(MaskedFieldTest, TabMovesTheFocus) {
@@ -202,11 +202,11 @@ TEST_F(MaskedFieldTest, TabMovesTheFocus) {
     MaskedField second;
     second.mask = L"###";
     place({&first, &second});
-    platform::setFocus(first.hwnd);
+    platform::setFocus(first.getHandle());
     driver.press(VK_TAB);
-    EXPECT_EQ(getFocus(), second.hwnd);
+    EXPECT_EQ(getFocus(), second.getHandle());
     driver.press(VK_TAB, kModShift);
-    EXPECT_EQ(getFocus(), first.hwnd);
+    EXPECT_EQ(getFocus(), first.getHandle());
     EXPECT_EQ(first.getText(), L"");
     EXPECT_EQ(beeps(), 0u);
 }
@@ -215,16 +215,16 @@ TEST_F(MaskedFieldTest, FieldsShareTheEditProcedureAndOutliveEachOther) {
     MaskedField kept;
     kept.mask = L"###";
     ASSERT_TRUE(kept.create(&panel, Bounds{10, 10, 109, 34}));
-    EXPECT_EQ(getWindowProc(kept.hwnd), &MaskedField::windowProc);
+    EXPECT_EQ(getWindowProc(kept.getHandle()), &MaskedField::windowProc);
     {
         MaskedField gone;
         gone.numeric = true;
         ASSERT_TRUE(gone.create(&panel, Bounds{10, 40, 109, 64}));
-        platform::setFocus(gone.hwnd);
+        platform::setFocus(gone.getHandle());
         driver.type(L"7");
         EXPECT_EQ(gone.getText(), L"7");
     }
-    caretAt(kept.hwnd, 0);
+    caretAt(kept.getHandle(), 0);
     driver.type(L"1a2");
     EXPECT_EQ(kept.getText(), L"12");
     EXPECT_EQ(kept.getPreferredHeight(), 25);

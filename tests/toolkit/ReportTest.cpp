@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(report.create(&host, Bounds::fromSize(10, 10, width, height)));
         driver.pump();
     }
-    Colorref pixel(int x, int y) { return driver.pixel(report.hwnd, {x, y}); }
+    Colorref pixel(int x, int y) { return driver.pixel(report.getHandle(), {x, y}); }
     // A document of `rows` rows of one default-size cell "Row n" each.
     void addRows(int rows) {
         report.addBand({-1});
@@ -297,7 +297,7 @@ TEST_F(ReportTest, RowBordersRunAcrossTheWholeContentWidth) {
     report.addRow(40, L"TB");
     report.addCell(L"", 0, -1, false, false, L"", 0, 0);
     open();
-    const platform::Rect client = platform::getClientRect(report.hwnd);
+    const platform::Rect client = platform::getClientRect(report.getHandle());
     const int m = report.margin;
     EXPECT_EQ(pixel(m, m), borderColor);
     EXPECT_EQ(pixel(client.right - m - 1, m), borderColor);
@@ -315,7 +315,7 @@ TEST_F(ReportTest, FillColumnsShareWhatTheFixedOnesLeave) {
     report.addCell(L"", 0, -1, false, false, L"R", 0, 0);
     open();
     const int m = report.margin;
-    ASSERT_EQ(platform::getClientRect(report.hwnd).width(), 598);
+    ASSERT_EQ(platform::getClientRect(report.getHandle()).width(), 598);
     EXPECT_EQ(pixel(m + 238, m + 20), borderColor);
     EXPECT_EQ(pixel(m + 238 + 99, m + 20), borderColor);
     EXPECT_EQ(pixel(m + 238 + 99 + 238, m + 20), borderColor);
@@ -336,7 +336,7 @@ TEST_F(ReportTest, TheScrollbarAppearsOnlyWhenRowsDoNotFit) {
     EXPECT_EQ(report.scroll.last, report.scroll.visible - 1);
     const platform::Rect bar = report.scrollbar.bounds;
     ASSERT_FALSE(bar.isEmpty());
-    EXPECT_EQ(bar.right, platform::getClientRect(report.hwnd).right);
+    EXPECT_EQ(bar.right, platform::getClientRect(report.getHandle()).right);
     EXPECT_EQ(bar.width(), 10);
     // Rows stop 30 pixels above the content bottom.
     const int line = lineHeightOf(11);
@@ -348,7 +348,7 @@ TEST_F(ReportTest, TheScrollbarAppearsOnlyWhenRowsDoNotFit) {
 TEST_F(ReportTest, KeysScrollByWhatTheLastPaintShowed) {
     addRows(100);
     open();
-    driver.click(report.hwnd, {100, 100}); // the focus
+    driver.click(report.getHandle(), {100, 100}); // the focus
     const int shown = report.scroll.visible;
     ASSERT_GT(shown, 2);
 
@@ -391,7 +391,7 @@ TEST_F(ReportTest, EndShowsTheLastRowAtTheBottomWhateverTheRowsAtTheTop) {
     }
     open();
     ASSERT_GT(report.scroll.visible, 30);
-    driver.click(report.hwnd, {100, 100});
+    driver.click(report.getHandle(), {100, 100});
     driver.press(platform::VK_END);
     const int line = lineHeightOf(11);
     int fit = 0;
@@ -443,14 +443,14 @@ TEST_F(ReportTest, TheWheelIsHandledOnlyWhenItScrolls) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.notches);
-        EXPECT_EQ(report.onMouseWheel(report.hwnd, 0, 0, s.notches), s.handled);
+        EXPECT_EQ(report.onMouseWheel(report.getHandle(), 0, 0, s.notches), s.handled);
         driver.pump();
         EXPECT_EQ(report.scroll.first, s.firstAfter);
     }
     // Through the window: a wheel turn towards the user scrolls down.
     report.scroll.first = 0;
     repaintNow();
-    driver.wheel(report.hwnd, -120 * 2);
+    driver.wheel(report.getHandle(), -120 * 2);
     EXPECT_EQ(report.scroll.first, 2);
 }
 
@@ -459,9 +459,9 @@ TEST_F(ReportTest, TheScrollbarAndAResizeMoveTheFirstRow) {
     open();
     const platform::Rect down = report.scrollbar.downRect;
     ASSERT_FALSE(down.isEmpty());
-    driver.click(report.hwnd, {(down.left + down.right) / 2, (down.top + down.bottom) / 2});
+    driver.click(report.getHandle(), {(down.left + down.right) / 2, (down.top + down.bottom) / 2});
     EXPECT_EQ(report.scroll.first, 1);
-    EXPECT_EQ(platform::getFocus(), report.hwnd) << "a click gives the report the focus";
+    EXPECT_EQ(platform::getFocus(), report.getHandle()) << "a click gives the report the focus";
 
     report.scroll.first = 40;
     report.setBounds(10, 10, 600, 300);

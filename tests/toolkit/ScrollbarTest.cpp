@@ -85,7 +85,7 @@ protected:
         bar.listener = &log;
         paintBar(bar, {0, 0, 200, 100}, 50, 0, 10);
     }
-    void press(int x, int y) { ASSERT_TRUE(bar.mouseDown(host.hwnd, x, y)); }
+    void press(int x, int y) { ASSERT_TRUE(bar.mouseDown(host.getHandle(), x, y)); }
 
     Host host;
     Scrollbar bar;
@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(ScrollbarTest, PressesOutsideTheBarAreNotTaken) {
-    EXPECT_FALSE(bar.mouseDown(host.hwnd, 189, 50));
+    EXPECT_FALSE(bar.mouseDown(host.getHandle(), 189, 50));
     EXPECT_FALSE(bar.mouseDown(Hwnd{}, 195, 50));
     EXPECT_TRUE(bar.pressedPart.empty());
     EXPECT_FALSE(bar.mouseUp(195, 50));
@@ -103,7 +103,7 @@ TEST_F(ScrollbarTest, PressesOutsideTheBarAreNotTaken) {
 TEST_F(ScrollbarTest, ArrowsStepByOneWithinLimits) {
     press(195, 5);
     EXPECT_EQ(bar.pressedPart, L"up");
-    EXPECT_EQ(getCapture(), host.hwnd);
+    EXPECT_EQ(getCapture(), host.getHandle());
     EXPECT_TRUE(bar.mouseUp(195, 5));
     EXPECT_TRUE(log.positions.empty()); // already at 0
     EXPECT_EQ(getCapture(), Hwnd{});

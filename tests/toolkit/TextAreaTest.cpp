@@ -18,8 +18,8 @@ TEST_F(TextAreaTest, StyleIsMultiLineWithAScrollBarAndIgnoresAlignment) {
         area.readOnly = readOnly;
         area.alignment = 1;
         ASSERT_TRUE(area.create(&panel, Bounds{0, 0, 299, 99}));
-        EXPECT_EQ(getClassName(area.hwnd), L"EDIT");
-        EXPECT_EQ(getStyle(area.hwnd), readOnly ? 0x50A10844u : 0x50A10044u);
+        EXPECT_EQ(getClassName(area.getHandle()), L"EDIT");
+        EXPECT_EQ(getStyle(area.getHandle()), readOnly ? 0x50A10844u : 0x50A10044u);
         EXPECT_EQ(area.getPreferredHeight(), -1);
     }
 }
@@ -28,8 +28,8 @@ TEST_F(TextAreaTest, HoldsSeveralLinesBeforeAndAfterItsWindow) {
     TextArea area;
     area.setText(L"first line");
     place({&area}, 300, 100);
-    EXPECT_EQ(getWindowText(area.hwnd), L"first line");
-    caretAt(area.hwnd, 10);
+    EXPECT_EQ(getWindowText(area.getHandle()), L"first line");
+    caretAt(area.getHandle(), 10);
     driver.type(L"\nsecond");
     EXPECT_EQ(area.getText(), L"first line\nsecond");
     area.destroyWindow();
@@ -49,7 +49,7 @@ TEST_F(TextAreaTest, EveryUpdateRaisesAnEventSetTextIncluded) {
     EXPECT_EQ(log.events[0].oldText, L"note"); // stored before the window took it
     EXPECT_EQ(log.events[0].newText, L"note");
 
-    caretAt(area.hwnd, 4);
+    caretAt(area.getHandle(), 4);
     driver.type(L"s");
     ASSERT_EQ(log.events.size(), 2u);
     EXPECT_EQ(log.events[1].oldText, L"note");
@@ -62,7 +62,7 @@ TEST_F(TextAreaTest, LimitAndLongTexts) {
     DataLog log;
     area.dataChangeListener = &log;
     place({&area}, 300, 100);
-    platform::setFocus(area.hwnd);
+    platform::setFocus(area.getHandle());
     driver.type(L"abcdefgh");
     EXPECT_EQ(area.getText(), L"abcde");
 

@@ -30,8 +30,8 @@ TEST_F(TextFieldTest, StyleFollowsTheOptions) {
         field.readOnly = c.readOnly;
         field.alignment = c.alignment;
         ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 199, 24}));
-        EXPECT_EQ(getClassName(field.hwnd), L"EDIT");
-        EXPECT_EQ(getStyle(field.hwnd), c.style) << "password " << c.password << " readOnly "
+        EXPECT_EQ(getClassName(field.getHandle()), L"EDIT");
+        EXPECT_EQ(getStyle(field.getHandle()), c.style) << "password " << c.password << " readOnly "
                                                  << c.readOnly << " alignment " << c.alignment;
         EXPECT_EQ(field.getPreferredHeight(), 25);
     }
@@ -41,9 +41,9 @@ TEST_F(TextFieldTest, TextSetBeforeTheWindowIsShownAndSurvivesIt) {
     TextField field;
     field.setText(L"Acme Ltd");
     place({&field});
-    EXPECT_EQ(getWindowText(field.hwnd), L"Acme Ltd");
+    EXPECT_EQ(getWindowText(field.getHandle()), L"Acme Ltd");
 
-    caretAt(field.hwnd, 8);
+    caretAt(field.getHandle(), 8);
     driver.type(L" Inc");
     EXPECT_EQ(field.getText(), L"Acme Ltd Inc");
     field.destroyWindow();
@@ -55,7 +55,7 @@ TEST_F(TextFieldTest, MaxLengthBelowOneMeansNoLimit) {
         TextField field;
         field.maxLength = limit;
         ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 299, 24}));
-        platform::setFocus(field.hwnd);
+        platform::setFocus(field.getHandle());
         driver.type(L"abcdefghijklmno");
         EXPECT_EQ(field.getText().size(), limit == 10 ? 10u : 15u) << "maxLength " << limit;
     }
@@ -69,7 +69,7 @@ TEST_F(TextFieldTest, EachUserChangeRaisesOneEventAndSetTextNone) {
     place({&field});
     EXPECT_TRUE(log.events.empty()); // creation pushes the text: no event
 
-    caretAt(field.hwnd, 2);
+    caretAt(field.getHandle(), 2);
     driver.type(L"c");
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].sourceId, field.id);
@@ -83,10 +83,10 @@ TEST_F(TextFieldTest, EachUserChangeRaisesOneEventAndSetTextNone) {
 
     field.setText(L"something else");
     EXPECT_EQ(log.events.size(), 2u);
-    EXPECT_EQ(getWindowText(field.hwnd), L"something else");
+    EXPECT_EQ(getWindowText(field.getHandle()), L"something else");
 
     // A key that changes nothing (Backspace at the start) raises nothing either.
-    caretAt(field.hwnd, 0);
+    caretAt(field.getHandle(), 0);
     driver.press(VK_BACK);
     EXPECT_EQ(log.events.size(), 2u);
 }
@@ -99,14 +99,14 @@ TEST_F(TextFieldTest, ChangeEventsCarryAtMost511CharactersButTheTextIsKeptWhole)
     const std::wstring longText(600, L'a');
     field.setText(longText);
 
-    caretAt(field.hwnd, 600);
+    caretAt(field.getHandle(), 600);
     driver.type(L"b");
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].oldText, std::wstring(511, L'a'));
     EXPECT_EQ(log.events[0].newText, std::wstring(511, L'a'));
 
     // A change inside the first 511 characters shows in the event.
-    caretAt(field.hwnd, 0);
+    caretAt(field.getHandle(), 0);
     driver.type(L"z");
     ASSERT_EQ(log.events.size(), 2u);
     EXPECT_EQ(log.events[1].newText, L"z" + std::wstring(510, L'a'));
@@ -122,9 +122,9 @@ TEST_F(TextFieldTest, EditsOfAnotherControlAreNotTaken) {
     DataLog log;
     first.dataChangeListener = &log;
     place({&first, &second});
-    MessageContext context{panel.hwnd, nullptr};
-    setWindowText(second.hwnd, L"typed elsewhere");
-    first.onEditUpdate(second.hwnd, L"typed elsewhere", context);
+    MessageContext context{panel.getHandle(), nullptr};
+    setWindowText(second.getHandle(), L"typed elsewhere");
+    first.onEditUpdate(second.getHandle(), L"typed elsewhere", context);
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(first.text, L"");
 }
@@ -133,11 +133,11 @@ TEST_F(TextFieldTest, TabMovesTheFocusAndNeverReachesTheText) {
     TextField first;
     TextField second;
     place({&first, &second});
-    platform::setFocus(first.hwnd);
+    platform::setFocus(first.getHandle());
     driver.press(VK_TAB);
-    EXPECT_EQ(getFocus(), second.hwnd);
+    EXPECT_EQ(getFocus(), second.getHandle());
     driver.press(VK_TAB, kModShift);
-    EXPECT_EQ(getFocus(), first.hwnd);
+    EXPECT_EQ(getFocus(), first.getHandle());
     EXPECT_EQ(first.getText(), L"");
     EXPECT_EQ(second.getText(), L"");
 }
@@ -148,13 +148,13 @@ TEST_F(TextFieldTest, ReadOnlyRefusesTypingAndShowsTheWindowBackground) {
     readOnly.readOnly = true;
     readOnly.setText(L"fixed");
     place({&editable, &readOnly});
-    platform::setFocus(readOnly.hwnd);
+    platform::setFocus(readOnly.getHandle());
     driver.type(L"x");
     EXPECT_EQ(readOnly.getText(), L"fixed");
 
-    const Point inside{getClientRect(readOnly.hwnd).right - 3, 3};
-    EXPECT_EQ(driver.pixel(readOnly.hwnd, inside), windowBackground);
-    EXPECT_EQ(driver.pixel(editable.hwnd, inside), sysColor(SysColor::Window));
+    const Point inside{getClientRect(readOnly.getHandle()).right - 3, 3};
+    EXPECT_EQ(driver.pixel(readOnly.getHandle(), inside), windowBackground);
+    EXPECT_EQ(driver.pixel(editable.getHandle(), inside), sysColor(SysColor::Window));
 }
 
 TEST_F(TextFieldTest, PasswordFieldShowsNoText) {
@@ -168,7 +168,7 @@ TEST_F(TextFieldTest, PasswordFieldShowsNoText) {
     // The wide letters cover different pixels than the bullets do.
     int differences = 0;
     for (int x = 2; x < 90; ++x) {
-        if (driver.pixel(secret.hwnd, {x, 11}) != driver.pixel(plain.hwnd, {x, 11}))
+        if (driver.pixel(secret.getHandle(), {x, 11}) != driver.pixel(plain.getHandle(), {x, 11}))
             ++differences;
     }
     EXPECT_GT(differences, 10);

@@ -44,15 +44,15 @@ protected:
 TEST_F(ToolTipTest, ShowsAtTheBottomRightOfTheTopLevelWindow) {
     showMessage(&anchor, L"Incorrect current password", 4);
     ToolTip& tip = messageToolTip();
-    ASSERT_TRUE(isWindowVisible(tip.hwnd));
-    Point corner = clientToScreen(frame.hwnd, {794 - 302, 594 - 75 - 2});
-    EXPECT_EQ(getWindowRect(tip.hwnd), Rect::fromSize(corner.x, corner.y, 300, 75));
+    ASSERT_TRUE(isWindowVisible(tip.getHandle()));
+    Point corner = clientToScreen(frame.getHandle(), {794 - 302, 594 - 75 - 2});
+    EXPECT_EQ(getWindowRect(tip.getHandle()), Rect::fromSize(corner.x, corner.y, 300, 75));
     EXPECT_EQ(tip.colorStyle, 4);
-    EXPECT_EQ(getClassName(tip.hwnd), L"PLTOOLTIP");
-    EXPECT_EQ(getFocus() == tip.hwnd, false); // it never takes the keyboard
+    EXPECT_EQ(getClassName(tip.getHandle()), L"PLTOOLTIP");
+    EXPECT_EQ(getFocus() == tip.getHandle(), false); // it never takes the keyboard
     // Its face is the style's top colour inside a rounded frame.
-    EXPECT_EQ(driver.pixel(tip.hwnd, {150, 3}), buttonStyleColors(4).top);
-    EXPECT_EQ(driver.pixel(tip.hwnd, {0, 0}), windowBackground);
+    EXPECT_EQ(driver.pixel(tip.getHandle(), {150, 3}), buttonStyleColors(4).top);
+    EXPECT_EQ(driver.pixel(tip.getHandle(), {0, 0}), windowBackground);
 }
 
 // A small dialog whose content is one probe, in the middle of the screen, right of the frame's
@@ -80,10 +80,10 @@ TEST_F(ToolTipTest, AMessageFromADialogShowsAtItsOwnersCornerClearOfTheDialog) {
         for (Component* anchor :
              {static_cast<Component*>(&dialog), static_cast<Component*>(&dialog.inside)}) {
             showMessage(anchor, L"You must select the payment date", 4);
-            ASSERT_TRUE(isWindowVisible(messageToolTip().hwnd));
-            tipRect = getWindowRect(messageToolTip().hwnd);
+            ASSERT_TRUE(isWindowVisible(messageToolTip().getHandle()));
+            tipRect = getWindowRect(messageToolTip().getHandle());
             dialogRect = getWindowRect(dialog.getHandle());
-            const Point corner = clientToScreen(frame.hwnd, {794 - 302, 594 - 75 - 2});
+            const Point corner = clientToScreen(frame.getHandle(), {794 - 302, 594 - 75 - 2});
             EXPECT_EQ(tipRect, Rect::fromSize(corner.x, corner.y, 300, 75));
             EXPECT_TRUE(tipRect.intersect(dialogRect).isEmpty());
         }
@@ -96,33 +96,33 @@ TEST_F(ToolTipTest, HidesAfterTenSecondsAndANewMessageRestartsThePeriod) {
     showMessage(&anchor, L"First", 3);
     ToolTip& tip = messageToolTip();
     driver.advanceClock(6000);
-    EXPECT_TRUE(isWindowVisible(tip.hwnd));
+    EXPECT_TRUE(isWindowVisible(tip.getHandle()));
     showMessage(&anchor, std::wstring(35, L'x'), 3); // taller, and a fresh ten seconds
-    EXPECT_EQ(getWindowRect(tip.hwnd).height(), 88);
+    EXPECT_EQ(getWindowRect(tip.getHandle()).height(), 88);
     driver.advanceClock(9000);
-    EXPECT_TRUE(isWindowVisible(tip.hwnd));
+    EXPECT_TRUE(isWindowVisible(tip.getHandle()));
     driver.advanceClock(1000);
-    EXPECT_FALSE(isWindowVisible(tip.hwnd));
+    EXPECT_FALSE(isWindowVisible(tip.getHandle()));
 }
 
 TEST_F(ToolTipTest, ClickingItOrAnywhereElseHidesIt) {
     showMessage(&anchor, L"Click me", 3);
     ToolTip& tip = messageToolTip();
-    driver.click(tip.hwnd);
-    EXPECT_FALSE(isWindowVisible(tip.hwnd));
+    driver.click(tip.getHandle());
+    EXPECT_FALSE(isWindowVisible(tip.getHandle()));
     showMessage(&anchor, L"Again", 3);
-    ASSERT_TRUE(isWindowVisible(tip.hwnd));
-    driver.click(anchor.hwnd);
-    EXPECT_FALSE(isWindowVisible(tip.hwnd));
+    ASSERT_TRUE(isWindowVisible(tip.getHandle()));
+    driver.click(anchor.getHandle());
+    EXPECT_FALSE(isWindowVisible(tip.getHandle()));
 }
 
 TEST_F(ToolTipTest, EmptyTextOrNoAnchorShowsNothing) {
     showMessage(&anchor, L"", 3);
-    EXPECT_FALSE(isWindowVisible(messageToolTip().hwnd));
+    EXPECT_FALSE(isWindowVisible(messageToolTip().getHandle()));
     showMessage(&anchor, L"Shown", 3);
-    ASSERT_TRUE(isWindowVisible(messageToolTip().hwnd));
+    ASSERT_TRUE(isWindowVisible(messageToolTip().getHandle()));
     showToolTip(nullptr); // hides it
-    EXPECT_FALSE(isWindowVisible(messageToolTip().hwnd));
+    EXPECT_FALSE(isWindowVisible(messageToolTip().getHandle()));
 }
 
 TEST_F(ToolTipTest, ItsWindowGoesWithItsOwnerAndComesBackOnNextUse) {
@@ -133,11 +133,11 @@ TEST_F(ToolTipTest, ItsWindowGoesWithItsOwnerAndComesBackOnNextUse) {
         ASSERT_TRUE(other.open(Bounds{100, 100, 499, 399}));
         ASSERT_TRUE(inOther.create(&other.contentPanel, Bounds{0, 0, 9, 9}));
         showMessage(&inOther, L"Owned by the other frame", 3);
-        ASSERT_TRUE(isWindowVisible(tip.hwnd));
+        ASSERT_TRUE(isWindowVisible(tip.getHandle()));
     }
     EXPECT_FALSE(tip.hasWindow());
     showMessage(&anchor, L"Back", 3);
-    EXPECT_TRUE(isWindowVisible(tip.hwnd));
+    EXPECT_TRUE(isWindowVisible(tip.getHandle()));
 }
 
 } // namespace

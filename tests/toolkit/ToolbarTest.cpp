@@ -61,8 +61,8 @@ TEST_F(ToolbarTest, ButtonsAreLaidOutByCaptionWidthWithRoomForTheirIcons) {
     EXPECT_EQ(tb.addButton(7, L"Plain"), 2);
     EXPECT_EQ(tb.addButton(8, L""), 3);
     make(tb, 800);
-    EXPECT_EQ(getClassName(tb.hwnd), L"ToolbarClassName");
-    EXPECT_EQ(getStyle(tb.hwnd) & 0xFFFF0000u, 0x50010000u);
+    EXPECT_EQ(getClassName(tb.getHandle()), L"ToolbarClassName");
+    EXPECT_EQ(getStyle(tb.getHandle()) & 0xFFFF0000u, 0x50010000u);
 
     const int h = 45;
     const int widths[] = {captionWidth(L"Logout") + h + 25,
@@ -85,29 +85,29 @@ TEST_F(ToolbarTest, PaintsRaisedButtonsIconsFrameAndNoArrowsWhenAllFit) {
     Toolbar tb;
     tb.addButton(1002, L"Logout", IconSpec::drawn(35));
     make(tb, 400);
-    EXPECT_EQ(driver.pixel(tb.hwnd, {0, 0}), borderColor);
-    EXPECT_EQ(driver.pixel(tb.hwnd, {399, 44}), borderColor);
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {0, 0}), borderColor);
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {399, 44}), borderColor);
     const Rect r = tb.buttons[0].rect;
-    EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 2, 20}), sysColor(SysColor::ButtonLight));
-    EXPECT_EQ(driver.pixel(tb.hwnd, {r.right - 3, 20}), sysColor(SysColor::ButtonDarkShadow));
-    EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 6, 20}), panelBackground); // flat face
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, 20}), sysColor(SysColor::ButtonLight));
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {r.right - 3, 20}), sysColor(SysColor::ButtonDarkShadow));
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 6, 20}), panelBackground); // flat face
     // The sign-out door is drawn in its own red left of the caption.
     bool door = false;
     for (int y = 5; y < 40 && !door; ++y)
         for (int x = r.left + 10; x < r.left + 50 && !door; ++x)
-            door = driver.pixel(tb.hwnd, {x, y}) == 0x5151E6u;
+            door = driver.pixel(tb.getHandle(), {x, y}) == 0x5151E6u;
     EXPECT_TRUE(door);
     // No ">" at the right end: only the strip's background.
-    EXPECT_EQ(driver.pixel(tb.hwnd, {390, 20}), panelBackground);
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {390, 20}), panelBackground);
 
     // The empty strip right of the buttons does nothing.
-    driver.click(tb.hwnd, {300, 20});
-    driver.click(tb.hwnd, {390, 20});
+    driver.click(tb.getHandle(), {300, 20});
+    driver.click(tb.getHandle(), {390, 20});
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(tb.first, 0);
     EXPECT_EQ(tb.pressed, -1);
     EXPECT_EQ(getCapture(), Hwnd{});
-    EXPECT_EQ(getFocus(), tb.hwnd); // a press takes the focus
+    EXPECT_EQ(getFocus(), tb.getHandle()); // a press takes the focus
 }
 
 TEST_F(ToolbarTest, CaptionsAreShownWholeAndCentred) {
@@ -124,7 +124,7 @@ TEST_F(ToolbarTest, CaptionsAreShownWholeAndCentred) {
         int left = r.right, right = r.left, top = r.bottom, bottom = r.top;
         for (int y = r.top + 6; y < r.bottom - 6; ++y)
             for (int x = r.left + 4; x < r.right - 4; ++x)
-                if (colorDistance(driver.pixel(tb.hwnd, {x, y}), 0xFFFFFF) > 3 * 120 * 120) {
+                if (colorDistance(driver.pixel(tb.getHandle(), {x, y}), 0xFFFFFF) > 3 * 120 * 120) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                     top = std::min(top, y);
@@ -141,10 +141,10 @@ TEST_F(ToolbarTest, CaptionsAreShownWholeAndCentred) {
 TEST_F(ToolbarTest, AnEmptyToolbarIsJustItsBackground) {
     Toolbar tb;
     make(tb, 200);
-    EXPECT_EQ(driver.pixel(tb.hwnd, {0, 0}), panelBackground);
-    EXPECT_EQ(driver.pixel(tb.hwnd, {190, 20}), panelBackground);
-    driver.click(tb.hwnd, {190, 20});
-    driver.wheel(tb.hwnd, -120);
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {0, 0}), panelBackground);
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {190, 20}), panelBackground);
+    driver.click(tb.getHandle(), {190, 20});
+    driver.wheel(tb.getHandle(), -120);
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(tb.first, 0);
 }
@@ -156,7 +156,7 @@ TEST_F(ToolbarTest, ClickTellsTheListenerTheIndexAndCaption) {
     make(tb, 800);
     for (int i : {1, 0}) {
         log.events.clear();
-        driver.click(tb.hwnd, inside(tb, i));
+        driver.click(tb.getHandle(), inside(tb, i));
         ASSERT_EQ(log.events.size(), 1u) << i;
         EXPECT_EQ(log.events[0].sourceId, tb.id);
         EXPECT_EQ(log.events[0].commandId, i);
@@ -195,7 +195,7 @@ TEST_F(ToolbarTest, PressAndReleaseRules) {
                 return {r.right + 10, p.y};
             return {r.left + p.x, r.top + p.y};
         };
-        driver.drag(tb.hwnd, at(c.press), at(c.release));
+        driver.drag(tb.getHandle(), at(c.press), at(c.release));
         ASSERT_EQ(log.events.size(), c.fires ? 1u : 0u) << c.name;
         if (c.fires) {
             EXPECT_EQ(log.events[0].commandId, 1);
@@ -203,7 +203,7 @@ TEST_F(ToolbarTest, PressAndReleaseRules) {
         EXPECT_EQ(tb.pressed, -1) << c.name;
         EXPECT_EQ(getCapture(), Hwnd{}) << c.name;
         // Raised again.
-        EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 2, r.top + 10}), sysColor(SysColor::ButtonLight))
+        EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, r.top + 10}), sysColor(SysColor::ButtonLight))
             << c.name;
     }
 }
@@ -214,12 +214,12 @@ TEST_F(ToolbarTest, APressedButtonLooksSunkenUntilReleasedAndMayBeLeftAndReenter
     tb.addButton(2, L"Other");
     make(tb, 600);
     const Rect r = tb.buttons[0].rect;
-    const Point screen = clientToScreen(tb.hwnd, inside(tb, 0));
+    const Point screen = clientToScreen(tb.getHandle(), inside(tb, 0));
     driver.mouseDownAt(screen);
     EXPECT_EQ(tb.pressed, 0);
-    EXPECT_EQ(getCapture(), tb.hwnd);
-    EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 2, 10}), sysColor(SysColor::ButtonShadow));
-    EXPECT_EQ(driver.pixel(tb.hwnd, {tb.buttons[1].rect.left + 2, 10}),
+    EXPECT_EQ(getCapture(), tb.getHandle());
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, 10}), sysColor(SysColor::ButtonShadow));
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {tb.buttons[1].rect.left + 2, 10}),
               sysColor(SysColor::ButtonLight));           // only the pressed one
     driver.moveMouseAt({screen.x + 500, screen.y + 200}); // away, the capture keeps the press
     EXPECT_EQ(tb.pressed, 0);
@@ -227,7 +227,7 @@ TEST_F(ToolbarTest, APressedButtonLooksSunkenUntilReleasedAndMayBeLeftAndReenter
     driver.mouseUpAt(screen);
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].text, L"Hold");
-    EXPECT_EQ(driver.pixel(tb.hwnd, {r.left + 2, 10}), sysColor(SysColor::ButtonLight));
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, 10}), sysColor(SysColor::ButtonLight));
 }
 
 TEST_F(ToolbarTest, DisabledButtonsCannotBePressedAndLookDisabled) {
@@ -237,7 +237,7 @@ TEST_F(ToolbarTest, DisabledButtonsCannotBePressedAndLookDisabled) {
     tb.setButtonDisabled(1, true);
     tb.setButtonDisabled(5, true); // no such button: ignored
     make(tb, 600);
-    driver.click(tb.hwnd, inside(tb, 1));
+    driver.click(tb.getHandle(), inside(tb, 1));
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(tb.pressed, -1);
     EXPECT_EQ(getCapture(), Hwnd{});
@@ -248,7 +248,7 @@ TEST_F(ToolbarTest, DisabledButtonsCannotBePressedAndLookDisabled) {
         Colorref best = panelBackground;
         for (int y = 10; y < 35; ++y)
             for (int x = r.left + 12; x < r.right - 12; ++x) {
-                Colorref c = driver.pixel(tb.hwnd, {x, y});
+                Colorref c = driver.pixel(tb.getHandle(), {x, y});
                 if (colorDistance(c, panelBackground) > colorDistance(best, panelBackground))
                     best = c;
             }
@@ -258,7 +258,7 @@ TEST_F(ToolbarTest, DisabledButtonsCannotBePressedAndLookDisabled) {
     EXPECT_LT(colorDistance(ink(1), disabledTextColor), colorDistance(ink(1), panelText));
 
     tb.setButtonDisabled(1, false);
-    driver.click(tb.hwnd, inside(tb, 1));
+    driver.click(tb.getHandle(), inside(tb, 1));
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].commandId, 1);
 }
@@ -270,14 +270,14 @@ TEST_F(ToolbarTest, ArrowsScrollOneButtonPerClickWhenTheButtonsDoNotFit) {
     EXPECT_EQ(tb.first, 0);
     EXPECT_LT(tb.last, 11);
     EXPECT_TRUE(tb.leftArrowRect.isEmpty());
-    EXPECT_EQ(driver.pixel(tb.hwnd, {190, 20}), buttonBottomColor); // ">" shown
-    EXPECT_EQ(driver.pixel(tb.hwnd, {5, 20}), panelBackground);     // "<" not
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {190, 20}), buttonBottomColor); // ">" shown
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {5, 20}), panelBackground);     // "<" not
 
     const Point right{190, 20};
-    driver.click(tb.hwnd, right);
+    driver.click(tb.getHandle(), right);
     EXPECT_EQ(tb.first, 1);
     EXPECT_EQ(tb.leftArrowRect, (Rect{0, 0, 20, 45}));
-    EXPECT_EQ(driver.pixel(tb.hwnd, {5, 20}), buttonBottomColor); // "<" shown once scrolled
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {5, 20}), buttonBottomColor); // "<" shown once scrolled
     EXPECT_EQ(tb.buttons[1].rect.left, 20);                       // buttons start after it
     EXPECT_TRUE(tb.buttons[0].rect.isEmpty());                    // hidden: cannot be hit
     EXPECT_TRUE(log.events.empty());
@@ -285,26 +285,26 @@ TEST_F(ToolbarTest, ArrowsScrollOneButtonPerClickWhenTheButtonsDoNotFit) {
     // Clicking on until the last button is completely shown; then ">" is gone and does nothing.
     int clicks = 1;
     while (tb.last < 11 || tb.overflow) {
-        driver.click(tb.hwnd, right);
+        driver.click(tb.getHandle(), right);
         ASSERT_EQ(tb.first, ++clicks);
         ASSERT_LT(clicks, 12);
     }
     const int end = tb.first;
-    EXPECT_EQ(driver.pixel(tb.hwnd, {190, 20}), panelBackground);
-    driver.click(tb.hwnd, right);
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {190, 20}), panelBackground);
+    driver.click(tb.getHandle(), right);
     EXPECT_EQ(tb.first, end);
 
     // A shown button is pressed as usual, reporting its own index.
-    driver.click(tb.hwnd, inside(tb, 11));
+    driver.click(tb.getHandle(), inside(tb, 11));
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].commandId, 11);
     EXPECT_EQ(log.events[0].text, L"B11");
 
     const Point left{5, 20};
-    driver.click(tb.hwnd, left);
+    driver.click(tb.getHandle(), left);
     EXPECT_EQ(tb.first, end - 1);
     for (int i = 0; i < 20; ++i)
-        driver.click(tb.hwnd, left);
+        driver.click(tb.getHandle(), left);
     EXPECT_EQ(tb.first, 0);
     EXPECT_TRUE(tb.leftArrowRect.isEmpty());
 }
@@ -316,10 +316,10 @@ TEST_F(ToolbarTest, ALastButtonCutOffShowsTheArrowAndScrollingStopsAtTheLastButt
     make(tb, 150);
     EXPECT_EQ(tb.last, 0);
     EXPECT_TRUE(tb.overflow);
-    EXPECT_EQ(driver.pixel(tb.hwnd, {140, 20}), buttonBottomColor);
-    driver.click(tb.hwnd, {140, 20});
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {140, 20}), buttonBottomColor);
+    driver.click(tb.getHandle(), {140, 20});
     EXPECT_EQ(tb.first, 0); // nothing after it to scroll to
-    driver.wheel(tb.hwnd, -120 * 3);
+    driver.wheel(tb.getHandle(), -120 * 3);
     EXPECT_EQ(tb.first, 0);
 
     // Two buttons, the second cut off: ">" scrolls to it, then stops.
@@ -329,15 +329,15 @@ TEST_F(ToolbarTest, ALastButtonCutOffShowsTheArrowAndScrollingStopsAtTheLastButt
     make(two, 200);
     EXPECT_EQ(two.last, 1);
     EXPECT_TRUE(two.overflow);
-    EXPECT_EQ(driver.pixel(two.hwnd, {190, 20}), buttonBottomColor);
-    driver.click(two.hwnd, {190, 20});
+    EXPECT_EQ(driver.pixel(two.getHandle(), {190, 20}), buttonBottomColor);
+    driver.click(two.getHandle(), {190, 20});
     EXPECT_EQ(two.first, 1);
-    driver.click(two.hwnd, {190, 20});
+    driver.click(two.getHandle(), {190, 20});
     EXPECT_EQ(two.first, 1);
     // The wheel does the same.
-    driver.click(two.hwnd, {5, 20});
+    driver.click(two.getHandle(), {5, 20});
     EXPECT_EQ(two.first, 0);
-    driver.wheel(two.hwnd, -120 * 3);
+    driver.wheel(two.getHandle(), -120 * 3);
     EXPECT_EQ(two.first, 1);
 }
 
@@ -367,7 +367,7 @@ TEST_F(ToolbarTest, WheelScrollsTheStripAndPassesOnWhatItCannotUse) {
         tb.first = c.startFirst;
         make(tb, 200);
         panel.wheel.clear();
-        driver.wheel(tb.hwnd, c.delta);
+        driver.wheel(tb.getHandle(), c.delta);
         EXPECT_EQ(tb.first, c.expectFirst) << c.name;
         EXPECT_EQ(!panel.wheel.empty(), c.passedOn) << c.name;
     }
@@ -380,7 +380,7 @@ TEST_F(ToolbarTest, WheelStopsWhenTheLastButtonIsShownWhole) {
     int turns = 0;
     while (true) {
         panel.wheel.clear();
-        driver.wheel(tb.hwnd, -120);
+        driver.wheel(tb.getHandle(), -120);
         if (!panel.wheel.empty())
             break; // passed on: nothing more to scroll
         ASSERT_LT(++turns, 12) << tb.first << " " << tb.last << " " << tb.overflow;
@@ -399,7 +399,7 @@ TEST_F(ToolbarTest, AddingAButtonToAShownToolbarRepaintsIt) {
     driver.pump();
     EXPECT_EQ(tb.last, 1);
     EXPECT_FALSE(tb.buttons[1].rect.isEmpty());
-    driver.click(tb.hwnd, inside(tb, 1));
+    driver.click(tb.getHandle(), inside(tb, 1));
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].text, L"Two");
 }
@@ -418,7 +418,7 @@ TEST_F(ToolbarTest, AListenerMayRemoveTheButtonsWhileBeingTold) {
     make(tb, 400);
     clearing.tb = &tb;
     tb.actionListener = &clearing;
-    driver.click(tb.hwnd, inside(tb, 0));
+    driver.click(tb.getHandle(), inside(tb, 0));
     EXPECT_EQ(clearing.text, L"Gone");
     driver.pump();
     EXPECT_EQ(tb.last, -1);
@@ -441,7 +441,7 @@ TEST_F(ToolbarTest, Screenshot) {
     for (const std::wstring& s : screens)
         menu.addEntry(s);
     ASSERT_TRUE(menu.create(&shot, Bounds::fromSize(0, 50, 300, 380)));
-    driver.click(menu.hwnd, {150, 10 + 2 * 48 + 20}); // "Invoices"
+    driver.click(menu.getHandle(), {150, 10 + 2 * 48 + 20}); // "Invoices"
 
     // Too many buttons for the strip: scrolled by one, so both arrows show.
     Toolbar scrolled;
@@ -451,7 +451,7 @@ TEST_F(ToolbarTest, Screenshot) {
         scrolled.addButton(0, s);
     ASSERT_TRUE(scrolled.create(&shot, Bounds::fromSize(310, 60, 450, 45)));
     driver.pump();
-    driver.click(scrolled.hwnd, {440, 20});
+    driver.click(scrolled.getHandle(), {440, 20});
     ASSERT_EQ(scrolled.first, 1);
 
     Toolbar overflowing;
@@ -480,7 +480,7 @@ TEST_F(ToolbarTest, Screenshot) {
     const std::filesystem::path dir = shotsDirectory();
     const std::string path = (dir / "toolbar.png").string();
     std::string error;
-    ASSERT_TRUE(driver.screenshot(shot.hwnd, path, &error)) << error;
+    ASSERT_TRUE(driver.screenshot(shot.getHandle(), path, &error)) << error;
     std::cout << "toolbar and button menu: " << path << std::endl;
 }
 

@@ -94,7 +94,7 @@ public:
     void onCreated() override {}
     void paint(Graphics& g) override {
         if (g.dc())
-            g.dc()->fillRect(platform::getClientRect(hwnd), 0x808080);
+            g.dc()->fillRect(platform::getClientRect(getHandle()), 0x808080);
     }
     bool open(int width = 800, int height = 600) {
         return create(nullptr, Bounds::fromSize(100, 100, width, height), true);

@@ -18,7 +18,7 @@ protected:
     std::string dbPath() const { return dir.file("Tallyvane.db"); }
 
     void enter(TextField& f, const std::wstring& text) {
-        driver.click(f.hwnd);
+        driver.click(f.getHandle());
         driver.press('A', platform::kModControl);
         if (needsPasting(text)) {
             platform::setClipboardText(text);
@@ -54,9 +54,9 @@ TEST_F(HostileVaultTest, EveryFieldOfAnEntryKeepsHostileTextExactly) {
             enter(d->emailField, email);
             enter(d->passwordField, password);
             enter(d->confirmField, password);
-            driver.click(d->okButton.hwnd);
+            driver.click(d->okButton.getHandle());
         });
-        driver.click(screen.addButton.hwnd);
+        driver.click(screen.addButton.getHandle());
         ASSERT_EQ(boxes().size(), boxesBefore) << toUtf8(boxes().back().request.text);
 
         const std::wstring id = rows(L"SELECT MAX(id) FROM passwords").at(0).at(0);
@@ -85,7 +85,7 @@ TEST_F(HostileVaultTest, EveryFieldOfAnEntryKeepsHostileTextExactly) {
         EXPECT_EQ(screen.grid.getCellByName(row, L"email"), asAFieldHoldsIt(email));
         clickRow(screen.grid, row);
         const size_t shownBefore = boxes().size();
-        driver.click(screen.showButton.hwnd);
+        driver.click(screen.showButton.getHandle());
         ASSERT_EQ(boxes().size(), shownBefore + 1);
         EXPECT_EQ(boxes().back().request.text, L"Password  = " + asAFieldHoldsIt(password));
 

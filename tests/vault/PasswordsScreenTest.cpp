@@ -40,7 +40,7 @@ protected:
         replaceText(d.emailField, e.email);
         replaceText(d.passwordField, e.password);
         replaceText(d.confirmField, confirmation);
-        driver.click(d.okButton.hwnd);
+        driver.click(d.okButton.getHandle());
     }
     void addThroughDialog(const Entry& e) {
         driver.queue([&] {
@@ -48,7 +48,7 @@ protected:
             ASSERT_NE(d, nullptr);
             typeEntry(*d, e, e.password);
         });
-        driver.click(screen.addButton.hwnd);
+        driver.click(screen.addButton.getHandle());
         EXPECT_EQ(findOpenDialog<PasswordDialog>(), nullptr);
     }
 
@@ -56,14 +56,14 @@ protected:
     std::wstring showPassword(std::int64_t row) {
         clickRow(screen.grid, row);
         const std::size_t before = boxes().size();
-        driver.click(screen.showButton.hwnd);
+        driver.click(screen.showButton.getHandle());
         if (boxes().size() == before)
             return L"";
         const MessageBoxRecord& box = boxes().back();
         EXPECT_EQ(box.request.title, L"");
         EXPECT_EQ(box.request.icon, MessageBoxIcon::Information);
         EXPECT_EQ(box.request.buttons, MessageBoxButtons::Ok);
-        EXPECT_EQ(box.owner, platform::surfaceOf(host->hwnd));
+        EXPECT_EQ(box.owner, platform::surfaceOf(host->getHandle()));
         return box.request.text;
     }
 
@@ -117,9 +117,9 @@ TEST_F(PasswordsScreenTest, TheGridListsEntriesByAccountNameAndNeverShowsAPasswo
     EXPECT_EQ(screen.showButton.colorStyle, 3);
     EXPECT_EQ(screen.showButton.text, L"Show Password");
     // Show Password stands in the last column, apart from the three editing buttons.
-    const platform::Rect show = platform::getWindowRect(screen.showButton.hwnd);
+    const platform::Rect show = platform::getWindowRect(screen.showButton.getHandle());
     EXPECT_EQ(show.width(), 120);
-    EXPECT_EQ(show.right, platform::getWindowRect(screen.grid.hwnd).right);
+    EXPECT_EQ(show.right, platform::getWindowRect(screen.grid.getHandle()).right);
 
     EXPECT_EQ(gridColumn(L"accountname"),
               (std::vector<std::wstring>{L"Alpha Bank", L"Mid Shop", L"Zulu Mail"}));
@@ -144,7 +144,7 @@ TEST_F(PasswordsScreenTest, AnAddedEntryShowsTheTypedPasswordAndEqualPasswordsSe
         height = d->height;
         typeEntry(*d, {L"Mail", L"me", L"me@example.com", L"Tr0ub4dor&3"}, L"Tr0ub4dor&3");
     });
-    driver.click(screen.addButton.hwnd);
+    driver.click(screen.addButton.getHandle());
     EXPECT_EQ(title, L"Password Information");
     EXPECT_EQ(width, 700);
     EXPECT_EQ(height, 300);
@@ -193,7 +193,7 @@ TEST_F(PasswordsScreenTest, QuotesAndNonLatinLettersRoundTrip) {
         ASSERT_NE(d, nullptr);
         for (TextField* f : {&d->accountField, &d->userField, &d->emailField})
             shown.push_back(f->getText());
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
     doubleClickRow(screen.grid, 0);
     EXPECT_EQ(shown, (std::vector<std::wstring>{entry.accountname, entry.username, entry.email}));
@@ -229,7 +229,7 @@ TEST_F(PasswordsScreenTest, TheDialogAsksForAUserNameAndAPasswordAndIgnoresAMism
         // Mended, it is accepted.
         typeEntry(*d, {L"Mail", L"me", L"m@x", L"pw"}, L"pw");
     });
-    driver.click(screen.addButton.hwnd);
+    driver.click(screen.addButton.getHandle());
 
     std::size_t expectedBoxes = 0;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -244,7 +244,7 @@ TEST_F(PasswordsScreenTest, TheDialogAsksForAUserNameAndAPasswordAndIgnoresAMism
         EXPECT_EQ(box.request.text, L"You must enter at minimum a username and a password");
         EXPECT_EQ(box.request.title, L"");
         EXPECT_EQ(box.request.icon, MessageBoxIcon::Warning);
-        EXPECT_NE(box.owner, platform::surfaceOf(host->hwnd)); // the dialog's own box
+        EXPECT_NE(box.owner, platform::surfaceOf(host->getHandle())); // the dialog's own box
     }
     EXPECT_EQ(rows(L"SELECT accountname, username, email FROM passwords"),
               (RowSet{{L"Mail", L"me", L"m@x"}}));
@@ -264,9 +264,9 @@ TEST_F(PasswordsScreenTest, EditingReplacesAllFourValuesAndCancelWritesNothing) 
         replaceText(d->userField, L"never");
         replaceText(d->passwordField, L"x");
         replaceText(d->confirmField, L"x");
-        driver.click(d->cancelButton.hwnd);
+        driver.click(d->cancelButton.getHandle());
     });
-    driver.click(screen.addButton.hwnd);
+    driver.click(screen.addButton.getHandle());
     driver.queue([&] {
         PasswordDialog* d = findOpenDialog<PasswordDialog>();
         ASSERT_NE(d, nullptr);
@@ -284,7 +284,7 @@ TEST_F(PasswordsScreenTest, EditingReplacesAllFourValuesAndCancelWritesNothing) 
         replaceText(d->confirmField, L"x");
         driver.closeWindow(d->getHandle());
     });
-    driver.click(screen.editButton.hwnd);
+    driver.click(screen.editButton.getHandle());
     EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), before);
     EXPECT_TRUE(boxes().empty());
 
@@ -316,7 +316,7 @@ TEST_F(PasswordsScreenTest, EditingReplacesAllFourValuesAndCancelWritesNothing) 
         EXPECT_EQ(d->accountField.getText(), L"Bank");
         typeEntry(*d, {L"Bank", L"bo", L"b@x", L"bank-pw-2"}, L"bank-pw-2");
     });
-    driver.click(screen.editButton.hwnd);
+    driver.click(screen.editButton.getHandle());
     EXPECT_EQ(showPassword(1), L"Password  = bank-pw-2");
 }
 
@@ -324,7 +324,7 @@ TEST_F(PasswordsScreenTest, EditOrDeleteWithoutASelectedRowWarnsAndShowDoesNothi
     storeEntry({L"Mail", L"me", L"", L"pw"}, vaultKeyText);
     openScreen();
     for (Button* button : {&screen.editButton, &screen.deleteButton}) {
-        driver.click(button->hwnd);
+        driver.click(button->getHandle());
         ASSERT_FALSE(boxes().empty());
         const MessageBoxRecord& box = boxes().back();
         EXPECT_EQ(box.request.text, L"No record is currently selected");
@@ -332,7 +332,7 @@ TEST_F(PasswordsScreenTest, EditOrDeleteWithoutASelectedRowWarnsAndShowDoesNothi
         EXPECT_EQ(box.request.icon, MessageBoxIcon::Warning);
         EXPECT_EQ(box.request.buttons, MessageBoxButtons::Ok);
     }
-    driver.click(screen.showButton.hwnd);
+    driver.click(screen.showButton.getHandle());
     EXPECT_EQ(boxes().size(), 2u);
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM passwords"), (RowSet{{L"1"}}));
 }
@@ -378,7 +378,7 @@ TEST_F(PasswordsScreenTest, DeleteAsksFirstAndRemovesExactlyTheSelectedRow) {
     clickRow(screen.grid, 1);
 
     driver.answerMessageBox(platform::IDNO);
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text,
               L"Are you sure you want to delete the selected password entry?");
@@ -388,7 +388,7 @@ TEST_F(PasswordsScreenTest, DeleteAsksFirstAndRemovesExactlyTheSelectedRow) {
     EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), before);
 
     driver.answerMessageBox(platform::IDYES);
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     EXPECT_EQ(boxes().size(), 2u);
     EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), (RowSet{before[0], before[2]}));
     EXPECT_TRUE(rows(L"SELECT id FROM passwords WHERE id=" + beta).empty());
@@ -396,7 +396,7 @@ TEST_F(PasswordsScreenTest, DeleteAsksFirstAndRemovesExactlyTheSelectedRow) {
     EXPECT_EQ(screen.grid.selectedRow, -1);
 
     // Nothing is selected now: a second press deletes nothing.
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     EXPECT_EQ(boxes().back().request.text, L"No record is currently selected");
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM passwords"), (RowSet{{L"2"}}));
 }
@@ -411,14 +411,14 @@ TEST_F(PasswordsScreenTest, ASelectedRowScrolledOutOfViewIsStillTheOneActedOn) {
     screen.grid.onScroll(60);
     driver.pump();
     ASSERT_LT(screen.grid.storedIndex(2), 0);
-    driver.click(screen.showButton.hwnd);
+    driver.click(screen.showButton.getHandle());
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text, L"Password  = pw-02");
 
     screen.grid.onScroll(60);
     driver.pump();
     driver.answerMessageBox(platform::IDYES);
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
     EXPECT_TRUE(rows(L"SELECT id FROM passwords WHERE accountname='Account 02'").empty());
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM passwords"), (RowSet{{L"79"}}));
 }
@@ -442,7 +442,7 @@ TEST_F(PasswordsScreenTest, FailedStatementsShowSqlitesMessage) {
     });
     doubleClickRow(screen.grid, 0);
     driver.answerMessageBox(platform::IDYES);
-    driver.click(screen.deleteButton.hwnd);
+    driver.click(screen.deleteButton.getHandle());
 
     std::vector<std::wstring> errors;
     for (const MessageBoxRecord& box : boxes()) {
@@ -462,7 +462,7 @@ TEST_F(PasswordsScreenTest, CtrlCCopiesThePasswordForThirtySeconds) {
 
     // Nothing selected, or an entry that does not open: the clipboard is left as it was.
     ASSERT_TRUE(platform::setClipboardText(L"before"));
-    driver.click(screen.grid.hwnd, Point{5, 5});
+    driver.click(screen.grid.getHandle(), Point{5, 5});
     driver.press('C', platform::kModControl);
     EXPECT_EQ(platform::getClipboardText(), L"before");
     copyWithCtrlC(1);

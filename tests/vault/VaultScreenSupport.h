@@ -105,7 +105,7 @@ protected:
     }
 
     void replaceText(TextField& field, const std::wstring& text) {
-        driver.click(field.hwnd);
+        driver.click(field.getHandle());
         driver.press('A', platform::kModControl);
         if (text.empty())
             driver.press(platform::VK_DELETE);
@@ -124,11 +124,11 @@ protected:
     }
     void clickRow(Grid& grid, std::int64_t row) {
         driver.pump();
-        driver.click(grid.hwnd, rowPoint(grid, row));
+        driver.click(grid.getHandle(), rowPoint(grid, row));
     }
     void doubleClickRow(Grid& grid, std::int64_t row) {
         driver.pump();
-        driver.doubleClick(grid.hwnd, rowPoint(grid, row));
+        driver.doubleClick(grid.getHandle(), rowPoint(grid, row));
     }
 
     // The message boxes shown since the test began.

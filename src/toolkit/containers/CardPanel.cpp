@@ -3,8 +3,8 @@
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 namespace tv {
 
@@ -18,7 +18,7 @@ void CardPanel::addCard(const std::wstring& name, Component* component) {
     if (!component)
         return;
     component->parent = this;
-    if (isWindow(hwnd))
+    if (isWindow(getHandle()))
         component->create(this, Bounds{0, 0, 0, 0}, false);
     cards.push_back({name, component});
 }
@@ -37,8 +37,8 @@ void CardPanel::showCard(const std::wstring& name) {
     if (!chosen)
         return;
     currentCard = name;
-    if (!isWindow(chosen->getHandle()) && isWindow(hwnd)) {
-        Rect client = getClientRect(hwnd);
+    if (!isWindow(chosen->getHandle()) && isWindow(getHandle())) {
+        Rect client = getClientRect(getHandle());
         chosen->create(this, Bounds{client.left, client.top, client.right, client.bottom}, true);
     }
     Hwnd w = chosen->getHandle();
@@ -86,14 +86,14 @@ void CardPanel::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    dc->fillRect(getClientRect(hwnd), panelBackground);
+    dc->fillRect(getClientRect(getHandle()), panelBackground);
     dc->setTextColor(panelText);
 }
 
 void CardPanel::placeCurrent() {
-    if (currentCard.empty() || !isWindow(hwnd))
+    if (currentCard.empty() || !isWindow(getHandle()))
         return;
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     for (Card& card : cards) {
         if (card.name == currentCard && isWindow(card.component->getHandle())) {
             card.component->setBounds(0, 0, client.width(), client.height(), true);

@@ -6,14 +6,14 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 namespace tv {
 
 using namespace platform;
 
-Frame::Frame(std::wstring text) : caption(std::move(text)) {
+Frame::Frame(std::wstring text) : Component(WindowRole::Frame), caption(std::move(text)) {
     typeName = L"Frame";
     contentPanel.parent = this;
     statusBar.parent = this;
@@ -25,17 +25,17 @@ Frame::~Frame() {
     // Take the window (and the bars' windows in it) down while the bars still exist, with the
     // frame itself out of reach: no message may reach a half-destroyed frame, and a frame that
     // goes away at the end of the program must not post another quit.
-    if (isWindow(hwnd)) {
-        setWindowUserData(hwnd, 0);
-        platform::destroyWindow(hwnd);
+    if (isWindow(getHandle())) {
+        setWindowUserData(getHandle(), 0);
+        platform::destroyWindow(getHandle());
     }
 }
 
 void Frame::setTitle(const std::wstring& text) {
     caption = text;
     titleBar.setCaption(text);
-    if (isWindow(hwnd))
-        setWindowText(hwnd, text);
+    if (isWindow(getHandle()))
+        setWindowText(getHandle(), text);
 }
 
 bool Frame::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
@@ -52,7 +52,7 @@ void Frame::onCreated() {
     // Shown but not painted yet: the first paint comes with the content, from the message loop.
     // (A paint here drew an empty frame nobody saw: the display shows the window only once the
     // loop runs.)
-    showWindow(hwnd, SW_SHOW);
+    showWindow(getHandle(), SW_SHOW);
     contentPanel.create(this, Bounds{0, 0, 0, 0}, true);
     statusBar.create(this, Bounds{0, 0, 0, 0}, true);
     titleBar.create(this, Bounds{0, 0, 0, 0}, true);
@@ -60,11 +60,11 @@ void Frame::onCreated() {
     titleBar.setCaption(caption);
     onSize();
     if (!caption.empty())
-        setWindowText(hwnd, caption);
+        setWindowText(getHandle(), caption);
     buildContent();
     if (centred) {
         Size screen = screenSize();
-        Rect r = getWindowRect(hwnd);
+        Rect r = getWindowRect(getHandle());
         setBounds((screen.width - r.width()) / 2, (screen.height - r.height()) / 2, r.width(),
                   r.height(), true);
     }
@@ -74,11 +74,11 @@ void Frame::onCreated() {
 
 void Frame::paint(Graphics& g) {
     if (Dc* dc = g.dc())
-        dc->fillRect(getClientRect(hwnd), windowBackground);
+        dc->fillRect(getClientRect(getHandle()), windowBackground);
 }
 
 void Frame::onSize() {
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     const int W = client.width();
     int h = titleBar.getPreferredHeight();
     titleBar.setBounds(client.left, client.top, W, h, true);

@@ -4,22 +4,13 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 namespace tv {
 
 using namespace platform;
-
-namespace {
-
-// Client rectangle test with the right and bottom edge pixels counting as inside.
-bool insideClient(Hwnd window, int x, int y) {
-    Rect r = getClientRect(window);
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-} // namespace
 
 Button::Button() : customFillColor(buttonTopColor), customTextColor(buttonTextColor) {
     typeName = L"Button";
@@ -31,8 +22,8 @@ Button::Button(std::wstring caption) : Button() {
 
 void Button::setText(const std::wstring& caption) {
     text = caption;
-    if (isWindow(hwnd))
-        setWindowText(hwnd, text);
+    if (isWindow(getHandle()))
+        setWindowText(getHandle(), text);
     repaint();
 }
 
@@ -57,12 +48,12 @@ bool Button::getCreateParams(std::wstring& windowText, std::uint32_t& style,
 }
 
 void Button::onCreated() {
-    setWindowText(hwnd, text);
+    setWindowText(getHandle(), text);
 }
 
 void Button::paint(Graphics& g) {
     Dc* dc = g.dc();
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     if (dc)
         dc->fillRect(client, windowBackground);
     Rect face = client;
@@ -71,7 +62,7 @@ void Button::paint(Graphics& g) {
         face.bottom -= 2;
     }
     if (link) {
-        Point cursor = screenToClient(hwnd, getCursorPos());
+        Point cursor = screenToClient(getHandle(), getCursorPos());
         bool hover = cursor.x >= face.left && cursor.x <= face.right && cursor.y >= face.top &&
                      cursor.y <= face.bottom;
         if (hover && dc) {
@@ -83,7 +74,7 @@ void Button::paint(Graphics& g) {
         }
         return;
     }
-    g.drawButton(face, text, colorStyle, pressed, !isWindowEnabled(hwnd), icon, iconPosition,
+    g.drawButton(face, text, colorStyle, pressed, !isWindowEnabled(getHandle()), icon, iconPosition,
                  shadow, true, !flat, customFillColor, customTextColor);
     if (!shadow && dc)
         dc->frameRect(client, borderColor);
@@ -91,10 +82,10 @@ void Button::paint(Graphics& g) {
 
 void Button::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
     (void)window, (void)clicks, (void)shift, (void)ctrl;
-    if (!insideClient(hwnd, x, y))
+    if (!insideInclusive(getClientRect(getHandle()), x, y))
         return;
     pressed = true;
-    setCapture(hwnd);
+    setCapture(getHandle());
     repaint();
 }
 
@@ -105,7 +96,7 @@ void Button::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     releaseCapture();
     pressed = false;
     repaint();
-    if (insideClient(hwnd, x, y))
+    if (insideInclusive(getClientRect(getHandle()), x, y))
         fireAction(commandId, text); // last: the listener may close what holds the button
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -12,14 +13,7 @@ namespace tv {
 
 using namespace platform;
 
-namespace {
-
-// Hit test with the right and bottom edges counting as inside; an empty rectangle holds nothing.
-bool inside(const Rect& r, int x, int y) {
-    return !r.isEmpty() && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-} // namespace
+namespace {} // namespace
 
 ButtonMenu::ButtonMenu() {
     typeName = L"ButtonMenu";
@@ -36,8 +30,8 @@ int ButtonMenu::addEntry(const std::wstring& text, const std::wstring& key) {
 
 void ButtonMenu::setTitle(const std::wstring& text) {
     title = text;
-    if (isWindow(hwnd))
-        setWindowText(hwnd, title);
+    if (isWindow(getHandle()))
+        setWindowText(getHandle(), title);
     repaint();
 }
 
@@ -63,7 +57,7 @@ bool ButtonMenu::getCreateParams(std::wstring& text, std::uint32_t& style, std::
 }
 
 void ButtonMenu::onCreated() {
-    setWindowText(hwnd, title);
+    setWindowText(getHandle(), title);
 }
 
 bool ButtonMenu::setFirst(std::int64_t position) {
@@ -86,7 +80,7 @@ void ButtonMenu::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     const int T = client.top, R = client.right, B = client.bottom;
     dc->fillRect(client, contentBackground);
     const Colorref previousText = dc->setTextColor(contentText);
@@ -143,19 +137,19 @@ void ButtonMenu::paint(Graphics& g) {
 
 void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
     (void)window, (void)clicks, (void)shift, (void)ctrl;
-    if (!isWindow(hwnd) || pressScrollbar(x, y))
+    if (!isWindow(getHandle()) || pressScrollbar(x, y))
         return;
     for (std::int64_t i = std::max<std::int64_t>(scroll.first, 0); i <= scroll.last && i < count();
          ++i) {
         const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(i)];
-        if (!inside(entry.rect, x, y))
+        if (!insideInclusive(entry.rect, x, y))
             continue;
         if (entry.disabled)
             return;
         if (pressed < 0)
             selectedBeforePress_ = selected;
         selected = pressed = static_cast<int>(i);
-        setCapture(hwnd);
+        setCapture(getHandle());
         repaint();
         return;
     }
@@ -171,7 +165,7 @@ void ButtonMenu::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     const int index = pressed;
     pressed = -1;
     const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(index)];
-    if (!inside(entry.rect, x, y)) {
+    if (!insideInclusive(entry.rect, x, y)) {
         // Released elsewhere: nothing was chosen, so the highlight goes back to what the owner
         // was last told.
         selected = selectedBeforePress_;
@@ -185,8 +179,8 @@ void ButtonMenu::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
 
 void ButtonMenu::onRightMouseDown(Hwnd window, int x, int y, bool shift, bool ctrl) {
     (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
-    if (isWindow(hwnd))
-        setFocus(hwnd);
+    if (isWindow(getHandle()))
+        setFocus(getHandle());
 }
 
 bool ButtonMenu::onMouseWheel(Hwnd window, int x, int y, int notches) {

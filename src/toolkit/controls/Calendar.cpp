@@ -1,11 +1,12 @@
 #include "toolkit/controls/Calendar.h"
 
+#include "base/Dates.h"
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "base/Dates.h"
-#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -16,10 +17,6 @@ using namespace platform;
 namespace {
 
 constexpr int kBarHeight = 30;
-
-bool hit(const Rect& r, int x, int y) {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
 
 std::wstring yearText(int year) {
     return year < 1 ? std::wstring() : std::to_wstring(year);
@@ -138,7 +135,7 @@ void Calendar::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     layoutCells(client);
     const int L = client.left, R = client.right;
 
@@ -210,28 +207,28 @@ void Calendar::notifySelection() {
 }
 
 void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
-    if (!isWindow(hwnd))
+    if (!isWindow(getHandle()))
         return;
-    if (getFocus() != hwnd)
-        setFocus(hwnd);
-    if (!isWindow(hwnd))
+    if (getFocus() != getHandle())
+        setFocus(getHandle());
+    if (!isWindow(getHandle()))
         return;
     // The same cells as the last paint drew (they depend only on the client area and the month).
-    layoutCells(getClientRect(hwnd));
+    layoutCells(getClientRect(getHandle()));
 
-    if (hit(previousYearBox, x, y)) {
+    if (insideInclusive(previousYearBox, x, y)) {
         --shownYear;
         yearEditing = false;
         repaint();
         return;
     }
-    if (hit(nextYearBox, x, y)) {
+    if (insideInclusive(nextYearBox, x, y)) {
         ++shownYear;
         yearEditing = false;
         repaint();
         return;
     }
-    if (hit(todayBox, x, y)) {
+    if (insideInclusive(todayBox, x, y)) {
         todayText(selectedYear, selectedMonth, selectedDay);
         shownYear = selectedYear;
         shownMonth = selectedMonth;
@@ -240,13 +237,13 @@ void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
         notifySelection();
         return;
     }
-    if (hit(yearBox, x, y)) {
+    if (insideInclusive(yearBox, x, y)) {
         yearEditing = true;
         repaint();
         return;
     }
     for (int i = 0; i < 12; ++i) {
-        if (hit(monthCells[static_cast<std::size_t>(i)], x, y)) {
+        if (insideInclusive(monthCells[static_cast<std::size_t>(i)], x, y)) {
             shownMonth = i + 1;
             yearEditing = false;
             repaint();
@@ -255,7 +252,7 @@ void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
     }
     const std::vector<DayCell> cells = dayCells;
     for (const DayCell& cell : cells) {
-        if (!hit(cell.rect, x, y))
+        if (!insideInclusive(cell.rect, x, y))
             continue;
         yearEditing = false;
         repaint();

@@ -31,31 +31,31 @@ ComboBox::ComboBox() {
 
 void ComboBox::addItem(const std::wstring& text) {
     items.push_back(text);
-    if (isWindow(hwnd))
-        sendMessage(hwnd, kCbAddString, 0, textArg(text));
+    if (isWindow(getHandle()))
+        sendMessage(getHandle(), kCbAddString, 0, textArg(text));
 }
 
 void ComboBox::clearItems() {
     items.clear();
-    if (isWindow(hwnd))
-        sendMessage(hwnd, kCbResetContent);
+    if (isWindow(getHandle()))
+        sendMessage(getHandle(), kCbResetContent);
 }
 
 void ComboBox::setSelectedText(const std::wstring& text) {
     selectedText = text;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i] == text) {
-            if (isWindow(hwnd))
-                sendMessage(hwnd, kCbSetCurSel, static_cast<std::intptr_t>(i));
+            if (isWindow(getHandle()))
+                sendMessage(getHandle(), kCbSetCurSel, static_cast<std::intptr_t>(i));
             return;
         }
     }
 }
 
 int ComboBox::getSelectedIndex() const {
-    if (!isWindow(hwnd))
+    if (!isWindow(getHandle()))
         return -1;
-    auto index = static_cast<int>(sendMessage(hwnd, kCbGetCurSel));
+    auto index = static_cast<int>(sendMessage(getHandle(), kCbGetCurSel));
     return index < 0 ? -1 : index;
 }
 
@@ -63,7 +63,7 @@ std::wstring ComboBox::getSelectedText() {
     int index = getSelectedIndex();
     if (index < 0)
         return {};
-    selectedText = itemText(hwnd, index);
+    selectedText = itemText(getHandle(), index);
     return selectedText;
 }
 
@@ -79,14 +79,14 @@ bool ComboBox::getCreateParams(std::wstring& windowText, std::uint32_t& style,
 
 void ComboBox::onCreated() {
     for (const std::wstring& item : items)
-        sendMessage(hwnd, kCbAddString, 0, textArg(item));
+        sendMessage(getHandle(), kCbAddString, 0, textArg(item));
     if (!selectedText.empty())
         setSelectedText(selectedText);
 }
 
 void ComboBox::onListSelect(Hwnd control, int index, const std::wstring& text, void*,
                             MessageContext&) {
-    if (!hwnd || control != hwnd || index < 0)
+    if (!getHandle() || control != getHandle() || index < 0)
         return;
     selectedText = text;
     fireSelectionChange(index, text);

@@ -4,8 +4,8 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -30,12 +30,12 @@ void DateTimePicker::setDate(const std::wstring& text) {
 }
 
 bool DateTimePicker::isPopupOpen() const {
-    return isWindowVisible(calendar.hwnd);
+    return isWindowVisible(calendar.getHandle());
 }
 
 void DateTimePicker::hidePopup() {
-    if (isWindow(calendar.hwnd))
-        showWindow(calendar.hwnd, SW_HIDE);
+    if (isWindow(calendar.getHandle()))
+        showWindow(calendar.getHandle(), SW_HIDE);
 }
 
 Rect DateTimePicker::popupPlacement(const Rect& field, Size screen) {
@@ -81,7 +81,7 @@ void DateTimePicker::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     const int L = client.left, T = client.top, B = client.bottom;
     dc->fillRect(client, contentBackground);
     dc->setTextColor(contentText);
@@ -101,19 +101,19 @@ void DateTimePicker::onMove() {
 }
 
 void DateTimePicker::onMouseDown(Hwnd, int, int, int, bool, bool) {
-    if (!isWindow(hwnd) || !isWindow(calendar.hwnd))
+    if (!isWindow(getHandle()) || !isWindow(calendar.getHandle()))
         return;
     // This press already closed the open calendar on its way here: a click on the field toggles.
-    if (wasDismissedByLastClick(calendar.hwnd))
+    if (wasDismissedByLastClick(calendar.getHandle()))
         return;
-    if (isWindowVisible(calendar.hwnd)) {
+    if (isWindowVisible(calendar.getHandle())) {
         hidePopup();
         return;
     }
     const Size screen{getSystemMetrics(SM_CXSCREEN), getSystemMetrics(SM_CYSCREEN)};
-    const Rect at = popupPlacement(getWindowRect(hwnd), screen);
+    const Rect at = popupPlacement(getWindowRect(getHandle()), screen);
     calendar.setBounds(at.left, at.top, at.width(), at.height(), true);
-    showWindow(calendar.hwnd, SW_SHOW);
+    showWindow(calendar.getHandle(), SW_SHOW);
 }
 
 void DateTimePicker::onSelectionChange(SelectionEvent& event) {

@@ -3,8 +3,8 @@
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 namespace tv {
 
@@ -56,7 +56,7 @@ void Label::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     dc->fillRect(client, customBackground ? backgroundColor : panelBackground);
     if (!text.empty()) {
         Colorref old = dc->setTextColor(customText ? textColor : panelText);

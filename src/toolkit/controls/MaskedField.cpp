@@ -6,7 +6,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "toolkit/controls/EditText.h"
+#include "toolkit/controls/EditInput.h"
 
 #include <cwctype>
 
@@ -15,10 +15,6 @@ namespace tv {
 using namespace platform;
 
 namespace {
-
-// The edit procedure the masked fields pass messages on to. Every masked field is an "EDIT"
-// window, so one slot serves them all; it is written at each masked field's creation.
-WindowProc savedEditProc = nullptr;
 
 constexpr wchar_t kBackspace = 8;
 
@@ -121,72 +117,38 @@ Outcome maskKey(std::wstring& text, std::size_t& caret, const std::wstring& mask
     return Outcome::Accept;
 }
 
-MessageResult passOn(const Message& m) {
-    return savedEditProc ? callWindowProc(savedEditProc, m) : 0;
-}
-
 } // namespace
 
 MaskedField::MaskedField() {
     typeName = L"MaskedField";
-    ownWindowProc = true;
 }
 
 MaskedField::~MaskedField() {
-    // The window outlives this part of the object by a moment: its procedure must not reach it.
-    if (isWindow(hwnd) && getWindowProc(hwnd) == &MaskedField::windowProc)
-        setWindowUserData(hwnd, 0);
-}
-
-void MaskedField::setText(const std::wstring& value) {
-    text = value;
-    if (isWindow(hwnd))
-        setWindowText(hwnd, text);
-}
-
-std::wstring MaskedField::getText() {
-    if (isWindow(hwnd))
-        text = getWindowText(hwnd);
-    return text;
+    // This part of the object goes first: the window's messages go straight on from now.
+    if (isWindow(getHandle()) && getWindowProc(getHandle()) == &MaskedField::windowProc)
+        setWindowProc(getHandle(), passOn_);
 }
 
 bool MaskedField::getCreateParams(std::wstring& windowText, std::uint32_t& style,
                                   std::wstring& className, bool& registerClass) {
-    windowText = text;
-    style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
-    if (readOnly)
-        style |= ES_READONLY;
-    style |= edittext::alignmentStyle(alignment);
-    className = kEditClassName;
-    registerClass = false;
+    editCreateParams(windowText, style, className, registerClass, alignmentStyle());
     return true;
 }
 
 void MaskedField::onCreated() {
-    setWindowText(hwnd, text);
-    WindowProc current = getWindowProc(hwnd);
+    fillWindow(-1);
+    // The window's data slot already leads to this component (Component::create).
+    WindowProc current = getWindowProc(getHandle());
     if (current != &MaskedField::windowProc) {
-        savedEditProc = current;
-        setWindowUserData(hwnd, reinterpret_cast<std::intptr_t>(this));
-        setWindowProc(hwnd, &MaskedField::windowProc);
+        passOn_ = current;
+        setWindowProc(getHandle(), &MaskedField::windowProc);
     }
-}
-
-void MaskedField::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&) {
-    if (!hwnd || control != hwnd)
-        return;
-    std::wstring whole = getWindowText(hwnd);
-    if (whole == text)
-        return;
-    std::wstring old = std::move(text);
-    text = std::move(whole);
-    fireDataChange(edittext::eventText(old), edittext::eventText(text));
 }
 
 void MaskedField::onTypedCharacter(wchar_t c) {
     int selStart = 0;
-    sendMessage(hwnd, kEmGetSel, reinterpret_cast<std::intptr_t>(&selStart), 0);
-    std::wstring value = getWindowText(hwnd);
+    sendMessage(getHandle(), kEmGetSel, reinterpret_cast<std::intptr_t>(&selStart), 0);
+    std::wstring value = getWindowText(getHandle());
     std::size_t caret =
         selStart < 0 ? 0 : std::min(static_cast<std::size_t>(selStart), value.size());
 
@@ -198,7 +160,7 @@ void MaskedField::onTypedCharacter(wchar_t c) {
     }
     if (outcome == Outcome::Drop)
         return;
-    Hwnd self = hwnd;
+    Hwnd self = getHandle();
     setWindowText(self, value); // raises the update notification, hence the change event
     if (isWindow(self))
         sendMessage(self, kEmSetSel, static_cast<std::intptr_t>(caret),
@@ -206,23 +168,14 @@ void MaskedField::onTypedCharacter(wchar_t c) {
 }
 
 MessageResult MaskedField::windowProc(const Message& m) {
-    // The toolkit's Tab rule, as every other input applies it: Tab moves the focus and never
-    // reaches the control.
-    if (m.id == MessageId::KeyDown && m.key == VK_TAB) {
-        Hwnd next =
-            getNextDlgTabItem(getParent(m.window), getFocus(), (m.modifiers & kModShift) != 0);
-        if (next)
-            setFocus(next);
-        return 0;
-    }
-    if (m.id == MessageId::Char && m.character == L'\t')
-        return 0;
-
-    auto* self = reinterpret_cast<MaskedField*>(getWindowUserData(m.window));
-    if (m.id != MessageId::Char || !self || self->readOnly || self->hwnd != m.window)
-        return passOn(m);
-    if (!self->numeric && self->mask.empty())
-        return passOn(m);
+    auto* self =
+        static_cast<MaskedField*>(reinterpret_cast<Component*>(getWindowUserData(m.window)));
+    if (!self || self->getHandle() != m.window || !self->passOn_)
+        return defWindowProc(m);
+    if (m.id != MessageId::Char || self->readOnly || (!self->numeric && self->mask.empty()))
+        return callWindowProc(self->passOn_, m);
+    if (m.character == L'\t')
+        return callWindowProc(self->passOn_, m); // the toolkit's Tab rule takes it
     self->onTypedCharacter(m.character);
     return 0;
 }

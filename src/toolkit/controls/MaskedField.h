@@ -15,45 +15,39 @@
 // Only typed characters are filtered: the Delete key, caret movement, selection and clipboard
 // commands sent as messages act as in any edit.
 //
-// Changes are told to the dataChangeListener as for TextField. The option fields are read when
-// the window is created.
+// Changes are told to the dataChangeListener as for every EditInput; setText takes the text as
+// it is, not checked against the mask. readOnly also switches the filter off. The option fields
+// are read when the window is created. Honours Component::alignment.
 
 #include "platform/Message.h"
-#include "toolkit/core/Component.h"
+#include "toolkit/controls/EditInput.h"
 
 #include <string>
 
 namespace tv {
 
-class MaskedField : public Component {
+class MaskedField : public EditInput {
 public:
     MaskedField();
     ~MaskedField() override;
 
-    std::wstring mask;     // the input mask; empty means no mask filtering
-    std::wstring text;     // the last known text
-    bool numeric = false;  // numeric entry instead of mask entry
-    int decimals = 2;      // most digits after the decimal point in numeric entry
-    bool readOnly = false; // the user cannot change the text; also switches the filter off
-
-    // Stores the text and shows it in the window when there is one (no change event). The text
-    // is taken as it is, not checked against the mask.
-    void setText(const std::wstring& value);
-    // The window's whole text when the window exists (and stored), else the stored text.
-    std::wstring getText();
+    std::wstring mask;    // the input mask; empty means no mask filtering
+    bool numeric = false; // numeric entry instead of mask entry
+    int decimals = 2;     // most digits after the decimal point in numeric entry
 
     bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;
     int getPreferredHeight() override { return 25; }
-    void onEditUpdate(platform::Hwnd control, const std::wstring& shownText,
-                      MessageContext& context) override;
 
-    // The procedure installed on every masked field's edit window.
+    // The procedure installed in front of every masked field's edit window (after the toolkit's
+    // own rules, such as Tab, which the field gets like every input).
     static platform::MessageResult windowProc(const platform::Message& message);
 
 private:
     void onTypedCharacter(wchar_t character);
+
+    platform::WindowProc passOn_ = nullptr; // the procedure the filter passes messages on to
 };
 
 } // namespace tv

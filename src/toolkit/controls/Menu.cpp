@@ -8,8 +8,8 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "toolkit/core/Component.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -45,7 +45,7 @@ public:
         Dc* dc = g.dc();
         if (!dc)
             return;
-        Rect client = getClientRect(hwnd);
+        Rect client = getClientRect(getHandle());
         dc->fillRect(client, panelBackground);
         Colorref old = dc->textColor();
         for (int i = 0; i < count(); ++i) {
@@ -84,12 +84,14 @@ public:
             return;
         chosen = command;
         done = true;
-        endModalLoop(hwnd, command);
+        endModalLoop(getHandle(), command);
     }
 
 private:
     int count() const { return static_cast<int>(menu_.items.size()); }
-    bool insideClient(int x, int y) const { return getClientRect(hwnd).contains(Point{x, y}); }
+    bool insideClient(int x, int y) const {
+        return getClientRect(getHandle()).contains(Point{x, y});
+    }
     int itemAt(int x, int y) const {
         if (!insideClient(x, y))
             return -1;
@@ -146,8 +148,8 @@ int Menu::track(Hwnd owner, Point screen) const {
 
     // A stand-in component so the popup is owned by the menu's window.
     struct OwnerRef : Component {
-        explicit OwnerRef(Hwnd w) { hwnd = w; }
-        ~OwnerRef() override { hwnd = Hwnd{}; }
+        explicit OwnerRef(Hwnd w) { adoptWindow(w); }
+        ~OwnerRef() override { adoptWindow(Hwnd{}); }
         bool getCreateParams(std::wstring&, std::uint32_t&, std::wstring&, bool&) override {
             return false;
         }
@@ -157,15 +159,15 @@ int Menu::track(Hwnd owner, Point screen) const {
     PopupMenuWindow popup(*this);
     if (!popup.create(&ownerRef, Bounds::fromSize(screen.x, screen.y, width, height), false))
         return 0;
-    setWindowProc(popup.hwnd, &popupMenuProc);
-    showWindow(popup.hwnd, SW_SHOWNA);
+    setWindowProc(popup.getHandle(), &popupMenuProc);
+    showWindow(popup.getHandle(), SW_SHOWNA);
     // The menu holds the pointer and the keys until the user chooses or leaves.
     Hwnd previousFocus = getFocus();
-    setCapture(popup.hwnd);
-    setFocus(popup.hwnd);
+    setCapture(popup.getHandle());
+    setFocus(popup.getHandle());
     if (!popup.done)
-        runModalLoop(popup.hwnd);
-    if (getCapture() == popup.hwnd)
+        runModalLoop(popup.getHandle());
+    if (getCapture() == popup.getHandle())
         releaseCapture();
     popup.destroyWindow();
     if (isWindow(previousFocus) && !getFocus())

@@ -5,8 +5,9 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <string>
 
@@ -49,12 +50,12 @@ void MenuBar::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     dc->fillRect(client, barTopColor);
     if (!menus.empty()) {
         Colorref old = dc->setTextColor(barTextColor);
-        Point cursor = screenToClient(hwnd, getCursorPos());
+        Point cursor = screenToClient(getHandle(), getCursorPos());
         int x = L + 20;
         for (auto& menu : menus) {
             int w = (menu->title.empty() ? 0 : dc->getTextExtent(menu->title).width) + 19;
@@ -86,19 +87,17 @@ void MenuBar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, boo
     (void)window, (void)clicks, (void)shift, (void)ctrl;
     Menu* hit = nullptr;
     for (auto& menu : menus) {
-        const Rect& r = menu->rect;
-        if (r.left < r.right && r.top < r.bottom && x >= r.left && x <= r.right && y >= r.top &&
-            y <= r.bottom) {
+        if (insideInclusive(menu->rect, x, y)) {
             hit = menu.get();
             break;
         }
     }
     if (!hit)
         return;
-    invalidateRect(hwnd, nullptr, true);
-    updateWindow(hwnd);
-    Point at = clientToScreen(hwnd, Point{hit->rect.left, hit->rect.bottom});
-    int command = hit->track(hwnd, at);
+    invalidateRect(getHandle(), nullptr, true);
+    updateWindow(getHandle());
+    Point at = clientToScreen(getHandle(), Point{hit->rect.left, hit->rect.bottom});
+    int command = hit->track(getHandle(), at);
     if (command != 0)
         fireAction(command, std::to_wstring(command));
 }

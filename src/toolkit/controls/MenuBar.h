@@ -3,8 +3,8 @@
 // its menu; the chosen item's command number reaches the bar's actionListener (sourceId = the
 // bar's id, commandId = the number, text = the number in decimal).
 
-#include "toolkit/core/Component.h"
 #include "toolkit/controls/Menu.h"
+#include "toolkit/core/Component.h"
 
 #include <memory>
 #include <string>

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 
 namespace tv {
@@ -45,7 +46,11 @@ public:
     void onScrollbarRepaint() override;
 
 protected:
-    ScrollView() { scrollbar.listener = this; }
+    // Arguments go to the base (a panel's window role, for example).
+    template <class... Args>
+    explicit ScrollView(Args&&... args) : Base(std::forward<Args>(args)...) {
+        scrollbar.listener = this;
+    }
 
     // The units of the content.
     virtual std::int64_t scrollTotal() const = 0;

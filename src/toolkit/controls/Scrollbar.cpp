@@ -2,8 +2,9 @@
 
 #include "platform/Dc.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 #include <array>
@@ -13,11 +14,6 @@ namespace tv {
 using namespace platform;
 
 namespace {
-
-// Hit test with the right and bottom edges counting as inside.
-bool inside(const Rect& r, int x, int y) {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
 
 // A small upward triangle centred in the box, sized like the drop-down arrow.
 void drawUpArrow(Dc& dc, const Rect& box, Colorref color) {
@@ -92,15 +88,15 @@ void Scrollbar::report() {
 }
 
 bool Scrollbar::mouseDown(Hwnd window, int x, int y) {
-    if (!window || bounds.isEmpty() || !inside(bounds, x, y)) {
+    if (!window || bounds.isEmpty() || !insideInclusive(bounds, x, y)) {
         pressedPart.clear();
         return false;
     }
-    if (inside(upRect, x, y)) {
+    if (insideInclusive(upRect, x, y)) {
         pressedPart = L"up";
-    } else if (inside(downRect, x, y)) {
+    } else if (insideInclusive(downRect, x, y)) {
         pressedPart = L"down";
-    } else if (inside(thumbRect, x, y)) {
+    } else if (insideInclusive(thumbRect, x, y)) {
         pressedPart = L"thumb";
         dragOffset = y - thumbRect.top;
     } else {
@@ -121,12 +117,12 @@ bool Scrollbar::mouseUp(int x, int y) {
     if (listener)
         listener->onScrollbarRepaint();
     if (part == L"up") {
-        if (inside(upRect, x, y) && position >= 1) {
+        if (insideInclusive(upRect, x, y) && position >= 1) {
             --position;
             report();
         }
     } else if (part == L"down") {
-        if (inside(downRect, x, y) && position + page < total - 1) {
+        if (insideInclusive(downRect, x, y) && position + page < total - 1) {
             ++position;
             report();
         }

@@ -1,56 +1,25 @@
 #include "toolkit/controls/TextArea.h"
 
 #include "platform/EditClass.h"
-#include "platform/MessageLoop.h"
 #include "platform/Styles.h"
-#include "platform/Window.h"
-#include "toolkit/controls/EditText.h"
 
 namespace tv {
 
 using namespace platform;
 
-TextArea::TextArea() {
+TextArea::TextArea() : EditInput(true) {
     typeName = L"TextArea";
-}
-
-void TextArea::setText(const std::wstring& value) {
-    text = value;
-    if (isWindow(hwnd))
-        setWindowText(hwnd, text);
-}
-
-std::wstring TextArea::getText() {
-    if (isWindow(hwnd))
-        text = getWindowText(hwnd);
-    return text;
 }
 
 bool TextArea::getCreateParams(std::wstring& windowText, std::uint32_t& style,
                                std::wstring& className, bool& registerClass) {
-    windowText = text;
-    style =
-        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL;
-    if (readOnly)
-        style |= ES_READONLY;
-    className = kEditClassName;
-    registerClass = false;
+    editCreateParams(windowText, style, className, registerClass,
+                     WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL);
     return true;
 }
 
 void TextArea::onCreated() {
-    setWindowText(hwnd, text);
-    sendMessage(hwnd, kEmLimitText, maxLength < 1 ? 0 : maxLength);
-}
-
-void TextArea::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&) {
-    if (!hwnd || control != hwnd)
-        return;
-    // Kept whole (the notification carries at most 511 characters) so nothing is lost once the
-    // window is gone; the event carries what a notification can.
-    std::wstring old = std::move(text);
-    text = getWindowText(hwnd);
-    fireDataChange(edittext::eventText(old), edittext::eventText(text));
+    fillWindow(maxLength);
 }
 
 } // namespace tv

@@ -1,62 +1,22 @@
 #include "toolkit/controls/TextField.h"
 
 #include "platform/EditClass.h"
-#include "platform/MessageLoop.h"
-#include "platform/Styles.h"
-#include "platform/Window.h"
-#include "toolkit/controls/EditText.h"
 
 namespace tv {
-
-using namespace platform;
 
 TextField::TextField() {
     typeName = L"TextField";
 }
 
-void TextField::setText(const std::wstring& value) {
-    // Stored first, so the update notification the window sends finds nothing changed.
-    text = value;
-    if (isWindow(hwnd))
-        setWindowText(hwnd, text);
-}
-
-std::wstring TextField::getText() {
-    if (isWindow(hwnd))
-        text = getWindowText(hwnd);
-    return text;
-}
-
 bool TextField::getCreateParams(std::wstring& windowText, std::uint32_t& style,
                                 std::wstring& className, bool& registerClass) {
-    windowText = text;
-    style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
-    if (password)
-        style |= ES_PASSWORD;
-    if (readOnly)
-        style |= ES_READONLY;
-    style |= edittext::alignmentStyle(alignment);
-    className = kEditClassName;
-    registerClass = false;
+    editCreateParams(windowText, style, className, registerClass,
+                     (password ? platform::ES_PASSWORD : 0) | alignmentStyle());
     return true;
 }
 
 void TextField::onCreated() {
-    setWindowText(hwnd, text);
-    sendMessage(hwnd, kEmLimitText, maxLength < 1 ? 0 : maxLength);
-}
-
-void TextField::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&) {
-    if (!hwnd || control != hwnd)
-        return;
-    // The notification carries at most 511 characters; the stored text must keep all of them,
-    // or a longer text would be cut short once the window is gone.
-    std::wstring whole = getWindowText(hwnd);
-    if (whole == text)
-        return;
-    std::wstring old = std::move(text);
-    text = std::move(whole);
-    fireDataChange(edittext::eventText(old), edittext::eventText(text));
+    fillWindow(maxLength);
 }
 
 } // namespace tv

@@ -6,8 +6,8 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -46,12 +46,12 @@ bool TitleBar::getCreateParams(std::wstring& text, std::uint32_t& style, std::ws
 }
 
 int TitleBar::buttonSide() const {
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     return std::max(0, std::min(client.height() - 4, 24));
 }
 
 void TitleBar::onCreated() {
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     int s = buttonSide();
     int top = client.top + (client.height() - s) / 2;
     int r = client.right;
@@ -67,7 +67,7 @@ void TitleBar::onCreated() {
 }
 
 void TitleBar::onSize() {
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     int s = buttonSide();
     int top = client.top + (client.height() - s) / 2;
     int x = client.right - 3 * s - 5;
@@ -89,7 +89,7 @@ void TitleBar::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     const int H = client.height();
     for (int i = 0; i < H; ++i) {
         dc->fillRect(Rect{client.left, client.top + i, client.right, client.top + i + 1},
@@ -140,7 +140,7 @@ void TitleBar::paint(Graphics& g) {
 void TitleBar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
     (void)window, (void)x, (void)y, (void)clicks, (void)shift, (void)ctrl;
     dragging = true;
-    setCapture(hwnd);
+    setCapture(getHandle());
     lastCursor = getCursorPos();
 }
 

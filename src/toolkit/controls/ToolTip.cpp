@@ -4,8 +4,9 @@
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/core/ToolkitState.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ void ToolTip::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     dc->fillRect(client, windowBackground);
     ButtonColors colors = buttonStyleColors(colorStyle);
     g.roundRect(client, 15, 15, colors.top);
@@ -46,9 +47,9 @@ void ToolTip::paint(Graphics& g) {
 }
 
 void ToolTip::hide() {
-    if (isWindow(hwnd)) {
-        killTimer(hwnd, hideTimerId);
-        showWindow(hwnd, SW_HIDE);
+    if (isWindow(getHandle())) {
+        killTimer(getHandle(), hideTimerId);
+        showWindow(getHandle(), SW_HIDE);
     }
 }
 
@@ -62,18 +63,21 @@ void ToolTip::onTimer(std::uintptr_t timerId) {
 }
 
 ToolTip& messageToolTip() {
-    // Never destroyed: it must outlive every window, including at exit.
-    static ToolTip* tip = new ToolTip();
-    return *tip;
+    // Kept with the toolkit's process-wide values, never destroyed at exit: it must outlive
+    // every window.
+    auto& tip = toolkitState().messageToolTip;
+    if (!tip)
+        tip = std::make_unique<ToolTip>();
+    return static_cast<ToolTip&>(*tip);
 }
 
 void showToolTip(Component* anchor) {
     ToolTip& tip = messageToolTip();
     if (tip.text.empty())
         return;
-    if (isWindow(tip.hwnd))
-        showWindow(tip.hwnd, SW_HIDE);
-    if (!anchor || !isWindow(tip.hwnd))
+    if (isWindow(tip.getHandle()))
+        showWindow(tip.getHandle(), SW_HIDE);
+    if (!anchor || !isWindow(tip.getHandle()))
         return;
     // Up to the top of the parent chain: the frame. A dialog's parent is its owner, so a
     // dialog's message shows at the main window's corner, never over its own OK and Cancel.
@@ -88,13 +92,13 @@ void showToolTip(Component* anchor) {
     Point at = clientToScreen(topWindow, Point{client.right - 302, client.bottom - h - 2});
     tip.setBounds(at.x, at.y, ToolTip::width, h, true);
     tip.repaint();
-    showWindow(tip.hwnd, SW_SHOWNA);
-    setTimer(tip.hwnd, ToolTip::hideTimerId, ToolTip::hideAfterMs);
+    showWindow(tip.getHandle(), SW_SHOWNA);
+    setTimer(tip.getHandle(), ToolTip::hideTimerId, ToolTip::hideAfterMs);
 }
 
 void showMessage(Component* anchor, const std::wstring& text, int colorStyle) {
     ToolTip& tip = messageToolTip();
-    if (anchor && !isWindow(tip.hwnd))
+    if (anchor && !isWindow(tip.getHandle()))
         tip.create(anchor, Bounds::fromSize(0, 0, ToolTip::width, 75), true);
     tip.text = text;
     tip.colorStyle = colorStyle;

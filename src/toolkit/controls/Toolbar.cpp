@@ -3,8 +3,9 @@
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 
@@ -12,14 +13,7 @@ namespace tv {
 
 using namespace platform;
 
-namespace {
-
-// Hit test with the right and bottom edges counting as inside; an empty rectangle holds nothing.
-bool inside(const Rect& r, int x, int y) {
-    return !r.isEmpty() && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-} // namespace
+namespace {} // namespace
 
 Toolbar::Toolbar() {
     typeName = L"Toolbar";
@@ -61,7 +55,7 @@ void Toolbar::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     dc->fillRect(client, panelBackground);
     const Colorref previousText = dc->setTextColor(panelText);
@@ -120,16 +114,16 @@ void Toolbar::paint(Graphics& g) {
 
 void Toolbar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
     (void)window, (void)clicks, (void)shift, (void)ctrl;
-    if (isWindow(hwnd))
-        setFocus(hwnd);
-    if (inside(leftArrowRect, x, y)) {
+    if (isWindow(getHandle()))
+        setFocus(getHandle());
+    if (insideInclusive(leftArrowRect, x, y)) {
         if (first >= 1) {
             --first;
             repaint();
         }
         return;
     }
-    if (inside(rightArrowRect, x, y)) {
+    if (insideInclusive(rightArrowRect, x, y)) {
         // Never past the last button, which would leave an empty strip.
         if (canScrollRight() && first < count() - 1) {
             ++first;
@@ -139,12 +133,12 @@ void Toolbar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, boo
     }
     for (int i = std::max(first, 0); i <= last && i < count(); ++i) {
         const ToolbarButton& button = buttons[static_cast<std::size_t>(i)];
-        if (!inside(button.rect, x, y))
+        if (!insideInclusive(button.rect, x, y))
             continue;
         if (button.disabled)
             return;
         pressed = i;
-        setCapture(hwnd);
+        setCapture(getHandle());
         repaint();
         return;
     }
@@ -159,7 +153,7 @@ void Toolbar::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     pressed = -1;
     repaint();
     const ToolbarButton& button = buttons[static_cast<std::size_t>(index)];
-    if (inside(button.rect, x, y)) {
+    if (insideInclusive(button.rect, x, y)) {
         const std::wstring caption = button.text; // the listener may change the buttons
         fireAction(index, caption);
     }

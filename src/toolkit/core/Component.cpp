@@ -9,8 +9,10 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/core/ToolkitState.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,42 +24,14 @@ using namespace platform;
 
 namespace {
 
-// ---- Process-wide state (UI thread only) ----
-
-int componentIdCounter = 10001;
-
-std::vector<std::wstring>& popupClasses() {
-    static std::vector<std::wstring> names{L"PopupCheckListClassName", L"PopupCalendarClassName",
-                                           L"PopupListBoxClassName", L"PLTOOLTIP"};
-    return names;
-}
-
-Point lastClick{-1, -1};
-
-std::optional<Font>& sharedDefaultFont() {
-    static std::optional<Font> font;
-    return font;
-}
-
-// Made once from the window background in effect at first use and kept, like the classic
-// process-wide brushes: the off-screen pre-fill and the static-control colour.
-std::optional<Colorref>& paintFillColor() {
-    static std::optional<Colorref> color;
-    return color;
-}
+// ---- Process-wide state: see ToolkitState ----
 
 Brush& staticBrush() {
-    static Brush brush = Brush::solid(windowBackground);
-    return brush;
+    auto& brush = toolkitState().staticBrush;
+    if (!brush)
+        brush = Brush::solid(windowBackground);
+    return *brush;
 }
-
-// Procedures that native controls had before the toolkit subclassed them.
-std::unordered_map<Hwnd, WindowProc>& subclassedControls() {
-    static std::unordered_map<Hwnd, WindowProc> procs;
-    return procs;
-}
-
-constexpr int kListTextLimit = 511; // characters read from a control for a notification
 
 bool hasShift(const Message& m) {
     return (m.modifiers & kModShift) != 0;
@@ -87,30 +61,17 @@ std::optional<MessageResult> preFilter(const Message& m) {
     return std::nullopt;
 }
 
-MessageResult nativeControlProc(const Message& m) {
-    auto& procs = subclassedControls();
-    auto it = procs.find(m.window);
-    WindowProc previous = it == procs.end() ? nullptr : it->second;
-    if (auto handled = preFilter(m))
-        return *handled;
-    MessageResult result = callWindowProc(previous, m);
-    if (m.id == MessageId::Destroy)
-        procs.erase(m.window);
-    return result;
-}
-
 // The popups the latest left-button press hid, so that the control that opens a popup can tell
 // a press that closed it from one that should open it.
 std::vector<Hwnd>& dismissedByLastClick() {
-    static std::vector<Hwnd> windows;
-    return windows;
+    return toolkitState().dismissedByLastClick;
 }
 
 // Hides every open popup of the listed classes that the screen point lies outside of (edges
 // count as inside).
 void dismissPopups(Point screen) {
     dismissedByLastClick().clear();
-    const auto& names = popupClasses();
+    const auto& names = toolkitState().popupClasses;
     if (names.empty())
         return;
     for (Hwnd top : enumTopLevelWindows()) {
@@ -119,10 +80,7 @@ void dismissPopups(Point screen) {
         std::wstring cls = getClassName(top);
         if (std::find(names.begin(), names.end(), cls) == names.end())
             continue;
-        Rect r = getWindowRect(top);
-        bool inside =
-            screen.x >= r.left && screen.x <= r.right && screen.y >= r.top && screen.y <= r.bottom;
-        if (!inside) {
+        if (!insideInclusive(getWindowRect(top), screen.x, screen.y)) {
             showWindow(top, SW_HIDE);
             dismissedByLastClick().push_back(top);
         }
@@ -137,8 +95,9 @@ void paintComponent(Component& c, Hwnd window) {
         endPaint(window, ps);
         return;
     }
-    if (!paintFillColor())
-        paintFillColor() = windowBackground;
+    auto& fill = toolkitState().paintFill;
+    if (!fill)
+        fill = windowBackground;
     Rect client = getClientRect(window);
     Font windowFont = getWindowFont(window);
 
@@ -152,7 +111,7 @@ void paintComponent(Component& c, Hwnd window) {
     if (memory && bitmap) {
         memory.selectBitmap(bitmap);
         memory.setViewportOrigin(Point{-a.left, -a.top});
-        memory.fillRect(client, *paintFillColor());
+        memory.fillRect(client, *fill);
         memory.setBkColor(contentBackground);
         memory.setTextColor(contentText);
         if (windowFont)
@@ -187,8 +146,7 @@ void readListSelection(Hwnd control, int& index, std::wstring& text) {
     text.clear();
     if (index >= 0) {
         sendMessage(control, kCbGetLbText, index, reinterpret_cast<std::intptr_t>(&text));
-        if (static_cast<int>(text.size()) > kListTextLimit)
-            text.resize(kListTextLimit);
+        text = notificationText(text);
     }
 }
 
@@ -204,9 +162,7 @@ void routeCommand(Component& receiver, const Message& m) {
     }
     MessageContext context{m.window, &m};
     if (m.notification == EN_UPDATE) {
-        std::wstring text = getWindowText(m.control);
-        if (static_cast<int>(text.size()) > kListTextLimit)
-            text.resize(kListTextLimit);
+        std::wstring text = notificationText(getWindowText(m.control));
         target->onEditUpdate(m.control, text, context);
     } else if (m.notification == CBN_SELCHANGE) {
         int index = -1;
@@ -327,11 +283,11 @@ int frameHitTest(Hwnd window, Point screen) {
     return HTCLIENT;
 }
 
-// The nearest "Frame" or "Dialog" from `start` upwards.
+// The nearest frame or dialog from `start` upwards.
 Component* nearestOwner(Component* start) {
     Component* c = start;
     for (int steps = 0; c && steps < 1000; ++steps, c = c->parent) {
-        if (c->typeName == L"Frame" || c->typeName == L"Dialog")
+        if (c->role() == WindowRole::Frame || c->role() == WindowRole::Dialog)
             return c;
     }
     return nullptr;
@@ -339,14 +295,18 @@ Component* nearestOwner(Component* start) {
 
 } // namespace
 
+std::wstring notificationText(std::wstring_view text) {
+    return std::wstring(text.substr(0, std::min(text.size(), notificationTextLimit)));
+}
+
 // ---- Process-wide state ----
 
 int peekNextComponentId() {
-    return componentIdCounter + 1;
+    return toolkitState().lastComponentId + 1;
 }
 
 const Font& defaultFont() {
-    auto& font = sharedDefaultFont();
+    auto& font = toolkitState().defaultFont;
     if (!font)
         font = Font::fromPoints(L"Arial", 11, 96);
     return *font;
@@ -358,17 +318,17 @@ bool wasDismissedByLastClick(platform::Hwnd popup) {
 }
 
 const std::vector<std::wstring>& popupClassNames() {
-    return popupClasses();
+    return toolkitState().popupClasses;
 }
 
 void addPopupClassName(std::wstring_view className) {
-    auto& names = popupClasses();
+    auto& names = toolkitState().popupClasses;
     if (std::find(names.begin(), names.end(), className) == names.end())
         names.emplace_back(className);
 }
 
 Point lastClickPoint() {
-    return lastClick;
+    return toolkitState().lastClick;
 }
 
 Component* componentFromWindow(Hwnd window) {
@@ -390,7 +350,7 @@ MessageResult componentWindowProc(const Message& m) {
 
     switch (m.id) {
     case MessageId::Destroy:
-        if (c->typeName == L"Frame")
+        if (c->role() == WindowRole::Frame)
             postQuitMessage(0);
         break;
     case MessageId::Move:
@@ -409,7 +369,7 @@ MessageResult componentWindowProc(const Message& m) {
         paintComponent(*c, m.window);
         return 0;
     case MessageId::NcHitTest:
-        if (c->typeName == L"Frame")
+        if (c->role() == WindowRole::Frame)
             return frameHitTest(m.window, Point{m.x, m.y});
         break;
     case MessageId::KeyDown:
@@ -428,8 +388,8 @@ MessageResult componentWindowProc(const Message& m) {
         c->onMouseMove(m.window, m.x, m.y, shift, ctrl);
         break;
     case MessageId::LButtonDown:
-        lastClick = clientToScreen(m.window, Point{m.x, m.y});
-        dismissPopups(lastClick);
+        toolkitState().lastClick = clientToScreen(m.window, Point{m.x, m.y});
+        dismissPopups(toolkitState().lastClick);
         c->onMouseDown(m.window, m.x, m.y, 1, shift, ctrl);
         break;
     case MessageId::LButtonUp:
@@ -462,19 +422,23 @@ MessageResult componentWindowProc(const Message& m) {
 
 // ---- Component ----
 
-Component::Component() : id(++componentIdCounter) {}
+Component::Component() : Component(WindowRole::Plain) {}
+
+Component::Component(WindowRole role) : id(++toolkitState().lastComponentId), role_(role) {}
 
 Component::~Component() {
-    if (isWindow(hwnd)) {
-        // The object is going away: no message may reach it while its window is torn down.
-        if (getWindowUserData(hwnd) == reinterpret_cast<std::intptr_t>(this))
-            setWindowUserData(hwnd, 0);
-        platform::destroyWindow(hwnd);
+    if (isWindow(window_)) {
+        // The object is going away: no message may reach its operations while its window is torn
+        // down. A layer control keeps its link, as the procedure in front of it reads only the
+        // procedure it replaced, which the control still needs for its own last messages.
+        if (!replacedProc_ && getWindowUserData(window_) == reinterpret_cast<std::intptr_t>(this))
+            setWindowUserData(window_, 0);
+        platform::destroyWindow(window_);
     }
 }
 
 bool Component::create(Component* parentComponent, const Bounds& bounds, bool keepVisible) {
-    if (isWindow(hwnd))
+    if (isWindow(window_))
         return true;
     parent = parentComponent;
 
@@ -499,19 +463,19 @@ bool Component::create(Component* parentComponent, const Bounds& bounds, bool ke
         style &= ~WS_VISIBLE;
 
     std::uint32_t exStyle = 0;
-    if (typeName == L"GridPanel" || typeName == L"FormPanel") {
+    if (role_ == WindowRole::ControlParent) {
         exStyle = WS_EX_CONTROLPARENT;
-    } else if (typeName == L"Frame") {
+    } else if (role_ == WindowRole::Frame) {
         exStyle = WS_EX_APPWINDOW;
     } else if (style & WS_POPUP) {
         exStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
         Component* owner = nearestOwner(parent ? parent->parent : nullptr);
-        if (owner && owner->typeName == L"Frame")
+        if (owner && owner->role() == WindowRole::Frame)
             exStyle &= ~WS_EX_TOPMOST;
     }
 
     Bounds b = bounds;
-    if (typeName == L"Frame") {
+    if (role_ == WindowRole::Frame) {
         Size screen = screenSize();
         if (b.left < 0 || b.top < 0 || b.right < 0 || b.bottom < 0) {
             b = {0, 0, screen.width - 11, screen.height - 51};
@@ -528,57 +492,78 @@ bool Component::create(Component* parentComponent, const Bounds& bounds, bool ke
                              parentWindow);
     if (!made)
         return false;
-    hwnd = made;
+    window_ = made;
+    replacedProc_ = nullptr;
 
     if (registerIt) {
-        setWindowUserData(hwnd, reinterpret_cast<std::intptr_t>(this));
-    } else if (!ownWindowProc) {
+        setWindowUserData(window_, reinterpret_cast<std::intptr_t>(this));
+    } else {
         // A control of the layer: keep its procedure and put the toolkit's rules in front of it.
-        subclassedControls()[hwnd] = setWindowProc(hwnd, &nativeControlProc);
+        // The window's own data slot leads back to the component that holds the old procedure.
+        setWindowUserData(window_, reinterpret_cast<std::intptr_t>(this));
+        replacedProc_ = setWindowProc(window_, &nativeControlProc);
     }
 
     commandId = -1;
     if (!visible)
-        showWindow(hwnd, SW_HIDE);
+        showWindow(window_, SW_HIDE);
     applyFont();
-    for (const PendingTimer& t : pendingTimers)
-        setTimer(hwnd, t.timerId, t.periodMs);
-    pendingTimers.clear();
+    adoptWindow(window_);
     onCreated();
     return true;
 }
 
+void Component::adoptWindow(Hwnd window) {
+    window_ = window;
+    if (!isWindow(window_))
+        return;
+    for (const PendingTimer& t : pendingTimers)
+        setTimer(window_, t.timerId, t.periodMs);
+    pendingTimers.clear();
+}
+
+MessageResult Component::nativeControlProc(const Message& m) {
+    auto* c = reinterpret_cast<Component*>(getWindowUserData(m.window));
+    WindowProc previous = c ? c->replacedProc_ : nullptr;
+    if (auto handled = preFilter(m))
+        return *handled;
+    MessageResult result = callWindowProc(previous, m);
+    if (m.id == MessageId::Destroy && c && c->window_ == m.window)
+        c->replacedProc_ = nullptr;
+    return result;
+}
+
 void Component::applyFont() {
-    if (!isWindow(hwnd))
+    if (!isWindow(window_))
         return;
     if (customFont) {
-        Dc dc = getDc(hwnd);
+        Dc dc = getDc(window_);
         font = createFont(&dc, fontFace, fontSize, bold, italic, underline);
-        releaseDc(hwnd, dc);
-        setWindowFont(hwnd, font, true);
+        releaseDc(window_, dc);
+        setWindowFont(window_, font, true);
         return;
     }
-    auto& shared = sharedDefaultFont();
+    auto& shared = toolkitState().defaultFont;
     if (!shared) {
-        Dc dc = getDc(hwnd);
+        Dc dc = getDc(window_);
         int dpi = dc ? dc.logPixelsY() : 96;
-        releaseDc(hwnd, dc);
+        releaseDc(window_, dc);
         shared = Font::fromPoints(L"Arial", 11, dpi);
     }
-    setWindowFont(hwnd, *shared, true);
+    setWindowFont(window_, *shared, true);
 }
 
 void Component::setBounds(int x, int y, int width, int height, bool repaint) {
-    if (!isWindow(hwnd))
+    if (!isWindow(window_))
         return;
-    Rect r = getWindowRect(hwnd);
+    Rect r = getWindowRect(window_);
     Point at{r.left, r.top};
     // Compare in the coordinates the position is given in: the parent's client area.
-    if (Hwnd p = getParent(hwnd))
+    if (Hwnd p = getParent(window_))
         at = screenToClient(p, at);
     if (at.x == x && at.y == y && r.width() == width && r.height() == height)
         return;
-    moveWindow(hwnd, x, y, width, height, repaint);
+    moveWindow(window_, x, y, width, height, repaint);
 }
 
 void Component::setFont(int pointSize, const std::wstring& faceName) {
@@ -617,45 +602,45 @@ void Component::fireAction(int command, const std::wstring& text) {
 }
 
 void Component::startTimer(std::uintptr_t timerId, unsigned periodMs) {
-    if (isWindow(hwnd))
-        setTimer(hwnd, timerId, periodMs);
+    if (isWindow(window_))
+        setTimer(window_, timerId, periodMs);
     else
         pendingTimers.push_back({timerId, periodMs});
 }
 
 void Component::stopTimer(std::uintptr_t timerId) {
-    if (isWindow(hwnd))
-        killTimer(hwnd, timerId);
+    if (isWindow(window_))
+        killTimer(window_, timerId);
     std::erase_if(pendingTimers, [&](const PendingTimer& t) { return t.timerId == timerId; });
 }
 
 void Component::repaint() {
-    if (hwnd && isWindow(hwnd))
-        invalidateRect(hwnd, nullptr, false);
+    if (isWindow(window_))
+        invalidateRect(window_, nullptr, false);
 }
 
 void Component::setVisible(bool flag) {
     visible = flag;
-    if (isWindow(hwnd))
-        showWindow(hwnd, flag ? SW_SHOW : SW_HIDE);
+    if (isWindow(window_))
+        showWindow(window_, flag ? SW_SHOW : SW_HIDE);
 }
 
 bool Component::hasWindow() const {
-    return isWindow(getHandle());
+    return isWindow(window_);
 }
 
 void Component::setEnabled(bool enable) {
-    if (isWindow(getHandle()))
-        enableWindow(getHandle(), enable);
+    if (isWindow(window_))
+        enableWindow(window_, enable);
 }
 
 bool Component::isEnabled() const {
-    return isWindowEnabled(getHandle());
+    return isWindowEnabled(window_);
 }
 
 void Component::destroyWindow() {
-    if (isWindow(hwnd))
-        platform::destroyWindow(hwnd);
+    if (isWindow(window_))
+        platform::destroyWindow(window_);
 }
 
 } // namespace tv

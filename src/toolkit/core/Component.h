@@ -47,6 +47,12 @@ struct Bounds {
     friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
+// A notification (an edit's update, a list's choice, a change event) carries at most this many
+// characters of a control's text; the control itself keeps its text whole.
+inline constexpr std::size_t notificationTextLimit = 511;
+// `text` cut to what a notification carries.
+std::wstring notificationText(std::wstring_view text);
+
 // The raw message behind a command, list or edit notification.
 struct MessageContext {
     platform::Hwnd window;
@@ -57,6 +63,16 @@ struct MessageContext {
 struct PendingTimer {
     std::uintptr_t timerId = 0;
     unsigned periodMs = 0;
+};
+
+// What a component is to the toolkit's window rules. It is fixed by the base class a component
+// derives from (Frame, Dialog, GridPanel pass theirs to the constructor), never by a name, so a
+// screen or dialog that derives from them keeps the rules of its base whatever it calls itself.
+enum class WindowRole {
+    Plain,
+    Frame,         // the main window: owns popups without raising them above everything
+    Dialog,        // a dialog box: owns what is shown from inside it
+    ControlParent, // a panel that Tab descends into
 };
 
 class Component {
@@ -71,10 +87,7 @@ public:
 
     int id;                      // unique, from the process-wide counter; events carry it
     Component* parent = nullptr; // the container the component was created in
-    // The component installs its own procedure on its native control, so creation must not
-    // subclass it.
-    bool ownWindowProc = false;
-    int commandId = -1; // carried by ActionEvent; set to -1 again at every creation
+    int commandId = -1;          // carried by ActionEvent; set to -1 again at every creation
     DataChangeListener* dataChangeListener = nullptr;
     SelectionChangeListener* selectionChangeListener = nullptr;
     ActionListener* actionListener = nullptr;
@@ -88,7 +101,7 @@ public:
     bool italic = false;
     bool underline = false;
     std::vector<PendingTimer> pendingTimers;
-    platform::Hwnd hwnd;
+    // A name for people reading tests and diagnostics. No rule depends on it: see role().
     std::wstring typeName = L"Component";
     bool border = true; // one-pixel borderColor frame (honoured by the classes that say so)
     bool visible = true;
@@ -105,7 +118,6 @@ public:
                                  bool& registerClass) = 0;
     // Called once the window exists.
     virtual void onCreated() = 0;
-    virtual platform::Hwnd getHandle() const { return hwnd; }
     virtual int getPreferredWidth() { return -1; }  // -1: none
     virtual int getPreferredHeight() { return -1; } // -1: none; layouts then use the cell
     // Appends the child components whose windows exist; false when the component has none.
@@ -183,6 +195,11 @@ public:
 
     // ---- Operations ----
 
+    // The component's window: the one it created, or the dialog box while a dialog runs. Every
+    // operation below acts on it; null before creation and after the window went away.
+    platform::Hwnd getHandle() const { return window_; }
+    WindowRole role() const { return role_; }
+
     // Creates the window inside `parent` (null: a top-level; a popup's owner is the parent's
     // window). `bounds` are in the parent's client coordinates (screen for a top-level) with
     // inclusive right and bottom edges. keepVisible = false creates it hidden. When the window
@@ -193,7 +210,7 @@ public:
     void setBounds(int x, int y, int width, int height, bool repaint = true);
     // A bold custom font of the face at the point size, applied at once when the window exists.
     void setFont(int pointSize, const std::wstring& faceName);
-    // The nearest "Frame" or "Dialog" above this component (not itself); null when none.
+    // The nearest frame or dialog (by role) above this component (not itself); null when none.
     Component* findOwnerWindow() const;
     void fireDataChange(const std::wstring& oldText, const std::wstring& newText);
     void fireSelectionChange(int index, const std::wstring& text);
@@ -211,8 +228,22 @@ public:
     // Destroys the window (and everything inside it); the component can be created again.
     void destroyWindow();
 
+protected:
+    explicit Component(WindowRole role);
+    // Makes `window` the component's window (a window made outside create, such as a dialog box)
+    // and starts the timers asked for before it existed; a null handle forgets the window.
+    void adoptWindow(platform::Hwnd window);
+
 private:
     void applyFont();
+    // Puts the toolkit's rules in front of a layer control's own procedure.
+    static platform::MessageResult nativeControlProc(const platform::Message& message);
+
+    platform::Hwnd window_;
+    WindowRole role_ = WindowRole::Plain;
+    // The procedure a layer control (such as "EDIT") had before the toolkit put its rules in
+    // front of it; it goes with the window.
+    platform::WindowProc replacedProc_ = nullptr;
 };
 
 // The component behind a toolkit window; null for windows of other classes (or native

@@ -7,7 +7,9 @@ namespace tv {
 
 using namespace platform;
 
-PanelBase::PanelBase() {
+PanelBase::PanelBase() : PanelBase(WindowRole::Plain) {}
+
+PanelBase::PanelBase(WindowRole role) : Component(role) {
     typeName = L"PanelBase";
 }
 

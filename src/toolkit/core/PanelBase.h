@@ -27,6 +27,10 @@ class PanelBase : public Component {
 public:
     PanelBase();
 
+protected:
+    explicit PanelBase(WindowRole role);
+
+public:
     std::vector<ChildCell> children;
 
     virtual std::wstring getWindowClassName() = 0;

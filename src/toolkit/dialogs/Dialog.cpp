@@ -20,15 +20,15 @@ Dialog* dialogOf(Hwnd window) {
 
 } // namespace
 
-Dialog::Dialog() {
+Dialog::Dialog() : Component(WindowRole::Dialog) {
     typeName = L"Dialog";
 }
 
 Dialog::~Dialog() {
     // A dialog destroyed while its box is still up (its owner went away) must not be reached.
-    if (isWindow(dialogWindow)) {
-        setWindowUserData(dialogWindow, 0);
-        endDialog(dialogWindow, 0);
+    if (isWindow(getHandle())) {
+        setWindowUserData(getHandle(), 0);
+        endDialog(getHandle(), 0);
     }
 }
 
@@ -46,14 +46,14 @@ Rect Dialog::placement(int w, int h, Size screen) {
 
 void Dialog::setTitle(const std::wstring& text) {
     title = text;
-    if (isWindow(dialogWindow))
-        setWindowText(dialogWindow, title.substr(0, maxTitleLength));
+    if (isWindow(getHandle()))
+        setWindowText(getHandle(), title.substr(0, maxTitleLength));
 }
 
 void Dialog::endModal(int value) {
     result = value;
-    if (isWindow(dialogWindow))
-        endDialog(dialogWindow, value);
+    if (isWindow(getHandle()))
+        endDialog(getHandle(), value);
 }
 
 int Dialog::showModal(Component* owner) {
@@ -73,7 +73,7 @@ int Dialog::showModal(Component* owner) {
     params.exStyle = 0;
     params.bounds = placement(width, height, screenSize());
     dialogBox(ownerWindow, params, &Dialog::dialogProc, reinterpret_cast<std::intptr_t>(this));
-    dialogWindow = Hwnd{};
+    adoptWindow(Hwnd{});
     onClosed();
     return 1;
 }
@@ -85,7 +85,7 @@ bool Dialog::dialogProc(const Message& m) {
         if (!self)
             return false;
         setWindowUserData(m.window, m.lParam);
-        self->dialogWindow = m.window;
+        self->adoptWindow(m.window);
         Rect place = placement(self->width, self->height, screenSize());
         self->contentPanel.parent = self;
         Rect client = getClientRect(m.window);
@@ -104,6 +104,13 @@ bool Dialog::dialogProc(const Message& m) {
             return false;
         Rect client = getClientRect(m.window);
         self->contentPanel.setBounds(0, 0, client.width(), client.height(), true);
+        return true;
+    }
+    case MessageId::Timer: {
+        Dialog* self = dialogOf(m.window);
+        if (!self)
+            return false;
+        self->onTimer(m.timerId);
         return true;
     }
     case MessageId::KeyDown:

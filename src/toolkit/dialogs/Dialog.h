@@ -5,6 +5,9 @@
 // `result` (0 cancelled; derived dialogs set 1 when the user confirms) and in the derived
 // dialog's own fields.
 //
+// While the dialog box is up it is the dialog's window (getHandle()), so the component's
+// operations (setBounds, setVisible, repaint, timers...) act on the box.
+//
 // Derived dialogs close themselves from their OK and Cancel handlers with endModal(result);
 // Cancel asks canClose() first, as Esc and the close box do.
 
@@ -23,11 +26,10 @@ public:
     Dialog();
     ~Dialog() override;
 
-    platform::Hwnd ownerWindow;  // the owner's window while the dialog runs
-    platform::Hwnd dialogWindow; // the dialog box; getHandle() answers it
-    GridPanel contentPanel;      // holds all of the dialog's components
-    std::wstring title;          // at most maxTitleLength characters are shown
-    int width = 400;             // pixels
+    platform::Hwnd ownerWindow; // the owner's window while the dialog runs
+    GridPanel contentPanel;     // holds all of the dialog's components
+    std::wstring title;         // at most maxTitleLength characters are shown
+    int width = 400;            // pixels
     int height = 200;
     int result = 0; // 0 cancelled; 1 confirmed (set by derived dialogs)
 
@@ -42,7 +44,6 @@ public:
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override {}
-    platform::Hwnd getHandle() const override { return dialogWindow; }
 
     // Fill contentPanel: add the components, set its columns and rows.
     virtual bool buildContent() { return true; }

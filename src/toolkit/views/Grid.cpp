@@ -151,7 +151,7 @@ int Grid::fitRows(const Rect& client, int textHeight) {
 }
 
 int Grid::textHeightForLayout() const {
-    Font font = getWindowFont(hwnd);
+    Font font = getWindowFont(getHandle());
     const Font& measured = font ? font : defaultFont();
     const int height = measured.metrics().height;
     return height > 0 ? height : fallbackTextHeight;
@@ -176,7 +176,7 @@ bool Grid::getChildren(std::vector<Component*>& children) {
 void Grid::onSize() {
     if (!hasWindow())
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     layoutColumns(client.width());
     endEdit();
     // Size the window of rows before fetching it, so the first fetch already asks for the rows
@@ -190,7 +190,7 @@ void Grid::paint(Graphics& g) {
     if (loading())
         return;
     Dc* dc = g.dc();
-    const Rect client = hasWindow() ? getClientRect(hwnd) : Rect{};
+    const Rect client = hasWindow() ? getClientRect(getHandle()) : Rect{};
     if (dc) {
         dc->fillRect(client, contentBackground);
         dc->setTextColor(contentText);
@@ -258,7 +258,7 @@ void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
     }
 
     // The pager strip is not part of any row, even under a partly visible last row.
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     if (y >= client.bottom - pagerHeight())
         return;
     for (std::size_t i = 0; i < model_.rows.size(); ++i) {

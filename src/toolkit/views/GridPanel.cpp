@@ -53,7 +53,7 @@ int extentOf(const std::vector<Track>& tracks, int first, int span, int gap) {
 
 } // namespace
 
-GridPanel::GridPanel() {
+GridPanel::GridPanel() : ScrollView<PanelBase>(WindowRole::ControlParent) {
     typeName = L"GridPanel";
     border = false;
 }
@@ -62,8 +62,8 @@ void GridPanel::add(Component* component, int column, int row, int columnSpan, i
     if (!component)
         return;
     component->parent = this;
-    if (isWindow(hwnd)) {
-        Rect client = getClientRect(hwnd);
+    if (isWindow(getHandle())) {
+        Rect client = getClientRect(getHandle());
         component->create(this, Bounds{client.left, client.top, client.right, client.bottom}, true);
     }
     ChildCell cell;
@@ -103,7 +103,7 @@ void GridPanel::removeAll() {
 }
 
 void GridPanel::layout() {
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     const int W = client.width();
     const int H = client.height();
     const int m = margin;
@@ -175,12 +175,12 @@ void GridPanel::layout() {
     scroll.place(scrollMax);
 
     // Painting waits for the loop to go idle, so a run of relayouts repaints once.
-    if (isWindow(hwnd))
-        redrawWindow(hwnd, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    if (isWindow(getHandle()))
+        redrawWindow(getHandle(), nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void GridPanel::onCreated() {
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     Bounds all{client.left, client.top, client.right, client.bottom};
     for (ChildCell& cell : children) {
         if (cell.component)
@@ -194,7 +194,7 @@ void GridPanel::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    Rect client = getClientRect(hwnd);
+    Rect client = getClientRect(getHandle());
     dc->fillRect(client, panelBackground);
     dc->setTextColor(panelText);
     Rect area = client;
@@ -223,7 +223,7 @@ void GridPanel::paint(Graphics& g) {
 }
 
 void GridPanel::onSize() {
-    if (isWindow(hwnd))
+    if (isWindow(getHandle()))
         layout();
 }
 

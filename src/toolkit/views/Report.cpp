@@ -103,7 +103,7 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
     int screenWidth = 0;
     int screenHeight = 0;
     if (printing) {
-        const Rect client = hasWindow() ? getClientRect(hwnd) : Rect{};
+        const Rect client = hasWindow() ? getClientRect(getHandle()) : Rect{};
         screenWidth = client.width() - 2 * margin;
         screenHeight = client.height() - 2 * margin;
         m = screenWidth > 0 ? scaled(target.width(), margin, screenWidth) : 2 * margin;
@@ -262,7 +262,7 @@ void Report::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     dc->fillRect(client, contentBackground);
     const Colorref previousText = dc->setTextColor(contentText);
     render(g, client);
@@ -288,7 +288,7 @@ bool Report::print(std::wstring& error) {
         if (!render(g, area, &target))
             pageFailed = true;
     };
-    const PrintOutcome outcome = platform::print(hwnd, request);
+    const PrintOutcome outcome = platform::print(getHandle(), request);
     if (outcome == PrintOutcome::Cancelled)
         return true;
     if (outcome == PrintOutcome::Failed) {
@@ -326,7 +326,7 @@ std::optional<std::int64_t> Report::endPosition() {
         std::clamp<std::int64_t>(rowCount - pageStep(), 0, std::max(0, rowCount - 1));
     if (!hasWindow() || rowCount <= 0)
         return guess;
-    const Rect client = getClientRect(hwnd);
+    const Rect client = getClientRect(getHandle());
     Bitmap scratch(1, 1);
     Dc dc(scratch);
     const ScrollPosition saved = scroll;

@@ -45,7 +45,7 @@ public:
         const bool ok = TimesheetReportDialog::onInitDialog();
         say("totals " + toUtf8(totalHours) + " " + toUtf8(amountDue));
         for (Button* b : {&printButton, &cancelButton}) {
-            const platform::Rect r = platform::getWindowRect(b->hwnd);
+            const platform::Rect r = platform::getWindowRect(b->getHandle());
             say(std::string(b == &printButton ? "print " : "cancel ") +
                 std::to_string((r.left + r.right) / 2) + " " +
                 std::to_string((r.top + r.bottom) / 2));
