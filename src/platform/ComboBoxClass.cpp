@@ -3,12 +3,14 @@
 #include "platform/ComboBoxClass.h"
 
 #include "platform/Dc.h"
+#include "platform/Desktop.h"
 #include "platform/EditClass.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
+#include "platform/WheelNotches.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include <cwctype>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tv::platform {
@@ -28,7 +29,7 @@ constexpr int kTextMargin = 4; // left of the face's and the rows' texts
 constexpr int kDefaultRows = 8;
 constexpr int kWheelRows = 3;
 
-struct ComboState {
+struct ComboState : detail::ControlState {
     Hwnd self;
     Hwnd list;
     std::vector<std::wstring> items;
@@ -50,23 +51,18 @@ struct ComboState {
     bool pressInList = false;
     bool thumbDrag = false;
     int thumbGrab = 0;
-    int wheelRemainder = 0;
+    WheelNotches wheel;
 };
 
 using StatePtr = std::shared_ptr<ComboState>;
 
-std::unordered_map<std::uint32_t, StatePtr>& states() {
-    static std::unordered_map<std::uint32_t, StatePtr> map;
-    return map;
-}
-
 StatePtr stateOf(Hwnd h) {
-    auto it = states().find(h.value);
-    return it == states().end() ? nullptr : it->second;
+    return detail::controlStateOf<ComboState>(h);
 }
 
+// The list window shares its combo box's state.
 StatePtr stateOfList(Hwnd list) {
-    StatePtr s = stateOf(Hwnd{static_cast<std::uint32_t>(getWindowUserData(list))});
+    StatePtr s = detail::controlStateOf<ComboState>(list);
     return s && s->list == list ? s : nullptr;
 }
 
@@ -175,7 +171,7 @@ void ensureListWindow(ComboState& s) {
         return;
     s.list = createWindow(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClassName,
                           L"", WS_POPUP | WS_BORDER, 0, 0, 10, 10, s.self);
-    setWindowUserData(s.list, static_cast<std::intptr_t>(s.self.value));
+    detail::setControlState(s.list, detail::controlStateOf<ComboState>(s.self));
 }
 
 void openList(ComboState& s) {
@@ -350,10 +346,7 @@ MessageResult listProc(const Message& m) {
         listMouseUp(sp, m);
         return 0;
     case MessageId::MouseWheel: {
-        const int total = m.wheelDelta + s.wheelRemainder;
-        const int notches = total / 120;
-        s.wheelRemainder = total - notches * 120;
-        setTop(s, s.top - notches * kWheelRows);
+        setTop(s, s.top - s.wheel.add(m.wheelDelta) * kWheelRows);
         return 0;
     }
     case MessageId::CaptureChanged:
@@ -620,13 +613,12 @@ MessageResult controlMessageOf(const StatePtr& sp, const Message& m, bool& handl
 
 MessageResult comboProc(const Message& m) {
     if (m.id == MessageId::Create) {
-        std::erase_if(states(), [](const auto& entry) { return !isWindow(Hwnd{entry.first}); });
         auto sp = std::make_shared<ComboState>();
         sp->self = m.window;
         sp->measure.selectFont(sp->font);
         sp->lineHeight = std::max(1, sp->measure.getTextMetrics().height);
         sp->dropExtent = getWindowRect(m.window).height();
-        states()[m.window.value] = sp;
+        detail::setControlState(m.window, sp);
         return 0;
     }
     StatePtr sp = stateOf(m.window);
@@ -641,7 +633,7 @@ MessageResult comboProc(const Message& m) {
             s.list = Hwnd{};
             destroyWindow(list);
         }
-        states().erase(m.window.value);
+        detail::setControlState(m.window, nullptr);
         return defWindowProc(m);
     case MessageId::Size:
         fixHeight(s);

@@ -4,11 +4,13 @@
 #include "platform/EditClass.h"
 
 #include "platform/ComboBoxClass.h"
+#include "platform/Desktop.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
+#include "platform/WheelNotches.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -126,7 +127,7 @@ struct Line {
     int width = 0;
 };
 
-struct EditState {
+struct EditState : detail::ControlState {
     Hwnd self;
     std::wstring text;
     std::wstring shown; // what is drawn, one character per character of text
@@ -151,7 +152,7 @@ struct EditState {
     std::size_t wordEnd = 0;
     bool thumbDrag = false;
     int thumbGrab = 0;
-    int wheelRemainder = 0;
+    WheelNotches wheel;
     bool canUndo = false;
     std::wstring undoText;
     std::size_t undoAnchor = 0;
@@ -161,14 +162,8 @@ struct EditState {
 
 using StatePtr = std::shared_ptr<EditState>;
 
-std::unordered_map<std::uint32_t, StatePtr>& states() {
-    static std::unordered_map<std::uint32_t, StatePtr> map;
-    return map;
-}
-
 StatePtr stateOf(Hwnd h) {
-    auto it = states().find(h.value);
-    return it == states().end() ? nullptr : it->second;
+    return detail::controlStateOf<EditState>(h);
 }
 
 // ---- Style --------------------------------------------------------------------------------
@@ -1114,15 +1109,13 @@ MessageResult onControlMessage(const StatePtr& sp, const Message& m, bool& handl
 
 MessageResult editProc(const Message& m) {
     if (m.id == MessageId::Create) {
-        // Forget the states of windows that went without a destroy message (resetPlatform).
-        std::erase_if(states(), [](const auto& entry) { return !isWindow(Hwnd{entry.first}); });
         auto sp = std::make_shared<EditState>();
         sp->self = m.window;
         std::wstring initial;
         Message get = makeMessage(m.window, MessageId::GetText);
         get.textOut = &initial;
         defWindowProc(get);
-        states()[m.window.value] = sp;
+        detail::setControlState(m.window, sp);
         sp->measure.selectFont(sp->font);
         sp->text = multiLine(*sp) ? normalizedBreaks(initial) : initial;
         relayout(*sp);
@@ -1136,7 +1129,7 @@ MessageResult editProc(const Message& m) {
     case MessageId::Destroy:
         killTimer(s.self, kCaretTimerId);
         killTimer(s.self, kDragTimerId);
-        states().erase(m.window.value);
+        detail::setControlState(m.window, nullptr);
         return defWindowProc(m);
     case MessageId::SetText: {
         defWindowProc(m);
@@ -1239,10 +1232,7 @@ MessageResult editProc(const Message& m) {
     case MessageId::MouseWheel: {
         if (!multiLine(s))
             return defWindowProc(m);
-        const int total = m.wheelDelta + s.wheelRemainder;
-        const int notches = total / 120;
-        s.wheelRemainder = total - notches * 120;
-        scrollLines(s, -notches * kWheelLines);
+        scrollLines(s, -s.wheel.add(m.wheelDelta) * kWheelLines);
         return 0;
     }
     default:

@@ -33,14 +33,8 @@ int mulDiv(int a, int b, int c) {
 namespace detail {
 namespace {
 
-struct BlobDestroy {
-    void operator()(hb_blob_t* b) const noexcept { hb_blob_destroy(b); }
-};
-using BlobPtr = std::unique_ptr<hb_blob_t, BlobDestroy>;
-
-struct FontOptionsDestroy {
-    void operator()(cairo_font_options_t* o) const noexcept { cairo_font_options_destroy(o); }
-};
+using BlobPtr = Owned<hb_blob_t, hb_blob_destroy>;
+using FontOptionsPtr = Owned<cairo_font_options_t, cairo_font_options_destroy>;
 
 constexpr int kDefaultEm = 12;
 constexpr int kMaxEm = 16384;
@@ -56,8 +50,7 @@ public:
         context_.reset(pango_font_map_create_context(map));
         // Grey antialiasing (no subpixel colours) and metrics hinted to whole pixels, like the
         // integer text extents the toolkit computes its layouts with.
-        std::unique_ptr<cairo_font_options_t, FontOptionsDestroy> options(
-            cairo_font_options_create());
+        FontOptionsPtr options(cairo_font_options_create());
         cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
         cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);

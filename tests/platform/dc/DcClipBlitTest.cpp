@@ -42,7 +42,7 @@ TEST(DcClip, TargetClipLimitsEveryDrawing) {
     Bitmap b = paperBitmap(8, 4);
     const std::array<Rect, 2> visible{Rect{0, 0, 3, 4}, Rect{5, 0, 8, 2}};
     Dc::Target target;
-    target.surface = b.surface();
+    target.bitmap = b;
     target.clip = Region(visible);
     Dc dc(target);
     dc.fillRect({0, 0, 8, 4}, kBlack);
@@ -57,7 +57,7 @@ TEST(DcClip, OriginShiftsDrawingAndTheTargetClipFollowsTheOrigin) {
     // A child window at (3, 2) of a top-level surface, 4 x 2 pixels.
     Bitmap b = paperBitmap(9, 5);
     Dc::Target target;
-    target.surface = b.surface();
+    target.bitmap = b;
     target.origin = {3, 2};
     target.clip = Region(Rect{0, 0, 4, 2});
     Dc dc(target);
@@ -123,7 +123,7 @@ TEST(DcClip, ClipStaysOnTheSurfaceWhenTheViewportOriginMoves) {
 TEST(DcBlit, OffScreenPaintingThroughAMemoryDc) {
     Bitmap window = paperBitmap(8, 6);
     Dc::Target target;
-    target.surface = window.surface();
+    target.bitmap = window;
     target.clip = Region(Rect{0, 0, 8, 5}); // the last row belongs to someone else
     Dc paintDc(target);
 

@@ -778,13 +778,6 @@ namespace {
 
 constexpr guint kSecretHintInfo = 1; // the target that says "do not keep this"
 
-struct TargetListUnref {
-    void operator()(GtkTargetList* l) const noexcept {
-        if (l)
-            gtk_target_list_unref(l);
-    }
-};
-
 struct TargetTable {
     GtkTargetEntry* entries = nullptr;
     gint count = 0;
@@ -819,7 +812,7 @@ void dropSecret(GtkClipboard*, gpointer data) {
 
 bool GtkBackendImpl::setClipboardSecret(const std::wstring& text) {
     GtkClipboard* c = gtk_clipboard_get_for_display(display_, GDK_SELECTION_CLIPBOARD);
-    const std::unique_ptr<GtkTargetList, TargetListUnref> targets(gtk_target_list_new(nullptr, 0));
+    const Owned<GtkTargetList, gtk_target_list_unref> targets(gtk_target_list_new(nullptr, 0));
     gtk_target_list_add_text_targets(targets.get(), 0);
     // The hint clipboard managers with a history honour (KDE's Klipper and others).
     gtk_target_list_add(targets.get(), gdk_atom_intern_static_string("x-kde-passwordManagerHint"),
