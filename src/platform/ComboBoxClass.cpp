@@ -4,10 +4,10 @@
 
 #include "platform/Dc.h"
 #include "platform/Desktop.h"
-#include "platform/EditClass.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
+#include "platform/ScrollBar.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/WheelNotches.h"
@@ -49,8 +49,7 @@ struct ComboState : detail::ControlState {
     bool trackingFromFace = false; // the press that opened the list is still held
     bool enteredList = false;      // ... and the pointer has been over the list since
     bool pressInList = false;
-    bool thumbDrag = false;
-    int thumbGrab = 0;
+    detail::ScrollBarTracker scroll;
     WheelNotches wheel;
 };
 
@@ -214,7 +213,7 @@ void closeList(const StatePtr& sp, int choice) {
     s.dropped = false;
     s.trackingFromFace = false;
     s.pressInList = false;
-    s.thumbDrag = false;
+    s.scroll.end();
     if (getCapture() == s.list)
         releaseCapture();
     if (isWindowVisible(s.list))
@@ -263,27 +262,7 @@ void listMouseDown(const StatePtr& sp, const Message& m) {
     }
     const Rect bar = listScrollBar(s);
     if (bar.contains(p)) {
-        const auto parts = listScrollParts(s);
-        switch (detail::scrollBarHit(parts, p)) {
-        case detail::ScrollHit::Up:
-            setTop(s, s.top - 1);
-            break;
-        case detail::ScrollHit::Down:
-            setTop(s, s.top + 1);
-            break;
-        case detail::ScrollHit::PageUp:
-            setTop(s, s.top - s.rows);
-            break;
-        case detail::ScrollHit::PageDown:
-            setTop(s, s.top + s.rows);
-            break;
-        case detail::ScrollHit::Thumb:
-            s.thumbDrag = true;
-            s.thumbGrab = p.y - parts.thumb.top;
-            break;
-        case detail::ScrollHit::None:
-            break;
-        }
+        setTop(s, s.scroll.press(listScrollParts(s), p));
         return;
     }
     s.trackingFromFace = false;
@@ -295,8 +274,8 @@ void listMouseDown(const StatePtr& sp, const Message& m) {
 
 void listMouseMove(ComboState& s, const Message& m) {
     const Point p{m.x, m.y};
-    if (s.thumbDrag) {
-        setTop(s, detail::scrollPosForThumb(listScrollParts(s), p.y - s.thumbGrab));
+    if (s.scroll.dragging()) {
+        setTop(s, s.scroll.drag(listScrollParts(s), p));
         return;
     }
     if (!listItemsArea(s).contains(p))
@@ -312,8 +291,8 @@ void listMouseMove(ComboState& s, const Message& m) {
 void listMouseUp(const StatePtr& sp, const Message& m) {
     ComboState& s = *sp;
     const Point p{m.x, m.y};
-    if (s.thumbDrag) {
-        s.thumbDrag = false;
+    if (s.scroll.dragging()) {
+        s.scroll.end();
         return;
     }
     const bool chooses = s.pressInList || (s.trackingFromFace && s.enteredList);

@@ -2,6 +2,8 @@
 
 #include "platform/Desktop.h"
 
+#include "platform/ComboBoxClass.h"
+#include "platform/EditClass.h"
 #include "platform/Platform.h"
 #include "platform/System.h"
 
@@ -107,6 +109,11 @@ bool registerSystemClass(const WindowClass& cls) {
         return false;
     desktop().systemClasses.push_back(cls);
     return true;
+}
+
+void registerSystemControls() {
+    registerEditClass();
+    registerComboBoxClasses();
 }
 
 bool unregisterClass(std::wstring_view name) {
