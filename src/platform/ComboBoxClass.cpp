@@ -3,7 +3,6 @@
 #include "platform/ComboBoxClass.h"
 
 #include "platform/Dc.h"
-#include "platform/Desktop.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
@@ -12,11 +11,13 @@
 #include "platform/System.h"
 #include "platform/WheelNotches.h"
 #include "platform/Window.h"
+#include "platform/internal/Controls.h"
 
 #include <algorithm>
 #include <array>
 #include <cwctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,10 @@ constexpr int kTextMargin = 4; // left of the face's and the rows' texts
 constexpr int kDefaultRows = 8;
 constexpr int kWheelRows = 3;
 
-struct ComboState : detail::ControlState {
-    Hwnd self;
+struct ComboState : detail::TextControlState {
     Hwnd list;
     std::vector<std::wstring> items;
     int sel = CB_ERR;
-    Font font;
-    Bitmap measureBitmap{1, 1};
-    Dc measure{measureBitmap};
     int lineHeight = 1;
     int dropExtent = 0;  // the height the window was last given: face plus list
     int appliedFace = 0; // the face height the window was last set to
@@ -410,6 +407,29 @@ int findByLetter(const ComboState& s, int from, wchar_t c) {
     return -1;
 }
 
+// The item a navigation key moves to from `from` (-1: none) among `n` items shown `page` at a
+// time, before clamping to the items; nothing for other keys.
+std::optional<int> navigationTarget(int key, int from, int n, int page) {
+    switch (key) {
+    case VK_UP:
+    case VK_LEFT:
+        return from - 1;
+    case VK_DOWN:
+    case VK_RIGHT:
+        return from + 1;
+    case VK_PRIOR:
+        return from - page;
+    case VK_NEXT:
+        return from + page;
+    case VK_HOME:
+        return 0;
+    case VK_END:
+        return n - 1;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool faceKeyDown(const StatePtr& sp, const Message& m) {
     ComboState& s = *sp;
     const bool alt = m.modifiers & kModAlt;
@@ -422,62 +442,19 @@ bool faceKeyDown(const StatePtr& sp, const Message& m) {
     }
     const int n = count(s);
     const int page = std::max(1, (s.dropped ? s.rows : kDefaultRows) - 1);
-    if (s.dropped) {
-        switch (m.key) {
-        case VK_UP:
-        case VK_LEFT:
-            setHot(s, s.hot - 1);
-            return true;
-        case VK_DOWN:
-        case VK_RIGHT:
-            setHot(s, s.hot + 1);
-            return true;
-        case VK_PRIOR:
-            setHot(s, s.hot - page);
-            return true;
-        case VK_NEXT:
-            setHot(s, s.hot + page);
-            return true;
-        case VK_HOME:
-            setHot(s, 0);
-            return true;
-        case VK_END:
-            setHot(s, n - 1);
-            return true;
-        case VK_RETURN:
-            closeList(sp, s.hot);
-            return true;
-        case VK_ESCAPE:
-            closeList(sp, -1);
-            return true;
-        default:
-            return false;
-        }
+    if (s.dropped && (m.key == VK_RETURN || m.key == VK_ESCAPE)) {
+        closeList(sp, m.key == VK_RETURN ? s.hot : -1);
+        return true;
     }
-    switch (m.key) {
-    case VK_UP:
-    case VK_LEFT:
-        chooseClosed(s, s.sel < 0 ? 0 : s.sel - 1);
-        return true;
-    case VK_DOWN:
-    case VK_RIGHT:
-        chooseClosed(s, s.sel + 1);
-        return true;
-    case VK_PRIOR:
-        chooseClosed(s, s.sel - page);
-        return true;
-    case VK_NEXT:
-        chooseClosed(s, s.sel + page);
-        return true;
-    case VK_HOME:
-        chooseClosed(s, 0);
-        return true;
-    case VK_END:
-        chooseClosed(s, n - 1);
-        return true;
-    default:
+    // The same keys move the open list's highlight and, closed, the selection itself.
+    const std::optional<int> to = navigationTarget(m.key, s.dropped ? s.hot : s.sel, n, page);
+    if (!to)
         return false;
-    }
+    if (s.dropped)
+        setHot(s, *to);
+    else
+        chooseClosed(s, *to);
+    return true;
 }
 
 void insertItem(ComboState& s, int index, const std::wstring& text) {
@@ -592,12 +569,9 @@ MessageResult controlMessageOf(const StatePtr& sp, const Message& m, bool& handl
 
 MessageResult comboProc(const Message& m) {
     if (m.id == MessageId::Create) {
-        auto sp = std::make_shared<ComboState>();
-        sp->self = m.window;
-        sp->measure.selectFont(sp->font);
+        auto sp = detail::createControlState<ComboState>(m.window);
         sp->lineHeight = std::max(1, sp->measure.getTextMetrics().height);
         sp->dropExtent = getWindowRect(m.window).height();
-        detail::setControlState(m.window, sp);
         return 0;
     }
     StatePtr sp = stateOf(m.window);
@@ -632,8 +606,7 @@ MessageResult comboProc(const Message& m) {
         return defWindowProc(m);
     case MessageId::SetFont:
         defWindowProc(m);
-        s.font = m.font ? *m.font : Font();
-        s.measure.selectFont(s.font);
+        s.setFont(m.font);
         s.lineHeight = std::max(1, s.measure.getTextMetrics().height);
         closeList(sp, -1);
         fixHeight(s);
@@ -687,11 +660,8 @@ MessageResult comboProc(const Message& m) {
     }
     case MessageId::LButtonDown:
     case MessageId::LButtonDblClk:
-        if (getFocus() != s.self) {
-            setFocus(s.self);
-            if (!isWindow(s.self))
-                return 0;
-        }
+        if (!detail::focusForPress(s.self))
+            return 0;
         if (s.dropped) {
             closeList(sp, -1);
         } else {
@@ -702,13 +672,8 @@ MessageResult comboProc(const Message& m) {
     default:
         break;
     }
-    if (m.id >= MessageId::ControlFirst && m.id <= MessageId::ControlLast) {
-        bool handled = false;
-        MessageResult r = controlMessageOf(sp, m, handled);
-        if (handled)
-            return r;
-    }
-    return defWindowProc(m);
+    return detail::controlMessageOrDefault(
+        m, [&](bool& handled) { return controlMessageOf(sp, m, handled); });
 }
 
 } // namespace

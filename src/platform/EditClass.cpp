@@ -3,7 +3,6 @@
 
 #include "platform/EditClass.h"
 
-#include "platform/Desktop.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
@@ -12,6 +11,7 @@
 #include "platform/System.h"
 #include "platform/WheelNotches.h"
 #include "platform/Window.h"
+#include "platform/internal/Controls.h"
 
 #include <algorithm>
 #include <array>
@@ -44,16 +44,12 @@ struct Line {
     int width = 0;
 };
 
-struct EditState : detail::ControlState {
-    Hwnd self;
+struct EditState : detail::TextControlState {
     std::wstring text;
     std::wstring shown; // what is drawn, one character per character of text
     std::size_t anchor = 0;
     std::size_t caret = 0;
     std::size_t limit = 0; // 0: none
-    Font font;
-    Bitmap measureBitmap{1, 1};
-    Dc measure{measureBitmap};
     std::vector<Line> lines;
     int lineHeight = 1;
     int maxWidth = 0;
@@ -1003,14 +999,11 @@ MessageResult onControlMessage(const StatePtr& sp, const Message& m, bool& handl
 
 MessageResult editProc(const Message& m) {
     if (m.id == MessageId::Create) {
-        auto sp = std::make_shared<EditState>();
-        sp->self = m.window;
+        auto sp = detail::createControlState<EditState>(m.window);
         std::wstring initial;
         Message get = makeMessage(m.window, MessageId::GetText);
         get.textOut = &initial;
         defWindowProc(get);
-        detail::setControlState(m.window, sp);
-        sp->measure.selectFont(sp->font);
         sp->text = multiLine(*sp) ? normalizedBreaks(initial) : initial;
         relayout(*sp);
         return 0;
@@ -1039,8 +1032,7 @@ MessageResult editProc(const Message& m) {
         return static_cast<MessageResult>(s.text.size());
     case MessageId::SetFont:
         defWindowProc(m);
-        s.font = m.font ? *m.font : Font();
-        s.measure.selectFont(s.font);
+        s.setFont(m.font);
         relayout(s);
         ensureCaretVisible(s);
         if (m.redraw)
@@ -1104,11 +1096,8 @@ MessageResult editProc(const Message& m) {
         return 0;
     case MessageId::LButtonDown:
     case MessageId::LButtonDblClk:
-        if (!s.focused && getFocus() != s.self) {
-            setFocus(s.self);
-            if (!isWindow(s.self))
-                return 0;
-        }
+        if (!s.focused && !detail::focusForPress(s.self))
+            return 0;
         onButtonDown(s, m, m.id == MessageId::LButtonDblClk);
         return 0;
     case MessageId::MouseMove:
@@ -1132,13 +1121,8 @@ MessageResult editProc(const Message& m) {
     default:
         break;
     }
-    if (m.id >= MessageId::ControlFirst && m.id <= MessageId::ControlLast) {
-        bool handled = false;
-        MessageResult r = onControlMessage(sp, m, handled);
-        if (handled)
-            return r;
-    }
-    return defWindowProc(m);
+    return detail::controlMessageOrDefault(
+        m, [&](bool& handled) { return onControlMessage(sp, m, handled); });
 }
 
 } // namespace

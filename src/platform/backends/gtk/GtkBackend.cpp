@@ -354,19 +354,26 @@ void GtkBackendImpl::connectSignals(Surface& s) {
                                  GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                  GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK |
                                  GDK_EXPOSURE_MASK);
-    g_signal_connect(w, "button-press-event", G_CALLBACK(onButton), &s);
-    g_signal_connect(w, "button-release-event", G_CALLBACK(onButton), &s);
-    g_signal_connect(w, "motion-notify-event", G_CALLBACK(onMotion), &s);
-    g_signal_connect(w, "scroll-event", G_CALLBACK(onScroll), &s);
-    g_signal_connect(w, "key-press-event", G_CALLBACK(onKey), &s);
-    g_signal_connect(w, "key-release-event", G_CALLBACK(onKey), &s);
-    g_signal_connect(w, "focus-in-event", G_CALLBACK(onFocus), &s);
-    g_signal_connect(w, "focus-out-event", G_CALLBACK(onFocus), &s);
-    g_signal_connect(w, "delete-event", G_CALLBACK(onDelete), &s);
-    g_signal_connect(w, "configure-event", G_CALLBACK(onConfigure), &s);
-    g_signal_connect(w, "map-event", G_CALLBACK(onMap), &s);
-    g_signal_connect(w, "unmap-event", G_CALLBACK(onUnmap), &s);
-    g_signal_connect(w, "draw", G_CALLBACK(onDraw), &s);
+    const struct {
+        const char* signal;
+        GCallback handler;
+    } handlers[] = {
+        {"button-press-event", G_CALLBACK(onButton)},
+        {"button-release-event", G_CALLBACK(onButton)},
+        {"motion-notify-event", G_CALLBACK(onMotion)},
+        {"scroll-event", G_CALLBACK(onScroll)},
+        {"key-press-event", G_CALLBACK(onKey)},
+        {"key-release-event", G_CALLBACK(onKey)},
+        {"focus-in-event", G_CALLBACK(onFocus)},
+        {"focus-out-event", G_CALLBACK(onFocus)},
+        {"delete-event", G_CALLBACK(onDelete)},
+        {"configure-event", G_CALLBACK(onConfigure)},
+        {"map-event", G_CALLBACK(onMap)},
+        {"unmap-event", G_CALLBACK(onUnmap)},
+        {"draw", G_CALLBACK(onDraw)},
+    };
+    for (const auto& h : handlers)
+        g_signal_connect(w, h.signal, h.handler, &s);
 }
 
 SurfaceId GtkBackendImpl::createSurface(const SurfaceParams& params) {
