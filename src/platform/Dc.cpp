@@ -24,7 +24,7 @@ Bitmap CairoAccess::wrap(cairo_surface_t* surface) {
     Bitmap b;
     if (surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
         cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
-        b.surface_.reset(cairo_surface_reference(surface), cairo_surface_destroy);
+        b.surface_ = retainSurface(surface);
     return b;
 }
 } // namespace detail
@@ -215,12 +215,9 @@ Colorref sysColor(SysColor which) {
 Bitmap::Bitmap(int width, int height) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
         return;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return;
-    }
-    surface_.reset(s, cairo_surface_destroy);
+    SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (cairo_surface_status(s.get()) == CAIRO_STATUS_SUCCESS)
+        surface_ = std::move(s);
 }
 
 int Bitmap::width() const {

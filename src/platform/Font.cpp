@@ -369,20 +369,17 @@ Font Font::create(const FontSpec& spec) {
     m.externalLeading = scaleUnits(face_.lineGap, em, face_.unitsPerEm);
     m.aveCharWidth = scaleUnits(face_.avgWidth, em, face_.unitsPerEm);
     m.maxCharWidth = scaleUnits(face_.maxWidth, em, face_.unitsPerEm);
-    if (m.height <= 0) {
+    if (m.height <= 0 || m.aveCharWidth <= 0) {
         // A face without usable tables: ask Pango.
-        PangoFontMetrics* pm =
-            pango_context_get_metrics(engine().context(), description.get(), nullptr);
-        m.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(pm));
-        m.descent = PANGO_PIXELS(pango_font_metrics_get_descent(pm));
-        m.height = m.ascent + m.descent;
-        pango_font_metrics_unref(pm);
-    }
-    if (m.aveCharWidth <= 0) {
-        PangoFontMetrics* pm =
-            pango_context_get_metrics(engine().context(), description.get(), nullptr);
-        m.aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(pm));
-        pango_font_metrics_unref(pm);
+        const Owned<PangoFontMetrics, pango_font_metrics_unref> pm(
+            pango_context_get_metrics(engine().context(), description.get(), nullptr));
+        if (m.height <= 0) {
+            m.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(pm.get()));
+            m.descent = PANGO_PIXELS(pango_font_metrics_get_descent(pm.get()));
+            m.height = m.ascent + m.descent;
+        }
+        if (m.aveCharWidth <= 0)
+            m.aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(pm.get()));
     }
     if (m.maxCharWidth < m.aveCharWidth)
         m.maxCharWidth = m.aveCharWidth;
