@@ -10,7 +10,8 @@
 //           where it is could: a prepared statement seeking the page's key (steps), or walking
 //           from the nearer end with OFFSET (jumps). No count.
 // Step kinds: next page and previous page from the middle of the list, Home and End in turn,
-// and a jump to the middle with no page near it fetched before.
+// a jump to the middle with no page near it fetched before, and the first jump to the middle
+// after the file changed (the layer counts again and knows no position in the list).
 //
 // The files (every table filled with the given number of rows) are built once into a cache
 // directory (TV_BENCH_CACHE or <build>/bench-cache) and reused by later runs.
@@ -83,8 +84,8 @@ bool openFile(std::int64_t rows, benchmark::State& state) {
     return true;
 }
 
-enum Kind { NextPage, PreviousPage, HomeEnd, JumpToMiddle };
-const char* const kKindNames[] = {"next", "previous", "home-end", "jump"};
+enum Kind { NextPage, PreviousPage, HomeEnd, JumpToMiddle, FirstJumpAfterChange };
+const char* const kKindNames[] = {"next", "previous", "home-end", "jump", "jump-after-change"};
 
 // The offsets the view visits: one per iteration.
 struct Steps {
@@ -104,6 +105,7 @@ struct Steps {
         case HomeEnd:
             return i % 2 ? std::max<std::int64_t>(0, total - kPage) : 0;
         case JumpToMiddle:
+        case FirstJumpAfterChange:
         default:
             return middle + (i % 2) * kPage; // never near a page fetched before (see below)
         }
@@ -119,6 +121,14 @@ void forgetPlaces(const List& list) {
     for (int k = 0; k < 20; ++k)
         Database::queryPage(fromUtf8(list.select), kPage, k, fromUtf8(list.orderBy),
                             list.descending, error, rows, total);
+}
+
+// A change to the file that moves its data version (the rows of the lists stay as they were).
+void touchFile() {
+    std::wstring error;
+    Database::execute(L"CREATE TABLE IF NOT EXISTS bench_touch(n INTEGER);"
+                      L"INSERT INTO bench_touch VALUES(1); DELETE FROM bench_touch;",
+                      error);
 }
 
 std::int64_t countOf(const List& list) {
@@ -147,6 +157,10 @@ void Layer(benchmark::State& state, const List& list, Kind kind) {
         if (kind == JumpToMiddle) {
             state.PauseTiming();
             forgetPlaces(list);
+            state.ResumeTiming();
+        } else if (kind == FirstJumpAfterChange) {
+            state.PauseTiming();
+            touchFile();
             state.ResumeTiming();
         }
         if (!Database::queryPage(select, kPage, steps.next(), orderBy, list.descending, error, rows,
@@ -296,7 +310,7 @@ void Raw(benchmark::State& state, const List& list, Kind kind) {
 int main(int argc, char** argv) {
     for (std::int64_t rows : {10'000, 100'000, 1'000'000}) {
         for (const List& list : kLists) {
-            for (int kind = NextPage; kind <= JumpToMiddle; ++kind) {
+            for (int kind = NextPage; kind <= FirstJumpAfterChange; ++kind) {
                 const std::string suffix = std::string("/") + list.name + "/" + kKindNames[kind] +
                                            "/rows:" + std::to_string(rows);
                 const auto k = static_cast<Kind>(kind);

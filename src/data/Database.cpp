@@ -49,6 +49,16 @@ struct Anchor {
     std::int64_t rowid = 0;
 };
 
+// Every so many rows of a paged list, a row whose position is known together with how many rows
+// before it share its sort key. A far jump seeks the first row of the nearest mark's key in the
+// index and walks at most a spacing of rows from there, instead of walking from an end.
+struct Mark {
+    std::int64_t position = 0;
+    Value key;
+    std::int64_t rowid = 0;
+    std::int64_t tie = 0; // rows before this one (in the list's order) with the same key
+};
+
 // What the file looked like when a list was counted: the pager's version moves with every
 // commit, ours or another process's; our own changes count before they are committed.
 struct DataVersion {
@@ -74,8 +84,16 @@ struct PagedList {
     bool shapeRead = false; // keyed has been decided
     bool nullKeys = false;  // NULL sorts apart from every comparison, so anchors are not used
     std::vector<Anchor> anchors;
-    // Compiled once per list: [walk against the list's order][from an anchor].
-    Statement walks[2][2];
+    // Marks from the start of the list onwards, by position, `markSpacing` apart; like the
+    // anchors, good for one data version only.
+    std::vector<Mark> marks;
+    std::int64_t markSpacing = 0;
+    // Compiled once per list: [walk against the list's order][Walk::From...].
+    Statement walks[2][3];
+    // A step of `markSpacing` rows to the next mark: [Walk::From...]; the rows before a row
+    // that share its key.
+    Statement hops[3];
+    Statement ties;
 };
 
 // The process-wide connection and what is remembered about it. The lists' statements are
@@ -246,40 +264,71 @@ bool readListShape(const std::string& statement, const std::string& upper, Paged
     return true;
 }
 
-// The text of a walk over `list`: in the list's own order or against it, from the start of
-// the list or from an anchor (?1 its key, ?2 its row id; the anchor itself included), ?3 rows
-// after skipping ?4. Ties in the sort column go by row id in the same direction, which is the
-// order an index on the column gives them, so pages never share or lose a row.
-std::string walkText(const PagedList& list, bool against, bool anchored) {
+// Where a walk starts: at an end of the list; at an anchor (?1 its key, ?2 its row id; the
+// anchor itself included), which costs a test of every row passed; or at the first row whose key
+// is ?1, a plain seek in the index.
+enum Walk { FromEnd = 0, FromAnchor = 1, FromKey = 2 };
+
+// The text of a walk over `list` that selects `what`: in the list's own order or against it,
+// from where `from` says, ?3 rows after skipping ?4. Ties in the sort column go by row id in the
+// same direction, which is the order an index on the column gives them, so pages never share or
+// lose a row.
+std::string walkText(const PagedList& list, const std::string& what, bool against, Walk from) {
     const bool descending = list.descending != against;
     const char* direction = descending ? " DESC" : " ASC";
-    std::string sql = "SELECT " + list.columns + "," + list.orderBy + ",rowid FROM " + list.table;
-    if (anchored) {
-        sql += " WHERE ";
-        if (!list.condition.empty())
-            sql += "(" + list.condition + ") AND ";
-        sql += "(" + list.orderBy + ",rowid)";
-        sql += descending ? "<=" : ">=";
-        sql += "(?1,?2)";
-    } else if (!list.condition.empty()) {
+    std::string sql = "SELECT " + what + " FROM " + list.table;
+    std::string term;
+    if (from == FromAnchor)
+        term = "(" + list.orderBy + ",rowid)" + (descending ? "<=" : ">=") + "(?1,?2)";
+    else if (from == FromKey)
+        term = list.orderBy + (descending ? "<=" : ">=") + "?1";
+    if (!term.empty())
+        sql += " WHERE " + (list.condition.empty() ? "" : "(" + list.condition + ") AND ") + term;
+    else if (!list.condition.empty())
         sql += " WHERE " + list.condition;
-    }
     sql += " ORDER BY " + list.orderBy + direction + ",rowid" + direction;
     sql += " LIMIT ?3 OFFSET ?4";
     return sql;
 }
 
-// The compiled walk, prepared on first use; null when SQLite refuses it.
-sqlite3_stmt* walkStatement(PagedList& list, bool against, bool anchored) {
-    Statement& slot = list.walks[against][anchored];
+sqlite3_stmt* prepared(Statement& slot, const std::string& sql) {
     if (!slot) {
-        const std::string sql = walkText(list, against, anchored);
         sqlite3_stmt* raw = nullptr;
         sqlite3_prepare_v3(connection().get(), sql.c_str(), static_cast<int>(sql.size() + 1),
                            SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
         slot.reset(raw);
     }
     return slot.get();
+}
+
+// The compiled walk for a page, prepared on first use; null when SQLite refuses it.
+sqlite3_stmt* walkStatement(PagedList& list, bool against, Walk from) {
+    Statement& slot = list.walks[against][from];
+    return slot ? slot.get()
+                : prepared(slot, walkText(list, list.columns + "," + list.orderBy + ",rowid",
+                                          against, from));
+}
+
+// The compiled hop to a row: its key, row id and whether its key equals ?1.
+sqlite3_stmt* hopStatement(PagedList& list, Walk from) {
+    Statement& slot = list.hops[from];
+    return slot ? slot.get()
+                : prepared(slot,
+                           walkText(list,
+                                    list.orderBy + ",rowid," +
+                                        (from == FromEnd ? std::string("0") : list.orderBy + "=?1"),
+                                    false, from));
+}
+
+// The rows of the list before row ?2 (in the list's order) whose key is ?1, at most ?3 of them.
+sqlite3_stmt* tieStatement(PagedList& list) {
+    if (list.ties)
+        return list.ties.get();
+    std::string sql = "SELECT 1 FROM " + list.table + " WHERE ";
+    if (!list.condition.empty())
+        sql += "(" + list.condition + ") AND ";
+    sql += list.orderBy + "=?1 AND rowid" + (list.descending ? ">" : "<") + "?2 LIMIT ?3";
+    return prepared(list.ties, sql);
 }
 
 // Whether any row of the list has a NULL sort key.
@@ -345,16 +394,104 @@ void remember(PagedList& list, std::int64_t position, sqlite3_stmt* row) {
     anchors.push_back(std::move(anchor));
 }
 
+// A walk from an anchor tests every row it passes against the anchor's key and row id, which
+// doubles the cost of each row skipped; a walk from a key or an end only counts them.
+std::int64_t anchoredCost(std::int64_t skipped) {
+    return 2 * skipped + 1;
+}
+
+// The mark at or before `position`, or null.
+const Mark* markBefore(const PagedList& list, std::int64_t position) {
+    auto after =
+        std::upper_bound(list.marks.begin(), list.marks.end(), position,
+                         [](std::int64_t at, const Mark& mark) { return at < mark.position; });
+    return after == list.marks.begin() ? nullptr : &*(after - 1);
+}
+
+// Steps one hop: binds and runs `hop`, which yields the row `skip` rows past where it starts, and
+// keeps that row as a mark at `position`. `sameKeyTie` is its tie when its key equals the key
+// the hop started from. False at the end of the list or when SQLite fails.
+bool hopTo(PagedList& list, sqlite3_stmt* hop, std::int64_t skip, std::int64_t position,
+           std::int64_t sameKeyTie) {
+    sqlite3_bind_int64(hop, 3, 1);
+    sqlite3_bind_int64(hop, 4, skip);
+    Mark mark;
+    mark.position = position;
+    bool sameKey = false;
+    if (sqlite3_step(hop) == SQLITE_ROW) {
+        mark.key.reset(sqlite3_value_dup(sqlite3_column_value(hop, 0)));
+        mark.rowid = sqlite3_column_int64(hop, 1);
+        sameKey = sqlite3_column_int(hop, 2) != 0;
+    }
+    sqlite3_reset(hop);
+    if (!mark.key)
+        return false;
+    if (sameKey) {
+        mark.tie = sameKeyTie;
+    } else {
+        // A row whose key differs from the last mark's has fewer ties before it than a spacing
+        // of rows (they all lie after that mark): they are stepped over, not counted, so the
+        // only counts the layer runs stay the lists' own.
+        sqlite3_stmt* ties = tieStatement(list);
+        if (!ties)
+            return false;
+        sqlite3_bind_value(ties, 1, mark.key.get());
+        sqlite3_bind_int64(ties, 2, mark.rowid);
+        sqlite3_bind_int64(ties, 3, list.markSpacing);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(ties)) == SQLITE_ROW)
+            ++mark.tie;
+        sqlite3_reset(ties);
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    list.marks.push_back(std::move(mark));
+    return true;
+}
+
+// Lays marks from the last one (or the start of the list) on to `position`, hop by hop: each
+// hop seeks the last mark's key and counts past its ties, or (deep in a long run of equal keys)
+// walks on from the mark itself. Laying them costs about a third more than walking the rows.
+void extendMarks(PagedList& list, std::int64_t position) {
+    const std::int64_t spacing = list.markSpacing;
+    if (list.marks.empty()) {
+        sqlite3_stmt* first = hopStatement(list, FromEnd);
+        if (!first)
+            return;
+        sqlite3_reset(first);
+        if (!hopTo(list, first, 0, 0, 0))
+            return;
+    }
+    while (list.marks.back().position + spacing <= position &&
+           list.marks.back().position + spacing < list.total) {
+        const Mark& last = list.marks.back();
+        // Walking on from the mark itself tests every row against it: about three and a half
+        // times the cost of a row counted after a seek. A seek also walks the mark's ties again,
+        // so it loses only after a run of equal keys of several spacings.
+        const bool seek = last.tie <= 3 * spacing;
+        sqlite3_stmt* hop = hopStatement(list, seek ? FromKey : FromAnchor);
+        if (!hop)
+            return;
+        sqlite3_reset(hop);
+        sqlite3_clear_bindings(hop);
+        sqlite3_bind_value(hop, 1, last.key.get());
+        if (!seek)
+            sqlite3_bind_int64(hop, 2, last.rowid);
+        const std::int64_t skip = seek ? last.tie + spacing : spacing;
+        if (!hopTo(list, hop, skip, last.position + spacing, last.tie + spacing))
+            return;
+    }
+}
+
 // Fetches rows [offset, offset + count) of a keyed list by the shortest walk: from its start,
-// from its end (when counted) or from the nearest anchor. False when SQLite fails; `rows` may
-// then hold part of the page.
+// from its end (when counted), from the nearest anchor or from the mark before it (laying marks
+// up to it first when nothing is near). False when SQLite fails; `rows` may then hold part of
+// the page.
 bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& rows) {
-    // A walk from an anchor tests every row it passes against the anchor's key and row id, which
-    // doubles the cost of each row skipped: it is chosen only when it skips less than half as
-    // many rows as a walk from an end. Steps to the next or previous page skip none.
-    const auto anchoredCost = [](std::int64_t skipped) { return 2 * skipped + 1; };
     bool against = false;
-    const Anchor* from = nullptr;
+    Walk walk = FromEnd;
+    const Anchor* anchor = nullptr;
+    const Mark* mark = nullptr;
     std::int64_t skip = offset;
     std::int64_t cost = offset;
     if (list.total != Database::uncountedTotal) {
@@ -365,37 +502,72 @@ bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& 
         }
     }
     if (!list.nullKeys) {
-        for (const Anchor& anchor : list.anchors) {
-            if (offset >= anchor.position && anchoredCost(offset - anchor.position) < cost) {
+        // Steps to the next or previous page skip no rows from the current page's edges.
+        for (const Anchor& a : list.anchors) {
+            if (offset >= a.position && anchoredCost(offset - a.position) < cost) {
                 against = false;
-                from = &anchor;
-                skip = offset - anchor.position;
+                walk = FromAnchor;
+                anchor = &a;
+                skip = offset - a.position;
                 cost = anchoredCost(skip);
             }
             const std::int64_t last = offset + count - 1;
-            if (last <= anchor.position && anchoredCost(anchor.position - last) < cost) {
+            if (last <= a.position && anchoredCost(a.position - last) < cost) {
                 against = true;
-                from = &anchor;
-                skip = anchor.position - last;
+                walk = FromAnchor;
+                anchor = &a;
+                skip = a.position - last;
+                cost = anchoredCost(skip);
+            }
+        }
+        // A far jump: marks up to the page first, unless they are there already or laying them
+        // would cost much more than this one walk (then a later jump, nearer the marks, lays
+        // them).
+        if (list.markSpacing > 0 && cost > 2 * list.markSpacing) {
+            const Mark* near = markBefore(list, offset);
+            const std::int64_t from = near ? near->position : 0;
+            if (offset - from >= list.markSpacing && offset - from <= 2 * cost)
+                extendMarks(list, offset);
+        }
+        if (const Mark* m = markBefore(list, offset)) {
+            const std::int64_t past = offset - m->position;
+            if (m->tie + past < cost) {
+                against = false;
+                walk = FromKey;
+                mark = m;
+                anchor = nullptr;
+                skip = m->tie + past;
+                cost = skip;
+            }
+            if (anchoredCost(past) < cost) {
+                against = false;
+                walk = FromAnchor;
+                mark = m;
+                anchor = nullptr;
+                skip = past;
                 cost = anchoredCost(skip);
             }
         }
     }
-    sqlite3_stmt* walk = walkStatement(list, against, from != nullptr);
-    if (!walk) {
+    sqlite3_stmt* statement = walkStatement(list, against, walk);
+    if (!statement) {
         // SQLite will not walk this statement by key (a view, a table without row ids...):
         // it runs as written from now on.
         list.keyed = false;
         return false;
     }
-    sqlite3_reset(walk);
-    sqlite3_clear_bindings(walk);
-    if (from) {
-        sqlite3_bind_value(walk, 1, from->key.get());
-        sqlite3_bind_int64(walk, 2, from->rowid);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (anchor) {
+        sqlite3_bind_value(statement, 1, anchor->key.get());
+        sqlite3_bind_int64(statement, 2, anchor->rowid);
+    } else if (mark) {
+        sqlite3_bind_value(statement, 1, mark->key.get());
+        if (walk == FromAnchor)
+            sqlite3_bind_int64(statement, 2, mark->rowid);
     }
-    sqlite3_bind_int64(walk, 3, count);
-    sqlite3_bind_int64(walk, 4, skip);
+    sqlite3_bind_int64(statement, 3, count);
+    sqlite3_bind_int64(statement, 4, skip);
 
     // Rows arrive in walking order: row i stands at offset + i, or (against the list's order)
     // at offset + count - 1 - i. The page's two edges become anchors for the next steps.
@@ -403,20 +575,20 @@ bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& 
     const std::int64_t step = against ? -1 : 1;
     std::int64_t stepped = 0;
     int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(walk)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         Row row;
         row.reserve(static_cast<size_t>(list.columnCount));
         for (int i = 0; i < list.columnCount; ++i) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(walk, i));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
             row.push_back(text ? fromStoredText(text) : std::wstring());
         }
         rows.push_back(std::move(row));
         if (stepped == 0 || stepped == count - 1)
-            remember(list, firstPosition + step * stepped, walk);
+            remember(list, firstPosition + step * stepped, statement);
         ++stepped;
     }
     const bool ok = rc == SQLITE_DONE;
-    sqlite3_reset(walk);
+    sqlite3_reset(statement);
     if (!ok)
         return false;
     if (against)
@@ -506,6 +678,7 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
         // Nothing known yet, or the file changed since: count again and forget every position.
         list.version = version;
         list.anchors.clear();
+        list.marks.clear();
         list.total = uncountedTotal;
         bool countFailed = false;
         // The count statement keeps the caller's text around the select list, which it
@@ -529,6 +702,11 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
         }
         if (list.keyed)
             list.nullKeys = listHasNullKeys(list);
+        // Marks a thousandth of the list apart, within bounds: a jump then walks at most a
+        // thousand rows, and laying every mark costs about one walk through the list.
+        list.markSpacing = list.total == uncountedTotal
+                               ? 0
+                               : std::clamp<std::int64_t>(list.total / 1000, 32, 1000);
         // A count that failed (the file busy, a statement that cannot be counted) is tried
         // again next time rather than kept.
         list.counted = !countFailed;
@@ -550,6 +728,7 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
         // The walk failed: this page runs as written, and its message is the statement's own.
         rows.clear();
         list.anchors.clear();
+        list.marks.clear();
     }
 
     statement += " ORDER BY ";

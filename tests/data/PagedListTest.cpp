@@ -277,6 +277,75 @@ TEST_F(PagedList, ChangesShowInTheNextPage) {
     }
 }
 
+// Far jumps on a longer list, where runs of equal keys are much longer than the distance between
+// the rows whose positions the layer keeps (a thousandth of the list, at least 32 rows): every
+// page is still the slice of the whole list, in both orders, with and without a condition, when
+// the jumps go out from the start, from the end, or back and forth; and after another process
+// has moved every position by inserting and deleting rows, the same jumps give the new slices.
+TEST_F(PagedList, FarJumpsOverLongRunsOfEqualKeysAndAfterAnotherProcessChangedTheList) {
+    // 6000 rows: half share one key ('same'), interleaved by id with 40 other keys; two keys
+    // hold a single row each.
+    exec(L"CREATE TABLE runs(id INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT, label TEXT);"
+         L"CREATE INDEX runs_k ON runs(k);"
+         L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+         L"INSERT INTO runs(k, label) SELECT CASE WHEN i = 17 THEN 'aa lone' WHEN i = 4000 "
+         L"THEN 'zz lone' WHEN i % 2 = 0 THEN 'same' ELSE 'key ' || (i % 40) END, 'row ' || i "
+         L"FROM n;");
+    struct ListCase {
+        const char* what;
+        const wchar_t* statement;
+        bool descending;
+    };
+    const ListCase lists[] = {
+        {"all rows, ascending", L"SELECT id,k,label FROM runs", false},
+        {"all rows, descending", L"SELECT id,k,label FROM runs", true},
+        {"a condition, ascending", L"SELECT label,id FROM runs WHERE label LIKE '%3%'", false},
+        {"a condition, descending", L"SELECT label,id FROM runs WHERE label LIKE '%3%'", true},
+    };
+    // Offsets in the order a user might reach them, each jump followed by a step on.
+    const auto jumps = [](std::int64_t total) {
+        std::vector<std::int64_t> out;
+        std::uint32_t seed = 777;
+        for (int i = 0; i < 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const std::int64_t at = static_cast<std::int64_t>((seed >> 8) % total);
+            out.insert(out.end(), {at, at + 30});
+        }
+        for (std::int64_t at = total - 1; at > 0; at -= total / 7) // from the end backwards
+            out.push_back(at);
+        for (std::int64_t at = 0; at < total; at += total / 9) // from the start onwards
+            out.push_back(at);
+        return out;
+    };
+    for (const ListCase& list : lists) {
+        SCOPED_TRACE(list.what);
+        const std::wstring order = list.descending ? L" ORDER BY k DESC" : L" ORDER BY k ASC";
+        Database::close(); // nothing remembered from the list before
+        ASSERT_TRUE(Database::open(widePath(dbPath)));
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(changed ? "after another process changed the list" : "as built");
+            if (changed) {
+                // Rows before and among the others, and a run of the common key cut in two.
+                insertFromAnotherProcess(
+                    dbPath, "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+                            "n WHERE i < 90) INSERT INTO runs(k, label) SELECT CASE i % 3 WHEN 0 "
+                            "THEN 'a first' WHEN 1 THEN 'same' ELSE 'key 7' END, 'new 3' || i "
+                            "FROM n; DELETE FROM runs WHERE id BETWEEN 2500 AND 2740; COMMIT");
+            }
+            const RowSet all = rows(std::wstring(list.statement) + order);
+            ASSERT_GT(all.size(), 1000u);
+            const auto total = static_cast<std::int64_t>(all.size());
+            for (const std::int64_t offset : jumps(total)) {
+                SCOPED_TRACE("offset " + std::to_string(offset));
+                std::int64_t counted = 0;
+                ASSERT_EQ(page(list.statement, L"k", list.descending, offset, 30, &counted),
+                          slice(all, offset, 30));
+                ASSERT_EQ(counted, total);
+            }
+        }
+    }
+}
+
 // Rows written inside a transaction that is still open show on its own connection, and are gone
 // again after a rollback.
 TEST_F(PagedList, ChangesInsideAnOpenTransactionShow) {

@@ -71,11 +71,13 @@ public:
     StatementLog(const StatementLog&) = delete;
     StatementLog& operator=(const StatementLog&) = delete;
 
-    // Statements that read rows of a page, from `from` on.
+    // Statements that read rows of a page, from `from` on. A hop towards a far row selects only
+    // the sort key and row id of the row it lands on; it reads no page.
     std::size_t pageStatements(std::size_t from = 0) const {
         std::size_t n = 0;
         for (std::size_t i = from; i < statements.size(); ++i)
-            n += statements[i].find(" OFFSET ") != std::string::npos;
+            n += statements[i].find(" OFFSET ") != std::string::npos &&
+                 statements[i].rfind("SELECT id,rowid,", 0) != 0;
         return n;
     }
     std::size_t counts(std::size_t from = 0) const {

@@ -49,8 +49,10 @@ bool Frame::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstri
 
 void Frame::onCreated() {
     theme().load();
+    // Shown but not painted yet: the first paint comes with the content, from the message loop.
+    // (A paint here drew an empty frame nobody saw: the display shows the window only once the
+    // loop runs.)
     showWindow(hwnd, SW_SHOW);
-    updateWindow(hwnd);
     contentPanel.create(this, Bounds{0, 0, 0, 0}, true);
     statusBar.create(this, Bounds{0, 0, 0, 0}, true);
     titleBar.create(this, Bounds{0, 0, 0, 0}, true);

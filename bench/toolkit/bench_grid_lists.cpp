@@ -1,0 +1,291 @@
+// A step of a paged grid over every list of the program but the clients screen's (bench_grid
+// times that one): the client picker with and without a search, the invoices screen with the
+// default filters and with a client filter, the payments screen and the vault's passwords, at
+// 10^4, 10^5 and 10^6 rows per table. A step is what a key, a pager button or the scrollbar
+// does: the grid asks its pager for the new window (Database::queryPage with the screen's
+// statement and order), stores the rows and paints 30 of them through the toolkit's window
+// procedure on the headless backend.
+//
+// Step kinds, as in bench_paging (whose Raw runs fetch the same rows straight through sqlite3):
+// next page and previous page from the middle, Home and End in turn, a jump to the middle with
+// no page near it fetched before, and the first jump to the middle after the file changed.
+//
+// Counters, in CPU time of the thread (other processes on a busy machine do not count): step_ms
+// is one step, query_ms the time spent inside the pager, grid_ms the rest of the step.
+//
+// The files (every table filled with the given number of rows) are built once into a cache
+// directory (TV_BENCH_CACHE or <build>/bench-cache) and reused by later runs.
+
+#include "ListsFile.h"
+
+#include "base/Text.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "platform/Paint.h"
+#include "platform/Platform.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "toolkit/views/Grid.h"
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tv;
+
+// CPU time of the calling thread.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+    }
+};
+
+constexpr int kPage = 30;
+constexpr int kClientWidth = 1000;
+
+std::filesystem::path cacheDir() {
+    if (const char* dir = std::getenv("TV_BENCH_CACHE"); dir && *dir)
+        return dir;
+    return TV_BENCH_CACHE_DIR;
+}
+
+// The lists as the screens state them (the same statements as bench_paging's).
+struct List {
+    const char* name;
+    const wchar_t* from; // what follows the select list
+    std::vector<std::wstring> columns;
+    const wchar_t* orderBy;
+    bool descending;
+};
+
+const std::vector<List>& lists() {
+    static const std::vector<List> all{
+        {"picker", L" FROM clients", {L"name", L"telephone", L"id"}, L"name", false},
+        {"picker-search",
+         L" FROM clients WHERE name LIKE '%an%'",
+         {L"name", L"telephone", L"id"},
+         L"name",
+         false},
+        {"invoices",
+         L" FROM invoices ",
+         {L"id", L"clientid", L"startdate", L"enddate", L"paytype", L"paid"},
+         L"startdate",
+         false},
+        {"invoices-client",
+         L" FROM invoices  WHERE clientid=7",
+         {L"id", L"clientid", L"startdate", L"enddate", L"paytype", L"paid"},
+         L"startdate",
+         false},
+        {"payments",
+         L" FROM payments",
+         {L"invoiceno", L"clientid", L"paymentdate", L"amount", L"id"},
+         L"paymentdate",
+         true},
+        {"passwords",
+         L" FROM passwords",
+         {L"accountname", L"username", L"email", L"password", L"id"},
+         L"accountname",
+         false},
+    };
+    return all;
+}
+
+bool openFile(std::int64_t rows, benchmark::State& state) {
+    static std::int64_t openRows = -1;
+    if (openRows == rows && Database::isOpen())
+        return true;
+    const auto path = cacheDir() / gen::listsFileName(rows);
+    std::wstring error;
+    if (!gen::buildListsFile(path, rows, error) || !Database::open(fromUtf8(path.string()))) {
+        state.SkipWithError(("cannot prepare " + path.string() + ": " + toUtf8(error)).c_str());
+        return false;
+    }
+    createSchema(); // as the program does at start-up
+    openRows = rows;
+    return true;
+}
+
+// A change to the file that moves its data version (the rows of the lists stay as they were).
+void touchFile() {
+    std::wstring error;
+    Database::execute(L"CREATE TABLE IF NOT EXISTS bench_touch(n INTEGER);"
+                      L"INSERT INTO bench_touch VALUES(1); DELETE FROM bench_touch;",
+                      error);
+}
+
+// The screen's pager, timing what the database takes.
+struct ListPager : Pager {
+    const List* list = nullptr;
+    Clock::duration inside{};
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override {
+        const auto start = Clock::now();
+        if (request.pageStart < 0)
+            return false;
+        std::wstring sql = L"SELECT ";
+        for (std::size_t i = 0; i < columnNames.size(); ++i)
+            sql += (i ? L"," : L"") + columnNames[i];
+        sql += list->from;
+        RowSet rows;
+        std::wstring error;
+        const bool ok = Database::queryPage(sql, request.pageSize, request.pageStart, list->orderBy,
+                                            list->descending, error, rows, totalOut);
+        if (ok)
+            rowsOut = std::move(rows);
+        inside += Clock::now() - start;
+        return ok;
+    }
+};
+
+// A plain top-level to hold the grid.
+class BenchHost : public Component {
+public:
+    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override {
+        text.clear();
+        style = platform::WS_POPUP | platform::WS_VISIBLE;
+        className = L"BenchGridListsHost";
+        registerClass = true;
+        return true;
+    }
+    void onCreated() override {}
+};
+
+// A headless layer with the list's grid in a window sized for exactly 30 rows.
+struct Scene {
+    BenchHost host;
+    Grid grid;
+    explicit Scene(ListPager& pager) {
+        platform::resetPlatform();
+        platform::setBackend(std::make_unique<platform::HeadlessBackend>());
+        const int header = 2 * (defaultFont().metrics().height + 8);
+        const int height = header + Grid::pagerStripHeight + kPage * Grid::rowPitch;
+        host.create(nullptr, Bounds::fromSize(0, 0, kClientWidth + 40, height + 40));
+        for (const std::wstring& column : pager.list->columns)
+            grid.addColumn(column, column, true, 2);
+        grid.pager = &pager;
+        grid.create(&host, Bounds::fromSize(10, 10, kClientWidth + 2, height + 2));
+        platform::updateAllWindows();
+    }
+    ~Scene() {
+        grid.destroyWindow();
+        host.destroyWindow();
+        platform::resetPlatform();
+    }
+    // One step: the new window is fetched, then the grid paints.
+    void step(std::int64_t position) {
+        grid.onScroll(static_cast<int>(position));
+        platform::updateWindow(grid.hwnd);
+    }
+};
+
+enum Kind { NextPage, PreviousPage, HomeEnd, JumpToMiddle, FirstJumpAfterChange };
+const char* const kKindNames[] = {"next", "previous", "home-end", "jump", "jump-after-change"};
+
+// The rows the view visits: one per step (as bench_paging's).
+struct Steps {
+    Kind kind;
+    std::int64_t total;
+    std::int64_t i = 0;
+    std::int64_t next() {
+        const std::int64_t middle = total / 2;
+        const std::int64_t span =
+            std::max<std::int64_t>(kPage, std::min<std::int64_t>(total / 4, 30000));
+        ++i;
+        switch (kind) {
+        case NextPage:
+            return middle + (i * kPage) % span;
+        case PreviousPage:
+            return middle - (i * kPage) % span;
+        case HomeEnd:
+            return i % 2 ? std::max<std::int64_t>(0, total - kPage) : 0;
+        case JumpToMiddle:
+        case FirstJumpAfterChange:
+        default:
+            return middle + (i % 2) * kPage;
+        }
+    }
+};
+
+void GridStep(benchmark::State& state, const List& list, Kind kind) {
+    if (!openFile(state.range(0), state))
+        return;
+    ListPager pager;
+    pager.list = &list;
+    Scene scene(pager);
+    const std::int64_t total = scene.grid.totalRows;
+    if (scene.grid.rowsPerPage != kPage || total < 4 * kPage) {
+        state.SkipWithError("the grid does not show 30 rows of a long list");
+        return;
+    }
+    Steps steps{kind, total};
+    // Untimed: the view placed in the middle, where the steps start.
+    scene.step(total / 2);
+    pager.inside = {};
+    Clock::duration paused{};
+    const auto begin = Clock::now();
+    for (auto _ : state) {
+        if (kind == JumpToMiddle || kind == FirstJumpAfterChange) {
+            state.PauseTiming();
+            const auto pauseStart = Clock::now();
+            const auto insideBefore = pager.inside;
+            // Pages near the start push the edges of any page fetched before out of what the
+            // layer remembers; after a change it knows no position at all.
+            for (int k = 0; k < 20; ++k)
+                scene.step(k);
+            if (kind == FirstJumpAfterChange)
+                touchFile();
+            pager.inside = insideBefore;
+            paused += Clock::now() - pauseStart;
+            state.ResumeTiming();
+        }
+        scene.step(steps.next());
+        benchmark::DoNotOptimize(scene.grid.rows.data());
+    }
+    const double all =
+        std::chrono::duration<double, std::milli>(Clock::now() - begin - paused).count();
+    const double query = std::chrono::duration<double, std::milli>(pager.inside).count();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["step_ms"] = all / n;
+    state.counters["query_ms"] = query / n;
+    state.counters["grid_ms"] = (all - query) / n;
+    if (scene.grid.rows.size() != static_cast<std::size_t>(kPage))
+        state.SkipWithError("wrong page");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (std::int64_t rows : {10'000, 100'000, 1'000'000}) {
+        for (const List& list : lists()) {
+            for (int kind = NextPage; kind <= FirstJumpAfterChange; ++kind) {
+                const std::string name = std::string("GridStep/") + list.name + "/" +
+                                         kKindNames[kind] + "/rows:" + std::to_string(rows);
+                benchmark::RegisterBenchmark(name.c_str(), GridStep, list, static_cast<Kind>(kind))
+                    ->Arg(rows)
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Database::close();
+    return 0;
+}
