@@ -5,14 +5,12 @@
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/PendingFile.h"
-#include "platform/Dc.h"
+#include "platform/PdfPrinter.h"
 #include "platform/Platform.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "toolkit/containers/Frame.h"
-
-#include <cairo-pdf.h>
 
 #include <clocale>
 #include <langinfo.h>
@@ -27,73 +25,6 @@ using platform::Size;
 
 constexpr int printDpi = 300;
 
-// A print job's printer: one PDF file of the given paper, pages as the job starts them.
-class PdfPrinter : public platform::PrintTarget {
-public:
-    PdfPrinter(PendingFile& file, Size paper) : paper_(paper) {
-        const double unit = 72.0 / printDpi;
-        surface_.reset(cairo_pdf_surface_create_for_stream(
-            &PdfPrinter::write, &file, paper_.width * unit, paper_.height * unit));
-        platform::Dc::Target t;
-        t.surface = surface_.get();
-        t.logPixelsY = printDpi;
-        t.unitsPerPixel = unit;
-        dc_ = platform::Dc(t);
-    }
-    ~PdfPrinter() override { finish(); }
-
-    // Completes the file; false when Cairo could not write it.
-    bool finish() {
-        dc_ = platform::Dc();
-        if (surface_)
-            cairo_surface_finish(surface_.get());
-        return ok();
-    }
-    bool ok() const {
-        return surface_ && cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
-    }
-    std::wstring status() const {
-        return fromUtf8(cairo_status_to_string(surface_ ? cairo_surface_status(surface_.get())
-                                                        : CAIRO_STATUS_NULL_POINTER));
-    }
-    int pages() const { return pages_; }
-
-    platform::Dc& dc() override { return dc_; }
-    bool startPage() override {
-        if (inPage_ || !ok())
-            return false;
-        inPage_ = true;
-        return true;
-    }
-    bool endPage() override {
-        if (!inPage_)
-            return false;
-        inPage_ = false;
-        ++pages_;
-        if (cairo_t* cr = dc_.cairo())
-            cairo_show_page(cr);
-        else
-            cairo_surface_show_page(surface_.get());
-        return true;
-    }
-    int dpi() const override { return printDpi; }
-    Size paperSize() const override { return paper_; }
-    platform::Point printableOffset() const override { return {0, 0}; }
-
-private:
-    static cairo_status_t write(void* file, const unsigned char* data, unsigned int length) {
-        const std::string bytes(reinterpret_cast<const char*>(data), length);
-        return static_cast<PendingFile*>(file)->write(bytes) ? CAIRO_STATUS_SUCCESS
-                                                             : CAIRO_STATUS_WRITE_ERROR;
-    }
-
-    Size paper_;
-    platform::SurfacePtr surface_;
-    platform::Dc dc_;
-    bool inPage_ = false;
-    int pages_ = 0;
-};
-
 // The headless backend whose print "dialog" always prints, onto the one pending file.
 class PdfBackend : public platform::HeadlessBackend {
 public:
@@ -106,7 +37,9 @@ public:
     platform::PrintOutcome print(platform::SurfaceId,
                                  const platform::PrintRequest& request) override {
         const Size paper = request.proposeLandscape ? Size{paper_.height, paper_.width} : paper_;
-        PdfPrinter printer(file_, paper);
+        platform::PdfPrinter printer(
+            [this](std::string_view bytes) { return file_.write(std::string(bytes)); }, paper,
+            printDpi);
         if (!printer.ok()) {
             failure = file_.error().empty() ? L"cannot write the PDF file: " + printer.status()
                                             : file_.error();

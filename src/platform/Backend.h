@@ -5,10 +5,9 @@
 // (the real program) and backends/headless (tests, screenshots).
 
 #include "platform/Geometry.h"
+#include "platform/NativeTypes.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <optional>

@@ -3,20 +3,22 @@
 #include "platform/ComboBoxClass.h"
 
 #include "platform/Dc.h"
-#include "platform/EditClass.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
+#include "platform/ScrollBar.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
+#include "platform/WheelNotches.h"
 #include "platform/Window.h"
+#include "platform/internal/Controls.h"
 
 #include <algorithm>
 #include <array>
 #include <cwctype>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tv::platform {
@@ -28,14 +30,10 @@ constexpr int kTextMargin = 4; // left of the face's and the rows' texts
 constexpr int kDefaultRows = 8;
 constexpr int kWheelRows = 3;
 
-struct ComboState {
-    Hwnd self;
+struct ComboState : detail::TextControlState {
     Hwnd list;
     std::vector<std::wstring> items;
     int sel = CB_ERR;
-    Font font;
-    Bitmap measureBitmap{1, 1};
-    Dc measure{measureBitmap};
     int lineHeight = 1;
     int dropExtent = 0;  // the height the window was last given: face plus list
     int appliedFace = 0; // the face height the window was last set to
@@ -48,25 +46,19 @@ struct ComboState {
     bool trackingFromFace = false; // the press that opened the list is still held
     bool enteredList = false;      // ... and the pointer has been over the list since
     bool pressInList = false;
-    bool thumbDrag = false;
-    int thumbGrab = 0;
-    int wheelRemainder = 0;
+    detail::ScrollBarTracker scroll;
+    WheelNotches wheel;
 };
 
 using StatePtr = std::shared_ptr<ComboState>;
 
-std::unordered_map<std::uint32_t, StatePtr>& states() {
-    static std::unordered_map<std::uint32_t, StatePtr> map;
-    return map;
-}
-
 StatePtr stateOf(Hwnd h) {
-    auto it = states().find(h.value);
-    return it == states().end() ? nullptr : it->second;
+    return detail::controlStateOf<ComboState>(h);
 }
 
+// The list window shares its combo box's state.
 StatePtr stateOfList(Hwnd list) {
-    StatePtr s = stateOf(Hwnd{static_cast<std::uint32_t>(getWindowUserData(list))});
+    StatePtr s = detail::controlStateOf<ComboState>(list);
     return s && s->list == list ? s : nullptr;
 }
 
@@ -175,7 +167,7 @@ void ensureListWindow(ComboState& s) {
         return;
     s.list = createWindow(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClassName,
                           L"", WS_POPUP | WS_BORDER, 0, 0, 10, 10, s.self);
-    setWindowUserData(s.list, static_cast<std::intptr_t>(s.self.value));
+    detail::setControlState(s.list, detail::controlStateOf<ComboState>(s.self));
 }
 
 void openList(ComboState& s) {
@@ -218,7 +210,7 @@ void closeList(const StatePtr& sp, int choice) {
     s.dropped = false;
     s.trackingFromFace = false;
     s.pressInList = false;
-    s.thumbDrag = false;
+    s.scroll.end();
     if (getCapture() == s.list)
         releaseCapture();
     if (isWindowVisible(s.list))
@@ -267,27 +259,7 @@ void listMouseDown(const StatePtr& sp, const Message& m) {
     }
     const Rect bar = listScrollBar(s);
     if (bar.contains(p)) {
-        const auto parts = listScrollParts(s);
-        switch (detail::scrollBarHit(parts, p)) {
-        case detail::ScrollHit::Up:
-            setTop(s, s.top - 1);
-            break;
-        case detail::ScrollHit::Down:
-            setTop(s, s.top + 1);
-            break;
-        case detail::ScrollHit::PageUp:
-            setTop(s, s.top - s.rows);
-            break;
-        case detail::ScrollHit::PageDown:
-            setTop(s, s.top + s.rows);
-            break;
-        case detail::ScrollHit::Thumb:
-            s.thumbDrag = true;
-            s.thumbGrab = p.y - parts.thumb.top;
-            break;
-        case detail::ScrollHit::None:
-            break;
-        }
+        setTop(s, s.scroll.press(listScrollParts(s), p));
         return;
     }
     s.trackingFromFace = false;
@@ -299,8 +271,8 @@ void listMouseDown(const StatePtr& sp, const Message& m) {
 
 void listMouseMove(ComboState& s, const Message& m) {
     const Point p{m.x, m.y};
-    if (s.thumbDrag) {
-        setTop(s, detail::scrollPosForThumb(listScrollParts(s), p.y - s.thumbGrab));
+    if (s.scroll.dragging()) {
+        setTop(s, s.scroll.drag(listScrollParts(s), p));
         return;
     }
     if (!listItemsArea(s).contains(p))
@@ -316,8 +288,8 @@ void listMouseMove(ComboState& s, const Message& m) {
 void listMouseUp(const StatePtr& sp, const Message& m) {
     ComboState& s = *sp;
     const Point p{m.x, m.y};
-    if (s.thumbDrag) {
-        s.thumbDrag = false;
+    if (s.scroll.dragging()) {
+        s.scroll.end();
         return;
     }
     const bool chooses = s.pressInList || (s.trackingFromFace && s.enteredList);
@@ -350,10 +322,7 @@ MessageResult listProc(const Message& m) {
         listMouseUp(sp, m);
         return 0;
     case MessageId::MouseWheel: {
-        const int total = m.wheelDelta + s.wheelRemainder;
-        const int notches = total / 120;
-        s.wheelRemainder = total - notches * 120;
-        setTop(s, s.top - notches * kWheelRows);
+        setTop(s, s.top - s.wheel.add(m.wheelDelta) * kWheelRows);
         return 0;
     }
     case MessageId::CaptureChanged:
@@ -438,6 +407,29 @@ int findByLetter(const ComboState& s, int from, wchar_t c) {
     return -1;
 }
 
+// The item a navigation key moves to from `from` (-1: none) among `n` items shown `page` at a
+// time, before clamping to the items; nothing for other keys.
+std::optional<int> navigationTarget(int key, int from, int n, int page) {
+    switch (key) {
+    case VK_UP:
+    case VK_LEFT:
+        return from - 1;
+    case VK_DOWN:
+    case VK_RIGHT:
+        return from + 1;
+    case VK_PRIOR:
+        return from - page;
+    case VK_NEXT:
+        return from + page;
+    case VK_HOME:
+        return 0;
+    case VK_END:
+        return n - 1;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool faceKeyDown(const StatePtr& sp, const Message& m) {
     ComboState& s = *sp;
     const bool alt = m.modifiers & kModAlt;
@@ -450,62 +442,19 @@ bool faceKeyDown(const StatePtr& sp, const Message& m) {
     }
     const int n = count(s);
     const int page = std::max(1, (s.dropped ? s.rows : kDefaultRows) - 1);
-    if (s.dropped) {
-        switch (m.key) {
-        case VK_UP:
-        case VK_LEFT:
-            setHot(s, s.hot - 1);
-            return true;
-        case VK_DOWN:
-        case VK_RIGHT:
-            setHot(s, s.hot + 1);
-            return true;
-        case VK_PRIOR:
-            setHot(s, s.hot - page);
-            return true;
-        case VK_NEXT:
-            setHot(s, s.hot + page);
-            return true;
-        case VK_HOME:
-            setHot(s, 0);
-            return true;
-        case VK_END:
-            setHot(s, n - 1);
-            return true;
-        case VK_RETURN:
-            closeList(sp, s.hot);
-            return true;
-        case VK_ESCAPE:
-            closeList(sp, -1);
-            return true;
-        default:
-            return false;
-        }
+    if (s.dropped && (m.key == VK_RETURN || m.key == VK_ESCAPE)) {
+        closeList(sp, m.key == VK_RETURN ? s.hot : -1);
+        return true;
     }
-    switch (m.key) {
-    case VK_UP:
-    case VK_LEFT:
-        chooseClosed(s, s.sel < 0 ? 0 : s.sel - 1);
-        return true;
-    case VK_DOWN:
-    case VK_RIGHT:
-        chooseClosed(s, s.sel + 1);
-        return true;
-    case VK_PRIOR:
-        chooseClosed(s, s.sel - page);
-        return true;
-    case VK_NEXT:
-        chooseClosed(s, s.sel + page);
-        return true;
-    case VK_HOME:
-        chooseClosed(s, 0);
-        return true;
-    case VK_END:
-        chooseClosed(s, n - 1);
-        return true;
-    default:
+    // The same keys move the open list's highlight and, closed, the selection itself.
+    const std::optional<int> to = navigationTarget(m.key, s.dropped ? s.hot : s.sel, n, page);
+    if (!to)
         return false;
-    }
+    if (s.dropped)
+        setHot(s, *to);
+    else
+        chooseClosed(s, *to);
+    return true;
 }
 
 void insertItem(ComboState& s, int index, const std::wstring& text) {
@@ -620,13 +569,9 @@ MessageResult controlMessageOf(const StatePtr& sp, const Message& m, bool& handl
 
 MessageResult comboProc(const Message& m) {
     if (m.id == MessageId::Create) {
-        std::erase_if(states(), [](const auto& entry) { return !isWindow(Hwnd{entry.first}); });
-        auto sp = std::make_shared<ComboState>();
-        sp->self = m.window;
-        sp->measure.selectFont(sp->font);
+        auto sp = detail::createControlState<ComboState>(m.window);
         sp->lineHeight = std::max(1, sp->measure.getTextMetrics().height);
         sp->dropExtent = getWindowRect(m.window).height();
-        states()[m.window.value] = sp;
         return 0;
     }
     StatePtr sp = stateOf(m.window);
@@ -641,7 +586,7 @@ MessageResult comboProc(const Message& m) {
             s.list = Hwnd{};
             destroyWindow(list);
         }
-        states().erase(m.window.value);
+        detail::setControlState(m.window, nullptr);
         return defWindowProc(m);
     case MessageId::Size:
         fixHeight(s);
@@ -661,8 +606,7 @@ MessageResult comboProc(const Message& m) {
         return defWindowProc(m);
     case MessageId::SetFont:
         defWindowProc(m);
-        s.font = m.font ? *m.font : Font();
-        s.measure.selectFont(s.font);
+        s.setFont(m.font);
         s.lineHeight = std::max(1, s.measure.getTextMetrics().height);
         closeList(sp, -1);
         fixHeight(s);
@@ -716,11 +660,8 @@ MessageResult comboProc(const Message& m) {
     }
     case MessageId::LButtonDown:
     case MessageId::LButtonDblClk:
-        if (getFocus() != s.self) {
-            setFocus(s.self);
-            if (!isWindow(s.self))
-                return 0;
-        }
+        if (!detail::focusForPress(s.self))
+            return 0;
         if (s.dropped) {
             closeList(sp, -1);
         } else {
@@ -731,13 +672,8 @@ MessageResult comboProc(const Message& m) {
     default:
         break;
     }
-    if (m.id >= MessageId::ControlFirst && m.id <= MessageId::ControlLast) {
-        bool handled = false;
-        MessageResult r = controlMessageOf(sp, m, handled);
-        if (handled)
-            return r;
-    }
-    return defWindowProc(m);
+    return detail::controlMessageOrDefault(
+        m, [&](bool& handled) { return controlMessageOf(sp, m, handled); });
 }
 
 } // namespace

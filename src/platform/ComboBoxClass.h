@@ -76,7 +76,7 @@ inline constexpr MessageId kCbGetItemHeight = controlMessage(0x10B);   // of a l
 inline constexpr MessageId kCbGetListWindow = controlMessage(0x10C);
 
 // Registers "COMBOBOX" and its list's class as system classes (registerSystemControls in
-// Edit.h does this together with "EDIT").
+// Window.h does this together with the other built-in controls).
 void registerComboBoxClasses();
 
 } // namespace tv::platform

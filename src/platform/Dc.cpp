@@ -5,6 +5,7 @@
 
 #include "platform/FontEngine.h"
 #include "platform/Image.h"
+#include "platform/internal/Cairo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,16 +15,23 @@
 
 namespace tv::platform {
 
+namespace detail {
+void releaseCairo(cairo_t* cr) noexcept {
+    cairo_destroy(cr);
+}
+
+Bitmap CairoAccess::wrap(cairo_surface_t* surface) {
+    Bitmap b;
+    if (surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
+        b.surface_ = retainSurface(surface);
+    return b;
+}
+} // namespace detail
+
 namespace {
 
 constexpr int kUnbounded = 1 << 24; // extent used for surfaces without a size (e.g. recordings)
-
-cairo_rectangle_int_t toCairo(const Rect& r) {
-    return {r.left, r.top, std::max(0, r.width()), std::max(0, r.height())};
-}
-Rect fromCairo(const cairo_rectangle_int_t& r) {
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
 
 void setSource(cairo_t* cr, Colorref c) {
     cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
@@ -202,130 +210,14 @@ Colorref sysColor(SysColor which) {
     return 0;
 }
 
-// ---- Region --------------------------------------------------------------------------------
-
-Region::Region() : region_(cairo_region_create()) {}
-
-Region::Region(const Rect& r) : Region() {
-    if (!r.isEmpty()) {
-        const cairo_rectangle_int_t c = toCairo(r);
-        region_.reset(cairo_region_create_rectangle(&c));
-    }
-}
-
-Region::Region(std::span<const Rect> rects) : Region() {
-    for (const Rect& r : rects)
-        unite(r);
-}
-
-Region::Region(const Region& o) : region_(cairo_region_copy(o.region_.get())) {}
-
-Region& Region::operator=(const Region& o) {
-    if (this != &o)
-        region_.reset(cairo_region_copy(o.region_.get()));
-    return *this;
-}
-
-bool Region::isEmpty() const {
-    return !region_ || cairo_region_is_empty(region_.get());
-}
-
-Rect Region::bounds() const {
-    if (isEmpty())
-        return {};
-    cairo_rectangle_int_t c;
-    cairo_region_get_extents(region_.get(), &c);
-    return fromCairo(c);
-}
-
-bool Region::contains(Point p) const {
-    return region_ && cairo_region_contains_point(region_.get(), p.x, p.y);
-}
-
-bool Region::intersects(const Rect& r) const {
-    if (r.isEmpty() || !region_)
-        return false;
-    const cairo_rectangle_int_t c = toCairo(r);
-    return cairo_region_contains_rectangle(region_.get(), &c) != CAIRO_REGION_OVERLAP_OUT;
-}
-
-std::vector<Rect> Region::rects() const {
-    std::vector<Rect> out;
-    if (!region_)
-        return out;
-    const int n = cairo_region_num_rectangles(region_.get());
-    out.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        cairo_rectangle_int_t c;
-        cairo_region_get_rectangle(region_.get(), i, &c);
-        out.push_back(fromCairo(c));
-    }
-    return out;
-}
-
-Region& Region::unite(const Rect& r) {
-    if (!r.isEmpty()) {
-        const cairo_rectangle_int_t c = toCairo(r);
-        cairo_region_union_rectangle(region_.get(), &c);
-    }
-    return *this;
-}
-Region& Region::unite(const Region& o) {
-    cairo_region_union(region_.get(), o.region_.get());
-    return *this;
-}
-Region& Region::intersect(const Rect& r) {
-    if (r.isEmpty()) {
-        region_.reset(cairo_region_create());
-        return *this;
-    }
-    const cairo_rectangle_int_t c = toCairo(r);
-    cairo_region_intersect_rectangle(region_.get(), &c);
-    return *this;
-}
-Region& Region::intersect(const Region& o) {
-    cairo_region_intersect(region_.get(), o.region_.get());
-    return *this;
-}
-Region& Region::subtract(const Rect& r) {
-    if (!r.isEmpty()) {
-        const cairo_rectangle_int_t c = toCairo(r);
-        cairo_region_subtract_rectangle(region_.get(), &c);
-    }
-    return *this;
-}
-Region& Region::subtract(const Region& o) {
-    cairo_region_subtract(region_.get(), o.region_.get());
-    return *this;
-}
-Region& Region::offset(int dx, int dy) {
-    cairo_region_translate(region_.get(), dx, dy);
-    return *this;
-}
-
-bool operator==(const Region& a, const Region& b) {
-    return cairo_region_equal(a.region_.get(), b.region_.get());
-}
-
 // ---- Bitmap --------------------------------------------------------------------------------
 
 Bitmap::Bitmap(int width, int height) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
         return;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return;
-    }
-    surface_.reset(s, cairo_surface_destroy);
-}
-
-Bitmap Bitmap::fromSurface(cairo_surface_t* surface) {
-    Bitmap b;
-    if (surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-        cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
-        b.surface_.reset(cairo_surface_reference(surface), cairo_surface_destroy);
-    return b;
+    SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (cairo_surface_status(s.get()) == CAIRO_STATUS_SUCCESS)
+        surface_ = std::move(s);
 }
 
 int Bitmap::width() const {
@@ -368,7 +260,7 @@ Dc::Dc(const Target& target) {
         clip.offset(target.origin.x, target.origin.y);
         baseClip_ = std::move(clip);
     }
-    attach(target.surface);
+    attach(target.surface ? target.surface : cairoSurfaceOf(target.bitmap));
 }
 
 Dc::Dc(const Bitmap& bitmap) {
@@ -425,7 +317,7 @@ Bitmap Dc::selectBitmap(const Bitmap& bitmap) {
     bitmap_ = bitmap;
     unitsPerPixel_ = 1.0;
     baseClip_.reset();
-    attach(bitmap_.surface());
+    attach(cairoSurfaceOf(bitmap_));
     return previous;
 }
 
@@ -440,7 +332,7 @@ bool Dc::writePng(const std::string& path, std::string* error) const {
             *error = "the device context has no image to write";
         return false;
     }
-    return Bitmap::fromSurface(s).writePng(path, error);
+    return bitmapOf(s).writePng(path, error);
 }
 
 // ---- Dc: state -----------------------------------------------------------------------------
@@ -1016,7 +908,7 @@ void Dc::drawImage(const Image& image, const Rect& r) {
 }
 
 void Dc::drawImage(const Image& image, const Rect& r, const Rect& src) {
-    cairo_surface_t* pixels = image.surface();
+    cairo_surface_t* pixels = cairoSurfaceOf(image);
     const Rect d = toDevice(r);
     const Rect part = src.intersect({0, 0, image.width(), image.height()});
     if (!cr_ || !pixels || part.isEmpty() || !visibleDevice(d))

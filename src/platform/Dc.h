@@ -18,10 +18,11 @@
 // All drawing happens on the UI thread. Pango layouts are cached process-wide by font and text,
 // so repainting the same labels does not shape them again.
 
+#include "base/Owned.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
-
-#include <cairo.h>
+#include "platform/NativeTypes.h"
+#include "platform/Region.h"
 
 #include <memory>
 #include <optional>
@@ -35,25 +36,8 @@ typedef struct _PangoLayoutLine PangoLayoutLine;
 namespace tv::platform {
 
 class Image;
-
-// ---- RAII owners for Cairo objects --------------------------------------------------------
-
 namespace detail {
-template <auto Free> struct FreeWith {
-    template <class T> void operator()(T* p) const noexcept {
-        if (p)
-            Free(p);
-    }
-};
-} // namespace detail
-
-using CairoPtr = std::unique_ptr<cairo_t, detail::FreeWith<cairo_destroy>>;
-using SurfacePtr = std::unique_ptr<cairo_surface_t, detail::FreeWith<cairo_surface_destroy>>;
-using CairoRegionPtr = std::unique_ptr<cairo_region_t, detail::FreeWith<cairo_region_destroy>>;
-
-// A new owning reference to a surface someone else owns.
-inline SurfacePtr retainSurface(cairo_surface_t* s) {
-    return SurfacePtr(s ? cairo_surface_reference(s) : nullptr);
+struct CairoAccess;
 }
 
 // ---- Colours the system supplies ----------------------------------------------------------
@@ -74,42 +58,6 @@ Colorref sysColor(SysColor which);
 
 // What getPixel answers outside the target or on a surface that cannot be read back.
 constexpr Colorref invalidColor = 0xFFFFFFFFu;
-
-// ---- Regions ------------------------------------------------------------------------------
-
-// A set of pixels made of rectangles (value type, backed by a cairo region).
-class Region {
-public:
-    Region();
-    explicit Region(const Rect& r);
-    explicit Region(std::span<const Rect> rects);
-    Region(const Region& o);
-    Region(Region&&) noexcept = default;
-    Region& operator=(const Region& o);
-    Region& operator=(Region&&) noexcept = default;
-    ~Region() = default;
-
-    bool isEmpty() const;
-    Rect bounds() const; // empty Rect when the region is empty
-    bool contains(Point p) const;
-    bool intersects(const Rect& r) const; // shares at least one pixel with r
-    std::vector<Rect> rects() const;      // disjoint rectangles, in banded order
-
-    Region& unite(const Rect& r);
-    Region& unite(const Region& o);
-    Region& intersect(const Rect& r);
-    Region& intersect(const Region& o);
-    Region& subtract(const Rect& r);
-    Region& subtract(const Region& o);
-    Region& offset(int dx, int dy);
-
-    friend bool operator==(const Region& a, const Region& b);
-
-    const cairo_region_t* native() const { return region_.get(); }
-
-private:
-    CairoRegionPtr region_;
-};
 
 // ---- Pens and brushes ---------------------------------------------------------------------
 
@@ -207,12 +155,9 @@ public:
     // Writes the bitmap as a PNG file; false with *error set on failure.
     bool writePng(const std::string& path, std::string* error = nullptr) const;
 
-    cairo_surface_t* surface() const { return surface_.get(); }
-
-    // Wraps an existing image surface (takes a new reference).
-    static Bitmap fromSurface(cairo_surface_t* surface);
-
 private:
+    friend struct detail::CairoAccess; // the layer reaches the picture through it
+
     std::shared_ptr<cairo_surface_t> surface_;
 };
 
@@ -223,6 +168,9 @@ public:
     // Where a Dc draws.
     struct Target {
         cairo_surface_t* surface = nullptr; // borrowed; the Dc takes its own reference
+        // Without a surface: draws into this bitmap (as Dc(bitmap) does, but with the origin,
+        // clip and resolution given here).
+        Bitmap bitmap;
         // Where the Dc's (0, 0) lies on the surface, in device pixels. Moves with
         // setViewportOrigin later.
         Point origin;
@@ -364,13 +312,12 @@ public:
     // Draws the part src of the image scaled into r.
     void drawImage(const Image& image, const Rect& r, const Rect& src);
 
-    // --- access for the window tree, the print job and tests ---
-    cairo_t* cairo() const { return cr_.get(); }
-    cairo_surface_t* surface() const;
     // Writes the whole target surface as PNG (image surfaces only).
     bool writePng(const std::string& path, std::string* error = nullptr) const;
 
 private:
+    friend struct detail::CairoAccess; // the layer reaches the Cairo context through it
+
     struct State {
         Colorref textColor = 0;
         Colorref bkColor = 0xFFFFFF;
@@ -384,6 +331,7 @@ private:
     };
 
     void attach(cairo_surface_t* surface);
+    cairo_surface_t* surface() const; // the target (null for a dead Dc)
     void applyClip();
     Rect toDevice(const Rect& r) const;
     bool visibleDevice(const Rect& d) const;
@@ -394,7 +342,7 @@ private:
     void showLine(PangoLayoutLine* line, int x, int y, int width, int ascent, int height);
     const Font& effectiveFont() const;
 
-    CairoPtr cr_;
+    Owned<cairo_t, detail::releaseCairo> cr_;
     Bitmap bitmap_;
     bool memory_ = false;
     int logPixelsY_ = 96;

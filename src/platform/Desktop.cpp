@@ -1,7 +1,9 @@
-// The layer's state, its set-up and reset, the class registry and the region helper.
+// The layer's state, its set-up and reset, and the class registry.
 
 #include "platform/Desktop.h"
 
+#include "platform/ComboBoxClass.h"
+#include "platform/EditClass.h"
 #include "platform/Platform.h"
 #include "platform/System.h"
 
@@ -11,106 +13,6 @@
 namespace tv::platform {
 
 namespace detail {
-
-// ---- Rgn ------------------------------------------------------------------------------------
-
-namespace {
-cairo_rectangle_int_t toCairo(const Rect& r) {
-    return {r.left, r.top, r.width(), r.height()};
-}
-} // namespace
-
-Rgn::Rgn() : r_(cairo_region_create()) {}
-Rgn::Rgn(const Rect& r) : r_(nullptr) {
-    if (r.isEmpty()) {
-        r_ = cairo_region_create();
-    } else {
-        cairo_rectangle_int_t c = toCairo(r);
-        r_ = cairo_region_create_rectangle(&c);
-    }
-}
-Rgn::Rgn(const Rgn& o) : r_(cairo_region_copy(o.r_)) {}
-Rgn::Rgn(Rgn&& o) noexcept : r_(o.r_) {
-    o.r_ = cairo_region_create();
-}
-Rgn& Rgn::operator=(const Rgn& o) {
-    if (this != &o) {
-        cairo_region_t* copy = cairo_region_copy(o.r_);
-        cairo_region_destroy(r_);
-        r_ = copy;
-    }
-    return *this;
-}
-Rgn& Rgn::operator=(Rgn&& o) noexcept {
-    std::swap(r_, o.r_);
-    return *this;
-}
-Rgn::~Rgn() {
-    cairo_region_destroy(r_);
-}
-bool Rgn::empty() const {
-    return cairo_region_is_empty(r_);
-}
-Rect Rgn::bounds() const {
-    if (empty())
-        return {};
-    cairo_rectangle_int_t c;
-    cairo_region_get_extents(r_, &c);
-    return Rect::fromSize(c.x, c.y, c.width, c.height);
-}
-std::vector<Rect> Rgn::rects() const {
-    std::vector<Rect> out;
-    int n = cairo_region_num_rectangles(r_);
-    out.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        cairo_rectangle_int_t c;
-        cairo_region_get_rectangle(r_, i, &c);
-        out.push_back(Rect::fromSize(c.x, c.y, c.width, c.height));
-    }
-    return out;
-}
-void Rgn::clear() {
-    cairo_region_destroy(r_);
-    r_ = cairo_region_create();
-}
-void Rgn::add(const Rect& r) {
-    if (r.isEmpty())
-        return;
-    cairo_rectangle_int_t c = toCairo(r);
-    cairo_region_union_rectangle(r_, &c);
-}
-void Rgn::add(const Rgn& o) {
-    cairo_region_union(r_, o.r_);
-}
-void Rgn::clip(const Rect& r) {
-    if (r.isEmpty()) {
-        clear();
-        return;
-    }
-    cairo_rectangle_int_t c = toCairo(r);
-    cairo_region_intersect_rectangle(r_, &c);
-}
-void Rgn::clip(const Rgn& o) {
-    cairo_region_intersect(r_, o.r_);
-}
-void Rgn::remove(const Rect& r) {
-    if (r.isEmpty())
-        return;
-    cairo_rectangle_int_t c = toCairo(r);
-    cairo_region_subtract_rectangle(r_, &c);
-}
-void Rgn::remove(const Rgn& o) {
-    cairo_region_subtract(r_, o.r_);
-}
-void Rgn::offset(int dx, int dy) {
-    cairo_region_translate(r_, dx, dy);
-}
-bool Rgn::intersects(const Rect& r) const {
-    if (r.isEmpty())
-        return false;
-    cairo_rectangle_int_t c = toCairo(r);
-    return cairo_region_contains_rectangle(r_, &c) != CAIRO_REGION_OVERLAP_OUT;
-}
 
 // ---- State ----------------------------------------------------------------------------------
 
@@ -133,6 +35,11 @@ WindowData* find(Hwnd h) {
     auto& map = desktop().windows;
     auto it = map.find(h.value);
     return it == map.end() ? nullptr : it->second.get();
+}
+
+void setControlState(Hwnd h, std::shared_ptr<ControlState> state) {
+    if (WindowData* w = find(h))
+        w->control = std::move(state);
 }
 
 } // namespace detail
@@ -171,7 +78,7 @@ void resetPlatform() {
     forgetAllWindows();
     clearLoopState();
     d.classes.clear();
-    d.focus = d.capture = d.active = Hwnd{};
+    d.focus = d.capture = d.active = d.focusRequest = d.paintHint = Hwnd{};
     d.modifiers = d.buttons = 0;
     d.keysDown.fill(false);
     d.cursorKnown = false;
@@ -202,6 +109,11 @@ bool registerSystemClass(const WindowClass& cls) {
         return false;
     desktop().systemClasses.push_back(cls);
     return true;
+}
+
+void registerSystemControls() {
+    registerEditClass();
+    registerComboBoxClasses();
 }
 
 bool unregisterClass(std::wstring_view name) {

@@ -10,9 +10,9 @@
 #include "platform/Handle.h"
 #include "platform/Message.h"
 #include "platform/MessageLoop.h"
+#include "platform/Region.h"
 #include "platform/Window.h"
-
-#include <cairo.h>
+#include "platform/internal/Cairo.h"
 
 #include <array>
 #include <cstdint>
@@ -25,32 +25,11 @@
 
 namespace tv::platform::detail {
 
-// A set of pixels for the layer's own bookkeeping (invalid and dirty areas).
-class Rgn {
-public:
-    Rgn();
-    explicit Rgn(const Rect& r);
-    Rgn(const Rgn& o);
-    Rgn(Rgn&& o) noexcept;
-    Rgn& operator=(const Rgn& o);
-    Rgn& operator=(Rgn&& o) noexcept;
-    ~Rgn();
-
-    bool empty() const;
-    Rect bounds() const;
-    std::vector<Rect> rects() const;
-    void clear();
-    void add(const Rect& r);
-    void add(const Rgn& o);
-    void clip(const Rect& r);
-    void clip(const Rgn& o);
-    void remove(const Rect& r);
-    void remove(const Rgn& o);
-    void offset(int dx, int dy);
-    bool intersects(const Rect& r) const;
-
-private:
-    cairo_region_t* r_;
+// What a built-in control class (EDIT, COMBOBOX, the combo box's list) keeps per window. The
+// window's record owns it, so it goes with the window - and with every window the layer's reset
+// forgets - instead of living in a table of the control's own.
+struct ControlState {
+    virtual ~ControlState() = default;
 };
 
 struct WindowData {
@@ -67,7 +46,10 @@ struct WindowData {
     DialogProc dialogProc = nullptr;
     std::intptr_t userData = 0;
     Font font;
-    Rgn invalid; // client coordinates
+    // The control's state. Shared: a control's procedure holds it while it runs, since what it
+    // calls (a notification to the parent) may destroy the window under it.
+    std::shared_ptr<ControlState> control;
+    Region invalid; // client coordinates
     bool eraseRequested = false;
     bool ncDirty = false;
     bool destroying = false;
@@ -82,7 +64,7 @@ struct WindowData {
     SurfacePtr backing; // picture of the whole window (from Backend::createBacking)
     int backingWidth = 0;
     int backingHeight = 0;
-    Rgn present; // painted since the last present, window coordinates
+    Region present; // painted since the last present, window coordinates
 
     bool isTopLevel() const { return !(style & WS_CHILD); }
     bool visibleFlag() const { return style & WS_VISIBLE; }
@@ -177,6 +159,12 @@ Desktop& desktop();
 Backend* backendOrNull();
 
 WindowData* find(Hwnd h); // null for invalid handles
+// The state a control keeps in its window (null for invalid handles and other kinds of state).
+template <class T> std::shared_ptr<T> controlStateOf(Hwnd h) {
+    WindowData* w = find(h);
+    return w ? std::dynamic_pointer_cast<T>(w->control) : nullptr;
+}
+void setControlState(Hwnd h, std::shared_ptr<ControlState> state);
 WindowData& top(WindowData& w);
 int frameWidth(const WindowData& w); // the non-client frame on each side
 Rect clientRectOf(const WindowData& w);
@@ -187,8 +175,8 @@ Rect clientRectInTop(const WindowData& w);
 bool visibleChain(const WindowData& w); // the window, its parents and its top-level are shown
 bool enabledChain(const WindowData& w); // the window and all its parents are enabled
 // The area of the window's client (or non-client frame) that is not covered, in top coordinates.
-Rgn visibleClientRegion(const WindowData& w);
-Rgn visibleFrameRegion(const WindowData& w);
+Region visibleClientRegion(const WindowData& w);
+Region visibleFrameRegion(const WindowData& w);
 
 // Painting helpers (Paint.cpp).
 void invalidateWindowTree(WindowData& w); // whole window with frame, all descendants

@@ -24,8 +24,8 @@ constexpr Colorref kMenuGrey = rgb(150, 150, 150);
 constexpr Colorref kMenuHot = rgb(0, 120, 215);
 constexpr Colorref kMenuHotText = rgb(255, 255, 255);
 
-// What a drop-down shows while it is tracked; lives in the window's user data slot.
-struct Tracking {
+// What a drop-down shows while it is tracked; kept in its window.
+struct Tracking : ControlState {
     std::vector<MenuItemData> items;
     std::vector<Rect> rects; // client coordinates, one per item
     int hover = -1;
@@ -50,8 +50,8 @@ bool pickable(const MenuItemData& item) {
     return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_POPUP | MF_SEPARATOR));
 }
 
-Tracking* trackingOf(Hwnd h) {
-    return reinterpret_cast<Tracking*>(getWindowUserData(h));
+std::shared_ptr<Tracking> trackingOf(Hwnd h) {
+    return controlStateOf<Tracking>(h);
 }
 
 int itemAt(const Tracking& t, Point p) {
@@ -81,7 +81,7 @@ void moveHover(Tracking& t, int step) {
 }
 
 MessageResult menuProc(const Message& m) {
-    Tracking* t = trackingOf(m.window);
+    const std::shared_ptr<Tracking> t = trackingOf(m.window);
     if (!t)
         return defWindowProc(m);
     auto pick = [&](int i) {
@@ -217,7 +217,8 @@ int trackPopupMenu(MenuHandle menu, unsigned flags, Point screen, Hwnd owner) {
     MenuData* m = findMenu(menu);
     if (!m || m->items.empty())
         return 0;
-    Tracking t;
+    const auto tracking = std::make_shared<Tracking>();
+    Tracking& t = *tracking;
     t.items = m->items;
     t.flags = flags;
 
@@ -248,7 +249,7 @@ int trackPopupMenu(MenuHandle menu, unsigned flags, Point screen, Hwnd owner) {
     if (!win)
         return 0;
     t.window = win;
-    setWindowUserData(win, reinterpret_cast<std::intptr_t>(&t));
+    setControlState(win, tracking);
     Hwnd previousFocus = getFocus();
     showWindow(win, SW_SHOWNA);
     setCapture(win);
@@ -257,7 +258,7 @@ int trackPopupMenu(MenuHandle menu, unsigned flags, Point screen, Hwnd owner) {
     loop.window = win;
     int result = runNestedLoop(loop);
     if (isWindow(win)) {
-        setWindowUserData(win, 0);
+        setControlState(win, nullptr);
         if (getCapture() == win)
             releaseCapture();
         destroyWindow(win);

@@ -12,13 +12,6 @@
 
 namespace tv::platform {
 
-// Names a menu; never reused during a run, so a destroyed menu's handle is detectably invalid.
-struct MenuHandle {
-    std::uint32_t value = 0;
-    constexpr explicit operator bool() const { return value != 0; }
-    friend constexpr bool operator==(MenuHandle, MenuHandle) = default;
-};
-
 // appendMenu flags.
 constexpr unsigned MF_STRING = 0x0000;    // a command item
 constexpr unsigned MF_GRAYED = 0x0001;    // shown, cannot be picked

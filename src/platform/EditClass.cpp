@@ -1,15 +1,17 @@
 // The built-in "EDIT" control: text, selection, caret, clipboard, undo, painting and its
-// vertical scroll bar. See Edit.h for what it promises.
+// vertical scroll bar. See EditClass.h for what it promises.
 
 #include "platform/EditClass.h"
 
-#include "platform/ComboBoxClass.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
+#include "platform/ScrollBar.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
+#include "platform/WheelNotches.h"
 #include "platform/Window.h"
+#include "platform/internal/Controls.h"
 
 #include <algorithm>
 #include <array>
@@ -17,94 +19,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace tv::platform {
-
-// ---- Scroll bar parts shared with the combo box's list ----------------------------------------
-
-namespace detail {
-
-ScrollBarParts scrollBarParts(const Rect& bar, int total, int page, int pos) {
-    ScrollBarParts p;
-    p.bar = bar;
-    p.total = std::max(0, total);
-    p.page = std::max(1, page);
-    const int maxPos = std::max(0, p.total - p.page);
-    p.pos = std::clamp(pos, 0, maxPos);
-    const int arrow = std::min(bar.width(), bar.height() / 2);
-    p.up = {bar.left, bar.top, bar.right, bar.top + arrow};
-    p.down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
-    p.track = {bar.left, p.up.bottom, bar.right, p.down.top};
-    const int len = p.track.height();
-    if (maxPos > 0 && len > 0) {
-        int thumb = std::max(std::min(8, len), len * p.page / p.total);
-        thumb = std::min(thumb, len);
-        const int top = p.track.top + (len - thumb) * p.pos / maxPos;
-        p.thumb = {bar.left, top, bar.right, top + thumb};
-    }
-    return p;
-}
-
-ScrollHit scrollBarHit(const ScrollBarParts& parts, Point p) {
-    if (!parts.bar.contains(p))
-        return ScrollHit::None;
-    if (parts.up.contains(p))
-        return ScrollHit::Up;
-    if (parts.down.contains(p))
-        return ScrollHit::Down;
-    if (parts.thumb.isEmpty())
-        return ScrollHit::None;
-    if (parts.thumb.contains(p))
-        return ScrollHit::Thumb;
-    return p.y < parts.thumb.top ? ScrollHit::PageUp : ScrollHit::PageDown;
-}
-
-int scrollPosForThumb(const ScrollBarParts& parts, int thumbTop) {
-    const int maxPos = parts.total - parts.page;
-    const int len = parts.track.height() - parts.thumb.height();
-    if (maxPos <= 0 || len <= 0)
-        return 0;
-    const int rel = std::clamp(thumbTop - parts.track.top, 0, len);
-    return (rel * maxPos + len / 2) / len;
-}
-
-namespace {
-void arrowButton(Dc& dc, const Rect& r, bool up, Colorref ink) {
-    if (r.isEmpty())
-        return;
-    dc.fillRect(r, sysColor(SysColor::ButtonFace));
-    dc.drawEdge(r, EdgeKind::Raised);
-    const int cx = r.left + r.width() / 2;
-    const int cy = r.top + r.height() / 2;
-    std::array<Point, 3> pts =
-        up ? std::array<Point, 3>{Point{cx - 3, cy + 1}, Point{cx + 3, cy + 1}, Point{cx, cy - 2}}
-           : std::array<Point, 3>{Point{cx - 3, cy - 1}, Point{cx + 3, cy - 1}, Point{cx, cy + 2}};
-    dc.selectPen(Pen::solid(ink));
-    dc.selectBrush(Brush::solid(ink));
-    dc.polygon(pts);
-}
-} // namespace
-
-void paintScrollBar(Dc& dc, const ScrollBarParts& parts, bool enabled) {
-    if (parts.bar.isEmpty())
-        return;
-    dc.save();
-    dc.fillRect(parts.track, sysColor(SysColor::ButtonLight));
-    const Colorref ink = enabled && !parts.thumb.isEmpty() ? sysColor(SysColor::WindowText)
-                                                           : sysColor(SysColor::GrayText);
-    arrowButton(dc, parts.up, true, ink);
-    arrowButton(dc, parts.down, false, ink);
-    if (!parts.thumb.isEmpty()) {
-        dc.fillRect(parts.thumb, sysColor(SysColor::ButtonFace));
-        dc.drawEdge(parts.thumb, EdgeKind::Raised);
-    }
-    dc.restore();
-}
-
-} // namespace detail
 
 namespace {
 
@@ -126,16 +44,12 @@ struct Line {
     int width = 0;
 };
 
-struct EditState {
-    Hwnd self;
+struct EditState : detail::TextControlState {
     std::wstring text;
     std::wstring shown; // what is drawn, one character per character of text
     std::size_t anchor = 0;
     std::size_t caret = 0;
     std::size_t limit = 0; // 0: none
-    Font font;
-    Bitmap measureBitmap{1, 1};
-    Dc measure{measureBitmap};
     std::vector<Line> lines;
     int lineHeight = 1;
     int maxWidth = 0;
@@ -149,9 +63,8 @@ struct EditState {
     Point dragPoint;           // the pointer during a drag, client coordinates
     std::size_t wordStart = 0; // the word a double click selected, for dragging by words
     std::size_t wordEnd = 0;
-    bool thumbDrag = false;
-    int thumbGrab = 0;
-    int wheelRemainder = 0;
+    detail::ScrollBarTracker scroll;
+    WheelNotches wheel;
     bool canUndo = false;
     std::wstring undoText;
     std::size_t undoAnchor = 0;
@@ -161,14 +74,8 @@ struct EditState {
 
 using StatePtr = std::shared_ptr<EditState>;
 
-std::unordered_map<std::uint32_t, StatePtr>& states() {
-    static std::unordered_map<std::uint32_t, StatePtr> map;
-    return map;
-}
-
 StatePtr stateOf(Hwnd h) {
-    auto it = states().find(h.value);
-    return it == states().end() ? nullptr : it->second;
+    return detail::controlStateOf<EditState>(h);
 }
 
 // ---- Style --------------------------------------------------------------------------------
@@ -262,6 +169,11 @@ int visibleLines(const EditState& s) {
 
 int maxFirstLine(const EditState& s) {
     return std::max(0, static_cast<int>(s.lines.size()) - visibleLines(s));
+}
+
+detail::ScrollBarParts scrollParts(const EditState& s) {
+    return detail::scrollBarParts(scrollBarRect(s), static_cast<int>(s.lines.size()),
+                                  visibleLines(s), s.firstLine);
 }
 
 std::vector<int> offsetsOf(const EditState& s, const Line& line) {
@@ -756,11 +668,7 @@ void paint(EditState& s) {
     dc.restore();
 
     if (hasScrollBar(s)) {
-        detail::paintScrollBar(dc,
-                               detail::scrollBarParts(scrollBarRect(s),
-                                                      static_cast<int>(s.lines.size()),
-                                                      visibleLines(s), s.firstLine),
-                               enabled);
+        detail::paintScrollBar(dc, scrollParts(s), enabled);
     }
 }
 
@@ -904,29 +812,9 @@ void onChar(const StatePtr& sp, const Message& m) {
 void onButtonDown(EditState& s, const Message& m, bool doubleClick) {
     const Point p{m.x, m.y};
     if (hasScrollBar(s) && scrollBarRect(s).contains(p)) {
-        const auto parts = detail::scrollBarParts(
-            scrollBarRect(s), static_cast<int>(s.lines.size()), visibleLines(s), s.firstLine);
-        switch (detail::scrollBarHit(parts, p)) {
-        case detail::ScrollHit::Up:
-            scrollLines(s, -1);
-            break;
-        case detail::ScrollHit::Down:
-            scrollLines(s, 1);
-            break;
-        case detail::ScrollHit::PageUp:
-            scrollLines(s, -visibleLines(s));
-            break;
-        case detail::ScrollHit::PageDown:
-            scrollLines(s, visibleLines(s));
-            break;
-        case detail::ScrollHit::Thumb:
-            s.thumbDrag = true;
-            s.thumbGrab = p.y - parts.thumb.top;
+        scrollLines(s, s.scroll.press(scrollParts(s), p) - s.firstLine);
+        if (s.scroll.dragging())
             setCapture(s.self);
-            break;
-        case detail::ScrollHit::None:
-            break;
-        }
         return;
     }
     if (doubleClick) {
@@ -976,11 +864,8 @@ void dragStep(EditState& s) {
 
 void onMouseMove(EditState& s, const Message& m) {
     const Point p{m.x, m.y};
-    if (s.thumbDrag) {
-        const auto parts = detail::scrollBarParts(
-            scrollBarRect(s), static_cast<int>(s.lines.size()), visibleLines(s), s.firstLine);
-        const int to = detail::scrollPosForThumb(parts, p.y - s.thumbGrab);
-        scrollLines(s, to - s.firstLine);
+    if (s.scroll.dragging()) {
+        scrollLines(s, s.scroll.drag(scrollParts(s), p) - s.firstLine);
         return;
     }
     if (!s.dragging || !(m.buttons & kButtonLeft))
@@ -1012,7 +897,7 @@ void endDrag(EditState& s) {
     killTimer(s.self, kDragTimerId);
     s.dragging = false;
     s.wordDrag = false;
-    s.thumbDrag = false;
+    s.scroll.end();
 }
 
 MessageResult onControlMessage(const StatePtr& sp, const Message& m, bool& handled) {
@@ -1114,16 +999,11 @@ MessageResult onControlMessage(const StatePtr& sp, const Message& m, bool& handl
 
 MessageResult editProc(const Message& m) {
     if (m.id == MessageId::Create) {
-        // Forget the states of windows that went without a destroy message (resetPlatform).
-        std::erase_if(states(), [](const auto& entry) { return !isWindow(Hwnd{entry.first}); });
-        auto sp = std::make_shared<EditState>();
-        sp->self = m.window;
+        auto sp = detail::createControlState<EditState>(m.window);
         std::wstring initial;
         Message get = makeMessage(m.window, MessageId::GetText);
         get.textOut = &initial;
         defWindowProc(get);
-        states()[m.window.value] = sp;
-        sp->measure.selectFont(sp->font);
         sp->text = multiLine(*sp) ? normalizedBreaks(initial) : initial;
         relayout(*sp);
         return 0;
@@ -1136,7 +1016,7 @@ MessageResult editProc(const Message& m) {
     case MessageId::Destroy:
         killTimer(s.self, kCaretTimerId);
         killTimer(s.self, kDragTimerId);
-        states().erase(m.window.value);
+        detail::setControlState(m.window, nullptr);
         return defWindowProc(m);
     case MessageId::SetText: {
         defWindowProc(m);
@@ -1152,8 +1032,7 @@ MessageResult editProc(const Message& m) {
         return static_cast<MessageResult>(s.text.size());
     case MessageId::SetFont:
         defWindowProc(m);
-        s.font = m.font ? *m.font : Font();
-        s.measure.selectFont(s.font);
+        s.setFont(m.font);
         relayout(s);
         ensureCaretVisible(s);
         if (m.redraw)
@@ -1217,18 +1096,15 @@ MessageResult editProc(const Message& m) {
         return 0;
     case MessageId::LButtonDown:
     case MessageId::LButtonDblClk:
-        if (!s.focused && getFocus() != s.self) {
-            setFocus(s.self);
-            if (!isWindow(s.self))
-                return 0;
-        }
+        if (!s.focused && !detail::focusForPress(s.self))
+            return 0;
         onButtonDown(s, m, m.id == MessageId::LButtonDblClk);
         return 0;
     case MessageId::MouseMove:
         onMouseMove(s, m);
         return 0;
     case MessageId::LButtonUp:
-        if (s.dragging || s.thumbDrag) {
+        if (s.dragging || s.scroll.dragging()) {
             endDrag(s);
             releaseCapture();
         }
@@ -1239,22 +1115,14 @@ MessageResult editProc(const Message& m) {
     case MessageId::MouseWheel: {
         if (!multiLine(s))
             return defWindowProc(m);
-        const int total = m.wheelDelta + s.wheelRemainder;
-        const int notches = total / 120;
-        s.wheelRemainder = total - notches * 120;
-        scrollLines(s, -notches * kWheelLines);
+        scrollLines(s, -s.wheel.add(m.wheelDelta) * kWheelLines);
         return 0;
     }
     default:
         break;
     }
-    if (m.id >= MessageId::ControlFirst && m.id <= MessageId::ControlLast) {
-        bool handled = false;
-        MessageResult r = onControlMessage(sp, m, handled);
-        if (handled)
-            return r;
-    }
-    return defWindowProc(m);
+    return detail::controlMessageOrDefault(
+        m, [&](bool& handled) { return onControlMessage(sp, m, handled); });
 }
 
 } // namespace
@@ -1266,11 +1134,6 @@ void registerEditClass() {
     cls.style = CS_DBLCLKS;
     cls.cursor = CursorShape::IBeam;
     registerSystemClass(cls);
-}
-
-void registerSystemControls() {
-    registerEditClass();
-    registerComboBoxClasses();
 }
 
 } // namespace tv::platform

@@ -40,7 +40,6 @@
 // clipboard (copy and cut do nothing). A read-only edit (ES_READONLY) refuses every change by
 // the user but can be selected and copied; the program can still set its text.
 
-#include "platform/Dc.h"
 #include "platform/Geometry.h"
 #include "platform/Handle.h"
 #include "platform/Message.h"
@@ -105,27 +104,8 @@ inline constexpr MessageId kEmCharFromPos = controlMessage(0x12);
 // Milliseconds between two phases of the caret's blinking.
 constexpr unsigned kCaretBlinkMs = 530;
 
-// Registers the built-in control classes ("EDIT", "COMBOBOX" and the combo box's popup list) as
-// system classes (they survive resetPlatform). Harmless when they are registered already.
-void registerSystemControls();
+// Registers "EDIT" as a system class (registerSystemControls in Window.h does this together
+// with the other built-in controls).
 void registerEditClass();
-
-namespace detail {
-// The vertical scroll bar the built-in controls draw inside their client area (shared with the
-// combo box's list).
-struct ScrollBarParts {
-    Rect bar, up, down, track, thumb; // thumb is empty when there is nothing to scroll
-    int total = 0;                    // units (lines, items)
-    int page = 0;                     // units shown at once
-    int pos = 0;                      // first unit shown, 0 .. total - page
-};
-enum class ScrollHit { None, Up, Down, PageUp, PageDown, Thumb };
-
-ScrollBarParts scrollBarParts(const Rect& bar, int total, int page, int pos);
-ScrollHit scrollBarHit(const ScrollBarParts& parts, Point p);
-// The position that puts the thumb's top at `thumbTop`.
-int scrollPosForThumb(const ScrollBarParts& parts, int thumbTop);
-void paintScrollBar(Dc& dc, const ScrollBarParts& parts, bool enabled);
-} // namespace detail
 
 } // namespace tv::platform

@@ -33,14 +33,8 @@ int mulDiv(int a, int b, int c) {
 namespace detail {
 namespace {
 
-struct BlobDestroy {
-    void operator()(hb_blob_t* b) const noexcept { hb_blob_destroy(b); }
-};
-using BlobPtr = std::unique_ptr<hb_blob_t, BlobDestroy>;
-
-struct FontOptionsDestroy {
-    void operator()(cairo_font_options_t* o) const noexcept { cairo_font_options_destroy(o); }
-};
+using BlobPtr = Owned<hb_blob_t, hb_blob_destroy>;
+using FontOptionsPtr = Owned<cairo_font_options_t, cairo_font_options_destroy>;
 
 constexpr int kDefaultEm = 12;
 constexpr int kMaxEm = 16384;
@@ -56,8 +50,7 @@ public:
         context_.reset(pango_font_map_create_context(map));
         // Grey antialiasing (no subpixel colours) and metrics hinted to whole pixels, like the
         // integer text extents the toolkit computes its layouts with.
-        std::unique_ptr<cairo_font_options_t, FontOptionsDestroy> options(
-            cairo_font_options_create());
+        FontOptionsPtr options(cairo_font_options_create());
         cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
         cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
@@ -376,20 +369,17 @@ Font Font::create(const FontSpec& spec) {
     m.externalLeading = scaleUnits(face_.lineGap, em, face_.unitsPerEm);
     m.aveCharWidth = scaleUnits(face_.avgWidth, em, face_.unitsPerEm);
     m.maxCharWidth = scaleUnits(face_.maxWidth, em, face_.unitsPerEm);
-    if (m.height <= 0) {
+    if (m.height <= 0 || m.aveCharWidth <= 0) {
         // A face without usable tables: ask Pango.
-        PangoFontMetrics* pm =
-            pango_context_get_metrics(engine().context(), description.get(), nullptr);
-        m.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(pm));
-        m.descent = PANGO_PIXELS(pango_font_metrics_get_descent(pm));
-        m.height = m.ascent + m.descent;
-        pango_font_metrics_unref(pm);
-    }
-    if (m.aveCharWidth <= 0) {
-        PangoFontMetrics* pm =
-            pango_context_get_metrics(engine().context(), description.get(), nullptr);
-        m.aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(pm));
-        pango_font_metrics_unref(pm);
+        const Owned<PangoFontMetrics, pango_font_metrics_unref> pm(
+            pango_context_get_metrics(engine().context(), description.get(), nullptr));
+        if (m.height <= 0) {
+            m.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(pm.get()));
+            m.descent = PANGO_PIXELS(pango_font_metrics_get_descent(pm.get()));
+            m.height = m.ascent + m.descent;
+        }
+        if (m.aveCharWidth <= 0)
+            m.aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(pm.get()));
     }
     if (m.maxCharWidth < m.aveCharWidth)
         m.maxCharWidth = m.aveCharWidth;

@@ -3,39 +3,18 @@
 // cache of shaped Pango layouts the device context draws and measures with.
 
 #include "platform/Font.h"
+#include "platform/internal/GObject.h"
 
 #include <pango/pangocairo.h>
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace tv::platform::detail {
 
-template <class T> struct GObjectUnref {
-    void operator()(T* p) const noexcept {
-        if (p)
-            g_object_unref(p);
-    }
-};
-template <class T> using GObjectPtr = std::unique_ptr<T, GObjectUnref<T>>;
-
-struct FontDescriptionFree {
-    void operator()(PangoFontDescription* d) const noexcept {
-        if (d)
-            pango_font_description_free(d);
-    }
-};
-using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionFree>;
-
-struct AttrListUnref {
-    void operator()(PangoAttrList* a) const noexcept {
-        if (a)
-            pango_attr_list_unref(a);
-    }
-};
-using AttrListPtr = std::unique_ptr<PangoAttrList, AttrListUnref>;
+using FontDescriptionPtr = Owned<PangoFontDescription, pango_font_description_free>;
+using AttrListPtr = Owned<PangoAttrList, pango_attr_list_unref>;
 
 struct FontData {
     std::uint64_t id = 0; // unique per creation; keys the layout cache

@@ -1,5 +1,5 @@
 #pragma once
-// The window handle: a small opaque number, never a pointer.
+// Handles: small opaque numbers, never pointers, for windows and menus.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,15 +7,20 @@
 
 namespace tv::platform {
 
-// Identifies a window. Handles are never reused during a run, so a handle kept after its window
-// was destroyed is detectably invalid: isWindow() answers false and every operation on it does
-// nothing. The null handle (value 0) names no window.
-struct Hwnd {
+// Names one object of a kind (the tag keeps kinds apart). Handles are never reused during a run,
+// so a handle kept after its object was destroyed is detectably invalid. Value 0 names nothing.
+template <class Tag> struct Handle {
     std::uint32_t value = 0;
 
     constexpr explicit operator bool() const { return value != 0; }
-    friend constexpr bool operator==(Hwnd, Hwnd) = default;
+    friend constexpr bool operator==(Handle, Handle) = default;
 };
+
+// Identifies a window: isWindow() answers false for a destroyed one, and every operation on it
+// does nothing.
+using Hwnd = Handle<struct WindowTag>;
+// Identifies a menu (DropDownMenu.h).
+using MenuHandle = Handle<struct MenuTag>;
 
 inline constexpr Hwnd kNoWindow{};
 

@@ -5,6 +5,8 @@
 #include "platform/Dc.h"
 #include "platform/FontEngine.h"
 #include "platform/Resource.h"
+#include "platform/internal/Cairo.h"
+#include "platform/internal/GObject.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -19,14 +21,6 @@ struct ImageData {
 } // namespace detail
 
 namespace {
-
-struct ErrorFree {
-    void operator()(GError* e) const noexcept {
-        if (e)
-            g_error_free(e);
-    }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 void setError(std::string* error, std::string text) {
     if (error)
@@ -83,8 +77,8 @@ Image Image::fromFile(const std::wstring& path, std::string* error) {
         return {};
     }
     GError* raw = nullptr;
-    detail::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_file(toUtf8(path).c_str(), &raw));
-    ErrorPtr err(raw);
+    GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_file(toUtf8(path).c_str(), &raw));
+    GErrorPtr err(raw);
     if (!pixbuf) {
         setError(error, err ? err->message : "cannot read the image");
         return {};
@@ -97,14 +91,14 @@ Image Image::fromBytes(std::span<const std::uint8_t> bytes, std::string* error) 
         setError(error, "no image data");
         return {};
     }
-    detail::GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
     GError* raw = nullptr;
     const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw);
-    ErrorPtr writeError(raw);
+    GErrorPtr writeError(raw);
     raw = nullptr;
     // A loader must always be closed, even after a failed write.
     const bool closed = gdk_pixbuf_loader_close(loader.get(), &raw);
-    ErrorPtr closeError(raw);
+    GErrorPtr closeError(raw);
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get()); // owned by the loader
     if (!written || !closed || !pixbuf) {
         const GError* e = writeError ? writeError.get() : closeError.get();

@@ -3,14 +3,13 @@
 // Dc::drawImage. An Image is a cheap shared handle; decoding happens once, at load.
 
 #include "platform/Geometry.h"
+#include "platform/NativeTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace tv::platform {
 
@@ -19,7 +18,8 @@ std::string_view imageResourceType(int format);
 
 namespace detail {
 struct ImageData;
-}
+struct CairoAccess;
+} // namespace detail
 
 class Image {
 public:
@@ -38,10 +38,11 @@ public:
     int height() const;
     Size size() const { return {width(), height()}; }
 
+private:
+    friend struct detail::CairoAccess;
     // The pixels as a premultiplied ARGB32 image surface (null for a null image). Borrowed.
     cairo_surface_t* surface() const;
 
-private:
     explicit Image(std::shared_ptr<const detail::ImageData> data) : data_(std::move(data)) {}
     std::shared_ptr<const detail::ImageData> data_;
 };

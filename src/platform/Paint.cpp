@@ -12,39 +12,29 @@ namespace detail {
 
 namespace {
 
-struct CairoOwner {
-    cairo_t* cr;
-    explicit CairoOwner(cairo_surface_t* s) : cr(cairo_create(s)) {}
-    ~CairoOwner() { cairo_destroy(cr); }
-    CairoOwner(const CairoOwner&) = delete;
-    CairoOwner& operator=(const CairoOwner&) = delete;
-};
-
 void setColor(cairo_t* cr, Colorref c) {
     cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
 }
 
 // Fills a region (surface coordinates) of an image with one colour, pixel-exact.
-void fillRegion(cairo_surface_t* surface, const Rgn& region, Colorref color) {
-    if (region.empty())
+void fillRegion(cairo_surface_t* surface, const Region& region, Colorref color) {
+    if (region.isEmpty())
         return;
-    CairoOwner c(surface);
-    cairo_set_antialias(c.cr, CAIRO_ANTIALIAS_NONE);
-    setColor(c.cr, color);
+    CairoPtr cr(cairo_create(surface));
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    setColor(cr.get(), color);
     for (const Rect& r : region.rects())
-        cairo_rectangle(c.cr, r.left, r.top, r.width(), r.height());
-    cairo_fill(c.cr);
+        cairo_rectangle(cr.get(), r.left, r.top, r.width(), r.height());
+    cairo_fill(cr.get());
 }
 
 Colorref initialFill(const WindowData& w) {
     return w.cls && w.cls->background ? *w.cls->background : rgb(255, 255, 255);
 }
 
-Region toDcRegion(const Rgn& r, Point origin) {
-    std::vector<Rect> rects = r.rects();
-    for (Rect& x : rects)
-        x = x.offset(-origin.x, -origin.y);
-    return Region(std::span<const Rect>(rects));
+Region toDcRegion(Region r, Point origin) {
+    r.offset(-origin.x, -origin.y);
+    return r;
 }
 
 bool findPaintIn(WindowData& w, Message& out) {
@@ -52,14 +42,14 @@ bool findPaintIn(WindowData& w, Message& out) {
         return false;
     if (w.ncDirty)
         drawFrame(w);
-    if (!w.invalid.empty()) {
+    if (!w.invalid.isEmpty()) {
         // Skip the message when every invalid pixel is hidden under children or siblings.
-        Rgn shown = visibleClientRegion(w);
+        Region shown = visibleClientRegion(w);
         Point o = clientOriginInTop(w);
-        Rgn inv = w.invalid;
+        Region inv = w.invalid;
         inv.offset(o.x, o.y);
-        shown.clip(inv);
-        if (shown.empty()) {
+        shown.intersect(inv);
+        if (shown.isEmpty()) {
             w.invalid.clear();
             w.eraseRequested = false;
             ++w.paintSerial;
@@ -88,7 +78,7 @@ void invalidateWithChildren(WindowData& w, const Rect& area, bool erase, bool al
     Rect a = area.intersect(clientRectOf(w));
     if (a.isEmpty())
         return;
-    w.invalid.add(a);
+    w.invalid.unite(a);
     if (erase)
         w.eraseRequested = true;
     if (!includesChildren(w, allChildren ? RDW_ALLCHILDREN : 0))
@@ -111,7 +101,7 @@ void updateTree(Hwnd h, bool allChildren) {
         return;
     if (w->ncDirty)
         drawFrame(*w);
-    if (!w->invalid.empty())
+    if (!w->invalid.isEmpty())
         sendPaint(*w);
     if (!allChildren)
         return;
@@ -130,7 +120,7 @@ void redrawTree(WindowData& w, const Rect* rect, unsigned flags) {
             w.ncDirty = true;
         if (flags & RDW_NOCHILDREN) {
             Rect a = area.intersect(clientRectOf(w));
-            w.invalid.add(a);
+            w.invalid.unite(a);
             if ((flags & RDW_ERASE) && !a.isEmpty())
                 w.eraseRequested = true;
         } else
@@ -155,7 +145,7 @@ void redrawTree(WindowData& w, const Rect* rect, unsigned flags) {
 } // namespace
 
 void invalidateWindowTree(WindowData& w) {
-    w.invalid.add(clientRectOf(w));
+    w.invalid.unite(clientRectOf(w));
     if (frameWidth(w) > 0)
         w.ncDirty = true;
     for (Hwnd ch : w.children)
@@ -167,7 +157,7 @@ void invalidateArea(WindowData& p, const Rect& area, Hwnd except) {
     Rect a = area.intersect(clientRectOf(p));
     if (a.isEmpty())
         return;
-    p.invalid.add(a);
+    p.invalid.unite(a);
     for (Hwnd ch : p.children) {
         if (ch == except)
             continue;
@@ -216,22 +206,22 @@ void ensureBacking(WindowData& t) {
         return;
     }
     t.backing = newBacking(t, w, h);
-    fillRegion(t.backing.get(), Rgn(Rect{0, 0, w, h}), initialFill(t));
+    fillRegion(t.backing.get(), Region(Rect{0, 0, w, h}), initialFill(t));
 }
 
 void resizeBacking(WindowData& t) {
     int w = std::max(1, t.rect.width());
     int h = std::max(1, t.rect.height());
     SurfacePtr next = newBacking(t, w, h);
-    fillRegion(next.get(), Rgn(Rect{0, 0, w, h}), initialFill(t));
+    fillRegion(next.get(), Region(Rect{0, 0, w, h}), initialFill(t));
     if (t.backing) {
         // Keep the old picture until the repaint arrives, so nothing flashes.
-        CairoOwner c(next.get());
-        cairo_set_source_surface(c.cr, t.backing.get(), 0, 0);
-        cairo_paint(c.cr);
+        CairoPtr cr(cairo_create(next.get()));
+        cairo_set_source_surface(cr.get(), t.backing.get(), 0, 0);
+        cairo_paint(cr.get());
     }
     t.backing = std::move(next);
-    t.present.clip(Rect{0, 0, w, h});
+    t.present.intersect(Rect{0, 0, w, h});
 }
 
 void drawFrame(WindowData& w) {
@@ -240,9 +230,9 @@ void drawFrame(WindowData& w) {
         return;
     WindowData& t = top(w);
     ensureBacking(t);
-    Rgn area = visibleFrameRegion(w);
+    Region area = visibleFrameRegion(w);
     fillRegion(t.backing.get(), area, desktop().frameColor);
-    t.present.add(area);
+    t.present.unite(area);
 }
 
 void flushPresents() {
@@ -250,14 +240,14 @@ void flushPresents() {
     Backend* b = backendOrNull();
     for (Hwnd h : d.topLevels) {
         WindowData* t = find(h);
-        if (!t || t->present.empty())
+        if (!t || t->present.isEmpty())
             continue;
         if (!t->visibleFlag() || !t->backing) {
             t->present.clear();
             continue;
         }
-        t->present.clip(Rect{0, 0, t->rect.width(), t->rect.height()});
-        if (b && t->surface && !t->present.empty())
+        t->present.intersect(Rect{0, 0, t->rect.width(), t->rect.height()});
+        if (b && t->surface && !t->present.isEmpty())
             b->present(t->surface, t->backing.get(), t->present.rects());
         t->present.clear();
     }
@@ -309,7 +299,7 @@ bool findPaint(Message& out) {
 
 void sendPaint(WindowData& w) {
     Hwnd h = w.handle;
-    if (w.invalid.empty())
+    if (w.invalid.isEmpty())
         return;
     std::uint64_t serial = w.paintSerial;
     sendMessage(makeMessage(h, MessageId::Paint));
@@ -338,10 +328,10 @@ bool validateRect(Hwnd h, const Rect* rect) {
     if (!w)
         return false;
     if (rect)
-        w->invalid.remove(*rect);
+        w->invalid.subtract(*rect);
     else
         w->invalid.clear();
-    if (w->invalid.empty())
+    if (w->invalid.isEmpty())
         w->eraseRequested = false;
     ++w->paintSerial;
     return true;
@@ -349,7 +339,7 @@ bool validateRect(Hwnd h, const Rect* rect) {
 
 bool getUpdateRect(Hwnd h, Rect* bounds) {
     WindowData* w = find(h);
-    if (!w || w->invalid.empty()) {
+    if (!w || w->invalid.isEmpty()) {
         if (bounds)
             *bounds = {};
         return false;
@@ -398,7 +388,7 @@ Dc& beginPaint(Hwnd h, PaintStruct& ps) {
     WindowData* w = find(h);
     if (!w)
         return ps.dc;
-    Rgn inv = std::move(w->invalid);
+    Region inv = std::move(w->invalid);
     w->invalid.clear();
     bool erase = w->eraseRequested;
     w->eraseRequested = false;
@@ -411,11 +401,11 @@ Dc& beginPaint(Hwnd h, PaintStruct& ps) {
         drawFrame(*w);
 
     Point o = clientOriginInTop(*w);
-    inv.clip(clientRectOf(*w));
+    inv.intersect(clientRectOf(*w));
     ps.paintRect = inv.bounds();
-    Rgn clip = visibleClientRegion(*w);
+    Region clip = visibleClientRegion(*w);
     inv.offset(o.x, o.y);
-    clip.clip(inv);
+    clip.intersect(inv);
     if (erase && w->cls->background)
         fillRegion(t.backing.get(), clip, *w->cls->background);
     ps.erase = erase;
@@ -425,7 +415,7 @@ Dc& beginPaint(Hwnd h, PaintStruct& ps) {
     target.origin = o;
     target.clip = toDcRegion(clip, o);
     ps.dc = Dc(target);
-    t.present.add(clip);
+    t.present.unite(clip);
     return ps.dc;
 }
 
@@ -440,7 +430,7 @@ Dc getDc(Hwnd h) {
     WindowData& t = top(*w);
     ensureBacking(t);
     Point o = clientOriginInTop(*w);
-    Rgn clip = visibleChain(*w) ? visibleClientRegion(*w) : Rgn();
+    Region clip = visibleChain(*w) ? visibleClientRegion(*w) : Region();
     Dc::Target target;
     target.surface = t.backing.get();
     target.origin = o;
@@ -453,7 +443,7 @@ void releaseDc(Hwnd h, Dc& dc) {
     WindowData* w = find(h);
     if (!w || !visibleChain(*w))
         return;
-    top(*w).present.add(visibleClientRegion(*w));
+    top(*w).present.unite(visibleClientRegion(*w));
 }
 
 } // namespace tv::platform

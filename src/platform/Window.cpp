@@ -89,7 +89,7 @@ namespace {
 
 // Cuts from `r` (top coordinates) the ancestors' client limits and the siblings above `w` and
 // above each of its ancestors.
-void clipByAncestorsAndSiblings(const WindowData& w, Rgn& r) {
+void clipByAncestorsAndSiblings(const WindowData& w, Region& r) {
     // Siblings that do not touch the area are skipped: most do not, and subtracting is dear.
     Rect area = r.bounds();
     const WindowData* cur = &w;
@@ -98,7 +98,7 @@ void clipByAncestorsAndSiblings(const WindowData& w, Rgn& r) {
         if (!p)
             break;
         Rect client = clientRectInTop(*p);
-        r.clip(client);
+        r.intersect(client);
         area = area.intersect(client);
         Point base = clientOriginInTop(*p);
         auto it = std::find(p->children.begin(), p->children.end(), cur->handle);
@@ -109,7 +109,7 @@ void clipByAncestorsAndSiblings(const WindowData& w, Rgn& r) {
                     continue;
                 Rect above = s->rect.offset(base.x, base.y);
                 if (!above.intersect(area).isEmpty())
-                    r.remove(above);
+                    r.subtract(above);
             }
         }
         cur = p;
@@ -118,9 +118,9 @@ void clipByAncestorsAndSiblings(const WindowData& w, Rgn& r) {
 
 } // namespace
 
-Rgn visibleClientRegion(const WindowData& w) {
+Region visibleClientRegion(const WindowData& w) {
     Rect client = clientRectInTop(w);
-    Rgn r(client);
+    Region r(client);
     Point base = clientOriginInTop(w);
     for (Hwnd ch : w.children) {
         const WindowData* c = find(ch);
@@ -128,16 +128,16 @@ Rgn visibleClientRegion(const WindowData& w) {
             continue;
         Rect child = c->rect.offset(base.x, base.y);
         if (!child.intersect(client).isEmpty())
-            r.remove(child);
+            r.subtract(child);
     }
     clipByAncestorsAndSiblings(w, r);
     return r;
 }
 
-Rgn visibleFrameRegion(const WindowData& w) {
-    Rgn r(windowRectInTop(w));
-    r.remove(clientRectInTop(w));
-    if (r.empty())
+Region visibleFrameRegion(const WindowData& w) {
+    Region r(windowRectInTop(w));
+    r.subtract(clientRectInTop(w));
+    if (r.isEmpty())
         return r;
     clipByAncestorsAndSiblings(w, r);
     return r;

@@ -39,6 +39,9 @@ struct WindowClass {
 bool registerClass(const WindowClass& cls);
 // Registers a class that survives resetPlatform() (the built-in control classes).
 bool registerSystemClass(const WindowClass& cls);
+// Registers the layer's built-in controls ("EDIT", "COMBOBOX" and the combo box's list) as
+// system classes. Harmless when they are registered already.
+void registerSystemControls();
 bool unregisterClass(std::wstring_view name);
 bool isClassRegistered(std::wstring_view name);
 

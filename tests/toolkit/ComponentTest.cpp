@@ -379,7 +379,7 @@ TEST_F(ComponentTest, WheelKeepsPartsOfANotchAndStartsAfreshOnReversal) {
     };
     for (const Case& c : cases) {
         probe.wheel.clear();
-        probe.wheelRemainder = 0;
+        probe.wheelNotches = {};
         for (int d : c.deltas) {
             Message m = makeMessage(probe.getHandle(), MessageId::MouseWheel);
             m.wheelDelta = d;

@@ -101,7 +101,7 @@ TEST_F(GraphicsTest, CreateFontAppliesThePointSizeRule) {
     for (const Case& c : cases) {
         Bitmap bitmap(4, 4);
         Dc::Target target;
-        target.surface = bitmap.surface();
+        target.bitmap = bitmap;
         target.logPixelsY = c.logPixelsY;
         Dc dc(target);
         const Font font = createFont(&dc, L"Arial", c.size);

@@ -49,7 +49,7 @@ inline bool screenPicture(platform::HeadlessBackend& backend, const platform::Re
         const platform::HeadlessBackend::SurfaceState* s = backend.surface(id);
         if (!s || !s->visible || !s->image)
             continue;
-        platform::Bitmap image = platform::Bitmap::fromSurface(s->image.get());
+        const platform::Bitmap& image = s->image;
         platform::Dc source(image);
         dc.bitBlt(s->bounds.left - area.left, s->bounds.top - area.top, s->bounds.width(),
                   s->bounds.height(), source, 0, 0);

@@ -67,7 +67,7 @@ public:
     BitmapPrinter(platform::Size paper, int dpi, int refusePage = -1)
         : paper_(paper), dpi_(dpi), refusePage_(refusePage), bitmap_(paper.width, paper.height) {
         platform::Dc::Target t;
-        t.surface = bitmap_.surface();
+        t.bitmap = bitmap_;
         t.logPixelsY = dpi;
         dc_ = platform::Dc(t);
     }

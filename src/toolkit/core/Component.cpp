@@ -402,14 +402,7 @@ MessageResult componentWindowProc(const Message& m) {
         c->onRightMouseDown(m.window, m.x, m.y, shift, ctrl);
         break;
     case MessageId::MouseWheel: {
-        // A turn in the other direction starts afresh: half a notch left over from before must
-        // not swallow a full notch the other way.
-        if ((c->wheelRemainder > 0 && m.wheelDelta < 0) ||
-            (c->wheelRemainder < 0 && m.wheelDelta > 0))
-            c->wheelRemainder = 0;
-        int total = m.wheelDelta + c->wheelRemainder;
-        int notches = total / 120;
-        c->wheelRemainder = total - 120 * notches;
+        const int notches = c->wheelNotches.add(m.wheelDelta);
         if (c->onMouseWheel(m.window, m.x, m.y, notches))
             return 0;
         break;

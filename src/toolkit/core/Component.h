@@ -19,6 +19,7 @@
 #include "platform/Geometry.h"
 #include "platform/Handle.h"
 #include "platform/Message.h"
+#include "platform/WheelNotches.h"
 #include "toolkit/core/Listeners.h"
 
 #include <cstdint>
@@ -92,7 +93,7 @@ public:
     SelectionChangeListener* selectionChangeListener = nullptr;
     ActionListener* actionListener = nullptr;
     RowDoubleClickListener* rowDoubleClickListener = nullptr;
-    int wheelRemainder = 0;  // wheel movement not yet worth a notch (120 per notch)
+    platform::WheelNotches wheelNotches; // wheel movement not yet worth a notch
     bool customFont = false; // use fontFace/fontSize/bold/italic/underline, not the default
     platform::Font font;     // the custom font made for the window
     int fontSize = -1;       // points

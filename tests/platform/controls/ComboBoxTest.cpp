@@ -254,6 +254,21 @@ TEST_F(ComboTest, ListHiddenFromOutsideOrLosingTheFocusCloses) {
     EXPECT_TRUE(notices.empty());
 }
 
+TEST_F(ComboTest, TheWheelDropsHalfANotchWhenItTurnsTheOtherWay) {
+    Hwnd c = makeCombo(0, {10, 50, 210, 200});
+    for (int i = 0; i < 30; ++i)
+        add(c, L"item " + std::to_wstring(i));
+    driver.pump();
+    driver.click(c);
+    Hwnd list = listOf(c);
+    driver.wheel(list, row(c, 1), -240); // six items down
+    // Half a notch down, then half up, then half up again: exactly one notch up.
+    for (int delta : {-60, 60, 60})
+        driver.wheel(list, row(c, 1), delta);
+    driver.click(list, row(c, 0));
+    EXPECT_EQ(curSel(c), 3);
+}
+
 TEST_F(ComboTest, LongListShowsWhatFitsAndScrolls) {
     Hwnd c = makeCombo(0, {10, 50, 210, 200});
     for (int i = 0; i < 30; ++i)

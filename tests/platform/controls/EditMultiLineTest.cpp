@@ -193,6 +193,16 @@ TEST_F(ControlsTest, WheelAndScrollBarScrollWithoutMovingTheCaret) {
     EXPECT_EQ(sel(e), std::make_pair(0, 0));
 }
 
+TEST_F(ControlsTest, TheWheelDropsHalfANotchWhenItTurnsTheOtherWay) {
+    Hwnd e = focusedEdit(kArea, numberedLines(30), {10, 10, 210, 110});
+    driver.wheel(e, -240);
+    ASSERT_EQ(firstVisible(e), 6);
+    // Half a notch down, then half up, then half up again: exactly one notch up.
+    for (int delta : {-60, 60, 60})
+        driver.wheel(e, delta);
+    EXPECT_EQ(firstVisible(e), 3);
+}
+
 TEST_F(ControlsTest, DraggingBelowTheEditSelectsOnLineByLine) {
     Hwnd e = makeEdit(kArea, {10, 10, 210, 110}, numberedLines(30));
     driver.pump();

@@ -10,6 +10,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "platform/internal/Cairo.h" // the layer's own tests read screenshots back with Cairo
 #include "testing/Driver.h"
 
 #include <gtest/gtest.h>

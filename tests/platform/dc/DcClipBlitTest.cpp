@@ -2,9 +2,14 @@
 // device contexts and bitBlt, regions.
 #include "DcTestSupport.h"
 
+#include "platform/PdfPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <cairo-pdf.h>
 
@@ -38,11 +43,35 @@ TEST(Region, CombinesRectangles) {
     EXPECT_EQ(Region().bounds(), Rect{});
 }
 
+TEST(Region, EmptyAndMovedFromRegionsWorkLikeAnyOther) {
+    Region moved(Rect{0, 0, 4, 4});
+    Region taken = std::move(moved);
+    EXPECT_EQ(taken, Region(Rect{0, 0, 4, 4}));
+    // A window's invalid area is handed on by moving it: the window's own must stay usable.
+    EXPECT_TRUE(moved.isEmpty());
+    EXPECT_EQ(moved, Region());
+    moved.subtract(Rect{0, 0, 2, 2}).intersect(Rect{0, 0, 9, 9}).offset(3, 3);
+    EXPECT_TRUE(moved.isEmpty());
+    moved.unite(Rect{1, 1, 3, 3});
+    EXPECT_EQ(moved.bounds(), (Rect{1, 1, 3, 3}));
+
+    Region empty;
+    EXPECT_EQ(Region(empty).unite(taken), taken);
+    EXPECT_TRUE(Region(taken).intersect(empty).isEmpty());
+    EXPECT_EQ(Region(taken).subtract(empty), taken);
+    EXPECT_FALSE(empty.contains({0, 0}));
+    EXPECT_TRUE(empty.rects().empty());
+    Region cleared = taken;
+    cleared.clear();
+    EXPECT_TRUE(cleared.isEmpty());
+    EXPECT_FALSE(taken.isEmpty()) << "copies are independent";
+}
+
 TEST(DcClip, TargetClipLimitsEveryDrawing) {
     Bitmap b = paperBitmap(8, 4);
     const std::array<Rect, 2> visible{Rect{0, 0, 3, 4}, Rect{5, 0, 8, 2}};
     Dc::Target target;
-    target.surface = b.surface();
+    target.bitmap = b;
     target.clip = Region(visible);
     Dc dc(target);
     dc.fillRect({0, 0, 8, 4}, kBlack);
@@ -57,7 +86,7 @@ TEST(DcClip, OriginShiftsDrawingAndTheTargetClipFollowsTheOrigin) {
     // A child window at (3, 2) of a top-level surface, 4 x 2 pixels.
     Bitmap b = paperBitmap(9, 5);
     Dc::Target target;
-    target.surface = b.surface();
+    target.bitmap = b;
     target.origin = {3, 2};
     target.clip = Region(Rect{0, 0, 4, 2});
     Dc dc(target);
@@ -123,7 +152,7 @@ TEST(DcClip, ClipStaysOnTheSurfaceWhenTheViewportOriginMoves) {
 TEST(DcBlit, OffScreenPaintingThroughAMemoryDc) {
     Bitmap window = paperBitmap(8, 6);
     Dc::Target target;
-    target.surface = window.surface();
+    target.bitmap = window;
     target.clip = Region(Rect{0, 0, 8, 5}); // the last row belongs to someone else
     Dc paintDc(target);
 
@@ -195,6 +224,56 @@ TEST(DcPrint, APdfPageTakesPrinterPixels) {
     EXPECT_EQ(dc.getPixel(150, 150), invalidColor); // a PDF page cannot be read back
     cairo_surface_finish(pdf.get());
     EXPECT_EQ(cairo_surface_status(pdf.get()), CAIRO_STATUS_SUCCESS);
+}
+
+TEST(DcPrint, APdfPrinterDrawsPagesInPrinterPixelsAndCountsThem) {
+    std::string bytes;
+    PdfPrinter printer(
+        [&](std::string_view b) {
+            bytes.append(b);
+            return true;
+        },
+        Size{2480, 3508}, 300);
+    EXPECT_EQ(printer.dpi(), 300);
+    EXPECT_EQ(printer.paperSize(), (Size{2480, 3508}));
+    EXPECT_EQ(printer.dc().logPixelsY(), 300);
+    EXPECT_NEAR(printer.dc().clipBox().right, 2480, 300 / 72); // the page ends on a whole point
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(printer.startPage());
+        EXPECT_FALSE(printer.startPage()) << "a page is open already";
+        printer.dc().fillRect({100, 100, 700, 700}, kRed);
+        EXPECT_TRUE(printer.endPage());
+    }
+    EXPECT_FALSE(printer.endPage()) << "no page is open";
+    EXPECT_EQ(printer.pages(), 2);
+    EXPECT_TRUE(printer.finish());
+    EXPECT_TRUE(printer.ok());
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+}
+
+TEST(DcPrint, APdfPrinterReportsWhatItCouldNotWrite) {
+    // A sink that refuses the bytes (a full disk), and a file that cannot be created.
+    int writes = 0;
+    PdfPrinter refused(
+        [&](std::string_view) {
+            ++writes;
+            return false;
+        },
+        Size{2480, 3508}, 300);
+    if (refused.startPage()) {
+        refused.dc().fillRect({100, 100, 700, 700}, kRed);
+        refused.endPage();
+    }
+    EXPECT_FALSE(refused.finish());
+    EXPECT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.status().empty());
+    EXPECT_GT(writes, 0);
+
+    PdfPrinter printer("/nonexistent-dir/page.pdf", Size{2480, 3508}, 300);
+    EXPECT_FALSE(printer.ok());
+    EXPECT_FALSE(printer.status().empty());
+    EXPECT_FALSE(printer.startPage());
+    EXPECT_FALSE(printer.finish());
 }
 
 } // namespace

@@ -283,7 +283,7 @@ TEST(DcShapes, ADeadDcDoesNothing) {
     dead.lineTo(3, 3);
     EXPECT_EQ(dead.drawText(L"text", {0, 0, 50, 20}, dt::SingleLine), 0);
     EXPECT_EQ(dead.getPixel(0, 0), invalidColor);
-    EXPECT_EQ(dead.surface(), nullptr);
+    EXPECT_EQ(cairoTargetOf(dead), nullptr);
 }
 
 } // namespace

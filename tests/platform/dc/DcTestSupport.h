@@ -2,6 +2,7 @@
 // Helpers for the device-context tests: small bitmaps read back as character pictures.
 
 #include "platform/Dc.h"
+#include "platform/internal/Cairo.h" // the layer's own tests reach Cairo to check its pixels
 
 #include <string>
 #include <vector>

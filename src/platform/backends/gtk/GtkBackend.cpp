@@ -5,6 +5,7 @@
 #include "base/Text.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/WheelNotches.h"
 #include "platform/backends/gtk/GtkInternal.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ struct Surface {
     bool wantFocus = false; // activate as soon as the X server has mapped the window
     bool mapped = false;    // the X server has mapped it (map-event seen, no unmap since)
     bool dying = false;
-    double scrollRest = 0.0; // smooth scrolling not yet worth a whole notch
+    WheelNotches wheel; // smooth scrolling not yet worth a whole notch
     GObjectPtr<GtkIMContext> im;
     TopLevelPtr window; // last member: destroyed first, while the rest is still there
 };
@@ -150,14 +151,24 @@ Point screenPointOf(const Surface& s, double x, double y) {
             s.layerBounds.top + static_cast<int>(std::floor(y))};
 }
 
+// A pointer event on the surface at (x, y) (surface coordinates) with the modifiers of `state`.
+InputEvent pointerEvent(const Surface& s, InputEvent::Kind kind, double x, double y, guint state) {
+    InputEvent ev;
+    ev.kind = kind;
+    ev.surface = s.id;
+    ev.screen = screenPointOf(s, x, y);
+    ev.modifiers = modifiersFor(state);
+    return ev;
+}
+
 gboolean onButton(GtkWidget*, GdkEventButton* e, gpointer data) {
     Surface* s = surfaceOf(data);
     // GDK's own double and triple clicks are ignored: the layer makes double clicks itself.
     if (!s || (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE))
         return TRUE;
-    InputEvent ev;
-    ev.kind =
-        e->type == GDK_BUTTON_PRESS ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+    InputEvent ev = pointerEvent(
+        *s, e->type == GDK_BUTTON_PRESS ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp,
+        e->x, e->y, e->state);
     switch (e->button) {
     case 1:
         ev.button = MouseButton::Left;
@@ -171,9 +182,6 @@ gboolean onButton(GtkWidget*, GdkEventButton* e, gpointer data) {
     default:
         return TRUE; // side buttons and the like: nothing the layer knows
     }
-    ev.surface = s->id;
-    ev.screen = screenPointOf(*s, e->x, e->y);
-    ev.modifiers = modifiersFor(e->state);
     s->backend->push(std::move(ev));
     return TRUE;
 }
@@ -182,12 +190,7 @@ gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
     Surface* s = surfaceOf(data);
     if (!s)
         return TRUE;
-    InputEvent ev;
-    ev.kind = InputEvent::Kind::MouseMove;
-    ev.surface = s->id;
-    ev.screen = screenPointOf(*s, e->x, e->y);
-    ev.modifiers = modifiersFor(e->state);
-    s->backend->push(std::move(ev));
+    s->backend->push(pointerEvent(*s, InputEvent::Kind::MouseMove, e->x, e->y, e->state));
     return TRUE;
 }
 
@@ -203,24 +206,19 @@ gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
     case GDK_SCROLL_DOWN:
         notches = -1;
         break;
-    case GDK_SCROLL_SMOOTH: {
-        // Touchpads report fractions; whole notches are handed on, the rest waits.
-        s->scrollRest -= e->delta_y;
-        notches = static_cast<int>(std::trunc(s->scrollRest));
-        s->scrollRest -= notches;
+    case GDK_SCROLL_SMOOTH:
+        // Touchpads report fractions (positive towards the user); whole notches are handed on,
+        // the rest waits.
+        notches = s->wheel.add(static_cast<int>(
+            std::lround(std::clamp(-e->delta_y, -1e6, 1e6) * WheelNotches::kPerNotch)));
         break;
-    }
     default:
         return TRUE; // sideways scrolling: the layer has no horizontal wheel
     }
     if (notches == 0)
         return TRUE;
-    InputEvent ev;
-    ev.kind = InputEvent::Kind::Wheel;
-    ev.surface = s->id;
-    ev.screen = screenPointOf(*s, e->x, e->y);
-    ev.wheelDelta = notches * 120;
-    ev.modifiers = modifiersFor(e->state);
+    InputEvent ev = pointerEvent(*s, InputEvent::Kind::Wheel, e->x, e->y, e->state);
+    ev.wheelDelta = notches * WheelNotches::kPerNotch;
     s->backend->push(std::move(ev));
     return TRUE;
 }
@@ -356,19 +354,26 @@ void GtkBackendImpl::connectSignals(Surface& s) {
                                  GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                  GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK |
                                  GDK_EXPOSURE_MASK);
-    g_signal_connect(w, "button-press-event", G_CALLBACK(onButton), &s);
-    g_signal_connect(w, "button-release-event", G_CALLBACK(onButton), &s);
-    g_signal_connect(w, "motion-notify-event", G_CALLBACK(onMotion), &s);
-    g_signal_connect(w, "scroll-event", G_CALLBACK(onScroll), &s);
-    g_signal_connect(w, "key-press-event", G_CALLBACK(onKey), &s);
-    g_signal_connect(w, "key-release-event", G_CALLBACK(onKey), &s);
-    g_signal_connect(w, "focus-in-event", G_CALLBACK(onFocus), &s);
-    g_signal_connect(w, "focus-out-event", G_CALLBACK(onFocus), &s);
-    g_signal_connect(w, "delete-event", G_CALLBACK(onDelete), &s);
-    g_signal_connect(w, "configure-event", G_CALLBACK(onConfigure), &s);
-    g_signal_connect(w, "map-event", G_CALLBACK(onMap), &s);
-    g_signal_connect(w, "unmap-event", G_CALLBACK(onUnmap), &s);
-    g_signal_connect(w, "draw", G_CALLBACK(onDraw), &s);
+    const struct {
+        const char* signal;
+        GCallback handler;
+    } handlers[] = {
+        {"button-press-event", G_CALLBACK(onButton)},
+        {"button-release-event", G_CALLBACK(onButton)},
+        {"motion-notify-event", G_CALLBACK(onMotion)},
+        {"scroll-event", G_CALLBACK(onScroll)},
+        {"key-press-event", G_CALLBACK(onKey)},
+        {"key-release-event", G_CALLBACK(onKey)},
+        {"focus-in-event", G_CALLBACK(onFocus)},
+        {"focus-out-event", G_CALLBACK(onFocus)},
+        {"delete-event", G_CALLBACK(onDelete)},
+        {"configure-event", G_CALLBACK(onConfigure)},
+        {"map-event", G_CALLBACK(onMap)},
+        {"unmap-event", G_CALLBACK(onUnmap)},
+        {"draw", G_CALLBACK(onDraw)},
+    };
+    for (const auto& h : handlers)
+        g_signal_connect(w, h.signal, h.handler, &s);
 }
 
 SurfaceId GtkBackendImpl::createSurface(const SurfaceParams& params) {
@@ -778,13 +783,6 @@ namespace {
 
 constexpr guint kSecretHintInfo = 1; // the target that says "do not keep this"
 
-struct TargetListUnref {
-    void operator()(GtkTargetList* l) const noexcept {
-        if (l)
-            gtk_target_list_unref(l);
-    }
-};
-
 struct TargetTable {
     GtkTargetEntry* entries = nullptr;
     gint count = 0;
@@ -819,7 +817,7 @@ void dropSecret(GtkClipboard*, gpointer data) {
 
 bool GtkBackendImpl::setClipboardSecret(const std::wstring& text) {
     GtkClipboard* c = gtk_clipboard_get_for_display(display_, GDK_SELECTION_CLIPBOARD);
-    const std::unique_ptr<GtkTargetList, TargetListUnref> targets(gtk_target_list_new(nullptr, 0));
+    const Owned<GtkTargetList, gtk_target_list_unref> targets(gtk_target_list_new(nullptr, 0));
     gtk_target_list_add_text_targets(targets.get(), 0);
     // The hint clipboard managers with a history honour (KDE's Klipper and others).
     gtk_target_list_add(targets.get(), gdk_atom_intern_static_string("x-kde-passwordManagerHint"),

@@ -3,6 +3,7 @@
 
 #include "platform/Backend.h"
 #include "platform/backends/gtk/GtkOwners.h"
+#include "platform/internal/Cairo.h"
 
 #include <string>
 #include <string_view>

@@ -10,10 +10,6 @@ namespace {
 
 constexpr int kRetryResponse = 1; // GTK has no stock answer for "Retry"
 
-struct ListFree {
-    void operator()(GList* list) const noexcept { g_list_free(list); }
-};
-
 // GTK 3 message boxes show no icon by themselves; ours say at a glance what kind of message
 // it is, as people expect from an error or a question.
 const char* iconName(MessageBoxIcon icon) {
@@ -94,7 +90,7 @@ int runMessageBox(GtkWindow* owner, const MessageBoxRequest& request) {
     // The text can be selected and copied, as people expect of a message they may need to quote
     // (a database error, say); the answer buttons keep the first focus.
     GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog.get()));
-    const std::unique_ptr<GList, ListFree> texts(gtk_container_get_children(GTK_CONTAINER(area)));
+    const Owned<GList, g_list_free> texts(gtk_container_get_children(GTK_CONTAINER(area)));
     for (GList* item = texts.get(); item; item = item->next)
         if (GTK_IS_LABEL(item->data))
             gtk_label_set_selectable(GTK_LABEL(item->data), TRUE);

@@ -127,13 +127,7 @@ public:
     int pagesOut() const { return pagesOut_; }
 
 private:
-    Dc::Target targetOn(cairo_surface_t* surface) const {
-        Dc::Target t;
-        t.surface = surface;
-        t.logPixelsY = dpi_;
-        t.unitsPerPixel = 72.0 / dpi_;
-        return t;
-    }
+    Dc::Target targetOn(cairo_surface_t* surface) const { return printerTarget(surface, dpi_); }
 
     static void carryState(const Dc& from, Dc& to) {
         to.setTextColor(from.textColor());

@@ -1,14 +1,13 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 
 #include "base/Text.h"
+#include "platform/PdfPrinter.h"
 #include "platform/Styles.h"
-
-#include <cairo-pdf.h>
+#include "platform/internal/Cairo.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace tv::platform {
 
@@ -18,65 +17,6 @@ constexpr int kPrintDpi = 300;
 // A4 in device pixels at 300 dpi.
 constexpr int kA4ShortPx = 2480;
 constexpr int kA4LongPx = 3508;
-
-// The printer of a headless print job: a PDF file.
-class PdfTarget : public PrintTarget {
-public:
-    PdfTarget(const std::string& path, bool landscape)
-        : paper_(landscape ? Size{kA4LongPx, kA4ShortPx} : Size{kA4ShortPx, kA4LongPx}) {
-        double unit = 72.0 / kPrintDpi;
-        surface_.reset(
-            cairo_pdf_surface_create(path.c_str(), paper_.width * unit, paper_.height * unit));
-        Dc::Target t;
-        t.surface = surface_.get();
-        t.logPixelsY = kPrintDpi;
-        t.unitsPerPixel = unit;
-        dc_ = Dc(t);
-    }
-    ~PdfTarget() override {
-        dc_ = Dc();
-        if (surface_)
-            cairo_surface_finish(surface_.get());
-    }
-
-    Dc& dc() override { return dc_; }
-    bool startPage() override {
-        if (inPage_ || !ok())
-            return false;
-        inPage_ = true;
-        return true;
-    }
-    bool endPage() override {
-        if (!inPage_)
-            return false;
-        inPage_ = false;
-        ++pages_;
-        if (cairo_t* cr = dc_.cairo())
-            cairo_show_page(cr);
-        else
-            cairo_surface_show_page(surface_.get());
-        return true;
-    }
-    int dpi() const override { return kPrintDpi; }
-    Size paperSize() const override { return paper_; }
-    Point printableOffset() const override { return {0, 0}; }
-
-    bool ok() const {
-        return surface_ && cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
-    }
-    int pages() const { return pages_; }
-    std::string status() const {
-        return cairo_status_to_string(surface_ ? cairo_surface_status(surface_.get())
-                                               : CAIRO_STATUS_NULL_POINTER);
-    }
-
-private:
-    Size paper_;
-    SurfacePtr surface_;
-    Dc dc_;
-    bool inPage_ = false;
-    int pages_ = 0;
-};
 
 std::string tempDirectory() {
     const char* t = std::getenv("TMPDIR");
@@ -190,8 +130,8 @@ void HeadlessBackend::present(SurfaceId id, cairo_surface_t* image,
     SurfaceState* s = find(id);
     if (!s)
         return;
-    if (s->image.get() != image)
-        s->image = retainSurface(image);
+    if (cairoSurfaceOf(s->image) != image)
+        s->image = bitmapOf(image);
     s->lastPresented = rects;
     ++s->presentCount;
 }
@@ -218,19 +158,7 @@ SurfaceId HeadlessBackend::surfaceAt(Point p) const {
 
 Colorref HeadlessBackend::pixel(SurfaceId id, Point p) const {
     const SurfaceState* s = surface(id);
-    if (!s || !s->image)
-        return invalidColor;
-    cairo_surface_t* img = s->image.get();
-    cairo_surface_flush(img);
-    int w = cairo_image_surface_get_width(img);
-    int h = cairo_image_surface_get_height(img);
-    if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
-        return invalidColor;
-    const unsigned char* data = cairo_image_surface_get_data(img);
-    int stride = cairo_image_surface_get_stride(img);
-    std::uint32_t v = 0;
-    std::memcpy(&v, data + p.y * stride + p.x * 4, 4);
-    return rgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    return s ? s->image.pixel(p.x, p.y) : invalidColor;
 }
 
 bool HeadlessBackend::writePng(SurfaceId id, const std::string& path, std::string* error) const {
@@ -240,13 +168,7 @@ bool HeadlessBackend::writePng(SurfaceId id, const std::string& path, std::strin
             *error = "nothing was presented on this surface";
         return false;
     }
-    cairo_status_t st = cairo_surface_write_to_png(s->image.get(), path.c_str());
-    if (st != CAIRO_STATUS_SUCCESS) {
-        if (error)
-            *error = cairo_status_to_string(st);
-        return false;
-    }
-    return true;
+    return s->image.writePng(path, error);
 }
 
 void HeadlessBackend::inject(InputEvent ev) {
@@ -328,7 +250,9 @@ PrintOutcome HeadlessBackend::print(SurfaceId owner, const PrintRequest& request
                std::to_string(prints_.size() + 1) + ".pdf";
     PrintOutcome outcome = PrintOutcome::Failed;
     {
-        PdfTarget target(rec.file, request.proposeLandscape);
+        const Size paper =
+            request.proposeLandscape ? Size{kA4LongPx, kA4ShortPx} : Size{kA4ShortPx, kA4LongPx};
+        PdfPrinter target(rec.file, paper, kPrintDpi);
         if (target.ok()) {
             if (request.render)
                 request.render(target);
@@ -336,7 +260,7 @@ PrintOutcome HeadlessBackend::print(SurfaceId owner, const PrintRequest& request
             outcome = PrintOutcome::Printed;
         } else if (request.failureReason) {
             *request.failureReason = L"The file " + fromUtf8(rec.file) +
-                                     L" could not be written: " + fromUtf8(target.status()) + L".";
+                                     L" could not be written: " + target.status() + L".";
         }
     }
     rec.printed = outcome == PrintOutcome::Printed;

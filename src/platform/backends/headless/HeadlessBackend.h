@@ -4,6 +4,7 @@
 // files, the clipboard is a string. Every test of the windowing layer and above runs on it.
 
 #include "platform/Backend.h"
+#include "platform/Dc.h"
 
 #include <deque>
 #include <functional>
@@ -20,7 +21,7 @@ public:
         Rect bounds;
         bool visible = false;
         bool minimized = false;
-        SurfacePtr image;                // the backing image given with the latest present
+        Bitmap image;                    // the backing picture given with the latest present
         std::vector<Rect> lastPresented; // rectangles of the latest present
         int presentCount = 0;
         CursorShape cursor = CursorShape::Arrow;

@@ -1,0 +1,61 @@
+#pragma once
+// For the windowing layer's own sources, its backends and its tests only: Cairo itself, owners
+// for its objects, and the way to the Cairo objects behind the public drawing types. Public
+// headers name Cairo's types (NativeTypes.h) but never include Cairo, so the toolkit draws only
+// through Dc.
+
+#include "base/Owned.h"
+#include "platform/Dc.h"
+#include "platform/Image.h"
+
+#include <cairo.h>
+
+namespace tv::platform {
+
+// The same owner types the public classes hold (their release functions call Cairo's).
+using CairoPtr = Owned<cairo_t, detail::releaseCairo>;
+using SurfacePtr = Owned<cairo_surface_t, detail::releaseSurface>;
+using CairoRegionPtr = Owned<cairo_region_t, detail::releaseRegion>;
+
+// A new owning reference to a surface someone else owns.
+inline SurfacePtr retainSurface(cairo_surface_t* s) {
+    return SurfacePtr(s ? cairo_surface_reference(s) : nullptr);
+}
+
+namespace detail {
+struct CairoAccess {
+    static cairo_t* context(const Dc& dc) { return dc.cr_.get(); }
+    static cairo_surface_t* target(const Dc& dc) { return dc.surface(); }
+    static cairo_surface_t* surface(const Bitmap& b) { return b.surface_.get(); }
+    static cairo_surface_t* surface(const Image& i) { return i.surface(); }
+    static Bitmap wrap(cairo_surface_t* s);
+};
+} // namespace detail
+
+// The Cairo context a Dc draws with (null for a dead Dc or a memory Dc without a bitmap).
+inline cairo_t* cairoOf(const Dc& dc) {
+    return detail::CairoAccess::context(dc);
+}
+// The surface a Dc draws on (null when it draws on nothing).
+inline cairo_surface_t* cairoTargetOf(const Dc& dc) {
+    return detail::CairoAccess::target(dc);
+}
+// A bitmap's picture (an RGB24 image surface) or an image's pixels (premultiplied ARGB32);
+// borrowed, null for a null one.
+inline cairo_surface_t* cairoSurfaceOf(const Bitmap& b) {
+    return detail::CairoAccess::surface(b);
+}
+inline cairo_surface_t* cairoSurfaceOf(const Image& i) {
+    return detail::CairoAccess::surface(i);
+}
+// A bitmap sharing an existing image surface (takes a new reference); null for anything that is
+// not a readable image surface.
+inline Bitmap bitmapOf(cairo_surface_t* s) {
+    return detail::CairoAccess::wrap(s);
+}
+
+// Draws on a page measured in points (PDF, PostScript, a print job) in the device pixels of a
+// printer of `dpi` dots per inch.
+Dc::Target printerTarget(cairo_surface_t* page, int dpi);
+
+} // namespace tv::platform
