@@ -240,14 +240,14 @@ private:
         driver_.pump();
         std::vector<std::int64_t> candidates;
         for (std::int64_t r = 0; r < grid.rowCount(); ++r) {
-            bringRowIntoView(grid, r);
+            grid.bringRowIntoView(r);
             if (wanted(r))
                 candidates.push_back(r);
         }
         if (candidates.empty())
             return false;
         const std::int64_t row = candidates[rng_() % candidates.size()];
-        bringRowIntoView(grid, row);
+        grid.bringRowIntoView(row);
         driver_.pump();
         const std::int64_t index = grid.storedIndex(row);
         if (index < 0)

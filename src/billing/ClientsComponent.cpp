@@ -5,7 +5,6 @@
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
 
-#include <limits>
 
 namespace tv {
 
@@ -15,20 +14,6 @@ constexpr const wchar_t* noSelectionMessage = L"No record is currently selected"
 constexpr const wchar_t* databaseErrorTitle = L"Database error";
 
 } // namespace
-
-std::int64_t selectedListRow(const Grid& grid) {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
-}
-
-bool bringRowIntoView(Grid& grid, std::int64_t row) {
-    if (grid.storedIndex(row) >= 0)
-        return true;
-    if (row < 0 || row > std::numeric_limits<int>::max())
-        return false;
-    grid.onScroll(static_cast<int>(row));
-    return grid.storedIndex(row) >= 0;
-}
 
 ClientsComponent::ClientsComponent() {
     typeName = L"ClientsComponent";
@@ -77,7 +62,7 @@ void ClientsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == addButton.id) {
         addClient();
     } else if (event.sourceId == editButton.id) {
-        const std::int64_t row = selectedListRow(grid);
+        const std::int64_t row = grid.selectedListRow();
         if (row < 0)
             warn(noSelectionMessage);
         else
@@ -117,7 +102,7 @@ void ClientsComponent::addClient() {
 }
 
 void ClientsComponent::editClient(std::int64_t row) {
-    bringRowIntoView(grid, row);
+    grid.bringRowIntoView(row);
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0)
         return;
@@ -149,12 +134,12 @@ void ClientsComponent::editClient(std::int64_t row) {
 }
 
 void ClientsComponent::deleteSelectedClient() {
-    const std::int64_t row = selectedListRow(grid);
+    const std::int64_t row = grid.selectedListRow();
     if (row < 0) {
         warn(noSelectionMessage);
         return;
     }
-    bringRowIntoView(grid, row);
+    grid.bringRowIntoView(row);
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0) {
         warn(L"Unable to retrieve the selected client information");

@@ -41,12 +41,4 @@ private:
     void warn(const std::wstring& text, const std::wstring& caption = L"");
 };
 
-// The grid's selected row when it is one of the list's rows; -1 otherwise.
-std::int64_t selectedListRow(const Grid& grid);
-
-// Makes sure the grid holds an absolute row among its fetched rows, scrolling it into view when
-// it is not (a selection stays while the user scrolls away from it). False when the row cannot
-// be fetched.
-bool bringRowIntoView(Grid& grid, std::int64_t row);
-
 } // namespace tv

@@ -175,7 +175,7 @@ void InvoicesComponent::showError(const std::wstring& text, const std::wstring& 
 }
 
 bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
-    if (row < 0 || row >= grid.rowCount() || !bringRowIntoView(grid, row))
+    if (row < 0 || row >= grid.rowCount() || !grid.bringRowIntoView(row))
         return false;
     for (std::size_t i = 0; i < std::size(invoiceColumns); ++i)
         *recordField(invoice, i) = grid.getCellByName(row, invoiceColumns[i].name);
@@ -183,11 +183,11 @@ bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
 }
 
 bool InvoicesComponent::readSelectedInvoice(InvoiceRecord& invoice) {
-    return readInvoice(selectedListRow(grid), invoice);
+    return readInvoice(grid.selectedListRow(), invoice);
 }
 
 void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
-    const std::int64_t row = selectedListRow(grid);
+    const std::int64_t row = grid.selectedListRow();
     if (row < 0)
         return;
     InvoiceRecord copy = invoice;
@@ -197,7 +197,7 @@ void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
 }
 
 void InvoicesComponent::editSelectedInvoice() {
-    const std::int64_t row = selectedListRow(grid);
+    const std::int64_t row = grid.selectedListRow();
     if (row >= 0)
         editInvoice(row);
 }
@@ -257,8 +257,8 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
 }
 
 void InvoicesComponent::deleteSelectedInvoice() {
-    const std::int64_t row = selectedListRow(grid);
-    if (row < 0 || !bringRowIntoView(grid, row))
+    const std::int64_t row = grid.selectedListRow();
+    if (row < 0 || !grid.bringRowIntoView(row))
         return;
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0)

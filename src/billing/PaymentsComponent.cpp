@@ -76,7 +76,7 @@ bool PaymentsComponent::fetchPage(const PageRequest& request,
 
 void PaymentsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editButton.id) {
-        const std::int64_t row = selectedListRow(grid);
+        const std::int64_t row = grid.selectedListRow();
         if (row < 0)
             warn(noSelectionMessage);
         else
@@ -97,7 +97,7 @@ void PaymentsComponent::warn(const std::wstring& text, const std::wstring& capti
 }
 
 void PaymentsComponent::editPayment(std::int64_t row) {
-    if (!bringRowIntoView(grid, row))
+    if (!grid.bringRowIntoView(row))
         return;
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0)
@@ -128,8 +128,8 @@ void PaymentsComponent::editPayment(std::int64_t row) {
 }
 
 void PaymentsComponent::deleteSelectedPayment() {
-    const std::int64_t row = selectedListRow(grid);
-    if (row < 0 || !bringRowIntoView(grid, row)) {
+    const std::int64_t row = grid.selectedListRow();
+    if (row < 0 || !grid.bringRowIntoView(row)) {
         warn(noSelectionMessage);
         return;
     }

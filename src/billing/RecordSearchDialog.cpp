@@ -96,7 +96,7 @@ void RecordSearchDialog::select() {
 }
 
 void RecordSearchDialog::pick(std::int64_t row) {
-    bringRowIntoView(grid, row);
+    grid.bringRowIntoView(row);
     const std::wstring id = grid.getCellByName(row, idColumn);
     if (id.empty()) {
         error(L"Unable to retrieve the selected record id");

@@ -261,7 +261,7 @@ void TimesheetComponent::clearCurrentInvoice() {
 
 void TimesheetComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editHoursButton.id) {
-        const std::int64_t row = selectedListRow(grid);
+        const std::int64_t row = grid.selectedListRow();
         if (row < 0)
             showMessage(*this, noSelectionMessage, MessageKind::Warning);
         else
@@ -349,7 +349,7 @@ void TimesheetComponent::editHours(std::int64_t row) {
 }
 
 void TimesheetComponent::clearHours() {
-    const std::int64_t row = selectedListRow(grid);
+    const std::int64_t row = grid.selectedListRow();
     if (row < 0) {
         showMessage(*this, L"Please select a row", MessageKind::Warning);
         return;

@@ -8,7 +8,6 @@
 #include "vault/VaultSeal.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tv {
 
@@ -22,14 +21,6 @@ bool isVaultColumn(const std::wstring& name) {
     static const std::wstring columns[] = {L"accountname", L"username", L"email", L"id",
                                            L"password"};
     return std::find(std::begin(columns), std::end(columns), name) != std::end(columns);
-}
-
-// Makes sure the grid holds an absolute row among its fetched rows (a selection stays while the
-// user scrolls away from it).
-void bringRowIntoView(Grid& grid, std::int64_t row) {
-    if (grid.storedIndex(row) >= 0 || row < 0 || row > std::numeric_limits<int>::max())
-        return;
-    grid.onScroll(static_cast<int>(row));
 }
 
 } // namespace
@@ -103,7 +94,7 @@ void PasswordsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == addButton.id) {
         addEntry();
     } else if (event.sourceId == editButton.id) {
-        const std::int64_t row = selectedListRow();
+        const std::int64_t row = grid.selectedListRow();
         if (row < 0)
             showMessage(*this, noSelectionMessage, MessageKind::Warning);
         else
@@ -121,13 +112,8 @@ void PasswordsComponent::onRowDoubleClick(RowEvent& event) {
     editEntry(event.row);
 }
 
-std::int64_t PasswordsComponent::selectedListRow() const {
-    const std::int64_t row = grid.selectedRow;
-    return row >= 0 && row < grid.rowCount() ? row : -1;
-}
-
 std::optional<std::int64_t> PasswordsComponent::idOf(std::int64_t row) {
-    bringRowIntoView(grid, row);
+    grid.bringRowIntoView(row);
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0)
         return std::nullopt;
@@ -177,7 +163,7 @@ void PasswordsComponent::editEntry(std::int64_t row) {
 }
 
 void PasswordsComponent::deleteSelectedEntry() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = grid.selectedListRow();
     if (row < 0) {
         showMessage(*this, noSelectionMessage, MessageKind::Warning);
         return;
@@ -214,7 +200,7 @@ std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
 }
 
 void PasswordsComponent::showSelectedPassword() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = grid.selectedListRow();
     if (row < 0)
         return;
     const std::wstring plain = plainPasswordOf(row);
@@ -224,7 +210,7 @@ void PasswordsComponent::showSelectedPassword() {
 }
 
 bool PasswordsComponent::copySelectedPassword() {
-    const std::int64_t row = selectedListRow();
+    const std::int64_t row = grid.selectedListRow();
     if (row < 0)
         return false;
     const std::wstring plain = plainPasswordOf(row);

@@ -70,7 +70,6 @@ private:
     // The plain password of a list row when it opens under the current key text; empty otherwise.
     std::wstring plainPasswordOf(std::int64_t row);
     // The grid's selected row when it is one of the list's rows; -1 otherwise.
-    std::int64_t selectedListRow() const;
     // The row's id after making sure the row is among the fetched ones; empty when its id cell
     // holds no record id (not a number, or not positive).
     std::optional<std::int64_t> idOf(std::int64_t row);

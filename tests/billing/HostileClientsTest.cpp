@@ -81,7 +81,7 @@ protected:
     }
     std::int64_t rowOf(const std::wstring& id) {
         for (std::int64_t r = 0; r < screen.grid.rowCount(); ++r) {
-            bringRowIntoView(screen.grid, r);
+            screen.grid.bringRowIntoView(r);
             if (screen.grid.getCellByName(r, L"id") == id)
                 return r;
         }

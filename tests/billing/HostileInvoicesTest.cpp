@@ -43,7 +43,7 @@ protected:
     }
     template <class Screen> std::int64_t rowOf(Screen& screen, const std::wstring& id) {
         for (std::int64_t r = 0; r < screen.grid.rowCount(); ++r) {
-            bringRowIntoView(screen.grid, r);
+            screen.grid.bringRowIntoView(r);
             if (screen.grid.getCellByName(r, L"id") == id)
                 return r;
         }

@@ -36,7 +36,7 @@ protected:
     std::vector<std::wstring> listedIds() {
         std::vector<std::wstring> ids;
         for (std::int64_t r = 0; r < screen.grid.rowCount(); ++r) {
-            bringRowIntoView(screen.grid, r);
+            screen.grid.bringRowIntoView(r);
             ids.push_back(screen.grid.getCellByName(r, L"id"));
         }
         return ids;

@@ -37,7 +37,7 @@ protected:
     std::vector<std::wstring> listedDates() {
         std::vector<std::wstring> dates;
         for (std::int64_t r = 0; r < screen.grid.rowCount(); ++r) {
-            bringRowIntoView(screen.grid, r);
+            screen.grid.bringRowIntoView(r);
             dates.push_back(screen.grid.getCellByName(r, L"paymentdate"));
         }
         return dates;

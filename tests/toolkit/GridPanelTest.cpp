@@ -2,8 +2,10 @@
 
 #include "ToolkitTestSupport.h"
 
+#include "platform/ComboBoxClass.h"
 #include "toolkit/containers/CardPanel.h"
 #include "toolkit/controls/Button.h"
+#include "toolkit/controls/ComboBox.h"
 #include "toolkit/views/GridPanel.h"
 
 namespace tv::test {
@@ -74,8 +76,9 @@ TEST_F(PanelTest, ChildrenSitAtTheTopOfTheirCellsAtTheirPreferredHeight) {
     Probe field;
     field.preferredHeight = 25;
     Button button(L"Go");
-    struct Combo : Probe {
-        Combo() { typeName = L"ComboBox"; }
+    // A screen's own combo box under another type name still gets room for its list.
+    struct Combo : ComboBox {
+        Combo() { typeName = L"ScreenCombo"; }
     } combo;
     Probe tall;
     tall.preferredHeight = 90; // more than its cell: the cell's height wins
@@ -90,7 +93,20 @@ TEST_F(PanelTest, ChildrenSitAtTheTopOfTheirCellsAtTheirPreferredHeight) {
     place(panel, 600, 400);
     EXPECT_EQ(childRect(field, panel), Rect::fromSize(10, 10, 200, 25));
     EXPECT_EQ(childRect(button, panel), Rect::fromSize(215, 10, 100, 40));
-    EXPECT_EQ(childRect(combo, panel), Rect::fromSize(10, 55, 200, 150));
+    // The combo's window keeps its face's height; the 150 asked for is how far its list drops.
+    for (int i = 0; i < 30; ++i) {
+        const std::wstring item = L"Item " + std::to_wstring(i);
+        sendMessage(combo.getHandle(), kCbAddString, 0, reinterpret_cast<std::intptr_t>(&item));
+    }
+    sendMessage(combo.getHandle(), kCbShowDropdown, 1);
+    const Hwnd list{static_cast<std::uint32_t>(sendMessage(combo.getHandle(), kCbGetListWindow))};
+    const Rect face = childRect(combo, panel);
+    EXPECT_EQ(face.top, 55);
+    const int itemHeight = static_cast<int>(sendMessage(combo.getHandle(), kCbGetItemHeight));
+    const int listHeight = getWindowRect(list).bottom - getWindowRect(list).top;
+    // As many whole items as fit in the 150 pixels below the face (and its two border lines),
+    // not the 8 a combo given no room for its list would show.
+    EXPECT_EQ(listHeight, (55 + 150 - face.bottom - 2) / itemHeight * itemHeight + 2);
     EXPECT_EQ(childRect(tall, panel), Rect::fromSize(215, 55, 100, 30));
     EXPECT_EQ(childRect(spanning, panel), Rect::fromSize(10, 90, 305, 45));
 }

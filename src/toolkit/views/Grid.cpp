@@ -7,6 +7,7 @@
 #include "toolkit/draw/Graphics.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tv {
 
@@ -78,6 +79,19 @@ std::int64_t Grid::storedIndex(std::int64_t row) const {
 
 std::int64_t Grid::rowCount() const {
     return pager ? totalRows() : model_.size();
+}
+
+std::int64_t Grid::selectedListRow() const {
+    return selectedRow >= 0 && selectedRow < rowCount() ? selectedRow : -1;
+}
+
+bool Grid::bringRowIntoView(std::int64_t row) {
+    if (storedIndex(row) >= 0)
+        return true;
+    if (row < 0 || row > std::numeric_limits<int>::max())
+        return false;
+    onScroll(static_cast<int>(row));
+    return storedIndex(row) >= 0;
 }
 
 std::wstring Grid::getCellByName(std::int64_t row, const std::wstring& sqlName) const {

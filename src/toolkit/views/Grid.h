@@ -112,6 +112,11 @@ public:
     std::int64_t storedIndex(std::int64_t row) const;
     // Number of rows of the whole list: totalRows (paged) or the stored rows (unpaged).
     std::int64_t rowCount() const;
+    // The selected row when it is one of the list's rows; -1 otherwise.
+    std::int64_t selectedListRow() const;
+    // Makes sure an absolute row is among the fetched rows, scrolling it into view when it is not
+    // (a selection stays while the user scrolls away from it). False when it cannot be fetched.
+    bool bringRowIntoView(std::int64_t row);
 
     // ---- Loading ----
 

@@ -4,6 +4,7 @@
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/controls/ComboBox.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -159,7 +160,9 @@ void GridPanel::layout() {
         if (!child || !isWindow(child->getHandle()))
             continue;
         int height = cell.height;
-        if (child->typeName == L"ComboBox") {
+        // By class, not by type name: a screen's own combo box that names itself differently
+        // still needs room for its list.
+        if (dynamic_cast<const ComboBox*>(child)) {
             height = 150; // the window includes the drop-down list
         } else {
             int preferred = child->getPreferredHeight();
