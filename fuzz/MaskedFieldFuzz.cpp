@@ -12,8 +12,8 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "testing/Driver.h"
-#include "toolkit/core/Component.h"
 #include "toolkit/controls/MaskedField.h"
+#include "toolkit/core/Component.h"
 
 #include <algorithm>
 #include <cwctype>

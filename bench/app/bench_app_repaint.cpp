@@ -35,7 +35,8 @@ void BM_FullRepaintMainWindow(benchmark::State& state) {
         frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31});
         updateAllWindows();
         for (auto _ : state)
-            redrawWindow(frame.getHandle(), nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            redrawWindow(frame.getHandle(), nullptr,
+                         RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);

@@ -1,8 +1,8 @@
 #include "Generator.h"
 
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 
 #include <sqlite3.h>
 

@@ -1,8 +1,8 @@
 #include "ListsFile.h"
 
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 
 namespace tv::gen {
 

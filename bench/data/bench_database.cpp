@@ -6,9 +6,9 @@
 
 #include "Generator.h"
 
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

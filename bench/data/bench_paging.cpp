@@ -18,9 +18,9 @@
 
 #include "ListsFile.h"
 
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

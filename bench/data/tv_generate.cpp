@@ -6,8 +6,8 @@
 
 #include "Generator.h"
 
-#include "data/Database.h"
 #include "base/Text.h"
+#include "data/Database.h"
 
 #include <chrono>
 #include <cstdio>

@@ -12,18 +12,18 @@
 
 #include "Generator.h"
 
+#include "base/Dates.h"
+#include "base/Text.h"
 #include "billing/InvoicesComponent.h"
 #include "billing/PaymentsComponent.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 #include "platform/Backend.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "base/Dates.h"
 #include "toolkit/containers/Frame.h"
 
 #include <benchmark/benchmark.h>

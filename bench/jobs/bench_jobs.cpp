@@ -10,8 +10,8 @@
 
 #include "app/CsvExport.h"
 #include "app/InvoicePdf.h"
-#include "data/DatabaseFile.h"
 #include "base/Text.h"
+#include "data/DatabaseFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,11 @@
 //   - PrintListDocument/500: printing a document of 500 list rows to a PDF file (A4 landscape,
 //     300 dpi), page breaks and file writing included.
 
+#include "base/Dates.h"
+#include "base/Text.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Platform.h"
@@ -18,7 +19,6 @@
 #include "platform/Window.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "toolkit/core/Component.h"
-#include "base/Dates.h"
 #include "toolkit/draw/Graphics.h"
 #include "toolkit/views/Report.h"
 

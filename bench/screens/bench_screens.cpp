@@ -14,10 +14,10 @@
 
 #include "app/Account.h"
 #include "app/MainFrame.h"
+#include "base/Text.h"
 #include "billing/ClientsComponent.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 #include "platform/Backend.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"

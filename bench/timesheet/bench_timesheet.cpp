@@ -11,11 +11,11 @@
 
 #include "Generator.h"
 
+#include "base/Text.h"
 #include "billing/TimesheetComponent.h"
 #include "billing/TimesheetEntryDialog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 #include "platform/Backend.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"

@@ -17,9 +17,9 @@
 
 #include "Generator.h"
 
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 #include "platform/Paint.h"
 #include "platform/Platform.h"
 #include "platform/Styles.h"

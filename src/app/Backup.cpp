@@ -1,7 +1,7 @@
 #include "app/Backup.h"
 
-#include "data/DatabaseFile.h"
 #include "base/Text.h"
+#include "data/DatabaseFile.h"
 
 #include <algorithm>
 #include <cerrno>

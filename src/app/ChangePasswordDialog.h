@@ -4,9 +4,9 @@
 // the new hash and moves the vault's entries to the new vault key text, in one transaction.
 
 #include "toolkit/controls/Button.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/dialogs/Dialog.h"
 
 namespace tv {
 

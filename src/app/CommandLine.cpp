@@ -3,8 +3,8 @@
 #include "app/Backup.h"
 #include "app/CsvExport.h"
 #include "app/InvoicePdf.h"
-#include "data/DatabaseFile.h"
 #include "base/Text.h"
+#include "data/DatabaseFile.h"
 
 #include <filesystem>
 

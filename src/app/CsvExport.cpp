@@ -1,8 +1,8 @@
 #include "app/CsvExport.h"
 
+#include "base/Text.h"
 #include "data/DatabaseFile.h"
 #include "data/PendingFile.h"
-#include "base/Text.h"
 
 #include <algorithm>
 #include <memory>

@@ -8,10 +8,10 @@
 #include "billing/InvoicesComponent.h"
 #include "billing/PaymentsComponent.h"
 #include "billing/TimesheetComponent.h"
-#include "toolkit/controls/ButtonMenu.h"
 #include "toolkit/containers/CardPanel.h"
-#include "toolkit/views/GridPanel.h"
+#include "toolkit/controls/ButtonMenu.h"
 #include "toolkit/controls/Toolbar.h"
+#include "toolkit/views/GridPanel.h"
 #include "vault/PasswordsComponent.h"
 
 namespace tv {

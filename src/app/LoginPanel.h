@@ -6,9 +6,9 @@
 // values (app/Account.h) and tells the listener.
 
 #include "toolkit/controls/Button.h"
-#include "toolkit/views/GridPanel.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/views/GridPanel.h"
 
 #include <string>
 

@@ -5,7 +5,6 @@
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
 
-
 namespace tv {
 
 namespace {

@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "data/SqliteOwners.h"
+#include "data/SqliteRows.h"
 #include "data/StoredText.h"
 
 #include <sqlite3.h>
@@ -101,27 +102,11 @@ Connection& connection() {
     return shared().connection;
 }
 
-// sqlite3_exec row callback: appends one Row of decoded values per delivered row.
-int collectRow(void* target, int columns, char** values, char** /*names*/) noexcept {
-    auto* rows = static_cast<RowSet*>(target);
-    try {
-        Row row;
-        row.reserve(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i)
-            row.push_back(values[i] ? fromStoredText(values[i]) : std::wstring());
-        rows->push_back(std::move(row));
-        return 0;
-    } catch (...) {
-        // Out of memory: stop the statement; sqlite3_exec then reports it as an error.
-        return 1;
-    }
-}
-
 // Runs `sql` on the open connection, collecting rows when `rows` is given.
 bool run(const std::string& sql, RowSet* rows, std::wstring* error) {
     char* raw = nullptr;
-    const int rc =
-        sqlite3_exec(connection().get(), sql.c_str(), rows ? collectRow : nullptr, rows, &raw);
+    const int rc = sqlite3_exec(connection().get(), sql.c_str(),
+                                rows ? sqlite::collectRow : nullptr, rows, &raw);
     const SqliteText message(raw);
     if (rc == SQLITE_OK)
         return true;

@@ -3,7 +3,7 @@
 #include "base/Text.h"
 #include "data/PendingFile.h"
 #include "data/SqliteOwners.h"
-#include "data/StoredText.h"
+#include "data/SqliteRows.h"
 
 #include <sqlite3.h>
 
@@ -43,20 +43,6 @@ bool openReadOnly(const std::string& path, Connection& db, std::wstring& error) 
     return true;
 }
 
-int collectRow(void* target, int columns, char** values, char** /*names*/) noexcept {
-    auto* rows = static_cast<RowSet*>(target);
-    try {
-        Row row;
-        row.reserve(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i)
-            row.push_back(values[i] ? fromStoredText(values[i]) : std::wstring());
-        rows->push_back(std::move(row));
-        return 0;
-    } catch (...) {
-        return 1;
-    }
-}
-
 struct Streamed {
     const RowHandler* onRow;
     std::size_t statement;
@@ -66,10 +52,7 @@ struct Streamed {
 int streamRow(void* target, int columns, char** values, char** /*names*/) noexcept {
     auto* streamed = static_cast<Streamed*>(target);
     try {
-        Row row;
-        row.reserve(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i)
-            row.push_back(values[i] ? fromStoredText(values[i]) : std::wstring());
+        const Row row = sqlite::storedRow(columns, values);
         if ((*streamed->onRow)(streamed->statement, row))
             return 0;
     } catch (...) {
@@ -80,7 +63,7 @@ int streamRow(void* target, int columns, char** values, char** /*names*/) noexce
 
 bool exec(sqlite3* db, const std::string& sql, RowSet* rows, std::wstring& error) {
     char* raw = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), rows ? collectRow : nullptr, rows, &raw);
+    const int rc = sqlite3_exec(db, sql.c_str(), rows ? sqlite::collectRow : nullptr, rows, &raw);
     const SqliteText message(raw);
     if (rc == SQLITE_OK)
         return true;

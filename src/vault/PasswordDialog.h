@@ -6,9 +6,9 @@
 // password keeps the dialog open without a word, so nothing is stored that was mistyped.
 
 #include "toolkit/controls/Button.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/dialogs/Dialog.h"
 
 #include <string>
 

@@ -287,7 +287,8 @@ TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
     chooseMenuEntry(L"Passwords");
     PasswordsComponent& vault = home().passwordsScreen;
     ASSERT_TRUE(showing(vault));
-    EXPECT_EQ(platform::getWindowRect(vault.getHandle()), platform::getWindowRect(home().cards.getHandle()));
+    EXPECT_EQ(platform::getWindowRect(vault.getHandle()),
+              platform::getWindowRect(home().cards.getHandle()));
 
     driver.queue([&] {
         auto* dialog = findOpenDialog<PasswordDialog>();

@@ -2,8 +2,8 @@
 // place and title, the database it opens, the cards, the theme, and the exit status.
 
 #include "app/MainFrame.h"
-#include "data/Database.h"
 #include "base/Text.h"
+#include "data/Database.h"
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
@@ -93,7 +93,8 @@ TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
     EXPECT_TRUE(isWindowVisible(frame.loginPanel.getHandle()));
     EXPECT_FALSE(isWindowVisible(frame.homePanel.getHandle()));
     // The card panel fills the content area without a margin.
-    EXPECT_EQ(getWindowRect(frame.cardPanel.getHandle()), getWindowRect(frame.contentPanel.getHandle()));
+    EXPECT_EQ(getWindowRect(frame.cardPanel.getHandle()),
+              getWindowRect(frame.contentPanel.getHandle()));
 }
 
 TEST_F(MainFrameTest, SigningInAndOutSwitchesCardsWithoutRecreatingThem) {

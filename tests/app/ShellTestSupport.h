@@ -5,17 +5,17 @@
 
 #include "app/Account.h"
 #include "app/MainFrame.h"
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 #include "platform/EditClass.h"
 #include "platform/Keys.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "testing/Driver.h"
-#include "toolkit/core/Theme.h"
 #include "toolkit/controls/ToolTip.h"
+#include "toolkit/core/Theme.h"
 #include "vault/Cipher.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,9 @@ protected:
     // The message balloon's text when it is showing, else empty.
     static std::wstring balloon() {
         ToolTip& tip = messageToolTip();
-        return platform::isWindow(tip.getHandle()) && platform::isWindowVisible(tip.getHandle()) ? tip.text : L"";
+        return platform::isWindow(tip.getHandle()) && platform::isWindowVisible(tip.getHandle())
+                   ? tip.text
+                   : L"";
     }
     static void hideBalloon() {
         messageToolTip().hide();
@@ -140,7 +142,7 @@ protected:
             if (b.text == caption) {
                 ASSERT_FALSE(b.rect.isEmpty()) << toUtf8(caption) << " was not drawn";
                 driver.click(toolbar.getHandle(), Point{(b.rect.left + b.rect.right) / 2,
-                                                 (b.rect.top + b.rect.bottom) / 2});
+                                                        (b.rect.top + b.rect.bottom) / 2});
                 return;
             }
         }
@@ -153,7 +155,7 @@ protected:
             if (e.text == caption) {
                 ASSERT_FALSE(e.rect.isEmpty()) << toUtf8(caption) << " was not drawn";
                 driver.click(menu.getHandle(), Point{(e.rect.left + e.rect.right) / 2,
-                                              (e.rect.top + e.rect.bottom) / 2});
+                                                     (e.rect.top + e.rect.bottom) / 2});
                 return;
             }
         }

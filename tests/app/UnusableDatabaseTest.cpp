@@ -8,11 +8,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <climits>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <climits>
 #include <grp.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>

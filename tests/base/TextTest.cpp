@@ -43,11 +43,11 @@ TEST(Text, InvalidUtf8BytesBecomeReplacementCharacters) {
     };
     const Case cases[] = {
         {"Zo\xEB", L"Zo\uFFFD"},
-        {"caf\xC3\xA9 \xE9", L"caf\u00E9 \uFFFD"},          // the valid part stays
-        {"\xC0\x80", L"\uFFFD\uFFFD"},                      // overlong form
-        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
+        {"caf\xC3\xA9 \xE9", L"caf\u00E9 \uFFFD"},         // the valid part stays
+        {"\xC0\x80", L"\uFFFD\uFFFD"},                     // overlong form
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
         {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
-        {"\xE6\x9Dx", L"\uFFFD\uFFFDx"},                     // cut short
+        {"\xE6\x9Dx", L"\uFFFD\uFFFDx"},                   // cut short
         {"\xFF", L"\uFFFD"},
     };
     for (const auto& c : cases) {

@@ -7,8 +7,8 @@
 #include "data/Database.h"
 
 #include "TestDatabase.h"
-#include "data/Schema.h"
 #include "base/Text.h"
+#include "data/Schema.h"
 
 #include <gtest/gtest.h>
 

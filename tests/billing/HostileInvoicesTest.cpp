@@ -86,7 +86,8 @@ TEST_F(HostileInvoicesTest, RatesFilterAndPaymentsKeepHostileTextExactly) {
         ASSERT_GE(row, 0);
         const std::int64_t index = screen.grid.storedIndex(row);
         const platform::Rect hit = screen.grid.rows().at(static_cast<size_t>(index)).hitRect;
-        driver.doubleClick(screen.grid.getHandle(), Point{hit.left + 20, (hit.top + hit.bottom) / 2});
+        driver.doubleClick(screen.grid.getHandle(),
+                           Point{hit.left + 20, (hit.top + hit.bottom) / 2});
         noMessages(boxesBefore);
         EXPECT_EQ(cliRow(dbPath(), "invoices", {"hourlyrate", "overtimerate"}, march),
                   (std::vector<std::wstring>{heldRate, heldOvertime}));

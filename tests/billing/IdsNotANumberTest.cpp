@@ -141,7 +141,7 @@ TEST_F(IdsNotANumberTest, ADayRowWhoseIdCellIsNotANumberIsNeitherEditedNorCleare
     StatementTrace trace;
     clickRow(screen.grid, 0);
     driver.click(screen.clearHoursButton.getHandle()); // refused before its question
-    doubleClickRow(screen.grid, 0);             // refused before the entry dialog opens
+    doubleClickRow(screen.grid, 0);                    // refused before the entry dialog opens
     ASSERT_EQ(boxes().size(), 2u);
     for (const MessageBoxRecord& box : boxes()) {
         EXPECT_EQ(box.request.text, L"The day's entry id \"abc\" is not a number; the hours of "

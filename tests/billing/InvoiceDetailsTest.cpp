@@ -74,8 +74,10 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
             EXPECT_EQ(d.rateCaption.text, c.rateCaption) << c.name;
             EXPECT_EQ(d.rateField.getText(), c.rate) << c.name;
             EXPECT_EQ(d.overtimeField.getText(), L"75") << c.name;
-            EXPECT_EQ(platform::isWindowVisible(d.overtimeField.getHandle()), c.overtimeShown) << c.name;
-            EXPECT_EQ(platform::isWindowVisible(d.overtimeCaption.getHandle()), c.overtimeShown) << c.name;
+            EXPECT_EQ(platform::isWindowVisible(d.overtimeField.getHandle()), c.overtimeShown)
+                << c.name;
+            EXPECT_EQ(platform::isWindowVisible(d.overtimeCaption.getHandle()), c.overtimeShown)
+                << c.name;
             EXPECT_EQ(d.okButton.colorStyle, 2);
             EXPECT_EQ(d.cancelButton.colorStyle, 4);
         });

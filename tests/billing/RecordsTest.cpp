@@ -1,7 +1,7 @@
 // Loading a client's details for the invoice dialogs and the invoice page.
 
-#include "BillingTestSupport.h"
 #include "billing/Records.h"
+#include "BillingTestSupport.h"
 
 namespace tv::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "BillingTestSupport.h"
 
-#include "billing/TimesheetReportDialog.h"
 #include "base/Dates.h"
+#include "billing/TimesheetReportDialog.h"
 
 #include <array>
 #include <cstdio>
@@ -553,8 +553,8 @@ TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLongAndPrintsOnSev
     runDialog(dialog, [&] {
         driver.pump();
         std::string error;
-        EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
-                                      (shotsDir() / "report-list.png").string(), &error))
+        EXPECT_TRUE(driver.screenshot(dialog.getHandle(), (shotsDir() / "report-list.png").string(),
+                                      &error))
             << error;
         EXPECT_LT(dialog.report.scroll.last, dialog.report.rowCount - 1);
         EXPECT_FALSE(dialog.report.scrollbar.bounds.isEmpty());

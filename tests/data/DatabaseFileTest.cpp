@@ -3,9 +3,9 @@
 
 #include "TestDatabase.h"
 
+#include "base/Text.h"
 #include "data/DatabaseFile.h"
 #include "data/PendingFile.h"
-#include "base/Text.h"
 
 #include <sqlite3.h>
 

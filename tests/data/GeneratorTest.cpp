@@ -4,8 +4,8 @@
 #include "Generator.h"
 #include "TestDatabase.h"
 
-#include "data/Database.h"
 #include "base/Text.h"
+#include "data/Database.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "TestDatabase.h"
 
-#include "data/Database.h"
 #include "base/Text.h"
+#include "data/Database.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,13 +7,13 @@
 #include "toolkit/controls/ButtonMenu.h"
 #include "toolkit/controls/ComboBox.h"
 #include "toolkit/controls/DateTimePicker.h"
-#include "toolkit/dialogs/Dialog.h"
-#include "toolkit/views/Grid.h"
-#include "toolkit/draw/Icons.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/MaskedField.h"
 #include "toolkit/controls/TextField.h"
 #include "toolkit/controls/Toolbar.h"
+#include "toolkit/dialogs/Dialog.h"
+#include "toolkit/draw/Icons.h"
+#include "toolkit/views/Grid.h"
 
 namespace tv::test {
 namespace {
@@ -111,9 +111,11 @@ TEST_F(ToolkitTest, ScreenshotOfADialogHoldingEveryControl) {
         platform::setFocus(dialog.pay.getHandle());
         sendMessage(dialog.pay.getHandle(), kCbShowDropdown, 1);
         driver.pump();
-        const Hwnd list{static_cast<std::uint32_t>(sendMessage(dialog.pay.getHandle(), kCbGetListWindow))};
+        const Hwnd list{
+            static_cast<std::uint32_t>(sendMessage(dialog.pay.getHandle(), kCbGetListWindow))};
         everythingOpen = dialog.start.isPopupOpen() && isWindowVisible(list) &&
-                         isWindowVisible(dialog.grid.getHandle()) && isWindowVisible(dialog.menu.getHandle()) &&
+                         isWindowVisible(dialog.grid.getHandle()) &&
+                         isWindowVisible(dialog.menu.getHandle()) &&
                          isWindowVisible(dialog.toolbar.getHandle());
         updateAllWindows();
         Rect area = getWindowRect(dialog.getHandle());

@@ -76,7 +76,8 @@ TEST_F(ButtonMenuTest, FiveEntriesInTwoHundredPixelsShowThreeRowsAndAPartialOne)
     EXPECT_EQ(m.scrollbar.total, 5);
     EXPECT_EQ(m.scrollbar.page, 4);
     EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 10, client.bottom / 2}), borderColor);
-    EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 15, client.bottom / 2}), contentBackground);
+    EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 15, client.bottom / 2}),
+              contentBackground);
 }
 
 TEST_F(ButtonMenuTest, RowsAndScrollbarFollowTheWindowTitleAndRowPitch) {
@@ -288,7 +289,8 @@ TEST_F(ButtonMenuTest, ReleaseRules) {
         const Rect s = m.entries[static_cast<std::size_t>(shown)].rect;
         EXPECT_EQ(driver.pixel(m.getHandle(), {s.left + 3, s.top + 3}), selectionColor) << c.name;
         const Rect o = m.entries[static_cast<std::size_t>(1 - shown)].rect;
-        EXPECT_EQ(driver.pixel(m.getHandle(), {o.left + 3, o.top + 3}), contentBackground) << c.name;
+        EXPECT_EQ(driver.pixel(m.getHandle(), {o.left + 3, o.top + 3}), contentBackground)
+            << c.name;
     }
 }
 
@@ -302,7 +304,8 @@ TEST_F(ButtonMenuTest, DisabledEntriesAndEmptySpaceNeitherSelectNorFire) {
     driver.click(m.getHandle(), middle(m, 3));
     driver.click(m.getHandle(), {5, 100});                            // left margin
     driver.click(m.getHandle(), {100, m.entries[4].rect.bottom + 3}); // below the last
-    driver.click(m.getHandle(), {100, (m.entries[0].rect.bottom + m.entries[1].rect.top) / 2}); // gap
+    driver.click(m.getHandle(),
+                 {100, (m.entries[0].rect.bottom + m.entries[1].rect.top) / 2}); // gap
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(m.selected, 1);
     EXPECT_EQ(m.pressed, -1);
@@ -425,13 +428,15 @@ TEST_F(ButtonMenuTest, ScrollbarArrowsTrackAndThumbScrollTheMenu) {
     EXPECT_EQ(m.scroll.first, 1);
     driver.click(m.getHandle(), centre(bar.upRect));
     EXPECT_EQ(m.scroll.first, 0);
-    driver.click(m.getHandle(), {centre(bar.downRect).x, bar.downRect.top - 3}); // track below the thumb
+    driver.click(m.getHandle(),
+                 {centre(bar.downRect).x, bar.downRect.top - 3}); // track below the thumb
     EXPECT_EQ(m.scroll.first, 4);
     EXPECT_EQ(m.selected, -1); // the bar's clicks select nothing
     EXPECT_TRUE(log.events.empty());
 
     // Dragging the thumb to the bottom reaches the end.
-    driver.drag(m.getHandle(), centre(bar.thumbRect), {centre(bar.thumbRect).x, bar.downRect.top + 50});
+    driver.drag(m.getHandle(), centre(bar.thumbRect),
+                {centre(bar.thumbRect).x, bar.downRect.top + 50});
     EXPECT_GE(m.scroll.first, 7);
     EXPECT_LE(m.scroll.first, 9);
     EXPECT_EQ(getCapture(), Hwnd{});

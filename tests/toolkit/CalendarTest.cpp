@@ -22,7 +22,9 @@ protected:
         driver.pump();
     }
     Point centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-    void clickCell(Calendar& calendar, const Rect& r) { driver.click(calendar.getHandle(), centre(r)); }
+    void clickCell(Calendar& calendar, const Rect& r) {
+        driver.click(calendar.getHandle(), centre(r));
+    }
     void clickDay(Calendar& calendar, int day) {
         for (const auto& cell : calendar.dayCells) {
             if (cell.day == day) {
@@ -253,10 +255,12 @@ TEST_F(CalendarTest, PaintShowsTheShownMonthAndTheSelectedDay) {
     auto inside = [](const Rect& r) { return Point{r.left + 4, r.top + 2}; };
     const Rect& august = calendar.monthCells[7];
     EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(august)), selectionColor);
-    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.monthCells[8])), contentBackground);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.monthCells[8])),
+              contentBackground);
     const Rect& tenth = calendar.dayCells[9].rect;
     EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(tenth)), selectionColor);
-    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.dayCells[10].rect)), contentBackground);
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.dayCells[10].rect)),
+              contentBackground);
     // The header bar and the weekday row.
     EXPECT_EQ(driver.pixel(calendar.getHandle(), {150, 10}), headerBottomColor);
     EXPECT_EQ(driver.pixel(calendar.getHandle(), {3, 100}), headerBottomColor);
@@ -265,7 +269,8 @@ TEST_F(CalendarTest, PaintShowsTheShownMonthAndTheSelectedDay) {
     // Another month of the same year shows no selected day.
     clickCell(calendar, calendar.monthCells[8]);
     for (const auto& cell : calendar.dayCells)
-        EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(cell.rect)), contentBackground) << cell.day;
+        EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(cell.rect)), contentBackground)
+            << cell.day;
 }
 
 } // namespace

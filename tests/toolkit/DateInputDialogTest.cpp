@@ -18,7 +18,7 @@ protected:
         for (const auto& cell : dialog.calendar.dayCells) {
             if (cell.day == day) {
                 driver.click(dialog.calendar.getHandle(), {(cell.rect.left + cell.rect.right) / 2,
-                                                    (cell.rect.top + cell.rect.bottom) / 2});
+                                                           (cell.rect.top + cell.rect.bottom) / 2});
                 return;
             }
         }

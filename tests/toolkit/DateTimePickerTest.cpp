@@ -7,10 +7,10 @@
 #include "platform/ComboBoxClass.h"
 #include "toolkit/controls/ComboBox.h"
 #include "toolkit/controls/DateTimePicker.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/MaskedField.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/dialogs/Dialog.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -267,7 +267,8 @@ TEST_F(DateTimePickerTest, ScreenshotOfEveryInputWithItsPopupsOpen) {
         platform::setFocus(dialog.pay.getHandle());
         sendMessage(dialog.pay.getHandle(), kCbShowDropdown, 1);
         driver.pump();
-        Hwnd list{static_cast<std::uint32_t>(sendMessage(dialog.pay.getHandle(), kCbGetListWindow))};
+        Hwnd list{
+            static_cast<std::uint32_t>(sendMessage(dialog.pay.getHandle(), kCbGetListWindow))};
         bothOpen = dialog.start.isPopupOpen() && isWindowVisible(list);
         updateAllWindows();
         Rect area = getWindowRect(dialog.getHandle());

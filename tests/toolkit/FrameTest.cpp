@@ -40,7 +40,8 @@ TEST_F(FrameTest, BarsAroundTheContentPanel) {
     EXPECT_EQ(rectIn(frame.contentPanel, frame), Rect::fromSize(0, 70, 794, 484));
 
     // Nothing built: the window background shows between the bars.
-    EXPECT_EQ(driver.pixel(frame.getHandle(), {400, 300}), panelBackground);     // the empty content panel
+    EXPECT_EQ(driver.pixel(frame.getHandle(), {400, 300}),
+              panelBackground); // the empty content panel
     EXPECT_EQ(driver.pixel(frame.statusBar.getHandle(), {100, 0}), borderColor); // its top band
     EXPECT_EQ(driver.pixel(frame.statusBar.getHandle(), {100, 2}), panelBackground);
 }

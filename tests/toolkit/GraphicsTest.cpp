@@ -1,8 +1,8 @@
 #include "toolkit/draw/Graphics.h"
 
 #include "platform/Resource.h"
-#include "toolkit/draw/Icons.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Icons.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

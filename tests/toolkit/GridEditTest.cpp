@@ -62,7 +62,9 @@ protected:
         const GridColumn& c = grid.columns()[static_cast<std::size_t>(column)];
         return {(c.left + c.right) / 2, rowY(k)};
     }
-    void doubleClickCell(int k, int column) { driver.doubleClick(grid.getHandle(), cellPoint(k, column)); }
+    void doubleClickCell(int k, int column) {
+        driver.doubleClick(grid.getHandle(), cellPoint(k, column));
+    }
     bool editorShown(Component& editor) { return isWindowVisible(editor.getHandle()); }
 };
 
@@ -76,7 +78,8 @@ TEST_F(GridEditTest, TextCellsAreEditedInPlaceAndEnterKeepsTheText) {
     EXPECT_EQ(grid.editors().row(), 1);
     EXPECT_EQ(grid.editors().column(), 0);
     EXPECT_TRUE(editorShown(grid.editors().textEditor));
-    EXPECT_EQ(getFocus(), grid.editors().textEditor.getHandle()); // typing goes straight into the cell
+    EXPECT_EQ(getFocus(),
+              grid.editors().textEditor.getHandle()); // typing goes straight into the cell
     // Over the cell: its left edge and top, its width, 25 pixels high.
     const Rect placed = getWindowRect(grid.editors().textEditor.getHandle());
     const Point origin = screenOf(grid.getHandle(), Point{0, 0});
@@ -330,7 +333,7 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
         for (const auto& cell : calendar->dayCells) {
             if (cell.day == 19) {
                 driver.click(calendar->getHandle(), {(cell.rect.left + cell.rect.right) / 2,
-                                              (cell.rect.top + cell.rect.bottom) / 2});
+                                                     (cell.rect.top + cell.rect.bottom) / 2});
                 break;
             }
         }
@@ -368,8 +371,9 @@ TEST_F(GridEditTest, EveryGridWatchesItsOwnEditorsForAsLongAsItLives) {
     driver.pump();
     auto editOther = [&](int k) {
         const GridColumn& c = other->columns()[0];
-        driver.doubleClick(other->getHandle(), Point{(c.left + c.right) / 2,
-                                              other->headerHeight() + Grid::rowPitch * k + 12});
+        driver.doubleClick(
+            other->getHandle(),
+            Point{(c.left + c.right) / 2, other->headerHeight() + Grid::rowPitch * k + 12});
     };
 
     // Keys in one grid's editor end that grid's edit only.

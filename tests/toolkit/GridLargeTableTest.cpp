@@ -5,8 +5,8 @@
 
 #include "GridTestSupport.h"
 
-#include "data/Database.h"
 #include "base/Text.h"
+#include "data/Database.h"
 #include "platform/Keys.h"
 
 #include <sqlite3.h>

@@ -6,8 +6,8 @@
 
 #include "GridTestSupport.h"
 
-#include "data/Database.h"
 #include "base/Text.h"
+#include "data/Database.h"
 #include "platform/Keys.h"
 
 #include <sqlite3.h>
@@ -174,9 +174,10 @@ TEST_P(GridPaging, EveryWayOfSteppingShowsTheListsOwnWindow) {
         SCOPED_TRACE("thumb dragged to " + std::to_string(share));
         const Rect now = grid.scrollbar.thumbRect;
         driver.mouseDownAt(clientToScreen(grid.getHandle(), Point{x, now.top + 5}));
-        driver.moveMouse(grid.getHandle(), Point{x, travelTop + 5 + static_cast<int>(share * travel)});
-        driver.mouseUpAt(
-            clientToScreen(grid.getHandle(), Point{x, travelTop + 5 + static_cast<int>(share * travel)}));
+        driver.moveMouse(grid.getHandle(),
+                         Point{x, travelTop + 5 + static_cast<int>(share * travel)});
+        driver.mouseUpAt(clientToScreen(
+            grid.getHandle(), Point{x, travelTop + 5 + static_cast<int>(share * travel)}));
         driver.pump();
         expectWindow(all);
         driver.press(VK_NEXT);

@@ -678,7 +678,8 @@ TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     EXPECT_EQ(grid.scrollbar.bounds,
               (Rect{client.right - 10, hh + 1, client.right, client.bottom - 35 - 1}));
     // The pager buttons' labels are drawn in the strip.
-    EXPECT_FALSE(inkBounds(driver, grid.getHandle(), grid.pagerButtons()[3], panelBackground).isEmpty());
+    EXPECT_FALSE(
+        inkBounds(driver, grid.getHandle(), grid.pagerButtons()[3], panelBackground).isEmpty());
 
     grid.striped = false;
     grid.repaint();
@@ -722,10 +723,10 @@ TEST_F(GridTest, CellTextKeepsItsAlignmentBlankAndItsAmpersands) {
     const int blank = 3; // a blank of this font is about 4 pixels wide
     const GridColumn& left = grid.columns()[0];
     const GridColumn& right = grid.columns()[1];
-    Rect leftInk =
-        inkBounds(driver, grid.getHandle(), {left.left, top, left.right, top + 22}, contentBackground);
-    Rect rightInk = inkBounds(driver, grid.getHandle(), {right.left + 1, top, right.right, top + 22},
-                              contentBackground);
+    Rect leftInk = inkBounds(driver, grid.getHandle(), {left.left, top, left.right, top + 22},
+                             contentBackground);
+    Rect rightInk = inkBounds(driver, grid.getHandle(),
+                              {right.left + 1, top, right.right, top + 22}, contentBackground);
     ASSERT_FALSE(leftInk.isEmpty());
     ASSERT_FALSE(rightInk.isEmpty());
     EXPECT_GE(leftInk.left, left.left + blank);
@@ -806,13 +807,14 @@ TEST_F(GridTest, TextTooWideForItsCellIsShortenedNotHidden) {
                               cellReference(cell, L" " + text, oneLine | dt::EndEllipsis)),
               0);
     // (Cut off without the ellipsis it would look different.)
-    EXPECT_GT(differingPixels(driver, grid.getHandle(), cell, cellReference(cell, L" " + text, oneLine)),
-              0);
+    EXPECT_GT(
+        differingPixels(driver, grid.getHandle(), cell, cellReference(cell, L" " + text, oneLine)),
+        0);
 
     // Nothing spills into the next cell, which is empty.
-    EXPECT_TRUE(
-        inkBounds(driver, grid.getHandle(), {next.left + 1, top, next.right, top + 22}, contentBackground)
-            .isEmpty());
+    EXPECT_TRUE(inkBounds(driver, grid.getHandle(), {next.left + 1, top, next.right, top + 22},
+                          contentBackground)
+                    .isEmpty());
 }
 
 TEST_F(GridTest, CheckBoxCellsDrawABoxTickedForTrue) {

@@ -2,8 +2,8 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "toolkit/draw/Graphics.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <gtest/gtest.h>
 

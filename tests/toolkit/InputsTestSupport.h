@@ -6,10 +6,10 @@
 
 #include "ToolkitTestSupport.h"
 
-#include "platform/EditClass.h"
 #include "base/Dates.h"
-#include "toolkit/views/GridPanel.h"
+#include "platform/EditClass.h"
 #include "toolkit/core/Listeners.h"
+#include "toolkit/views/GridPanel.h"
 
 #include <chrono>
 #include <initializer_list>

@@ -31,8 +31,9 @@ TEST_F(TextFieldTest, StyleFollowsTheOptions) {
         field.alignment = c.alignment;
         ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 199, 24}));
         EXPECT_EQ(getClassName(field.getHandle()), L"EDIT");
-        EXPECT_EQ(getStyle(field.getHandle()), c.style) << "password " << c.password << " readOnly "
-                                                 << c.readOnly << " alignment " << c.alignment;
+        EXPECT_EQ(getStyle(field.getHandle()), c.style)
+            << "password " << c.password << " readOnly " << c.readOnly << " alignment "
+            << c.alignment;
         EXPECT_EQ(field.getPreferredHeight(), 25);
     }
 }

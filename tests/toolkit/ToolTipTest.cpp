@@ -3,8 +3,8 @@
 #include "ToolkitTestSupport.h"
 
 #include "toolkit/controls/Button.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/ToolTip.h"
+#include "toolkit/dialogs/Dialog.h"
 
 namespace tv::test {
 namespace {

@@ -89,7 +89,8 @@ TEST_F(ToolbarTest, PaintsRaisedButtonsIconsFrameAndNoArrowsWhenAllFit) {
     EXPECT_EQ(driver.pixel(tb.getHandle(), {399, 44}), borderColor);
     const Rect r = tb.buttons[0].rect;
     EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, 20}), sysColor(SysColor::ButtonLight));
-    EXPECT_EQ(driver.pixel(tb.getHandle(), {r.right - 3, 20}), sysColor(SysColor::ButtonDarkShadow));
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {r.right - 3, 20}),
+              sysColor(SysColor::ButtonDarkShadow));
     EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 6, 20}), panelBackground); // flat face
     // The sign-out door is drawn in its own red left of the caption.
     bool door = false;
@@ -203,7 +204,8 @@ TEST_F(ToolbarTest, PressAndReleaseRules) {
         EXPECT_EQ(tb.pressed, -1) << c.name;
         EXPECT_EQ(getCapture(), Hwnd{}) << c.name;
         // Raised again.
-        EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, r.top + 10}), sysColor(SysColor::ButtonLight))
+        EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, r.top + 10}),
+                  sysColor(SysColor::ButtonLight))
             << c.name;
     }
 }
@@ -278,8 +280,8 @@ TEST_F(ToolbarTest, ArrowsScrollOneButtonPerClickWhenTheButtonsDoNotFit) {
     EXPECT_EQ(tb.first, 1);
     EXPECT_EQ(tb.leftArrowRect, (Rect{0, 0, 20, 45}));
     EXPECT_EQ(driver.pixel(tb.getHandle(), {5, 20}), buttonBottomColor); // "<" shown once scrolled
-    EXPECT_EQ(tb.buttons[1].rect.left, 20);                       // buttons start after it
-    EXPECT_TRUE(tb.buttons[0].rect.isEmpty());                    // hidden: cannot be hit
+    EXPECT_EQ(tb.buttons[1].rect.left, 20);                              // buttons start after it
+    EXPECT_TRUE(tb.buttons[0].rect.isEmpty());                           // hidden: cannot be hit
     EXPECT_TRUE(log.events.empty());
 
     // Clicking on until the last button is completely shown; then ">" is gone and does nothing.

@@ -11,10 +11,10 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "testing/Driver.h"
-#include "toolkit/core/Component.h"
 #include "toolkit/containers/Frame.h"
-#include "toolkit/draw/Graphics.h"
+#include "toolkit/core/Component.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Graphics.h"
 
 #include <gtest/gtest.h>
 

@@ -4,18 +4,18 @@
 // holds the screen as its whole content.
 
 #include "TestDatabase.h"
+#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 #include "platform/Keys.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "testing/Driver.h"
 #include "toolkit/containers/Frame.h"
-#include "toolkit/views/Grid.h"
 #include "toolkit/controls/TextField.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/views/Grid.h"
 #include "vault/Cipher.h"
 #include "vault/VaultKey.h"
 

@@ -5,11 +5,11 @@
 // buildContent and then runs the program's message loop, so the program's entry is only:
 // construct the frame, create it, and return when creation returns.
 
-#include "toolkit/core/Component.h"
-#include "toolkit/views/GridPanel.h"
 #include "toolkit/controls/MenuBar.h"
 #include "toolkit/controls/StatusBar.h"
 #include "toolkit/controls/TitleBar.h"
+#include "toolkit/core/Component.h"
+#include "toolkit/views/GridPanel.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Calendar.h"
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/core/Listeners.h"
+#include "toolkit/dialogs/Dialog.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "toolkit/draw/Graphics.h"
 
-#include "toolkit/draw/Icons.h"
 #include "toolkit/core/Theme.h"
+#include "toolkit/draw/Icons.h"
 
 #include <algorithm>
 #include <array>

@@ -40,9 +40,9 @@
 
 #include "platform/Geometry.h"
 #include "platform/Handle.h"
+#include "toolkit/controls/ScrollView.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/core/Listeners.h"
-#include "toolkit/controls/ScrollView.h"
 #include "toolkit/views/GridEditors.h"
 #include "toolkit/views/GridModel.h"
 #include "toolkit/views/GridPaging.h"

@@ -10,8 +10,8 @@
 // Screens derive from it and fill it in buildContent, in this order: removeAll(), add() for
 // every child, setColumns(), setRows(), onSize().
 
-#include "toolkit/core/PanelBase.h"
 #include "toolkit/controls/ScrollView.h"
+#include "toolkit/core/PanelBase.h"
 
 #include <initializer_list>
 #include <vector>

@@ -13,8 +13,8 @@
 // their point sizes (they are made at the printer's resolution).
 
 #include "platform/Geometry.h"
-#include "toolkit/core/Component.h"
 #include "toolkit/controls/ScrollView.h"
+#include "toolkit/core/Component.h"
 
 #include <cstdint>
 #include <string>

@@ -10,10 +10,10 @@
 
 #include "Generator.h"
 
+#include "base/Text.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "base/Text.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "platform/backends/gtk/GtkBackend.h"
