@@ -4,6 +4,7 @@
 // The clients files (10^4, 10^5, 10^6 rows) are generated once into a cache directory
 // (TV_BENCH_CACHE or <build>/bench-cache) and reused by later runs.
 
+#include "BenchSupport.h"
 #include "Generator.h"
 
 #include "base/Text.h"
@@ -20,18 +21,14 @@
 
 namespace {
 
+using tv::bench::cacheDir;
+
 // The clients screen's page statement: its grid's columns, ordered by name.
 constexpr const char* clientsSelect =
     "SELECT name,telephone,contactname,contacttelephone,id,addressline1,addressline2,"
     "realclientname FROM clients";
 constexpr const char* clientsCount = "SELECT COUNT(*) FROM clients";
 constexpr std::int32_t pageSize = 30;
-
-std::filesystem::path cacheDir() {
-    if (const char* dir = std::getenv("TV_BENCH_CACHE"); dir && *dir)
-        return dir;
-    return TV_BENCH_CACHE_DIR;
-}
 
 // Opens the clients-only file of `rows` rows as the shared connection, generating it first
 // when the cache lacks it. Returns false (and says why) when that fails.

@@ -16,7 +16,7 @@
 // The files (every table filled with the given number of rows) are built once into a cache
 // directory (TV_BENCH_CACHE or <build>/bench-cache) and reused by later runs.
 
-#include "ListsFile.h"
+#include "BenchSupport.h"
 
 #include "base/Text.h"
 #include "data/Database.h"
@@ -33,14 +33,7 @@
 namespace {
 
 using namespace tv;
-
-constexpr std::int32_t kPage = 30;
-
-std::filesystem::path cacheDir() {
-    if (const char* dir = std::getenv("TV_BENCH_CACHE"); dir && *dir)
-        return dir;
-    return TV_BENCH_CACHE_DIR;
-}
+using namespace tv::bench;
 
 // The lists as the screens state them.
 struct List {
@@ -69,49 +62,6 @@ const List kLists[] = {
      false},
 };
 
-bool openFile(std::int64_t rows, benchmark::State& state) {
-    static std::int64_t openRows = -1;
-    if (openRows == rows && Database::isOpen())
-        return true;
-    const auto path = cacheDir() / gen::listsFileName(rows);
-    std::wstring error;
-    if (!gen::buildListsFile(path, rows, error) || !Database::open(fromUtf8(path.string()))) {
-        state.SkipWithError(("cannot prepare " + path.string() + ": " + toUtf8(error)).c_str());
-        return false;
-    }
-    createSchema(); // as the program does at start-up
-    openRows = rows;
-    return true;
-}
-
-enum Kind { NextPage, PreviousPage, HomeEnd, JumpToMiddle, FirstJumpAfterChange };
-const char* const kKindNames[] = {"next", "previous", "home-end", "jump", "jump-after-change"};
-
-// The offsets the view visits: one per iteration.
-struct Steps {
-    Kind kind;
-    std::int64_t total;
-    std::int64_t i = 0;
-    std::int64_t next() {
-        const std::int64_t middle = total / 2;
-        const std::int64_t span =
-            std::max<std::int64_t>(kPage, std::min<std::int64_t>(total / 4, 30000));
-        ++i;
-        switch (kind) {
-        case NextPage:
-            return middle + (i * kPage) % span;
-        case PreviousPage:
-            return middle - (i * kPage) % span;
-        case HomeEnd:
-            return i % 2 ? std::max<std::int64_t>(0, total - kPage) : 0;
-        case JumpToMiddle:
-        case FirstJumpAfterChange:
-        default:
-            return middle + (i % 2) * kPage; // never near a page fetched before (see below)
-        }
-    }
-};
-
 // Pages near the start that push any page fetched earlier out of what the layer remembers, so
 // that the next jump finds nothing near it.
 void forgetPlaces(const List& list) {
@@ -123,14 +73,6 @@ void forgetPlaces(const List& list) {
                             list.descending, error, rows, total);
 }
 
-// A change to the file that moves its data version (the rows of the lists stay as they were).
-void touchFile() {
-    std::wstring error;
-    Database::execute(L"CREATE TABLE IF NOT EXISTS bench_touch(n INTEGER);"
-                      L"INSERT INTO bench_touch VALUES(1); DELETE FROM bench_touch;",
-                      error);
-}
-
 std::int64_t countOf(const List& list) {
     RowSet rows;
     std::wstring error;
@@ -140,10 +82,10 @@ std::int64_t countOf(const List& list) {
     return total;
 }
 
-void Layer(benchmark::State& state, const List& list, Kind kind) {
-    if (!openFile(state.range(0), state))
+void Layer(benchmark::State& state, const List& list, StepKind kind) {
+    if (!openListsFile(state.range(0), state))
         return;
-    Steps steps{kind, countOf(list)};
+    PageSteps steps{kind, countOf(list)};
     const std::wstring select = fromUtf8(list.select);
     const std::wstring orderBy = fromUtf8(list.orderBy);
     RowSet rows;
@@ -182,10 +124,10 @@ int toWideRow(void* target, int columns, char** values, char**) {
     return 0;
 }
 
-void Before(benchmark::State& state, const List& list, Kind kind) {
-    if (!openFile(state.range(0), state))
+void Before(benchmark::State& state, const List& list, StepKind kind) {
+    if (!openListsFile(state.range(0), state))
         return;
-    Steps steps{kind, countOf(list)};
+    PageSteps steps{kind, countOf(list)};
     sqlite3* db = Database::nativeHandle();
     const std::string select = list.select;
     const std::string count = "SELECT COUNT(*) FROM " + select.substr(select.find(" FROM ") + 6);
@@ -240,8 +182,8 @@ void readPage(sqlite3_stmt* s, int columns, std::vector<std::vector<std::string>
     sqlite3_reset(s);
 }
 
-void Raw(benchmark::State& state, const List& list, Kind kind) {
-    if (!openFile(state.range(0), state))
+void Raw(benchmark::State& state, const List& list, StepKind kind) {
+    if (!openListsFile(state.range(0), state))
         return;
     const std::int64_t total = countOf(list);
     sqlite3* db = Database::nativeHandle();
@@ -281,7 +223,7 @@ void Raw(benchmark::State& state, const List& list, Kind kind) {
     readPage(fromEnd.get(), columnCount, rows, lastKey, lastRowid); // untimed, as above
     sqlite3_bind_int64(fromStart.get(), 1, total / 2);
     readPage(fromStart.get(), columnCount, rows, lastKey, lastRowid);
-    Steps steps{kind, total};
+    PageSteps steps{kind, total};
     for (auto _ : state) {
         const std::int64_t at = steps.next();
         sqlite3_stmt* s = nullptr;
@@ -311,9 +253,9 @@ int main(int argc, char** argv) {
     for (std::int64_t rows : {10'000, 100'000, 1'000'000}) {
         for (const List& list : kLists) {
             for (int kind = NextPage; kind <= FirstJumpAfterChange; ++kind) {
-                const std::string suffix = std::string("/") + list.name + "/" + kKindNames[kind] +
-                                           "/rows:" + std::to_string(rows);
-                const auto k = static_cast<Kind>(kind);
+                const std::string suffix = std::string("/") + list.name + "/" +
+                                           kStepKindNames[kind] + "/rows:" + std::to_string(rows);
+                const auto k = static_cast<StepKind>(kind);
                 benchmark::RegisterBenchmark(("Layer" + suffix).c_str(), Layer, list, k)
                     ->Arg(rows)
                     ->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 // The clients files are generated once into a cache directory (TV_BENCH_CACHE or
 // <build>/bench-cache) and reused by later runs.
 
+#include "BenchSupport.h"
 #include "Generator.h"
 
 #include "base/Text.h"
@@ -40,26 +41,11 @@
 namespace {
 
 using namespace tv;
-
-// CPU time of the calling thread.
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
-    }
-};
+using bench::cacheDir;
+using Clock = bench::ThreadCpuClock;
 
 constexpr int kPage = 30;
 constexpr int kClientWidth = 1000;
-
-std::filesystem::path cacheDir() {
-    if (const char* dir = std::getenv("TV_BENCH_CACHE"); dir && *dir)
-        return dir;
-    return TV_BENCH_CACHE_DIR;
-}
 
 // Opens the clients-only file of `rows` rows as the shared connection, generating it first when
 // the cache lacks it.

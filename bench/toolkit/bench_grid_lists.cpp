@@ -16,7 +16,7 @@
 // The files (every table filled with the given number of rows) are built once into a cache
 // directory (TV_BENCH_CACHE or <build>/bench-cache) and reused by later runs.
 
-#include "ListsFile.h"
+#include "BenchSupport.h"
 
 #include "base/Text.h"
 #include "data/Database.h"
@@ -41,26 +41,10 @@
 namespace {
 
 using namespace tv;
+using namespace tv::bench;
+using Clock = ThreadCpuClock;
 
-// CPU time of the calling thread.
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
-    }
-};
-
-constexpr int kPage = 30;
 constexpr int kClientWidth = 1000;
-
-std::filesystem::path cacheDir() {
-    if (const char* dir = std::getenv("TV_BENCH_CACHE"); dir && *dir)
-        return dir;
-    return TV_BENCH_CACHE_DIR;
-}
 
 // The lists as the screens state them (the same statements as bench_paging's).
 struct List {
@@ -101,29 +85,6 @@ const std::vector<List>& lists() {
          false},
     };
     return all;
-}
-
-bool openFile(std::int64_t rows, benchmark::State& state) {
-    static std::int64_t openRows = -1;
-    if (openRows == rows && Database::isOpen())
-        return true;
-    const auto path = cacheDir() / gen::listsFileName(rows);
-    std::wstring error;
-    if (!gen::buildListsFile(path, rows, error) || !Database::open(fromUtf8(path.string()))) {
-        state.SkipWithError(("cannot prepare " + path.string() + ": " + toUtf8(error)).c_str());
-        return false;
-    }
-    createSchema(); // as the program does at start-up
-    openRows = rows;
-    return true;
-}
-
-// A change to the file that moves its data version (the rows of the lists stay as they were).
-void touchFile() {
-    std::wstring error;
-    Database::execute(L"CREATE TABLE IF NOT EXISTS bench_touch(n INTEGER);"
-                      L"INSERT INTO bench_touch VALUES(1); DELETE FROM bench_touch;",
-                      error);
 }
 
 // The screen's pager, timing what the database takes.
@@ -193,36 +154,8 @@ struct Scene {
     }
 };
 
-enum Kind { NextPage, PreviousPage, HomeEnd, JumpToMiddle, FirstJumpAfterChange };
-const char* const kKindNames[] = {"next", "previous", "home-end", "jump", "jump-after-change"};
-
-// The rows the view visits: one per step (as bench_paging's).
-struct Steps {
-    Kind kind;
-    std::int64_t total;
-    std::int64_t i = 0;
-    std::int64_t next() {
-        const std::int64_t middle = total / 2;
-        const std::int64_t span =
-            std::max<std::int64_t>(kPage, std::min<std::int64_t>(total / 4, 30000));
-        ++i;
-        switch (kind) {
-        case NextPage:
-            return middle + (i * kPage) % span;
-        case PreviousPage:
-            return middle - (i * kPage) % span;
-        case HomeEnd:
-            return i % 2 ? std::max<std::int64_t>(0, total - kPage) : 0;
-        case JumpToMiddle:
-        case FirstJumpAfterChange:
-        default:
-            return middle + (i % 2) * kPage;
-        }
-    }
-};
-
-void GridStep(benchmark::State& state, const List& list, Kind kind) {
-    if (!openFile(state.range(0), state))
+void GridStep(benchmark::State& state, const List& list, StepKind kind) {
+    if (!openListsFile(state.range(0), state))
         return;
     ListPager pager;
     pager.list = &list;
@@ -232,7 +165,7 @@ void GridStep(benchmark::State& state, const List& list, Kind kind) {
         state.SkipWithError("the grid does not show 30 rows of a long list");
         return;
     }
-    Steps steps{kind, total};
+    PageSteps steps{kind, total};
     // Untimed: the view placed in the middle, where the steps start.
     scene.step(total / 2);
     pager.inside = {};
@@ -274,8 +207,9 @@ int main(int argc, char** argv) {
         for (const List& list : lists()) {
             for (int kind = NextPage; kind <= FirstJumpAfterChange; ++kind) {
                 const std::string name = std::string("GridStep/") + list.name + "/" +
-                                         kKindNames[kind] + "/rows:" + std::to_string(rows);
-                benchmark::RegisterBenchmark(name.c_str(), GridStep, list, static_cast<Kind>(kind))
+                                         kStepKindNames[kind] + "/rows:" + std::to_string(rows);
+                benchmark::RegisterBenchmark(name.c_str(), GridStep, list,
+                                             static_cast<StepKind>(kind))
                     ->Arg(rows)
                     ->Unit(benchmark::kMillisecond);
             }
