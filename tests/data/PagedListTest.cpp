@@ -3,6 +3,7 @@
 // size), also where many rows share their sort key; the count is taken once while the file stays
 // the same, and a change by this program or by another process shows in the next page.
 
+#include "OtherProcess.h"
 #include "TestDatabase.h"
 
 #include "base/Text.h"
@@ -10,12 +11,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tv::dbtest {
 namespace {
@@ -202,25 +200,6 @@ TEST_F(PagedList, CountIsTakenOnceWhileNothingChanges) {
     // The same statement in the other order is another list.
     page(items, L"k", true, 0, 30);
     EXPECT_EQ(countsIn(log), 3u);
-}
-
-// Inserts a row through a connection of another process, as another copy of the program would.
-void insertFromAnotherProcess(const std::filesystem::path& file, const std::string& sql) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open(file.c_str(), &db);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 5000);
-            rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        }
-        sqlite3_close(db);
-        _exit(rc == SQLITE_OK ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process failed";
 }
 
 TEST_F(PagedList, ChangesShowInTheNextPage) {

@@ -4,15 +4,12 @@
 // list, so no row shows twice or goes missing between pages; and a row another process inserts
 // between two steps shows in the next one.
 
+#include "../data/OtherProcess.h"
 #include "GridTestSupport.h"
 
 #include "base/Text.h"
 #include "data/Database.h"
 #include "platform/Keys.h"
-
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -187,25 +184,6 @@ TEST_P(GridPaging, EveryWayOfSteppingShowsTheListsOwnWindow) {
         driver.pump();
         expectWindow(all);
     }
-}
-
-// Inserts a row through a connection of another process, as another copy of the program would.
-void insertFromAnotherProcess(const std::filesystem::path& file, const std::string& sql) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open(file.c_str(), &db);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 5000);
-            rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        }
-        sqlite3_close(db);
-        _exit(rc == SQLITE_OK ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process failed";
 }
 
 TEST_P(GridPaging, RowsAnotherProcessInsertsShowInTheNextStep) {
