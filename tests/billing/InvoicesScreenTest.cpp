@@ -529,6 +529,11 @@ TEST_F(InvoicesDialogTest, ADeleteWhoseHoursCannotGoKeepsTheInvoice) {
         driver.answerMessageBox(IDYES);
         driver.click(d.deleteButton.getHandle());
         EXPECT_EQ(d.invoices.grid.rowCount(), 1);
+        // The failure is said, with SQLite's message, after the question.
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_NE(boxes()[1].request.text.find(L"hours are locked"), std::wstring::npos)
+            << boxes()[1].request.text;
+        EXPECT_EQ(boxes()[1].request.icon, MessageBoxIcon::Error);
     });
     EXPECT_EQ(stored(march).size(), 1u);
     EXPECT_EQ(hoursOf(march).size(), 1u);
