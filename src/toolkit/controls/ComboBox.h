@@ -40,6 +40,8 @@ public:
                          bool& registerClass) override;
     void onCreated() override;
     int getPreferredHeight() override { return 25; }
+    // The window's height tells how far the list may drop (the face keeps its own height).
+    int heightInCell(int) override { return 150; }
     void onListSelect(platform::Hwnd control, int index, const std::wstring& text, void* reserved,
                       MessageContext& context) override;
 };

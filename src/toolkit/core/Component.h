@@ -121,6 +121,12 @@ public:
     virtual void onCreated() = 0;
     virtual int getPreferredWidth() { return -1; }  // -1: none
     virtual int getPreferredHeight() { return -1; } // -1: none; layouts then use the cell
+    // The height a layout gives the window in a cell `cellHeight` tall: the preferred height
+    // when there is one and it is smaller, otherwise the cell's.
+    virtual int heightInCell(int cellHeight) {
+        const int preferred = getPreferredHeight();
+        return preferred > 0 && preferred < cellHeight ? preferred : cellHeight;
+    }
     // Appends the child components whose windows exist; false when the component has none.
     virtual bool getChildren(std::vector<Component*>& children) {
         (void)children;

@@ -4,7 +4,6 @@
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
-#include "toolkit/controls/ComboBox.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -159,16 +158,7 @@ void GridPanel::layout() {
         Component* child = cell.component;
         if (!child || !isWindow(child->getHandle()))
             continue;
-        int height = cell.height;
-        // By class, not by type name: a screen's own combo box that names itself differently
-        // still needs room for its list.
-        if (dynamic_cast<const ComboBox*>(child)) {
-            height = 150; // the window includes the drop-down list
-        } else {
-            int preferred = child->getPreferredHeight();
-            if (preferred > 0 && preferred < cell.height)
-                height = preferred;
-        }
+        const int height = child->heightInCell(cell.height);
         child->setBounds(cell.x, cell.y - static_cast<int>(scroll.first) * scrollUnit, cell.width,
                          height, false);
     }
