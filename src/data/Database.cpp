@@ -37,15 +37,10 @@ struct Anchor {
     std::int64_t rowid = 0;
 };
 
-// Every so many rows of a paged list, a row whose position is known together with how many rows
-// before it share its sort key. A far jump seeks the first row of the nearest mark's key in the
-// index and walks at most a spacing of rows from there, instead of walking from an end.
-struct Mark {
-    std::int64_t position = 0;
-    Value key;
-    std::int64_t rowid = 0;
-    std::int64_t tie = 0; // rows before this one (in the list's order) with the same key
-};
+// Every so many rows of a paged list, a row whose position is known. A far jump seeks the nearest
+// mark in the index and walks at most a spacing of rows from there, instead of walking from an
+// end.
+using Mark = Anchor;
 
 // What the file looked like when a list was counted: the pager's version moves with every
 // commit, ours or another process's; our own changes count before they are committed.
@@ -77,11 +72,9 @@ struct PagedList {
     std::vector<Mark> marks;
     std::int64_t markSpacing = 0;
     // Compiled once per list: [walk against the list's order][Walk::From...].
-    Statement walks[2][3];
-    // A step of `markSpacing` rows to the next mark: [Walk::From...]; the rows before a row
-    // that share its key.
-    Statement hops[3];
-    Statement ties;
+    Statement walks[2][2];
+    // A step of `markSpacing` rows to the next mark: [Walk::From...].
+    Statement hops[2];
 };
 
 // The process-wide connection and what is remembered about it. The lists' statements are
@@ -231,27 +224,34 @@ bool readListShape(const std::string& statement, const std::string& upper, Paged
     return true;
 }
 
-// Where a walk starts: at an end of the list; at an anchor (?1 its key, ?2 its row id; the
-// anchor itself included), which costs a test of every row passed; or at the first row whose key
-// is ?1, a plain seek in the index.
-enum Walk { FromEnd = 0, FromAnchor = 1, FromKey = 2 };
+// Where a walk starts: at an end of the list, or at an anchor (?1 its key, ?2 its row id; the
+// anchor itself included).
+enum Walk { FromEnd = 0, FromAnchor = 1 };
 
 // The text of a walk over `list` that selects `what`: in the list's own order or against it,
 // from where `from` says, ?3 rows after skipping ?4. Ties in the sort column go by row id in the
 // same direction, which is the order an index on the column gives them, so pages never share or
 // lose a row.
+//
+// A walk from an anchor is two seeks run one after the other: the rest of the anchor's run of
+// equal keys (by row id), then the keys beyond it. SQLite cannot seek a comparison of the pair
+// (key, row id) in an index on the key alone; it would test every row of the run before the
+// anchor, and runs of equal keys can be thousands of rows long.
 std::string walkText(const PagedList& list, const std::string& what, bool against, Walk from) {
     const bool descending = list.descending != against;
     const char* direction = descending ? " DESC" : " ASC";
+    const std::string where =
+        " WHERE " + (list.condition.empty() ? "" : "(" + list.condition + ") AND ");
+    if (from == FromAnchor) {
+        const char* beyond = descending ? "<" : ">";
+        return "SELECT * FROM (SELECT " + what + " FROM " + list.table + where + list.orderBy +
+               "=?1 AND rowid" + beyond + "=?2 ORDER BY rowid" + direction +
+               ") UNION ALL SELECT * FROM (SELECT " + what + " FROM " + list.table + where +
+               list.orderBy + beyond + "?1 ORDER BY " + list.orderBy + direction + ",rowid" +
+               direction + ") LIMIT ?3 OFFSET ?4";
+    }
     std::string sql = "SELECT " + what + " FROM " + list.table;
-    std::string term;
-    if (from == FromAnchor)
-        term = "(" + list.orderBy + ",rowid)" + (descending ? "<=" : ">=") + "(?1,?2)";
-    else if (from == FromKey)
-        term = list.orderBy + (descending ? "<=" : ">=") + "?1";
-    if (!term.empty())
-        sql += " WHERE " + (list.condition.empty() ? "" : "(" + list.condition + ") AND ") + term;
-    else if (!list.condition.empty())
+    if (!list.condition.empty())
         sql += " WHERE " + list.condition;
     sql += " ORDER BY " + list.orderBy + direction + ",rowid" + direction;
     sql += " LIMIT ?3 OFFSET ?4";
@@ -276,26 +276,11 @@ sqlite3_stmt* walkStatement(PagedList& list, bool against, Walk from) {
                                           against, from));
 }
 
-// The compiled hop to a row: its key, row id and whether its key equals ?1.
+// The compiled hop to a row: its key and row id, nothing else, so the index alone answers it.
 sqlite3_stmt* hopStatement(PagedList& list, Walk from) {
     Statement& slot = list.hops[from];
     return slot ? slot.get()
-                : prepared(slot,
-                           walkText(list,
-                                    list.orderBy + ",rowid," +
-                                        (from == FromEnd ? std::string("0") : list.orderBy + "=?1"),
-                                    false, from));
-}
-
-// The rows of the list before row ?2 (in the list's order) whose key is ?1, at most ?3 of them.
-sqlite3_stmt* tieStatement(PagedList& list) {
-    if (list.ties)
-        return list.ties.get();
-    std::string sql = "SELECT 1 FROM " + list.table + " WHERE ";
-    if (!list.condition.empty())
-        sql += "(" + list.condition + ") AND ";
-    sql += list.orderBy + "=?1 AND rowid" + (list.descending ? ">" : "<") + "?2 LIMIT ?3";
-    return prepared(list.ties, sql);
+                : prepared(slot, walkText(list, list.orderBy + ",rowid", false, from));
 }
 
 // Whether any row of the list has a NULL sort key.
@@ -361,10 +346,10 @@ void remember(PagedList& list, std::int64_t position, sqlite3_stmt* row) {
     anchors.push_back(std::move(anchor));
 }
 
-// A walk from an anchor tests every row it passes against the anchor's key and row id, which
-// doubles the cost of each row skipped; a walk from a key or an end only counts them.
+// A walk from an anchor seeks twice and walks on as a walk from an end does: it costs a few
+// rows more than the rows it skips.
 std::int64_t anchoredCost(std::int64_t skipped) {
-    return 2 * skipped + 1;
+    return skipped + 4;
 }
 
 // The mark at or before `position`, or null.
@@ -375,50 +360,27 @@ const Mark* markBefore(const PagedList& list, std::int64_t position) {
     return after == list.marks.begin() ? nullptr : &*(after - 1);
 }
 
-// Steps one hop: binds and runs `hop`, which yields the row `skip` rows past where it starts, and
-// keeps that row as a mark at `position`. `sameKeyTie` is its tie when its key equals the key
-// the hop started from. False at the end of the list or when SQLite fails.
-bool hopTo(PagedList& list, sqlite3_stmt* hop, std::int64_t skip, std::int64_t position,
-           std::int64_t sameKeyTie) {
+// Steps one hop: runs `hop` (already bound to where it starts), which yields the row `skip` rows
+// on, and keeps that row as a mark at `position`. False at the end of the list or when SQLite
+// fails.
+bool hopTo(PagedList& list, sqlite3_stmt* hop, std::int64_t skip, std::int64_t position) {
     sqlite3_bind_int64(hop, 3, 1);
     sqlite3_bind_int64(hop, 4, skip);
     Mark mark;
     mark.position = position;
-    bool sameKey = false;
     if (sqlite3_step(hop) == SQLITE_ROW) {
         mark.key.reset(sqlite3_value_dup(sqlite3_column_value(hop, 0)));
         mark.rowid = sqlite3_column_int64(hop, 1);
-        sameKey = sqlite3_column_int(hop, 2) != 0;
     }
     sqlite3_reset(hop);
-    if (!mark.key)
+    if (!mark.key || sqlite3_value_type(mark.key.get()) == SQLITE_NULL)
         return false;
-    if (sameKey) {
-        mark.tie = sameKeyTie;
-    } else {
-        // A row whose key differs from the last mark's has fewer ties before it than a spacing
-        // of rows (they all lie after that mark): they are stepped over, not counted, so the
-        // only counts the layer runs stay the lists' own.
-        sqlite3_stmt* ties = tieStatement(list);
-        if (!ties)
-            return false;
-        sqlite3_bind_value(ties, 1, mark.key.get());
-        sqlite3_bind_int64(ties, 2, mark.rowid);
-        sqlite3_bind_int64(ties, 3, list.markSpacing);
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(ties)) == SQLITE_ROW)
-            ++mark.tie;
-        sqlite3_reset(ties);
-        if (rc != SQLITE_DONE)
-            return false;
-    }
     list.marks.push_back(std::move(mark));
     return true;
 }
 
-// Lays marks from the last one (or the start of the list) on to `position`, hop by hop: each
-// hop seeks the last mark's key and counts past its ties, or (deep in a long run of equal keys)
-// walks on from the mark itself. Laying them costs about a third more than walking the rows.
+// Lays marks from the last one (or the start of the list) on to `position`, hop by hop from the
+// last mark: about what walking the rows once costs.
 void extendMarks(PagedList& list, std::int64_t position) {
     const std::int64_t spacing = list.markSpacing;
     if (list.marks.empty()) {
@@ -426,26 +388,19 @@ void extendMarks(PagedList& list, std::int64_t position) {
         if (!first)
             return;
         sqlite3_reset(first);
-        if (!hopTo(list, first, 0, 0, 0))
+        if (!hopTo(list, first, 0, 0))
             return;
     }
+    sqlite3_stmt* hop = hopStatement(list, FromAnchor);
+    if (!hop)
+        return;
     while (list.marks.back().position + spacing <= position &&
            list.marks.back().position + spacing < list.total) {
         const Mark& last = list.marks.back();
-        // Walking on from the mark itself tests every row against it: about three and a half
-        // times the cost of a row counted after a seek. A seek also walks the mark's ties again,
-        // so it loses only after a run of equal keys of several spacings.
-        const bool seek = last.tie <= 3 * spacing;
-        sqlite3_stmt* hop = hopStatement(list, seek ? FromKey : FromAnchor);
-        if (!hop)
-            return;
         sqlite3_reset(hop);
-        sqlite3_clear_bindings(hop);
         sqlite3_bind_value(hop, 1, last.key.get());
-        if (!seek)
-            sqlite3_bind_int64(hop, 2, last.rowid);
-        const std::int64_t skip = seek ? last.tie + spacing : spacing;
-        if (!hopTo(list, hop, skip, last.position + spacing, last.tie + spacing))
+        sqlite3_bind_int64(hop, 2, last.rowid);
+        if (!hopTo(list, hop, spacing, last.position + spacing))
             return;
     }
 }
@@ -458,7 +413,6 @@ bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& 
     bool against = false;
     Walk walk = FromEnd;
     const Anchor* anchor = nullptr;
-    const Mark* mark = nullptr;
     std::int64_t skip = offset;
     std::int64_t cost = offset;
     if (list.total != Database::uncountedTotal) {
@@ -498,19 +452,10 @@ bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& 
         }
         if (const Mark* m = markBefore(list, offset)) {
             const std::int64_t past = offset - m->position;
-            if (m->tie + past < cost) {
-                against = false;
-                walk = FromKey;
-                mark = m;
-                anchor = nullptr;
-                skip = m->tie + past;
-                cost = skip;
-            }
             if (anchoredCost(past) < cost) {
                 against = false;
                 walk = FromAnchor;
-                mark = m;
-                anchor = nullptr;
+                anchor = m;
                 skip = past;
                 cost = anchoredCost(skip);
             }
@@ -528,10 +473,6 @@ bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& 
     if (anchor) {
         sqlite3_bind_value(statement, 1, anchor->key.get());
         sqlite3_bind_int64(statement, 2, anchor->rowid);
-    } else if (mark) {
-        sqlite3_bind_value(statement, 1, mark->key.get());
-        if (walk == FromAnchor)
-            sqlite3_bind_int64(statement, 2, mark->rowid);
     }
     sqlite3_bind_int64(statement, 3, count);
     sqlite3_bind_int64(statement, 4, skip);
@@ -669,11 +610,12 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
         }
         if (list.keyed)
             list.nullKeys = listHasNullKeys(list);
-        // Marks a thousandth of the list apart, within bounds: a jump then walks at most a
-        // thousand rows, and laying every mark costs about one walk through the list.
+        // Marks 1/250 of the list apart, within bounds: a jump then walks at most a few thousand
+        // rows (well under a millisecond), and laying every mark costs about one walk through the
+        // list, each hop's seek adding little.
         list.markSpacing = list.total == uncountedTotal
                                ? 0
-                               : std::clamp<std::int64_t>(list.total / 1000, 32, 1000);
+                               : std::clamp<std::int64_t>(list.total / 250, 32, 4000);
         // A count that failed (the file busy, a statement that cannot be counted) is tried
         // again next time rather than kept.
         list.counted = !countFailed;

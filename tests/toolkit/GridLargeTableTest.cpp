@@ -77,7 +77,7 @@ public:
         std::size_t n = 0;
         for (std::size_t i = from; i < statements.size(); ++i)
             n += statements[i].find(" OFFSET ") != std::string::npos &&
-                 statements[i].rfind("SELECT id,rowid,", 0) != 0;
+                 statements[i].find("SELECT id,rowid FROM") == std::string::npos;
         return n;
     }
     std::size_t counts(std::size_t from = 0) const {
