@@ -279,8 +279,7 @@ sqlite3_stmt* walkStatement(PagedList& list, bool against, Walk from) {
 // The compiled hop to a row: its key and row id, nothing else, so the index alone answers it.
 sqlite3_stmt* hopStatement(PagedList& list, Walk from) {
     Statement& slot = list.hops[from];
-    return slot ? slot.get()
-                : prepared(slot, walkText(list, list.orderBy + ",rowid", false, from));
+    return slot ? slot.get() : prepared(slot, walkText(list, list.orderBy + ",rowid", false, from));
 }
 
 // Whether any row of the list has a NULL sort key.
@@ -613,9 +612,8 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
         // Marks 1/250 of the list apart, within bounds: a jump then walks at most a few thousand
         // rows (well under a millisecond), and laying every mark costs about one walk through the
         // list, each hop's seek adding little.
-        list.markSpacing = list.total == uncountedTotal
-                               ? 0
-                               : std::clamp<std::int64_t>(list.total / 250, 32, 4000);
+        list.markSpacing =
+            list.total == uncountedTotal ? 0 : std::clamp<std::int64_t>(list.total / 250, 32, 4000);
         // A count that failed (the file busy, a statement that cannot be counted) is tried
         // again next time rather than kept.
         list.counted = !countFailed;
