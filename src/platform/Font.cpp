@@ -177,7 +177,69 @@ int toPixels(int pangoUnits) {
     return PANGO_PIXELS(pangoUnits);
 }
 
+// Whether text can be shaped as a plain line: no option that needs the layout's line handling,
+// no attribute, and only characters the layout treats like any other: no tabs (it expands them
+// to tab stops), no control characters, no line breaks it would keep, and no invisible
+// formatting or direction marks. (Right-to-left runs are found by itemizing; see shapePlain.)
+bool isPlain(const FontData& font, std::wstring_view text, unsigned options) {
+    if ((options & ~layout::SingleLine) != 0 || font.spec.underline || font.spec.strikeOut)
+        return false;
+    const bool singleLine = (options & layout::SingleLine) != 0;
+    for (const wchar_t c : text) {
+        if (c >= 0x20 && c < 0x7F)
+            continue;
+        if (singleLine && isLineBreak(c))
+            continue; // shown as a space
+        if (c < 0xA0 || c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+            (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFC) ||
+            c > 0x10FFFF)
+            return false;
+    }
+    return true;
+}
+
+using ItemListPtr = Owned<GList, [](GList* items) {
+    g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
+}>;
+
+// The one line of plain text: itemized (fonts chosen, falling back per character as the layout
+// does) and shaped with the same flags. False when an item turns out not to run left to right.
+bool shapePlain(const FontData& font, const std::string& utf8, TextLayout& result) {
+    PangoContext* context = engine().context();
+    AttrListPtr attrs(pango_attr_list_new());
+    pango_attr_list_insert(attrs.get(), pango_attr_font_desc_new(font.description.get()));
+    ItemListPtr items(pango_itemize(context, utf8.data(), 0, static_cast<int>(utf8.size()),
+                                    attrs.get(), nullptr));
+    const PangoShapeFlags flags = pango_context_get_round_glyph_positions(context)
+                                      ? PANGO_SHAPE_ROUND_POSITIONS
+                                      : PANGO_SHAPE_NONE;
+    int x = 0;
+    for (GList* it = items.get(); it; it = it->next) {
+        auto* item = static_cast<PangoItem*>(it->data);
+        if (item->analysis.level % 2 != 0 || !item->analysis.font)
+            return false;
+        GlyphRun run;
+        run.font = retain(item->analysis.font);
+        run.glyphs.reset(pango_glyph_string_new());
+        pango_shape_item(item, utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                         run.glyphs.get(), flags);
+        run.x = x;
+        x += pango_glyph_string_get_width(run.glyphs.get());
+        result.runs.push_back(std::move(run));
+    }
+    const int w = toPixels(x);
+    result.lineWidths.assign(1, w);
+    result.lineOffsets.assign(1, 0);
+    result.width = w;
+    return true;
+}
+
 TextLayout shape(const FontData& font, std::wstring_view text, unsigned options, int width) {
+    if (isPlain(font, text, options)) {
+        TextLayout plain;
+        if (shapePlain(font, encode(text, options, nullptr).utf8, plain))
+            return plain;
+    }
     TextLayout result;
     const EncodedText encoded = encode(text, options, nullptr);
     result.layout.reset(pango_layout_new(engine().context()));
@@ -304,10 +366,63 @@ const TextLayout& layoutFor(const FontData& font, std::wstring_view text, unsign
     return e.insert(key, shape(font, text, options, width));
 }
 
+void drawLine(cairo_t* cr, const TextLayout& shaped, int index) {
+    if (shaped.layout) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(shaped.layout.get(), index);
+        if (line)
+            pango_cairo_show_layout_line(cr, line);
+        return;
+    }
+    if (index != 0)
+        return;
+    double x0 = 0, y0 = 0;
+    cairo_get_current_point(cr, &x0, &y0);
+    // The glyphs go straight to Cairo, where the layout's renderer would put them: each at the
+    // line's origin plus its run's offset, its advance so far and its own offset, in Pango
+    // units (exact in binary, so the sums are the same doubles).
+    thread_local std::vector<cairo_glyph_t> glyphs;
+    for (const GlyphRun& run : shaped.runs) {
+        const PangoGlyphString* g = run.glyphs.get();
+        bool unknown = false;
+        for (int i = 0; i < g->num_glyphs; ++i)
+            unknown = unknown || (g->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+        cairo_scaled_font_t* font =
+            unknown ? nullptr : pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font.get()));
+        if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+            // Boxes for missing glyphs and fonts Cairo cannot use: Pango draws those.
+            cairo_move_to(cr, x0 + static_cast<double>(run.x) / PANGO_SCALE, y0);
+            pango_cairo_show_glyph_string(cr, run.font.get(), run.glyphs.get());
+            continue;
+        }
+        glyphs.clear();
+        const double baseX = x0 + static_cast<double>(run.x) / PANGO_SCALE;
+        int position = 0;
+        for (int i = 0; i < g->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = g->glyphs[i];
+            if (info.glyph != PANGO_GLYPH_EMPTY) {
+                const double y =
+                    info.geometry.y_offset == 0
+                        ? y0
+                        : y0 + static_cast<double>(info.geometry.y_offset) / PANGO_SCALE;
+                glyphs.push_back(
+                    {info.glyph,
+                     baseX + static_cast<double>(position + info.geometry.x_offset) / PANGO_SCALE,
+                     y});
+            }
+            position += info.geometry.width;
+        }
+        if (glyphs.empty())
+            continue;
+        cairo_set_scaled_font(cr, font);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    cairo_move_to(cr, x0, y0);
+}
+
 std::vector<int> caretOffsetsFor(const FontData& font, std::wstring_view text) {
     std::vector<int> bytes;
     encode(text, layout::SingleLine, &bytes);
-    const TextLayout& shaped = layoutFor(font, text, layout::SingleLine, 0);
+    const TextLayout& shaped = layoutFor(font, text, layout::SingleLine | layout::FullLayout, 0);
     std::vector<int> offsets;
     offsets.reserve(bytes.size());
     for (int index : bytes) {
