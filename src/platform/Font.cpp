@@ -198,18 +198,81 @@ bool isPlain(const FontData& font, std::wstring_view text, unsigned options) {
     return true;
 }
 
-using ItemListPtr = Owned<GList, [](GList* items) {
+void freeItems(GList* items) {
     g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
-}>;
+}
+using ItemListPtr = Owned<GList, freeItems>;
+
+ItemListPtr itemize(const FontData& font, const std::string& utf8) {
+    AttrListPtr attrs(pango_attr_list_new());
+    pango_attr_list_insert(attrs.get(), pango_attr_font_desc_new(font.description.get()));
+    return ItemListPtr(pango_itemize(engine().context(), utf8.data(), 0,
+                                     static_cast<int>(utf8.size()), attrs.get(), nullptr));
+}
+
+// The one item a text becomes when itemizing gives a single left-to-right item; else null.
+ItemPtr singleItem(const FontData& font, const std::string& utf8, PangoScript script) {
+    ItemListPtr items = itemize(font, utf8);
+    if (!items || items->next)
+        return nullptr;
+    const auto* item = static_cast<const PangoItem*>(items->data);
+    if (item->analysis.level != 0 || !item->analysis.font || item->analysis.script != script)
+        return nullptr;
+    return ItemPtr(pango_item_copy(const_cast<PangoItem*>(item)));
+}
+
+// Printable ASCII needs no itemizing: every character of it is in the Latin script or in none
+// (digits, punctuation, spaces; those join the Latin run when the text has a letter), runs left
+// to right and, when one face covers them all, takes that face. So a font's item for all
+// printable ASCII, and the one for all of it but the letters, stand for any ASCII text: the
+// first for a text with a letter, the second for one without. They stay null when itemizing gave
+// more than one item (a face without some character): such fonts itemize every text.
+bool isAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+void makeAsciiItems(const FontData& font) {
+    if (font.asciiItemsMade)
+        return;
+    font.asciiItemsMade = true;
+    std::string all, noLetters;
+    for (char c = 0x20; c < 0x7F; ++c) {
+        all += c;
+        if (!isAsciiLetter(static_cast<unsigned char>(c)))
+            noLetters += c;
+    }
+    font.asciiWithLetters = singleItem(font, all, PANGO_SCRIPT_LATIN);
+    font.asciiWithoutLetters = singleItem(font, noLetters, PANGO_SCRIPT_COMMON);
+}
+
+// The items of a text: copied from the font's ASCII items for printable ASCII, else itemized.
+ItemListPtr itemsFor(const FontData& font, const std::string& utf8) {
+    bool ascii = !utf8.empty();
+    bool letter = false;
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        ascii = ascii && u >= 0x20 && u < 0x7F;
+        letter = letter || isAsciiLetter(u);
+    }
+    if (ascii) {
+        makeAsciiItems(font);
+        const ItemPtr& model = letter ? font.asciiWithLetters : font.asciiWithoutLetters;
+        if (model) {
+            PangoItem* item = pango_item_copy(model.get());
+            item->offset = 0;
+            item->length = static_cast<int>(utf8.size());
+            item->num_chars = static_cast<int>(utf8.size());
+            return ItemListPtr(g_list_prepend(nullptr, item));
+        }
+    }
+    return itemize(font, utf8);
+}
 
 // The one line of plain text: itemized (fonts chosen, falling back per character as the layout
 // does) and shaped with the same flags. False when an item turns out not to run left to right.
 bool shapePlain(const FontData& font, const std::string& utf8, TextLayout& result) {
     PangoContext* context = engine().context();
-    AttrListPtr attrs(pango_attr_list_new());
-    pango_attr_list_insert(attrs.get(), pango_attr_font_desc_new(font.description.get()));
-    ItemListPtr items(pango_itemize(context, utf8.data(), 0, static_cast<int>(utf8.size()),
-                                    attrs.get(), nullptr));
+    ItemListPtr items = itemsFor(font, utf8);
     const PangoShapeFlags flags = pango_context_get_round_glyph_positions(context)
                                       ? PANGO_SHAPE_ROUND_POSITIONS
                                       : PANGO_SHAPE_NONE;

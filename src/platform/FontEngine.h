@@ -15,6 +15,7 @@ namespace tv::platform::detail {
 
 using FontDescriptionPtr = Owned<PangoFontDescription, pango_font_description_free>;
 using AttrListPtr = Owned<PangoAttrList, pango_attr_list_unref>;
+using ItemPtr = Owned<PangoItem, pango_item_free>;
 
 struct FontData {
     std::uint64_t id = 0; // unique per creation; keys the layout cache
@@ -23,6 +24,11 @@ struct FontData {
     TextMetrics metrics;
     std::string family;
     FontDescriptionPtr description;
+    // What itemizing printable ASCII gives in this font, with and without letters (made on first
+    // use; see Font.cpp): any such text is one item like these.
+    mutable bool asciiItemsMade = false;
+    mutable ItemPtr asciiWithLetters;
+    mutable ItemPtr asciiWithoutLetters;
 };
 
 using GlyphStringPtr = Owned<PangoGlyphString, pango_glyph_string_free>;
