@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -65,26 +66,39 @@ public:
     PangoContext* context() const { return context_.get(); }
     std::uint64_t nextFontId() { return ++fontIds_; }
 
+    // The cached layout for a key, made the most recently used; null when there is none.
     TextLayout* find(std::string_view key) {
-        auto it = index_.find(key);
-        if (it == index_.end())
-            return nullptr;
-        entries_.splice(entries_.begin(), entries_, it->second);
-        return &it->second->value;
+        const std::size_t hash = std::hash<std::string_view>()(key);
+        for (std::size_t i = hash & kSlotMask;; i = (i + 1) & kSlotMask) {
+            const Slot& slot = slots_[i];
+            if (!slot.entry)
+                return nullptr;
+            if (slot.hash == hash && slot.entry->key == key) {
+                entries_.splice(entries_.begin(), entries_, slot.entry->self);
+                return &slot.entry->value;
+            }
+        }
     }
 
-    TextLayout& insert(std::string key, TextLayout value) {
+    // Adds a layout the cache does not hold, dropping the least recently used one when full.
+    TextLayout& insert(std::string_view key, TextLayout value) {
         if (entries_.size() >= kLayoutCacheCapacity) {
-            index_.erase(entries_.back().key);
+            unindex(entries_.back());
             entries_.pop_back();
         }
-        entries_.push_front(Entry{std::move(key), std::move(value)});
-        index_.emplace(entries_.front().key, entries_.begin());
-        return entries_.front().value;
+        entries_.push_front(
+            Entry{std::string(key), std::hash<std::string_view>()(key), std::move(value), {}});
+        Entry& entry = entries_.front();
+        entry.self = entries_.begin();
+        std::size_t i = entry.hash & kSlotMask;
+        while (slots_[i].entry)
+            i = (i + 1) & kSlotMask;
+        slots_[i] = Slot{entry.hash, &entry};
+        return entry.value;
     }
 
     void clear() {
-        index_.clear();
+        slots_.fill(Slot{});
         entries_.clear();
     }
 
@@ -107,14 +121,46 @@ private:
         }
     };
     std::unordered_map<FontSpec, std::shared_ptr<const FontData>, SpecHash> fonts_;
+    // The layouts, most recently used first, and an open-addressed index of them (linear
+    // probing, twice as many slots as entries): one probe of a compact array finds most keys,
+    // where a node-based map chased several pointers through memory that a page of new text
+    // has just pushed out of the caches.
     struct Entry {
         std::string key;
+        std::size_t hash = 0;
         TextLayout value;
+        std::list<Entry>::iterator self;
     };
+    struct Slot {
+        std::size_t hash = 0;
+        Entry* entry = nullptr;
+    };
+    static constexpr std::size_t kSlots = 2 * kLayoutCacheCapacity;
+    static constexpr std::size_t kSlotMask = kSlots - 1;
+    static_assert((kSlots & kSlotMask) == 0, "a power of two");
+
+    // Removes an entry from the index, moving later entries of its probe run back so that
+    // every key stays reachable from its home slot without gaps.
+    void unindex(const Entry& entry) {
+        std::size_t hole = entry.hash & kSlotMask;
+        while (slots_[hole].entry != &entry)
+            hole = (hole + 1) & kSlotMask;
+        for (std::size_t j = (hole + 1) & kSlotMask; slots_[j].entry; j = (j + 1) & kSlotMask) {
+            const std::size_t home = slots_[j].hash & kSlotMask;
+            // The entry at j may fill the hole when its home is not cyclically within (hole, j].
+            const bool stays = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
+            if (!stays) {
+                slots_[hole] = slots_[j];
+                hole = j;
+            }
+        }
+        slots_[hole] = Slot{};
+    }
+
     GObjectPtr<PangoContext> context_;
     std::uint64_t fontIds_ = 0;
     std::list<Entry> entries_;
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+    std::array<Slot, kSlots> slots_{};
 };
 
 Engine& engine() {

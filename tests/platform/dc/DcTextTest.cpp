@@ -338,6 +338,25 @@ TEST(DcText, PlainLinesDrawTheSamePixelsAsTheLayout) {
     EXPECT_FALSE(detail::layoutFor(*font.data(), L"plain", detail::layout::SingleLine, 0).layout);
 }
 
+// Pages of new text push older layouts out of the cache; what is measured again afterwards,
+// whether still held or shaped anew, measures as before.
+TEST(DcText, MeasuresStayTheSameWhileTheLayoutCacheTurnsOver) {
+    Bitmap b(10, 10);
+    Dc dc(b);
+    dc.selectFont(arial11());
+    std::vector<int> first;
+    const int n = 6000; // about three times what the cache holds
+    auto text = [](int i) { return L"Row " + std::to_wstring(i * 7919 % 100000) + L" W"; };
+    for (int i = 0; i < n; ++i)
+        first.push_back(dc.getTextExtent(text(i)).width);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = n - 1; i >= 0; i -= 3)
+            ASSERT_EQ(dc.getTextExtent(text(i)).width, first[static_cast<std::size_t>(i)]) << i;
+    }
+    detail::clearLayoutCache();
+    EXPECT_EQ(dc.getTextExtent(text(17)).width, first[17]);
+}
+
 TEST(DcText, DefaultFontIsArialElevenPointsAtTheDcResolution) {
     Bitmap b(10, 10);
     Dc dc(b);
