@@ -530,14 +530,48 @@ void drawLine(cairo_t* cr, const TextLayout& shaped, int index) {
 
 std::vector<int> caretOffsetsFor(const FontData& font, std::wstring_view text) {
     std::vector<int> bytes;
-    encode(text, layout::SingleLine, &bytes);
+    const EncodedText encoded = encode(text, layout::SingleLine, &bytes);
     const TextLayout& shaped = layoutFor(font, text, layout::SingleLine | layout::FullLayout, 0);
+    PangoLayout* l = shaped.layout.get();
+
+    // Where each cluster of a left-to-right run starts, in one pass over the line's glyphs: the
+    // widths of the runs before it and of the glyphs before it in its run, from the line's left
+    // edge, as Pango places an index at a cluster's start. Anything else (a character inside a
+    // cluster, a right-to-left run) is asked of Pango one index at a time; asking for every
+    // index made long texts quadratic, since each answer walks the text from its start.
+    constexpr int kUnknown = INT_MIN;
+    std::vector<int> clusterX(encoded.utf8.size() + 1, kUnknown);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(l, 0);
+    if (line && pango_layout_get_line_count(l) == 1) {
+        PangoRectangle lineRect{};
+        Owned<PangoLayoutIter, pango_layout_iter_free> iter(pango_layout_get_iter(l));
+        pango_layout_iter_get_line_extents(iter.get(), nullptr, &lineRect);
+        int x = lineRect.x;
+        for (GSList* it = line->runs; it; it = it->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(it->data);
+            const PangoGlyphString* g = run->glyphs;
+            int inRun = 0;
+            for (int i = 0; i < g->num_glyphs; ++i) {
+                const bool starts = i == 0 || g->log_clusters[i] != g->log_clusters[i - 1];
+                const auto byte = static_cast<std::size_t>(run->item->offset + g->log_clusters[i]);
+                if (run->item->analysis.level % 2 == 0 && starts && byte < clusterX.size())
+                    clusterX[byte] = x + inRun;
+                inRun += g->glyphs[i].geometry.width;
+            }
+            x += inRun;
+        }
+    }
+
     std::vector<int> offsets;
     offsets.reserve(bytes.size());
     for (int index : bytes) {
-        PangoRectangle pos{};
-        pango_layout_index_to_pos(shaped.layout.get(), index, &pos);
-        offsets.push_back(toPixels(pos.x));
+        int x = clusterX[static_cast<std::size_t>(index)];
+        if (x == kUnknown) {
+            PangoRectangle pos{};
+            pango_layout_index_to_pos(l, index, &pos);
+            x = pos.x;
+        }
+        offsets.push_back(toPixels(x));
     }
     if (!offsets.empty())
         offsets.back() = shaped.width;

@@ -338,6 +338,42 @@ TEST(DcText, PlainLinesDrawTheSamePixelsAsTheLayout) {
     EXPECT_FALSE(detail::layoutFor(*font.data(), L"plain", detail::layout::SingleLine, 0).layout);
 }
 
+// Caret offsets are where Pango puts each index of the laid-out text, for plain text, clusters
+// of several characters, right-to-left runs and marks alike.
+TEST(DcText, CaretOffsetsAreWherePangoPutsEachIndex) {
+    const std::vector<std::wstring> texts{
+        L"Hello, World",
+        L"office affluent fjord",               // ligatures: several characters in one cluster
+        L"e\u0301a\u0308o\u0302 done",          // combining marks
+        L"abc \u05e9\u05dc\u05d5\u05dd 12 def", // a right-to-left run inside
+        std::wstring(L"a\0b\tc", 5),            // a NUL and a tab
+        L"\U0001F600 x \u6771\u4eac",           // outside the face
+        std::wstring(300, L'w') + L" end",      // long
+    };
+    const Font font = arial11();
+    for (const std::wstring& text : texts) {
+        Bitmap b(10, 10);
+        Dc dc(b);
+        dc.selectFont(font);
+        const std::vector<int> offsets = dc.caretOffsets(text);
+        ASSERT_EQ(offsets.size(), text.size() + 1) << toUtf8(text);
+        std::vector<int> bytes;
+        std::string utf8;
+        for (const wchar_t c : text) {
+            bytes.push_back(static_cast<int>(utf8.size()));
+            appendUtf8(utf8, c == 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+        }
+        const detail::TextLayout& full = detail::layoutFor(
+            *font.data(), text, detail::layout::SingleLine | detail::layout::FullLayout, 0);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            PangoRectangle pos{};
+            pango_layout_index_to_pos(full.layout.get(), bytes[i], &pos);
+            EXPECT_EQ(offsets[i], PANGO_PIXELS(pos.x)) << toUtf8(text) << " at " << i;
+        }
+        EXPECT_EQ(offsets.back(), dc.getTextExtent(text).width) << toUtf8(text);
+    }
+}
+
 // Pages of new text push older layouts out of the cache; what is measured again afterwards,
 // whether still held or shaped anew, measures as before.
 TEST(DcText, MeasuresStayTheSameWhileTheLayoutCacheTurnsOver) {
