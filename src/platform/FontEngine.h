@@ -43,12 +43,12 @@ struct GlyphRun {
 
 // Text shaped for one font and one set of layout options, ready to draw line by line.
 //
-// Plain text (one left-to-right line without tabs, control characters, marks or attributes, as
-// most labels and cells are) is itemized and shaped without a PangoLayout: `layout` is null and
-// `runs` hold the one line. Building a layout costs several times more (line breaking, log
-// attributes, run lists), and a grid page brings a hundred new strings at every step. The glyphs
-// and their positions are the ones the layout would give, and drawLine() places them as the
-// layout's renderer does, so the pixels are the same.
+// Plain text (one left-to-right line without tabs, control characters, invisible formatting
+// characters or attributes, as most labels and cells are) is itemized and shaped without a
+// PangoLayout: `layout` is null and `runs` hold the one line. Building a layout costs several times
+// more (line breaking, log attributes, run lists), and a grid page brings a hundred new strings at
+// every step. The glyphs and their positions are the ones the layout would give, and drawLine()
+// places them as the layout's renderer does, so the pixels are the same.
 struct TextLayout {
     GObjectPtr<PangoLayout> layout;
     std::vector<GlyphRun> runs;   // a plain line (layout is null)
