@@ -965,7 +965,8 @@ Rect Dc::calcTextRect(std::wstring_view text, const Rect& r, unsigned format) co
     return {r.left, r.top, r.left + shaped.width, r.top + lines * font.metrics().height};
 }
 
-void Dc::showLine(PangoLayoutLine* line, int x, int y, int width, int ascent, int height) {
+void Dc::showLine(const detail::TextLayout& shaped, int index, int x, int y, int width, int ascent,
+                  int height) {
     cairo_t* cr = cr_.get();
     if (state_.bkMode == BkMode::Opaque && width > 0) {
         setSource(cr, state_.bkColor);
@@ -974,8 +975,16 @@ void Dc::showLine(PangoLayoutLine* line, int x, int y, int width, int ascent, in
     }
     setSource(cr, state_.textColor);
     cairo_move_to(cr, x, y + ascent);
-    pango_cairo_show_layout_line(cr, line);
+    detail::drawLine(cr, shaped, index);
     cairo_new_path(cr);
+}
+
+unsigned Dc::drawOptions(unsigned options) const {
+    // A target that keeps the text with its glyphs (a PDF page) gets it through the layout.
+    cairo_surface_t* s = surface();
+    if (s && cairo_surface_has_show_text_glyphs(s))
+        options |= detail::layout::FullLayout;
+    return options;
 }
 
 int Dc::drawText(std::wstring_view text, const Rect& r, unsigned format) {
@@ -983,8 +992,9 @@ int Dc::drawText(std::wstring_view text, const Rect& r, unsigned format) {
         return 0;
     const Font& font = effectiveFont();
     const TextMetrics& m = font.metrics();
-    const auto& shaped = detail::layoutFor(*font.data(), text, layoutOptions(format), r.width());
-    const int lines = static_cast<int>(shaped.lineWidths.size());
+    const auto& shaped =
+        detail::layoutFor(*font.data(), text, drawOptions(layoutOptions(format)), r.width());
+    const int lines = shaped.lineCount();
     const int total = lines * m.height;
 
     int top = r.top;
@@ -1021,9 +1031,7 @@ int Dc::drawText(std::wstring_view text, const Rect& r, unsigned format) {
         cairo_rectangle(cr, d.left, d.top, d.width(), d.height());
         cairo_clip(cr);
     }
-    int i = 0;
-    for (GSList* it = pango_layout_get_lines_readonly(shaped.layout.get()); it;
-         it = it->next, ++i) {
+    for (int i = 0; i < lines; ++i) {
         const int lw = shaped.lineWidths[static_cast<std::size_t>(i)];
         int x = r.left;
         if (format & dt::Center)
@@ -1031,9 +1039,8 @@ int Dc::drawText(std::wstring_view text, const Rect& r, unsigned format) {
         else if (format & dt::Right)
             x = r.right - lw;
         const int y = top + i * m.height;
-        showLine(static_cast<PangoLayoutLine*>(it->data),
-                 x + o.x - shaped.lineOffsets[static_cast<std::size_t>(i)], y + o.y, lw, m.ascent,
-                 m.height);
+        showLine(shaped, i, x + o.x - shaped.lineOffsets[static_cast<std::size_t>(i)], y + o.y, lw,
+                 m.ascent, m.height);
     }
     if (needClip)
         cairo_restore(cr);
@@ -1045,14 +1052,15 @@ void Dc::textOut(int x, int y, std::wstring_view text) {
         return;
     const Font& font = effectiveFont();
     const TextMetrics& m = font.metrics();
-    const auto& shaped = detail::layoutFor(*font.data(), text, detail::layout::SingleLine, 0);
+    const auto& shaped =
+        detail::layoutFor(*font.data(), text, drawOptions(detail::layout::SingleLine), 0);
     const Rect box = toDevice(Rect::fromSize(x, y, shaped.width, m.height));
     const int slack = std::max(2, m.height / 4);
     if (!visibleDevice({box.left - slack, box.top - slack, box.right + slack, box.bottom + slack}))
         return;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped.layout.get(), 0);
-    if (line)
-        showLine(line, box.left - shaped.lineOffsets[0], box.top, shaped.width, m.ascent, m.height);
+    if (shaped.lineCount() > 0)
+        showLine(shaped, 0, box.left - shaped.lineOffsets[0], box.top, shaped.width, m.ascent,
+                 m.height);
 }
 
 } // namespace tv::platform

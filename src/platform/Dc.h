@@ -31,14 +31,13 @@
 #include <string_view>
 #include <vector>
 
-typedef struct _PangoLayoutLine PangoLayoutLine;
-
 namespace tv::platform {
 
 class Image;
 namespace detail {
 struct CairoAccess;
-}
+struct TextLayout;
+} // namespace detail
 
 // ---- Colours the system supplies ----------------------------------------------------------
 
@@ -339,7 +338,9 @@ private:
     void fillDevice(const Rect& d, Colorref c);
     void penLine(Point a, Point b, bool includeEnd, int& phase);
     void roundBox(const Rect& d, int cw, int ch);
-    void showLine(PangoLayoutLine* line, int x, int y, int width, int ascent, int height);
+    void showLine(const detail::TextLayout& shaped, int index, int x, int y, int width, int ascent,
+                  int height);
+    unsigned drawOptions(unsigned layoutOptions) const;
     const Font& effectiveFont() const;
 
     Owned<cairo_t, detail::releaseCairo> cr_;

@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -65,26 +66,39 @@ public:
     PangoContext* context() const { return context_.get(); }
     std::uint64_t nextFontId() { return ++fontIds_; }
 
+    // The cached layout for a key, made the most recently used; null when there is none.
     TextLayout* find(std::string_view key) {
-        auto it = index_.find(key);
-        if (it == index_.end())
-            return nullptr;
-        entries_.splice(entries_.begin(), entries_, it->second);
-        return &it->second->value;
+        const std::size_t hash = std::hash<std::string_view>()(key);
+        for (std::size_t i = hash & kSlotMask;; i = (i + 1) & kSlotMask) {
+            const Slot& slot = slots_[i];
+            if (!slot.entry)
+                return nullptr;
+            if (slot.hash == hash && slot.entry->key == key) {
+                entries_.splice(entries_.begin(), entries_, slot.entry->self);
+                return &slot.entry->value;
+            }
+        }
     }
 
-    TextLayout& insert(std::string key, TextLayout value) {
+    // Adds a layout the cache does not hold, dropping the least recently used one when full.
+    TextLayout& insert(std::string_view key, TextLayout value) {
         if (entries_.size() >= kLayoutCacheCapacity) {
-            index_.erase(entries_.back().key);
+            unindex(entries_.back());
             entries_.pop_back();
         }
-        entries_.push_front(Entry{std::move(key), std::move(value)});
-        index_.emplace(entries_.front().key, entries_.begin());
-        return entries_.front().value;
+        entries_.push_front(
+            Entry{std::string(key), std::hash<std::string_view>()(key), std::move(value), {}});
+        Entry& entry = entries_.front();
+        entry.self = entries_.begin();
+        std::size_t i = entry.hash & kSlotMask;
+        while (slots_[i].entry)
+            i = (i + 1) & kSlotMask;
+        slots_[i] = Slot{entry.hash, &entry};
+        return entry.value;
     }
 
     void clear() {
-        index_.clear();
+        slots_.fill(Slot{});
         entries_.clear();
     }
 
@@ -107,14 +121,46 @@ private:
         }
     };
     std::unordered_map<FontSpec, std::shared_ptr<const FontData>, SpecHash> fonts_;
+    // The layouts, most recently used first, and an open-addressed index of them (linear
+    // probing, twice as many slots as entries): one probe of a compact array finds most keys,
+    // where a node-based map chased several pointers through memory that a page of new text
+    // has just pushed out of the caches.
     struct Entry {
         std::string key;
+        std::size_t hash = 0;
         TextLayout value;
+        std::list<Entry>::iterator self;
     };
+    struct Slot {
+        std::size_t hash = 0;
+        Entry* entry = nullptr;
+    };
+    static constexpr std::size_t kSlots = 2 * kLayoutCacheCapacity;
+    static constexpr std::size_t kSlotMask = kSlots - 1;
+    static_assert((kSlots & kSlotMask) == 0, "a power of two");
+
+    // Removes an entry from the index, moving later entries of its probe run back so that
+    // every key stays reachable from its home slot without gaps.
+    void unindex(const Entry& entry) {
+        std::size_t hole = entry.hash & kSlotMask;
+        while (slots_[hole].entry != &entry)
+            hole = (hole + 1) & kSlotMask;
+        for (std::size_t j = (hole + 1) & kSlotMask; slots_[j].entry; j = (j + 1) & kSlotMask) {
+            const std::size_t home = slots_[j].hash & kSlotMask;
+            // The entry at j may fill the hole when its home is not cyclically within (hole, j].
+            const bool stays = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
+            if (!stays) {
+                slots_[hole] = slots_[j];
+                hole = j;
+            }
+        }
+        slots_[hole] = Slot{};
+    }
+
     GObjectPtr<PangoContext> context_;
     std::uint64_t fontIds_ = 0;
     std::list<Entry> entries_;
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+    std::array<Slot, kSlots> slots_{};
 };
 
 Engine& engine() {
@@ -177,7 +223,132 @@ int toPixels(int pangoUnits) {
     return PANGO_PIXELS(pangoUnits);
 }
 
+// Whether text can be shaped as a plain line: no option that needs the layout's line handling,
+// no attribute, and only characters the layout treats like any other: no tabs (it expands them
+// to tab stops), no control characters, no line breaks it would keep, and no invisible
+// formatting or direction marks. (Right-to-left runs are found by itemizing; see shapePlain.)
+bool isPlain(const FontData& font, std::wstring_view text, unsigned options) {
+    if ((options & ~layout::SingleLine) != 0 || font.spec.underline || font.spec.strikeOut)
+        return false;
+    const bool singleLine = (options & layout::SingleLine) != 0;
+    for (const wchar_t c : text) {
+        if (c >= 0x20 && c < 0x7F)
+            continue;
+        if (singleLine && isLineBreak(c))
+            continue; // shown as a space
+        if (c < 0xA0 || c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+            (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFC) ||
+            c > 0x10FFFF)
+            return false;
+    }
+    return true;
+}
+
+void freeItems(GList* items) {
+    g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
+}
+using ItemListPtr = Owned<GList, freeItems>;
+
+ItemListPtr itemize(const FontData& font, const std::string& utf8) {
+    AttrListPtr attrs(pango_attr_list_new());
+    pango_attr_list_insert(attrs.get(), pango_attr_font_desc_new(font.description.get()));
+    return ItemListPtr(pango_itemize(engine().context(), utf8.data(), 0,
+                                     static_cast<int>(utf8.size()), attrs.get(), nullptr));
+}
+
+// The one item a text becomes when itemizing gives a single left-to-right item; else null.
+ItemPtr singleItem(const FontData& font, const std::string& utf8, PangoScript script) {
+    ItemListPtr items = itemize(font, utf8);
+    if (!items || items->next)
+        return nullptr;
+    const auto* item = static_cast<const PangoItem*>(items->data);
+    if (item->analysis.level != 0 || !item->analysis.font || item->analysis.script != script)
+        return nullptr;
+    return ItemPtr(pango_item_copy(const_cast<PangoItem*>(item)));
+}
+
+// Printable ASCII needs no itemizing: every character of it is in the Latin script or in none
+// (digits, punctuation, spaces; those join the Latin run when the text has a letter), runs left
+// to right and, when one face covers them all, takes that face. So a font's item for all
+// printable ASCII, and the one for all of it but the letters, stand for any ASCII text: the
+// first for a text with a letter, the second for one without. They stay null when itemizing gave
+// more than one item (a face without some character): such fonts itemize every text.
+bool isAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+void makeAsciiItems(const FontData& font) {
+    if (font.asciiItemsMade)
+        return;
+    font.asciiItemsMade = true;
+    std::string all, noLetters;
+    for (char c = 0x20; c < 0x7F; ++c) {
+        all += c;
+        if (!isAsciiLetter(static_cast<unsigned char>(c)))
+            noLetters += c;
+    }
+    font.asciiWithLetters = singleItem(font, all, PANGO_SCRIPT_LATIN);
+    font.asciiWithoutLetters = singleItem(font, noLetters, PANGO_SCRIPT_COMMON);
+}
+
+// The items of a text: copied from the font's ASCII items for printable ASCII, else itemized.
+ItemListPtr itemsFor(const FontData& font, const std::string& utf8) {
+    bool ascii = !utf8.empty();
+    bool letter = false;
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        ascii = ascii && u >= 0x20 && u < 0x7F;
+        letter = letter || isAsciiLetter(u);
+    }
+    if (ascii) {
+        makeAsciiItems(font);
+        const ItemPtr& model = letter ? font.asciiWithLetters : font.asciiWithoutLetters;
+        if (model) {
+            PangoItem* item = pango_item_copy(model.get());
+            item->offset = 0;
+            item->length = static_cast<int>(utf8.size());
+            item->num_chars = static_cast<int>(utf8.size());
+            return ItemListPtr(g_list_prepend(nullptr, item));
+        }
+    }
+    return itemize(font, utf8);
+}
+
+// The one line of plain text: itemized (fonts chosen, falling back per character as the layout
+// does) and shaped with the same flags. False when an item turns out not to run left to right.
+bool shapePlain(const FontData& font, const std::string& utf8, TextLayout& result) {
+    PangoContext* context = engine().context();
+    ItemListPtr items = itemsFor(font, utf8);
+    const PangoShapeFlags flags = pango_context_get_round_glyph_positions(context)
+                                      ? PANGO_SHAPE_ROUND_POSITIONS
+                                      : PANGO_SHAPE_NONE;
+    int x = 0;
+    for (GList* it = items.get(); it; it = it->next) {
+        auto* item = static_cast<PangoItem*>(it->data);
+        if (item->analysis.level % 2 != 0 || !item->analysis.font)
+            return false;
+        GlyphRun run;
+        run.font = retain(item->analysis.font);
+        run.glyphs.reset(pango_glyph_string_new());
+        pango_shape_item(item, utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                         run.glyphs.get(), flags);
+        run.x = x;
+        x += pango_glyph_string_get_width(run.glyphs.get());
+        result.runs.push_back(std::move(run));
+    }
+    const int w = toPixels(x);
+    result.lineWidths.assign(1, w);
+    result.lineOffsets.assign(1, 0);
+    result.width = w;
+    return true;
+}
+
 TextLayout shape(const FontData& font, std::wstring_view text, unsigned options, int width) {
+    if (isPlain(font, text, options)) {
+        TextLayout plain;
+        if (shapePlain(font, encode(text, options, nullptr).utf8, plain))
+            return plain;
+    }
     TextLayout result;
     const EncodedText encoded = encode(text, options, nullptr);
     result.layout.reset(pango_layout_new(engine().context()));
@@ -304,16 +475,103 @@ const TextLayout& layoutFor(const FontData& font, std::wstring_view text, unsign
     return e.insert(key, shape(font, text, options, width));
 }
 
+void drawLine(cairo_t* cr, const TextLayout& shaped, int index) {
+    if (shaped.layout) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(shaped.layout.get(), index);
+        if (line)
+            pango_cairo_show_layout_line(cr, line);
+        return;
+    }
+    if (index != 0)
+        return;
+    double x0 = 0, y0 = 0;
+    cairo_get_current_point(cr, &x0, &y0);
+    // The glyphs go straight to Cairo, where the layout's renderer would put them: each at the
+    // line's origin plus its run's offset, its advance so far and its own offset, in Pango
+    // units (exact in binary, so the sums are the same doubles).
+    thread_local std::vector<cairo_glyph_t> glyphs;
+    for (const GlyphRun& run : shaped.runs) {
+        const PangoGlyphString* g = run.glyphs.get();
+        bool unknown = false;
+        for (int i = 0; i < g->num_glyphs; ++i)
+            unknown = unknown || (g->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+        cairo_scaled_font_t* font =
+            unknown ? nullptr : pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font.get()));
+        if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+            // Boxes for missing glyphs and fonts Cairo cannot use: Pango draws those.
+            cairo_move_to(cr, x0 + static_cast<double>(run.x) / PANGO_SCALE, y0);
+            pango_cairo_show_glyph_string(cr, run.font.get(), run.glyphs.get());
+            continue;
+        }
+        glyphs.clear();
+        const double baseX = x0 + static_cast<double>(run.x) / PANGO_SCALE;
+        int position = 0;
+        for (int i = 0; i < g->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = g->glyphs[i];
+            if (info.glyph != PANGO_GLYPH_EMPTY) {
+                const double y =
+                    info.geometry.y_offset == 0
+                        ? y0
+                        : y0 + static_cast<double>(info.geometry.y_offset) / PANGO_SCALE;
+                glyphs.push_back(
+                    {info.glyph,
+                     baseX + static_cast<double>(position + info.geometry.x_offset) / PANGO_SCALE,
+                     y});
+            }
+            position += info.geometry.width;
+        }
+        if (glyphs.empty())
+            continue;
+        cairo_set_scaled_font(cr, font);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    cairo_move_to(cr, x0, y0);
+}
+
 std::vector<int> caretOffsetsFor(const FontData& font, std::wstring_view text) {
     std::vector<int> bytes;
-    encode(text, layout::SingleLine, &bytes);
-    const TextLayout& shaped = layoutFor(font, text, layout::SingleLine, 0);
+    const EncodedText encoded = encode(text, layout::SingleLine, &bytes);
+    const TextLayout& shaped = layoutFor(font, text, layout::SingleLine | layout::FullLayout, 0);
+    PangoLayout* l = shaped.layout.get();
+
+    // Where each cluster of a left-to-right run starts, in one pass over the line's glyphs: the
+    // widths of the runs before it and of the glyphs before it in its run, from the line's left
+    // edge, as Pango places an index at a cluster's start. Anything else (a character inside a
+    // cluster, a right-to-left run) is asked of Pango one index at a time; asking for every
+    // index made long texts quadratic, since each answer walks the text from its start.
+    constexpr int kUnknown = INT_MIN;
+    std::vector<int> clusterX(encoded.utf8.size() + 1, kUnknown);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(l, 0);
+    if (line && pango_layout_get_line_count(l) == 1) {
+        PangoRectangle lineRect{};
+        Owned<PangoLayoutIter, pango_layout_iter_free> iter(pango_layout_get_iter(l));
+        pango_layout_iter_get_line_extents(iter.get(), nullptr, &lineRect);
+        int x = lineRect.x;
+        for (GSList* it = line->runs; it; it = it->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(it->data);
+            const PangoGlyphString* g = run->glyphs;
+            int inRun = 0;
+            for (int i = 0; i < g->num_glyphs; ++i) {
+                const bool starts = i == 0 || g->log_clusters[i] != g->log_clusters[i - 1];
+                const auto byte = static_cast<std::size_t>(run->item->offset + g->log_clusters[i]);
+                if (run->item->analysis.level % 2 == 0 && starts && byte < clusterX.size())
+                    clusterX[byte] = x + inRun;
+                inRun += g->glyphs[i].geometry.width;
+            }
+            x += inRun;
+        }
+    }
+
     std::vector<int> offsets;
     offsets.reserve(bytes.size());
     for (int index : bytes) {
-        PangoRectangle pos{};
-        pango_layout_index_to_pos(shaped.layout.get(), index, &pos);
-        offsets.push_back(toPixels(pos.x));
+        int x = clusterX[static_cast<std::size_t>(index)];
+        if (x == kUnknown) {
+            PangoRectangle pos{};
+            pango_layout_index_to_pos(l, index, &pos);
+            x = pos.x;
+        }
+        offsets.push_back(toPixels(x));
     }
     if (!offsets.empty())
         offsets.back() = shaped.width;

@@ -1,6 +1,9 @@
 // Fonts, text metrics and text drawing: colours, background modes, alignment boxes, wrapping.
 #include "DcTestSupport.h"
 
+#include "base/Text.h"
+#include "platform/FontEngine.h"
+
 #include <gtest/gtest.h>
 
 namespace tv::platform {
@@ -277,6 +280,117 @@ TEST(DcText, TextOutPutsTheCellTopLeftAtThePoint) {
     dc.textOut(7, 9, L"Due");
     const int w = dc.getTextExtent(L"Due").width;
     EXPECT_EQ(inkBounds(b, kWhite), (Rect{7, 9, 7 + w, 9 + 17}));
+}
+
+// Plain lines are shaped and drawn without a Pango layout; they must come out exactly as the
+// layout draws them, for every kind of text the fast way takes or hands back to the layout.
+TEST(DcText, PlainLinesDrawTheSamePixelsAsTheLayout) {
+    const std::vector<std::wstring> texts{
+        L"AVATAR Wave To. Ty, fi ffl",              // kerning pairs and ligatures
+        L"0123456789 -12,345.67 2024-02-29",        // digits, dates, amounts
+        L"Zo\u00eb \u00c5dahl & Sons, Stra\u00dfe", // accents and '&'
+        L"\u0391\u03b8\u03ae\u03bd\u03b1 \u041c\u043e\u0441\u043a\u0432\u0430", // Greek, Cyrillic
+        L"Tokyo \u6771\u4eac office",        // no face here has these: boxes
+        L"\ue000\U0001F600 x",               // private use and an emoji
+        L"e\u0301 a\u0308",                  // combining marks
+        L"abc \u05e9\u05dc\u05d5\u05dd def", // right to left inside: the layout's way
+        L"first\nsecond\r\nthird",           // line breaks shown as spaces
+        L"tab\there",                        // tab stops: the layout's way
+        L"   ",                              // spaces only
+    };
+    const std::vector<Font> fonts{Font::fromPoints(L"Arial", 11, 96),
+                                  Font::create(L"Arial", -15, 700),
+                                  Font::create(L"Arial", -15, 400, true),
+                                  Font::create(L"Courier New", -13), Font::create(L"Arial", -40)};
+    const int w = 900, h = 60;
+    auto draw = [&](const detail::TextLayout& shaped, int ascent) {
+        SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+        CairoPtr cr(cairo_create(surface.get()));
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+        cairo_set_source_rgb(cr.get(), 0.1, 0.2, 0.3);
+        cairo_move_to(cr.get(), 5, 3 + ascent);
+        detail::drawLine(cr.get(), shaped, 0);
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        return std::vector<unsigned char>(data,
+                                          data + cairo_image_surface_get_stride(surface.get()) * h);
+    };
+    for (const Font& font : fonts) {
+        for (const std::wstring& text : texts) {
+            const unsigned single = detail::layout::SingleLine;
+            const detail::TextLayout& plain = detail::layoutFor(*font.data(), text, single, 0);
+            const int plainWidth = plain.width;
+            const std::vector<unsigned char> fast = draw(plain, font.metrics().ascent);
+            const detail::TextLayout& full =
+                detail::layoutFor(*font.data(), text, single | detail::layout::FullLayout, 0);
+            ASSERT_TRUE(full.layout);
+            EXPECT_EQ(plainWidth, full.width) << toUtf8(text);
+            EXPECT_EQ(full.lineCount(), 1);
+            EXPECT_TRUE(fast == draw(full, font.metrics().ascent))
+                << toUtf8(text) << " in " << font.resolvedFamily() << " " << font.emPixels();
+        }
+    }
+    // What the fast way hands back to the layout still draws.
+    const Font font = arial11();
+    EXPECT_TRUE(
+        detail::layoutFor(*font.data(), L"tab\there", detail::layout::SingleLine, 0).layout);
+    EXPECT_FALSE(detail::layoutFor(*font.data(), L"plain", detail::layout::SingleLine, 0).layout);
+}
+
+// Caret offsets are where Pango puts each index of the laid-out text, for plain text, clusters
+// of several characters, right-to-left runs and marks alike.
+TEST(DcText, CaretOffsetsAreWherePangoPutsEachIndex) {
+    const std::vector<std::wstring> texts{
+        L"Hello, World",
+        L"office affluent fjord",               // ligatures: several characters in one cluster
+        L"e\u0301a\u0308o\u0302 done",          // combining marks
+        L"abc \u05e9\u05dc\u05d5\u05dd 12 def", // a right-to-left run inside
+        std::wstring(L"a\0b\tc", 5),            // a NUL and a tab
+        L"\U0001F600 x \u6771\u4eac",           // outside the face
+        std::wstring(300, L'w') + L" end",      // long
+    };
+    const Font font = arial11();
+    for (const std::wstring& text : texts) {
+        Bitmap b(10, 10);
+        Dc dc(b);
+        dc.selectFont(font);
+        const std::vector<int> offsets = dc.caretOffsets(text);
+        ASSERT_EQ(offsets.size(), text.size() + 1) << toUtf8(text);
+        std::vector<int> bytes;
+        std::string utf8;
+        for (const wchar_t c : text) {
+            bytes.push_back(static_cast<int>(utf8.size()));
+            appendUtf8(utf8, c == 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+        }
+        const detail::TextLayout& full = detail::layoutFor(
+            *font.data(), text, detail::layout::SingleLine | detail::layout::FullLayout, 0);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            PangoRectangle pos{};
+            pango_layout_index_to_pos(full.layout.get(), bytes[i], &pos);
+            EXPECT_EQ(offsets[i], PANGO_PIXELS(pos.x)) << toUtf8(text) << " at " << i;
+        }
+        EXPECT_EQ(offsets.back(), dc.getTextExtent(text).width) << toUtf8(text);
+    }
+}
+
+// Pages of new text push older layouts out of the cache; what is measured again afterwards,
+// whether still held or shaped anew, measures as before.
+TEST(DcText, MeasuresStayTheSameWhileTheLayoutCacheTurnsOver) {
+    Bitmap b(10, 10);
+    Dc dc(b);
+    dc.selectFont(arial11());
+    std::vector<int> first;
+    const int n = 6000; // about three times what the cache holds
+    auto text = [](int i) { return L"Row " + std::to_wstring(i * 7919 % 100000) + L" W"; };
+    for (int i = 0; i < n; ++i)
+        first.push_back(dc.getTextExtent(text(i)).width);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = n - 1; i >= 0; i -= 3)
+            ASSERT_EQ(dc.getTextExtent(text(i)).width, first[static_cast<std::size_t>(i)]) << i;
+    }
+    detail::clearLayoutCache();
+    EXPECT_EQ(dc.getTextExtent(text(17)).width, first[17]);
 }
 
 TEST(DcText, DefaultFontIsArialElevenPointsAtTheDcResolution) {
