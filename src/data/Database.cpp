@@ -618,7 +618,10 @@ void settleCount(PagedList& list, std::int64_t total) {
 // Sets up a count of `list` in slices of row ids, from its table's lowest to its highest.
 // False when the table cannot be counted that way (no row ids, say).
 bool beginSlices(PagedList& list) {
-    const std::string sql = "SELECT min(rowid),max(rowid) FROM " + list.table;
+    // Each in a query of its own: SQLite finds a lone min() or max() of the row id at an end of
+    // the table, but both in one query cost a scan of it.
+    const std::string sql = "SELECT (SELECT min(rowid) FROM " + list.table +
+                            "),(SELECT max(rowid) FROM " + list.table + ")";
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(connection().get(), sql.c_str(), -1, &raw, nullptr);
     const Statement ends(raw);

@@ -91,7 +91,8 @@ public:
     static std::int64_t countSliceSteps();
     // Sets it (at least 1); tests use small budgets to count small files in slices.
     static void setCountSliceSteps(std::int64_t steps);
-    static constexpr std::int64_t defaultCountSliceSteps = 120000;
+    // About 4 ms: a search of the clients by name runs some 26 000 steps a millisecond.
+    static constexpr std::int64_t defaultCountSliceSteps = 100000;
 
     // Runs the statements in order inside one transaction: either all of them take effect or,
     // when one fails (or the commit does), none does and `error` receives SQLite's message.
