@@ -199,13 +199,41 @@ TEST_F(GridCounting, MovesThatNeedTheEndFinishTheCountFirst) {
         EXPECT_EQ(held(), window(all, exact - grid.rowsPerPage()));
         EXPECT_FALSE(countTimerRunning());
     }
-    // Page Down from the top while counting steps a page, without waiting for the count.
-    searchAfresh();
-    driver.advanceClock(Grid::countTimerPeriodMs);
-    ASSERT_TRUE(grid.totalProvisional());
+}
+
+// Right after the search, before any slice of the count: the total offers one row more than the
+// page, yet Page Down, Down and the wheel step as far as they would on a known list, without
+// waiting for the count; and Page Down near the true end stops where the last page fills the
+// view.
+TEST_F(GridCounting, StepsDownDoNotWaitForTheCount) {
+    const std::vector<std::wstring> all = wholeList();
+    const auto exact = static_cast<std::int64_t>(all.size());
+    const int page = grid.rowsPerPage();
+    searchAfresh(); // one fetch: no slice of the count has run
+    ASSERT_EQ(grid.totalRows(), page + 1);
     driver.press(VK_NEXT);
-    EXPECT_EQ(grid.pageStart(), grid.rowsPerPage());
-    EXPECT_EQ(held(), window(all, grid.rowsPerPage()));
+    EXPECT_EQ(grid.pageStart(), page);
+    EXPECT_EQ(held(), window(all, page));
+    driver.press(VK_DOWN);
+    EXPECT_EQ(grid.pageStart(), page + 1);
+    driver.wheel(grid.getHandle(), Point{100, rowY(2)}, -120);
+    EXPECT_GT(grid.pageStart(), page + 1);
+    EXPECT_EQ(held(), window(all, grid.pageStart()));
+    EXPECT_TRUE(grid.totalProvisional()) << "no step so far needed the whole count";
+
+    // Page by page to the end, the clock standing still so that no slice of the count runs:
+    // every page is the list's own, and the last step stops where the last page fills the view.
+    searchAfresh();
+    for (int guard = 0; guard < 1000; ++guard) {
+        const std::int64_t before = grid.pageStart();
+        driver.press(VK_NEXT);
+        ASSERT_EQ(held(), window(all, grid.pageStart()));
+        if (grid.pageStart() == before)
+            break;
+    }
+    EXPECT_FALSE(grid.totalProvisional());
+    EXPECT_EQ(grid.totalRows(), exact);
+    EXPECT_EQ(grid.pageStart(), exact - page);
 }
 
 TEST_F(GridCounting, AChangeByAnotherProcessWhileCountingEndsInTheRightTotal) {

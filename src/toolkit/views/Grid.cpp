@@ -192,20 +192,22 @@ std::optional<std::int64_t> Grid::endPosition() {
     return ScrollView::endPosition();
 }
 
-void Grid::onKeyDown(bool shift, bool ctrl) {
-    settleTotalFor(scroll.last + 1);
-    ScrollView::onKeyDown(shift, ctrl);
-}
-
 void Grid::onKeyPageDown(bool shift, bool ctrl) {
-    settleTotalFor(scroll.last + pageStep());
+    // A provisional total proves a row after the page in view, but a step cut short by it would
+    // move by a row only; the page is taken whole instead, and the page fetched there tells
+    // more: a full one raises the total, a short one settles it (then the view stops where the
+    // last page fills it, as at a known end).
+    const int step = pageStep();
+    if (pager && paging_.totalProvisional() && scroll.first + 2 * step > totalRows()) {
+        scrollTo(scroll.first + step);
+        if (!paging_.totalProvisional()) {
+            const std::int64_t lastStart = std::max<std::int64_t>(0, totalRows() - step);
+            if (scroll.first > lastStart)
+                scrollTo(lastStart);
+        }
+        return;
+    }
     ScrollView::onKeyPageDown(shift, ctrl);
-}
-
-bool Grid::onMouseWheel(Hwnd window, int x, int y, int notches) {
-    if (notches < 0)
-        settleTotalFor(scroll.last - notches);
-    return ScrollView::onMouseWheel(window, x, y, notches);
 }
 
 void Grid::onScroll(int position) {

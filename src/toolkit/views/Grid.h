@@ -184,10 +184,8 @@ public:
     void onKeyTab(bool shift, bool ctrl) override;
     void onKillFocus() override;
     void onTimer(std::uintptr_t timerId) override;
-    // Moves down that reach past a total still being counted finish the count first.
-    void onKeyDown(bool shift, bool ctrl) override;
+    // Page Down does not stop short at a total still being counted.
     void onKeyPageDown(bool shift, bool ctrl) override;
-    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
     // The scrollbar: a drag to its bottom while the count goes on goes to the true end.
     void onScroll(int position) override;
 
