@@ -92,6 +92,14 @@ struct PagedList {
     std::int64_t sliceWidth = 0;  // row ids in the next slice, fitted to the budget
     std::int64_t shown = 0;       // rows the pages fetched prove to be there
     Statement slice;              // COUNT(*) of the list between row ids ?1 and ?2
+    // When the count reads a covering index of the sort key, the slices are ranges of keys
+    // instead, every row of a key in one slice: the count then reads the index, not the table.
+    bool byKey = false;
+    bool nullKeysCounted = false; // rows without a key, which no range holds
+    Value lowKey;                 // rows with keys up to this one are counted; null: none yet
+    Statement keyBounds[2];       // [after lowKey]: the key ?2 rows on
+    Statement keyCounts[2][2];    // [after lowKey][up to a bound]: COUNT(*) of the range
+    Statement nullKeyCount;
 };
 
 // The process-wide connection and what is remembered about it. The lists' statements are
@@ -615,6 +623,25 @@ void settleCount(PagedList& list, std::int64_t total) {
     list.markSpacing = std::clamp<std::int64_t>(total / 1000, 32, 1000);
 }
 
+// The text that counts the list's rows with keys after ?1 (`after`; else from the first key) and
+// up to ?2 (`bounded`; else to the last key).
+std::string keyCountText(const PagedList& list, bool after, bool bounded) {
+    std::string sql = "SELECT COUNT(*) FROM " + list.table + " WHERE " + list.orderBy +
+                      (after ? ">?1" : " IS NOT NULL");
+    if (bounded)
+        sql += " AND " + list.orderBy + "<=?2";
+    if (!list.condition.empty())
+        sql += " AND (" + list.condition + ")";
+    return sql;
+}
+
+// The text that finds the key ?2 rows of the table after key ?1 (`after`) or after the first
+// row with a key, by the index alone.
+std::string keyBoundText(const PagedList& list, bool after) {
+    return "SELECT " + list.orderBy + " FROM " + list.table + " WHERE " + list.orderBy +
+           (after ? ">?1" : " IS NOT NULL") + " ORDER BY " + list.orderBy + " LIMIT 1 OFFSET ?2";
+}
+
 // Sets up a count of `list` in slices of row ids, from its table's lowest to its highest.
 // False when the table cannot be counted that way (no row ids, say).
 bool beginSlices(PagedList& list) {
@@ -638,14 +665,129 @@ bool beginSlices(PagedList& list) {
         list.lastRowid = sqlite3_column_int64(ends.get(), 1);
     }
     list.sliceWidth = 1024;
+    list.byKey = false;
+    list.nullKeysCounted = false;
+    list.lowKey.reset();
+    // Ranges of keys pay only when SQLite counts one from the index alone.
+    RowSet plan;
+    if (run("EXPLAIN QUERY PLAN " + keyCountText(list, true, true), &plan, nullptr))
+        for (const Row& step : plan)
+            if (!step.empty() && step.back().find(L"COVERING INDEX") != std::wstring::npos)
+                list.byKey = true;
     return true;
 }
 
-// Counts the list on from its next row id, slice by slice, until `budget` steps of SQLite's work
-// are spent or the table is counted (no limit when `budget` is 0); a slice the budget cut short
-// is counted again, narrower, next time. Settles the count when the table is done. False when
-// SQLite fails.
+// Counts the list on, slice by slice, until `budget` steps of SQLite's work are spent or the
+// list is counted (no limit when `budget` is 0); a slice the budget cut short is counted again,
+// narrower, next time. Settles the count when the list is done. False when SQLite fails.
+bool countRowidSlices(PagedList& list, std::int64_t budget);
+bool countKeySlices(PagedList& list, std::int64_t budget);
+
 bool countSlices(PagedList& list, std::int64_t budget) {
+    return list.byKey ? countKeySlices(list, budget) : countRowidSlices(list, budget);
+}
+
+// Runs `statement` (bound) to its first row under `steps` (no limit when null): SQLITE_ROW with
+// `value` holding a copy of its first column, SQLITE_DONE without a row, or SQLite's error
+// (SQLITE_INTERRUPT when the budget ran out).
+int firstValue(sqlite3_stmt* statement, StepBudget* steps, Value& value) {
+    const BudgetScope scope(connection().get(), steps);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        value.reset(sqlite3_value_dup(sqlite3_column_value(statement, 0)));
+        if (!value) {
+            sqlite3_reset(statement);
+            return SQLITE_NOMEM;
+        }
+    }
+    sqlite3_reset(statement);
+    return rc;
+}
+
+// As countRowidSlices, by ranges of keys: each slice finds the key a slice's width of rows on
+// in the index, then counts the list's rows after the last slice's key up to that one.
+bool countKeySlices(PagedList& list, std::int64_t budget) {
+    const std::int64_t aim = std::max<std::int64_t>(budget / 4, stepsPerReport);
+    std::int64_t spent = 0;
+    for (;;) {
+        if (budget > 0 && spent >= budget)
+            return true;
+        StepBudget steps{budget > 0 ? budget - spent : std::numeric_limits<std::int64_t>::max()};
+        StepBudget* limit = budget > 0 ? &steps : nullptr;
+        Value counted;
+        int rc = SQLITE_OK;
+        bool last = false;
+        if (!list.nullKeysCounted) {
+            std::string sql =
+                "SELECT COUNT(*) FROM " + list.table + " WHERE " + list.orderBy + " IS NULL";
+            if (!list.condition.empty())
+                sql += " AND (" + list.condition + ")";
+            sqlite3_stmt* nulls = prepared(list.nullKeyCount, sql);
+            if (!nulls)
+                return false;
+            rc = firstValue(nulls, limit, counted);
+            if (rc == SQLITE_ROW)
+                list.nullKeysCounted = true;
+        } else {
+            const bool after = static_cast<bool>(list.lowKey);
+            Value high;
+            last = budget == 0;
+            if (!last) {
+                sqlite3_stmt* bound = prepared(list.keyBounds[after], keyBoundText(list, after));
+                if (!bound)
+                    return false;
+                sqlite3_clear_bindings(bound);
+                if (after)
+                    sqlite3_bind_value(bound, 1, list.lowKey.get());
+                sqlite3_bind_int64(bound, 2, list.sliceWidth);
+                rc = firstValue(bound, limit, high);
+                last = rc == SQLITE_DONE; // fewer rows than a width left: count to the end
+            }
+            if (last || rc == SQLITE_ROW) {
+                sqlite3_stmt* count =
+                    prepared(list.keyCounts[after][!last], keyCountText(list, after, !last));
+                if (!count)
+                    return false;
+                sqlite3_clear_bindings(count);
+                if (after)
+                    sqlite3_bind_value(count, 1, list.lowKey.get());
+                if (!last)
+                    sqlite3_bind_value(count, 2, high.get());
+                rc = firstValue(count, limit, counted);
+                if (rc == SQLITE_ROW && !last)
+                    list.lowKey = std::move(high);
+            }
+        }
+        spent += steps.used;
+        if (rc != SQLITE_ROW) {
+            if (!(limit && steps.exhausted()))
+                return false;
+            if (list.sliceWidth > 1) {
+                list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 4);
+                return true;
+            }
+            // A single key holds more rows than a budget counts: its range cannot be cut
+            // smaller, row ids can. Counted again from the start that way.
+            list.byKey = false;
+            list.shown = std::max(list.shown, list.countedRows); // still true of the list
+            list.countedRows = 0;
+            list.sliceWidth = 1024;
+            return true;
+        }
+        list.countedRows += sqlite3_value_int64(counted.get());
+        if (last)
+            break;
+        if (steps.used * 2 < aim && list.sliceWidth < (std::int64_t{1} << 40))
+            list.sliceWidth *= 2;
+        else if (steps.used > 2 * aim)
+            list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 2);
+    }
+    settleCount(list, list.countedRows);
+    return true;
+}
+
+// As countSlices, by ranges of row ids from the next one on.
+bool countRowidSlices(PagedList& list, std::int64_t budget) {
     std::string sql = "SELECT COUNT(*) FROM " + list.table + " WHERE rowid>=?1 AND rowid<=?2";
     if (!list.condition.empty())
         sql += " AND (" + list.condition + ")";

@@ -105,41 +105,76 @@ TEST_F(CountInSlices, ACountWithinTheBudgetIsExactAtOnce) {
     }
 }
 
+// Slices are ranges of the sort key when the count reads its index alone (a search of the
+// names), ranges of row ids otherwise (a search of the telephones); the same either way.
 TEST_F(CountInSlices, AProvisionalTotalGrowsToTheExactCountWhilePagesStayExact) {
-    const std::wstring sql = L"SELECT name,phone,id FROM people WHERE name LIKE '%12%'";
+    struct ListCase {
+        const char* what;
+        const wchar_t* statement;
+    };
+    const ListCase lists[] = {
+        {"a search of the sort column", L"SELECT name,phone,id FROM people WHERE name LIKE '%12%'"},
+        {"a search of another column", L"SELECT name,phone,id FROM people WHERE phone LIKE '%12%'"},
+    };
+    for (const ListCase& list : lists) {
+        SCOPED_TRACE(list.what);
+        const std::wstring sql = list.statement;
+        const RowSet all = rows(sql + L" ORDER BY name ASC, id ASC");
+        const auto exact = static_cast<std::int64_t>(all.size());
+        ASSERT_GT(exact, 300);
+
+        Page p = page(sql, 0, 30);
+        ASSERT_TRUE(p.provisional) << "the budget should not cover this count";
+        EXPECT_EQ(p.rows, slice(all, 0, 30));
+        EXPECT_GE(p.total, 31) << "a full page offers the next one";
+        EXPECT_LT(p.total, exact);
+
+        // Stepping on page by page while the count goes on: each page is the slice of the
+        // whole list, and the total is never below what the pages show.
+        std::int64_t last = p.total;
+        int calls = 0;
+        for (std::int64_t offset = 30; p.provisional && offset + 30 < exact; offset += 30) {
+            p = page(sql, offset, 30);
+            ++calls;
+            ASSERT_EQ(p.rows, slice(all, offset, 30));
+            EXPECT_GE(p.total, last);
+            if (p.provisional)
+                EXPECT_GE(p.total, offset + 31);
+            else
+                EXPECT_EQ(p.total, exact);
+            last = p.total;
+        }
+        EXPECT_GT(calls, 2) << "the count should take several slices";
+        if (p.provisional)
+            countToTheEnd(sql, 0);
+        p = page(sql, 0, 30);
+        EXPECT_FALSE(p.provisional);
+        EXPECT_EQ(p.total, exact);
+        // Once counted, the list pages from its end as before.
+        EXPECT_EQ(page(sql, exact - 30, 30).rows, slice(all, exact - 30, 30));
+    }
+}
+
+// Rows without a key are counted once, apart from the ranges of keys; and a key shared by more
+// rows than a slice's budget counts goes on by row ids, the total never falling back meanwhile.
+TEST_F(CountInSlices, RowsWithoutAKeyAndKeysSharedByManyRows) {
+    exec(L"CREATE TABLE crowd(id INTEGER PRIMARY KEY, name TEXT);"
+         L"CREATE INDEX crowd_name ON crowd(name);"
+         L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+         L"INSERT INTO crowd(id, name) SELECT i, CASE WHEN i % 50 = 0 THEN NULL WHEN i % 5 = 1 "
+         L"THEN 'same 1' ELSE 'x ' || (i % 700) END FROM n;");
+    const std::wstring sql = L"SELECT name,id FROM crowd WHERE name LIKE '%1%' OR name IS NULL";
     const RowSet all = rows(sql + L" ORDER BY name ASC, id ASC");
     const auto exact = static_cast<std::int64_t>(all.size());
-    ASSERT_GT(exact, 300);
-
+    Database::setCountSliceSteps(1500);
     Page p = page(sql, 0, 30);
-    ASSERT_TRUE(p.provisional) << "the budget should not cover this count";
+    ASSERT_TRUE(p.provisional);
     EXPECT_EQ(p.rows, slice(all, 0, 30));
-    EXPECT_GE(p.total, 31) << "a full page offers the next one";
-    EXPECT_LT(p.total, exact);
-
-    // Stepping on page by page while the count goes on: each page is the slice of the whole
-    // list, and the total is never below what the pages show.
-    std::int64_t last = p.total;
-    int calls = 0;
-    for (std::int64_t offset = 30; p.provisional && offset + 30 < exact; offset += 30) {
-        p = page(sql, offset, 30);
-        ++calls;
-        ASSERT_EQ(p.rows, slice(all, offset, 30));
-        EXPECT_GE(p.total, last);
-        if (p.provisional)
-            EXPECT_GE(p.total, offset + 31);
-        else
-            EXPECT_EQ(p.total, exact);
-        last = p.total;
-    }
-    EXPECT_GT(calls, 2) << "the count should take several slices";
-    if (p.provisional)
-        countToTheEnd(sql, 0);
-    p = page(sql, 0, 30);
+    EXPECT_GT(countToTheEnd(sql, 0), 2);
+    p = page(sql, 60, 30);
     EXPECT_FALSE(p.provisional);
     EXPECT_EQ(p.total, exact);
-    // Once counted, the list pages from its end as before.
-    EXPECT_EQ(page(sql, exact - 30, 30).rows, slice(all, exact - 30, 30));
+    EXPECT_EQ(p.rows, slice(all, 60, 30));
 }
 
 TEST_F(CountInSlices, TheExactTotalIsThereWhenTheViewNeedsIt) {
