@@ -668,12 +668,20 @@ bool beginSlices(PagedList& list) {
     list.byKey = false;
     list.nullKeysCounted = false;
     list.lowKey.reset();
-    // Ranges of keys pay only when SQLite counts one from the index alone.
+    // Ranges of keys pay only when SQLite counts one from an index alone and finds their ends
+    // in the index of the key (not by sorting the table).
     RowSet plan;
     if (run("EXPLAIN QUERY PLAN " + keyCountText(list, true, true), &plan, nullptr))
         for (const Row& step : plan)
             if (!step.empty() && step.back().find(L"COVERING INDEX") != std::wstring::npos)
                 list.byKey = true;
+    plan.clear();
+    if (list.byKey && (!run("EXPLAIN QUERY PLAN " + keyBoundText(list, true), &plan, nullptr) ||
+                       std::any_of(plan.begin(), plan.end(), [](const Row& step) {
+                           return step.empty() ||
+                                  step.back().find(L"TEMP B-TREE") != std::wstring::npos;
+                       })))
+        list.byKey = false;
     return true;
 }
 
