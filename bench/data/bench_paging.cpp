@@ -247,9 +247,60 @@ void Raw(benchmark::State& state, const List& list, StepKind kind) {
     }
 }
 
+// The first page of a search right after the file changed, so that the count is taken again:
+// "Exact" counts the whole search before the page (what the picker did before); "Sliced" shows
+// the page after a count held to one slice's budget, its total provisional. "ToFinalCount" is
+// the time from the search to its final count when the rest is counted slice by slice, as the
+// grid's timer asks for it (the time between the timer's ticks not included).
+enum class SearchWay { Exact, Sliced, ToFinalCount };
+
+void FirstPageOfSearch(benchmark::State& state, SearchWay way) {
+    if (!openListsFile(state.range(0), state))
+        return;
+    const List& list = kLists[2];
+    const std::wstring select = fromUtf8(list.select);
+    const std::wstring orderBy = fromUtf8(list.orderBy);
+    RowSet rows;
+    std::wstring error;
+    std::int64_t total = 0;
+    int slices = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        touchFile();
+        state.ResumeTiming();
+        bool provisional = false;
+        if (!Database::queryPage(select, kPage, 0, orderBy, false, error, rows, total,
+                                 way == SearchWay::Exact ? nullptr : &provisional)) {
+            state.SkipWithError(toUtf8(error).c_str());
+            break;
+        }
+        while (way == SearchWay::ToFinalCount && provisional) {
+            Database::queryPage(select, 0, 0, orderBy, false, error, rows, total, &provisional);
+            ++slices;
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["matches"] = static_cast<double>(total);
+    if (way == SearchWay::ToFinalCount)
+        state.counters["slices"] =
+            static_cast<double>(slices) / static_cast<double>(state.iterations());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    for (std::int64_t rows : {10'000, 100'000, 1'000'000}) {
+        const std::string suffix = "/picker-search/rows:" + std::to_string(rows);
+        const std::pair<const char*, SearchWay> ways[] = {
+            {"FirstPageOfSearchExact", SearchWay::Exact},
+            {"FirstPageOfSearchSliced", SearchWay::Sliced},
+            {"SearchToFinalCount", SearchWay::ToFinalCount},
+        };
+        for (const auto& [name, way] : ways)
+            benchmark::RegisterBenchmark((name + suffix).c_str(), FirstPageOfSearch, way)
+                ->Arg(rows)
+                ->Unit(benchmark::kMillisecond);
+    }
     for (std::int64_t rows : {10'000, 100'000, 1'000'000}) {
         for (const List& list : kLists) {
             for (int kind = NextPage; kind <= FirstJumpAfterChange; ++kind) {

@@ -22,8 +22,11 @@ bool fetchClientPickerPage(const PageRequest& request, const std::vector<std::ws
         sql += L" WHERE " + condition;
     }
     std::wstring error;
+    // A search of a long list shows its first page before the count of its matches is done.
+    bool provisional = false;
     Database::queryPage(sql, request.pageSize, request.pageStart, L"name", false, error, rowsOut,
-                        totalOut);
+                        totalOut, request.exactTotal ? nullptr : &provisional);
+    request.totalProvisional = provisional;
     return true;
 }
 

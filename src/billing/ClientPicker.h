@@ -21,7 +21,8 @@ inline constexpr int clientPickerSourceId = 10291;
 // the rows whose filter column contains the filter text when the request carries a filter,
 // ordered by name. False (no data) when the request does not carry clientPickerSourceId, its
 // pageStart is negative, or it names something that is not a plain column; true otherwise, even
-// when the query fails (the picker then shows no rows).
+// when the query fails (the picker then shows no rows). The count of a long search may be left
+// provisional (PageRequest::totalProvisional) unless the request asks for the exact total.
 bool fetchClientPickerPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
                            std::vector<std::vector<std::wstring>>& rowsOut, std::int64_t& totalOut);
 

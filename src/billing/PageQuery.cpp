@@ -61,8 +61,11 @@ bool fetchTablePage(std::wstring_view table, std::wstring_view condition,
     if (select.empty())
         return false;
     std::wstring error;
+    bool provisional = false;
     Database::queryPage(select + std::wstring(condition), request.pageSize, request.pageStart,
-                        orderBy, descending, error, rowsOut, totalOut);
+                        orderBy, descending, error, rowsOut, totalOut,
+                        request.exactTotal ? nullptr : &provisional);
+    request.totalProvisional = provisional;
     return true;
 }
 

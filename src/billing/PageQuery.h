@@ -20,7 +20,9 @@ std::wstring selectFrom(const std::vector<std::wstring>& columnNames, std::wstri
 
 // A list screen's page: selectFrom(columnNames, table) + `condition`, a page of it in the order
 // of `orderBy` (see Database::queryPage). False, fetching nothing, for a page before the first
-// or a column list selectFrom refuses; a failed statement leaves the page empty.
+// or a column list selectFrom refuses; a failed statement leaves the page empty. A long count
+// may be left provisional (PageRequest::totalProvisional) unless the request asks for the exact
+// total.
 bool fetchTablePage(std::wstring_view table, std::wstring_view condition,
                     const std::wstring& orderBy, bool descending, const PageRequest& request,
                     const std::vector<std::wstring>& columnNames,

@@ -54,11 +54,19 @@ bool RecordSearchDialog::fetchPage(const PageRequest& request,
     PageRequest outer = request;
     outer.sourceId = identity;
     // The filter is read at every request, so it also holds while the user scrolls.
-    const std::wstring column = searchColumn.getSelectedText();
-    const std::wstring text = searchText.getText();
-    if (!column.empty() && !text.empty())
-        outer.filters.push_back(FilterTerm{column, 6, text});
-    return outerPager->fetchPage(outer, columnNames, rowsOut, totalOut);
+    // A request for the count alone (the grid counting on while idle) counts the list the grid
+    // shows, not one for a text typed since.
+    if (request.pageSize > 0) {
+        const std::wstring column = searchColumn.getSelectedText();
+        const std::wstring text = searchText.getText();
+        shownFilters_.clear();
+        if (!column.empty() && !text.empty())
+            shownFilters_.push_back(FilterTerm{column, 6, text});
+    }
+    outer.filters.insert(outer.filters.end(), shownFilters_.begin(), shownFilters_.end());
+    const bool answered = outerPager->fetchPage(outer, columnNames, rowsOut, totalOut);
+    request.totalProvisional = outer.totalProvisional;
+    return answered;
 }
 
 void RecordSearchDialog::onAction(ActionEvent& event) {

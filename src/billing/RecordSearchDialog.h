@@ -65,6 +65,9 @@ private:
     void pick(std::int64_t row);
     void select();
     void error(const std::wstring& text);
+
+    // The filter of the rows on show, as the last page request read it.
+    std::vector<FilterTerm> shownFilters_;
 };
 
 // Shows the search dialog over `owner` and answers whether the user picked a row; then

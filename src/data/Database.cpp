@@ -15,6 +15,7 @@
 #include <cwctype>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -75,6 +76,23 @@ struct PagedList {
     Statement walks[2][2];
     // A step of `markSpacing` rows to the next mark: [Walk::From...].
     Statement hops[2];
+    // A count too long to take at once goes on in slices of row ids, one range after another,
+    // so that the first page need not wait for it; like the rest, good for `version` only.
+    bool counting = false;        // a count in slices is under way; `total` is not known yet
+    std::int64_t countedRows = 0; // rows of the list among the row ids counted so far
+    std::int64_t nextRowid = 0;   // the first row id not counted yet
+    std::int64_t lastRowid = 0;   // the table's highest row id when the count began
+    std::int64_t sliceWidth = 0;  // row ids in the next slice, fitted to the budget
+    std::int64_t shown = 0;       // rows the pages fetched prove to be there
+    Statement slice;              // COUNT(*) of the list between row ids ?1 and ?2
+    // When the count reads a covering index of the sort key, the slices are ranges of keys
+    // instead, every row of a key in one slice: the count then reads the index, not the table.
+    bool byKey = false;
+    bool nullKeysCounted = false; // rows without a key, which no range holds
+    Value lowKey;                 // rows with keys up to this one are counted; null: none yet
+    Statement keyBounds[2];       // [after lowKey]: the key ?2 rows on
+    Statement keyCounts[2][2];    // [after lowKey][up to a bound]: COUNT(*) of the range
+    Statement nullKeyCount;
 };
 
 // The process-wide connection and what is remembered about it. The lists' statements are
@@ -82,6 +100,7 @@ struct PagedList {
 struct Shared {
     Connection connection;
     std::vector<std::unique_ptr<PagedList>> lists; // most recently used first
+    std::int64_t countSliceSteps = Database::defaultCountSliceSteps;
     ~Shared() { lists.clear(); }
 };
 
@@ -503,6 +522,273 @@ bool walkPage(PagedList& list, std::int64_t offset, std::int64_t count, RowSet& 
     return true;
 }
 
+// SQLite's work on a count, in virtual machine steps, stopped once it reaches `limit`.
+struct StepBudget {
+    std::int64_t limit = 0;
+    std::int64_t used = 0;
+    bool exhausted() const { return used >= limit; }
+};
+
+// How often SQLite reports its steps to the budget: finer costs more calls, coarser overshoots.
+constexpr int stepsPerReport = 256;
+
+int spendSteps(void* budget) {
+    auto* b = static_cast<StepBudget*>(budget);
+    b->used += stepsPerReport;
+    return b->exhausted() ? 1 : 0; // non-zero interrupts the statement
+}
+
+// Holds SQLite to `budget` while it lives (none when null).
+class BudgetScope {
+public:
+    BudgetScope(sqlite3* db, StepBudget* budget) : db_(db) {
+        if (budget)
+            sqlite3_progress_handler(db_, stepsPerReport, spendSteps, budget);
+    }
+    ~BudgetScope() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
+// The list's count is known: `total` rows.
+void settleCount(PagedList& list, std::int64_t total) {
+    list.counting = false;
+    list.counted = true;
+    list.total = total;
+    // Marks 1/250 of the list apart, within bounds: a jump then walks at most a few thousand
+    // rows (well under a millisecond), and laying every mark costs about one walk through the
+    // list, each hop's seek adding little.
+    list.markSpacing = std::clamp<std::int64_t>(total / 250, 32, 4000);
+}
+
+// The text that counts the list's rows with keys after ?1 (`after`; else from the first key) and
+// up to ?2 (`bounded`; else to the last key).
+std::string keyCountText(const PagedList& list, bool after, bool bounded) {
+    std::string sql = "SELECT COUNT(*) FROM " + list.table + " WHERE " + list.orderBy +
+                      (after ? ">?1" : " IS NOT NULL");
+    if (bounded)
+        sql += " AND " + list.orderBy + "<=?2";
+    if (!list.condition.empty())
+        sql += " AND (" + list.condition + ")";
+    return sql;
+}
+
+// The text that finds the key ?2 rows of the table after key ?1 (`after`) or after the first
+// row with a key, by the index alone.
+std::string keyBoundText(const PagedList& list, bool after) {
+    return "SELECT " + list.orderBy + " FROM " + list.table + " WHERE " + list.orderBy +
+           (after ? ">?1" : " IS NOT NULL") + " ORDER BY " + list.orderBy + " LIMIT 1 OFFSET ?2";
+}
+
+// Sets up a count of `list` in slices of row ids, from its table's lowest to its highest.
+// False when the table cannot be counted that way (no row ids, say).
+bool beginSlices(PagedList& list) {
+    // Each in a query of its own: SQLite finds a lone min() or max() of the row id at an end of
+    // the table, but both in one query cost a scan of it.
+    const std::string sql = "SELECT (SELECT min(rowid) FROM " + list.table +
+                            "),(SELECT max(rowid) FROM " + list.table + ")";
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(connection().get(), sql.c_str(), -1, &raw, nullptr);
+    const Statement ends(raw);
+    if (!ends || sqlite3_step(ends.get()) != SQLITE_ROW)
+        return false;
+    list.counting = true;
+    list.countedRows = 0;
+    list.shown = 0;
+    if (sqlite3_column_type(ends.get(), 0) == SQLITE_NULL) { // no rows at all
+        list.nextRowid = 1;
+        list.lastRowid = 0;
+    } else {
+        list.nextRowid = sqlite3_column_int64(ends.get(), 0);
+        list.lastRowid = sqlite3_column_int64(ends.get(), 1);
+    }
+    list.sliceWidth = 1024;
+    list.byKey = false;
+    list.nullKeysCounted = false;
+    list.lowKey.reset();
+    // Ranges of keys pay only when SQLite counts one from an index alone and finds their ends
+    // in the index of the key (not by sorting the table).
+    RowSet plan;
+    if (run("EXPLAIN QUERY PLAN " + keyCountText(list, true, true), &plan, nullptr))
+        for (const Row& step : plan)
+            if (!step.empty() && step.back().find(L"COVERING INDEX") != std::wstring::npos)
+                list.byKey = true;
+    plan.clear();
+    if (list.byKey && (!run("EXPLAIN QUERY PLAN " + keyBoundText(list, true), &plan, nullptr) ||
+                       std::any_of(plan.begin(), plan.end(), [](const Row& step) {
+                           return step.empty() ||
+                                  step.back().find(L"TEMP B-TREE") != std::wstring::npos;
+                       })))
+        list.byKey = false;
+    return true;
+}
+
+// Counts the list on, slice by slice, until `budget` steps of SQLite's work are spent or the
+// list is counted (no limit when `budget` is 0); a slice the budget cut short is counted again,
+// narrower, next time. Settles the count when the list is done. False when SQLite fails.
+bool countRowidSlices(PagedList& list, std::int64_t budget);
+bool countKeySlices(PagedList& list, std::int64_t budget);
+
+bool countSlices(PagedList& list, std::int64_t budget) {
+    return list.byKey ? countKeySlices(list, budget) : countRowidSlices(list, budget);
+}
+
+// Runs `statement` (bound) to its first row under `steps` (no limit when null): SQLITE_ROW with
+// `value` holding a copy of its first column, SQLITE_DONE without a row, or SQLite's error
+// (SQLITE_INTERRUPT when the budget ran out).
+int firstValue(sqlite3_stmt* statement, StepBudget* steps, Value& value) {
+    const BudgetScope scope(connection().get(), steps);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        value.reset(sqlite3_value_dup(sqlite3_column_value(statement, 0)));
+        if (!value) {
+            sqlite3_reset(statement);
+            return SQLITE_NOMEM;
+        }
+    }
+    sqlite3_reset(statement);
+    return rc;
+}
+
+// As countRowidSlices, by ranges of keys: each slice finds the key a slice's width of rows on
+// in the index, then counts the list's rows after the last slice's key up to that one.
+bool countKeySlices(PagedList& list, std::int64_t budget) {
+    const std::int64_t aim = std::max<std::int64_t>(budget / 4, stepsPerReport);
+    std::int64_t spent = 0;
+    for (;;) {
+        if (budget > 0 && spent >= budget)
+            return true;
+        StepBudget steps{budget > 0 ? budget - spent : std::numeric_limits<std::int64_t>::max()};
+        StepBudget* limit = budget > 0 ? &steps : nullptr;
+        Value counted;
+        int rc = SQLITE_OK;
+        bool last = false;
+        if (!list.nullKeysCounted) {
+            std::string sql =
+                "SELECT COUNT(*) FROM " + list.table + " WHERE " + list.orderBy + " IS NULL";
+            if (!list.condition.empty())
+                sql += " AND (" + list.condition + ")";
+            sqlite3_stmt* nulls = prepared(list.nullKeyCount, sql);
+            if (!nulls)
+                return false;
+            rc = firstValue(nulls, limit, counted);
+            if (rc == SQLITE_ROW)
+                list.nullKeysCounted = true;
+        } else {
+            const bool after = static_cast<bool>(list.lowKey);
+            Value high;
+            last = budget == 0;
+            if (!last) {
+                sqlite3_stmt* bound = prepared(list.keyBounds[after], keyBoundText(list, after));
+                if (!bound)
+                    return false;
+                sqlite3_clear_bindings(bound);
+                if (after)
+                    sqlite3_bind_value(bound, 1, list.lowKey.get());
+                sqlite3_bind_int64(bound, 2, list.sliceWidth);
+                rc = firstValue(bound, limit, high);
+                last = rc == SQLITE_DONE; // fewer rows than a width left: count to the end
+            }
+            if (last || rc == SQLITE_ROW) {
+                sqlite3_stmt* count =
+                    prepared(list.keyCounts[after][!last], keyCountText(list, after, !last));
+                if (!count)
+                    return false;
+                sqlite3_clear_bindings(count);
+                if (after)
+                    sqlite3_bind_value(count, 1, list.lowKey.get());
+                if (!last)
+                    sqlite3_bind_value(count, 2, high.get());
+                rc = firstValue(count, limit, counted);
+                if (rc == SQLITE_ROW && !last)
+                    list.lowKey = std::move(high);
+            }
+        }
+        spent += steps.used;
+        if (rc != SQLITE_ROW) {
+            if (!(limit && steps.exhausted()))
+                return false;
+            if (list.sliceWidth > 1) {
+                list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 4);
+                return true;
+            }
+            // A single key holds more rows than a budget counts: its range cannot be cut
+            // smaller, row ids can. Counted again from the start that way.
+            list.byKey = false;
+            list.shown = std::max(list.shown, list.countedRows); // still true of the list
+            list.countedRows = 0;
+            list.sliceWidth = 1024;
+            return true;
+        }
+        list.countedRows += sqlite3_value_int64(counted.get());
+        if (last)
+            break;
+        if (steps.used * 2 < aim && list.sliceWidth < (std::int64_t{1} << 40))
+            list.sliceWidth *= 2;
+        else if (steps.used > 2 * aim)
+            list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 2);
+    }
+    settleCount(list, list.countedRows);
+    return true;
+}
+
+// As countSlices, by ranges of row ids from the next one on.
+bool countRowidSlices(PagedList& list, std::int64_t budget) {
+    std::string sql = "SELECT COUNT(*) FROM " + list.table + " WHERE rowid>=?1 AND rowid<=?2";
+    if (!list.condition.empty())
+        sql += " AND (" + list.condition + ")";
+    sqlite3_stmt* slice = prepared(list.slice, sql);
+    if (!slice)
+        return false;
+    // A slice is fitted to take about a quarter of a budget, so one call counts several.
+    const std::int64_t aim = std::max<std::int64_t>(budget / 4, stepsPerReport);
+    std::int64_t spent = 0;
+    while (list.nextRowid <= list.lastRowid) {
+        if (budget > 0 && spent >= budget)
+            return true;
+        // Row ids after the next, as an unsigned difference: ids may span the whole 64-bit range.
+        const std::uint64_t left =
+            static_cast<std::uint64_t>(list.lastRowid) - static_cast<std::uint64_t>(list.nextRowid);
+        const std::int64_t to = budget == 0 || left < static_cast<std::uint64_t>(list.sliceWidth)
+                                    ? list.lastRowid
+                                    : list.nextRowid + list.sliceWidth;
+        StepBudget steps{budget > 0 ? budget - spent : std::numeric_limits<std::int64_t>::max()};
+        int rc = SQLITE_OK;
+        std::int64_t counted = 0;
+        {
+            const BudgetScope scope(connection().get(), budget > 0 ? &steps : nullptr);
+            sqlite3_reset(slice);
+            sqlite3_bind_int64(slice, 1, list.nextRowid);
+            sqlite3_bind_int64(slice, 2, to);
+            rc = sqlite3_step(slice);
+            if (rc == SQLITE_ROW)
+                counted = sqlite3_column_int64(slice, 0);
+            sqlite3_reset(slice);
+        }
+        spent += steps.used;
+        if (rc != SQLITE_ROW) {
+            if (budget > 0 && steps.exhausted()) {
+                list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 4);
+                return true;
+            }
+            return false;
+        }
+        list.countedRows += counted;
+        if (to == list.lastRowid)
+            break;
+        list.nextRowid = to + 1;
+        if (steps.used * 2 < aim && list.sliceWidth < (std::int64_t{1} << 62))
+            list.sliceWidth *= 2;
+        else if (steps.used > 2 * aim)
+            list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 2);
+    }
+    settleCount(list, list.countedRows);
+    return true;
+}
+
 } // namespace
 
 bool Database::open(const std::wstring& path) {
@@ -552,7 +838,9 @@ bool Database::query(const std::wstring& sql, std::wstring& error, RowSet& rows)
 
 bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::int64_t offset,
                          const std::wstring& orderBy, bool descending, std::wstring& error,
-                         RowSet& rows, std::int64_t& total) {
+                         RowSet& rows, std::int64_t& total, bool* provisional) {
+    if (provisional)
+        *provisional = false;
     if (!connection())
         return false;
     total = uncountedTotal;
@@ -572,6 +860,9 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
                 run("ROLLBACK", nullptr, nullptr);
         }
     } endRead{ownTransaction};
+    // A count in slices spans several reads, which the data version ties together; inside the
+    // caller's transaction a rollback would leave no trace in it, so there it is finished at once.
+    const std::int64_t budget = provisional && ownTransaction ? shared().countSliceSteps : 0;
 
     // Only ASCII letters are upper-cased, so byte positions match the original text.
     std::string upper = statement;
@@ -580,13 +871,19 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
             c = static_cast<char>(c - 'a' + 'A');
 
     PagedList& list = findList(statement, order, descending);
+    if (!list.shapeRead) {
+        list.shapeRead = true;
+        list.keyed = isPlainName(order) && readListShape(statement, upper, list);
+    }
     const DataVersion version = currentVersion();
-    if (!list.counted || list.version != version) {
+    if ((!list.counted && !list.counting) || list.version != version) {
         // Nothing known yet, or the file changed since: count again and forget every position.
         list.version = version;
         list.anchors.clear();
         list.marks.clear();
         list.total = uncountedTotal;
+        list.markSpacing = 0;
+        list.counting = false;
         bool countFailed = false;
         // The count statement keeps the caller's text around the select list, which it
         // replaces.
@@ -596,56 +893,104 @@ bool Database::queryPage(const std::wstring& sql, std::int32_t pageSize, std::in
             if (select != std::string::npos) {
                 const std::string count =
                     statement.substr(0, select + 7) + "COUNT(*)" + statement.substr(from);
+                // Only a list that can be counted in slices is held to the budget.
+                StepBudget steps{budget};
                 RowSet counted;
-                if (run(count, &counted, nullptr) && !counted.empty() && !counted.front().empty())
+                bool ok = false;
+                {
+                    const BudgetScope scope(db, budget > 0 && list.keyed ? &steps : nullptr);
+                    ok = run(count, &counted, nullptr);
+                }
+                if (ok && !counted.empty() && !counted.front().empty())
                     list.total = leadingInt32(counted.front().front());
-                else
+                else if (!(budget > 0 && list.keyed && steps.exhausted() && beginSlices(list)))
                     countFailed = true;
+                // Over the budget, the count goes on in slices from the next call: this one's
+                // budget is spent.
             }
-        }
-        if (!list.shapeRead) {
-            list.shapeRead = true;
-            list.keyed = isPlainName(order) && readListShape(statement, upper, list);
         }
         if (list.keyed)
             list.nullKeys = listHasNullKeys(list);
-        // Marks 1/250 of the list apart, within bounds: a jump then walks at most a few thousand
-        // rows (well under a millisecond), and laying every mark costs about one walk through the
-        // list, each hop's seek adding little.
-        list.markSpacing =
-            list.total == uncountedTotal ? 0 : std::clamp<std::int64_t>(list.total / 250, 32, 4000);
+        if (!list.counting && !countFailed)
+            settleCount(list, list.total);
         // A count that failed (the file busy, a statement that cannot be counted) is tried
         // again next time rather than kept.
-        list.counted = !countFailed;
+        list.counted = !countFailed && !list.counting;
+    } else if (list.counting && !countSlices(list, budget)) {
+        // SQLite failed half-way: count afresh next time.
+        list.counting = false;
+        list.counted = false;
     }
-    total = list.total;
     // Inside a caller's transaction the count may include rows a rollback takes away again,
     // and a rollback leaves no trace in the versions: such a count is used once only.
     if (sqlite3_get_autocommit(db) == 0 && !ownTransaction)
         list.counted = false;
+    total = list.counting ? uncountedTotal : list.total;
 
+    bool ok = false;
+    bool paged = false;
     if (list.keyed && pageSize > 0 && offset >= 0) {
         std::int64_t count = pageSize;
         if (total != uncountedTotal)
             count = std::min<std::int64_t>(count, std::max<std::int64_t>(0, total - offset));
         if (count == 0)
             return true; // past the end: no rows, as the statement would give
-        if (walkPage(list, offset, count, rows))
-            return true;
-        // The walk failed: this page runs as written, and its message is the statement's own.
-        rows.clear();
-        list.anchors.clear();
-        list.marks.clear();
+        if (walkPage(list, offset, count, rows)) {
+            ok = paged = true;
+        } else {
+            // The walk failed: this page runs as written, and its message is the statement's
+            // own.
+            rows.clear();
+            list.anchors.clear();
+            list.marks.clear();
+        }
     }
+    if (!paged) {
+        statement += " ORDER BY ";
+        statement += order;
+        statement += descending ? " DESC" : " ASC";
+        statement += " LIMIT ";
+        statement += std::to_string(pageSize);
+        statement += " OFFSET ";
+        statement += std::to_string(offset);
+        ok = run(statement, &rows, &error);
+    }
+    if (!list.counting)
+        return ok;
 
-    statement += " ORDER BY ";
-    statement += order;
-    statement += descending ? " DESC" : " ASC";
-    statement += " LIMIT ";
-    statement += std::to_string(pageSize);
-    statement += " OFFSET ";
-    statement += std::to_string(offset);
-    return run(statement, &rows, &error);
+    // Still counting: what the page shows is known for certain.
+    const auto got = static_cast<std::int64_t>(rows.size());
+    if (ok && pageSize > 0 && offset >= 0) {
+        if (got < pageSize && (got > 0 || offset == 0)) {
+            // The list ends within this page.
+            settleCount(list, offset + got);
+        } else if (got == 0) {
+            // A page past the end: where the end is, only the rest of the count can tell.
+            if (!countSlices(list, 0)) {
+                list.counting = false;
+                list.counted = false;
+                return ok;
+            }
+        } else {
+            list.shown = std::max(list.shown, offset + got + 1);
+        }
+    }
+    if (!list.counting) {
+        total = list.total;
+        return ok;
+    }
+    total = std::max(list.countedRows, list.shown);
+    if (provisional)
+        *provisional = true;
+    return ok;
+}
+
+std::int64_t Database::countSliceSteps() {
+    return shared().countSliceSteps;
+}
+
+void Database::setCountSliceSteps(std::int64_t steps) {
+    shared().countSliceSteps = std::max<std::int64_t>(1, steps);
 }
 
 bool Database::executeAtomically(const std::vector<std::wstring>& statements, std::wstring& error) {

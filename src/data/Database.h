@@ -73,9 +73,26 @@ public:
     //   2. `sql` + " ORDER BY <orderBy> ASC|DESC LIMIT <pageSize> OFFSET <offset>".
     // `rows` is emptied and `total` set to uncountedTotal before anything runs. Errors of the
     // page statement are reported as in query().
+    //
+    // With `provisional` given, a count that would take longer than countSliceSteps() of
+    // SQLite's work does not hold up the page: it goes on in slices of row ids, one slice per
+    // further call for the same statement, while nothing changes the file (a change starts it
+    // again). Until it is done `*provisional` is true and `total` a lower bound: the rows
+    // counted so far, and never less than offset + the rows returned (+ 1 when the page came
+    // back full, so that a next page is offered). A page that comes back short settles the
+    // count at once. Without `provisional` the count is always finished before the page, as
+    // is one inside a transaction of the caller's.
     static bool queryPage(const std::wstring& sql, std::int32_t pageSize, std::int64_t offset,
                           const std::wstring& orderBy, bool descending, std::wstring& error,
-                          RowSet& rows, std::int64_t& total);
+                          RowSet& rows, std::int64_t& total, bool* provisional = nullptr);
+
+    // SQLite's work (virtual machine steps) one slice of counting may take; a few milliseconds
+    // by default. Counted in steps rather than time so that the same file always counts alike.
+    static std::int64_t countSliceSteps();
+    // Sets it (at least 1); tests use small budgets to count small files in slices.
+    static void setCountSliceSteps(std::int64_t steps);
+    // About 4 ms: a search of the clients by name runs some 26 000 steps a millisecond.
+    static constexpr std::int64_t defaultCountSliceSteps = 100000;
 
     // Runs the statements in order inside one transaction: either all of them take effect or,
     // when one fails (or the commit does), none does and `error` receives SQLite's message.

@@ -267,6 +267,75 @@ TEST_F(RecordSearchTest, ASearchAfterScrollingStartsAtTheFirstMatchAndKeepsItsFi
     }
 }
 
+// A search of many clients whose count takes many slices: the first page shows before the count
+// is done, End lands on the last match all the same, and the count that goes on while the user
+// types a new text is that of the search on show.
+TEST_F(RecordSearchTest, ASearchOfALargeFileShowsAtOnceAndEndLandsOnTheLastMatch) {
+    exec(L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         L"INSERT INTO clients(name, telephone) SELECT 'Client ' || ((i * 7919) % 20000), "
+         L"'555-' || i FROM n;");
+    RowSet matches;
+    std::wstring error;
+    ASSERT_TRUE(Database::query(
+        L"SELECT name FROM clients WHERE name LIKE '%12%' ORDER BY name, id", error, matches));
+    ASSERT_GT(matches.size(), 100u);
+    const auto exact = static_cast<std::int64_t>(matches.size());
+    RowSet secondMatches;
+    ASSERT_TRUE(
+        Database::query(L"SELECT id FROM clients WHERE name LIKE '%2%'", error, secondMatches));
+    const auto secondExact = static_cast<std::int64_t>(secondMatches.size());
+    bool provisionalAfterSecondSearch = false;
+    Database::setCountSliceSteps(4000);
+    bool provisionalAfterSearch = false, provisionalAfterEnd = true;
+    std::int64_t totalAfterSearch = -1, totalAfterEnd = -1, totalAfterCounting = -1;
+    std::vector<std::wstring> firstPage, lastPage;
+    std::int64_t endStart = -1;
+    int rowsPerPage = 0;
+    pick([&](RecordSearchDialog& d) {
+        chooseSearchColumn(d, 1);
+        replaceText(d.searchText, L"12");
+        driver.click(d.searchButton.getHandle());
+        provisionalAfterSearch = d.grid.totalProvisional();
+        totalAfterSearch = d.grid.totalRows();
+        rowsPerPage = d.grid.rowsPerPage();
+        for (std::int64_t r = 0; r < rowsPerPage; ++r)
+            firstPage.push_back(d.grid.getCellByName(r, L"name"));
+        driver.click(d.grid.getHandle());
+        driver.press(platform::VK_END);
+        provisionalAfterEnd = d.grid.totalProvisional();
+        totalAfterEnd = d.grid.totalRows();
+        endStart = d.grid.pageStart();
+        for (std::int64_t r = endStart; r < endStart + rowsPerPage; ++r)
+            lastPage.push_back(d.grid.getCellByName(r, L"name"));
+
+        // Another search, then a new text typed but not searched for: the count that goes on
+        // is the search's on show.
+        replaceText(d.searchText, L"2");
+        driver.click(d.searchButton.getHandle());
+        provisionalAfterSecondSearch = d.grid.totalProvisional();
+        replaceText(d.searchText, L"1");
+        for (int tick = 0; tick < 2000 && d.grid.totalProvisional(); ++tick)
+            driver.advanceClock(Grid::countTimerPeriodMs);
+        totalAfterCounting = d.grid.totalRows();
+        driver.click(d.cancelButton.getHandle());
+    });
+    Database::setCountSliceSteps(Database::defaultCountSliceSteps);
+
+    EXPECT_TRUE(provisionalAfterSearch);
+    EXPECT_GT(totalAfterSearch, rowsPerPage);
+    EXPECT_LT(totalAfterSearch, exact);
+    ASSERT_EQ(firstPage.size(), static_cast<std::size_t>(rowsPerPage));
+    for (std::size_t r = 0; r < firstPage.size(); ++r)
+        EXPECT_EQ(firstPage[r], matches[r][0]);
+    EXPECT_FALSE(provisionalAfterEnd);
+    EXPECT_EQ(totalAfterEnd, exact);
+    EXPECT_EQ(endStart, exact - rowsPerPage);
+    ASSERT_FALSE(lastPage.empty());
+    EXPECT_EQ(lastPage.back(), matches.back()[0]);
+    EXPECT_TRUE(provisionalAfterSecondSearch);
+    EXPECT_EQ(totalAfterCounting, secondExact);
+}
+
 TEST_F(RecordSearchTest, WithoutAPagerTheListIsEmpty) {
     SearchValues values;
     std::wstring id;

@@ -86,6 +86,14 @@ struct PageRequest {
     std::wstring sortColumn; // SQL name of the sort column; empty for none
     int sortDirection = 3;   // 1 ascending, 2 descending, 3 none
     std::vector<FilterTerm> filters;
+    // A long list may be counted a little at a time, so that its first page need not wait for
+    // the count. A pager that does so says, by setting `totalProvisional`, that the total it
+    // answered is only a lower bound and that asking again counts on; the grid then asks again
+    // (with pageSize 0: the count only) while it is idle. `exactTotal` asks the pager to finish
+    // the count before it answers, for moves that need the true end. Pagers that always count
+    // at once ignore both.
+    bool exactTotal = false;
+    mutable bool totalProvisional = false; // the pager's answer, on a request it gets as const
 };
 
 // Supplies a grid's rows one window at a time.

@@ -90,7 +90,8 @@ bool Grid::bringRowIntoView(std::int64_t row) {
         return true;
     if (row < 0 || row > std::numeric_limits<int>::max())
         return false;
-    onScroll(static_cast<int>(row));
+    settleTotalFor(row);
+    ScrollView::onScroll(static_cast<int>(row));
     return storedIndex(row) >= 0;
 }
 
@@ -136,8 +137,89 @@ void Grid::loadPage(bool repaintAfter) {
         return;
     paging_.load(*pager, id, scroll.first, scroll.visible, model_, [this] { endEdit(); });
     placeScroll();
+    watchCount();
     if (repaintAfter)
         repaint();
+}
+
+void Grid::watchCount() {
+    // Without a window there is no idle time to count in: the next fetch after creation asks.
+    const bool wanted = pager && paging_.totalProvisional() && hasWindow();
+    if (wanted == countTimerRunning_)
+        return;
+    countTimerRunning_ = wanted;
+    if (wanted)
+        startTimer(countTimerId, countTimerPeriodMs);
+    else
+        stopTimer(countTimerId);
+}
+
+void Grid::onTimer(std::uintptr_t timerId) {
+    if (timerId != countTimerId) {
+        ScrollView::onTimer(timerId);
+        return;
+    }
+    if (!pager || loading()) {
+        watchCount();
+        return;
+    }
+    // Only the scrollbar and the pager strip follow the total. The rows stay as fetched: a
+    // fetch the user did not ask for would end an edit, and the search dialog would read a text
+    // typed since; rows changed meanwhile show at the next step, as any change does.
+    if (paging_.countOn(*pager, id, model_.keys(), false)) {
+        placeScroll();
+        repaint();
+    }
+    watchCount();
+}
+
+void Grid::settleTotal() {
+    if (!pager || loading() || !paging_.totalProvisional())
+        return;
+    paging_.countOn(*pager, id, model_.keys(), true);
+    placeScroll();
+    watchCount();
+    repaint();
+}
+
+void Grid::settleTotalFor(std::int64_t lastRow) {
+    if (paging_.totalProvisional() && lastRow >= totalRows() - 1)
+        settleTotal();
+}
+
+std::optional<std::int64_t> Grid::endPosition() {
+    settleTotal();
+    return ScrollView::endPosition();
+}
+
+void Grid::onKeyPageDown(bool shift, bool ctrl) {
+    // A provisional total proves a row after the page in view, but a step cut short by it would
+    // move by a row only; the page is taken whole instead, and the page fetched there tells
+    // more: a full one raises the total, a short one settles it (then the view stops where the
+    // last page fills it, as at a known end).
+    const int step = pageStep();
+    if (pager && paging_.totalProvisional() && scroll.first + 2 * step > totalRows()) {
+        scrollTo(scroll.first + step);
+        if (!paging_.totalProvisional()) {
+            const std::int64_t lastStart = std::max<std::int64_t>(0, totalRows() - step);
+            if (scroll.first > lastStart)
+                scrollTo(lastStart);
+        }
+        return;
+    }
+    ScrollView::onKeyPageDown(shift, ctrl);
+}
+
+void Grid::onScroll(int position) {
+    // The bar's bottom stands for the end of the list, wherever that turns out to be.
+    if (position > 0 && paging_.totalProvisional() && position + scroll.visible >= totalRows()) {
+        settleTotal();
+        if (const std::optional<std::int64_t> end = ScrollView::endPosition())
+            if (*end != scroll.first)
+                scrollTo(*end);
+        return;
+    }
+    ScrollView::onScroll(position);
 }
 
 void Grid::scrollTo(std::int64_t first) {
@@ -180,6 +262,7 @@ bool Grid::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstrin
 }
 
 void Grid::onCreated() {
+    countTimerRunning_ = false; // a new window has no timer of ours
     editors_.create(*this);
 }
 

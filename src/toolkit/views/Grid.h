@@ -50,6 +50,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,13 @@ public:
     void setFilters(std::vector<FilterTerm> filters) { paging_.setFilters(std::move(filters)); }
     bool loading() const { return paging_.loading(); }
     std::int64_t totalRows() const { return paging_.totalRows(); } // as the pager reported it
+    // Whether totalRows is a lower bound the pager is still counting on from. While it is, a
+    // timer asks the pager for the rest of the count a slice at a time, when nothing else is
+    // waiting, and stops once the count is final; a move that needs the true end of the list
+    // (End, the last page, a drag to the bottom of the bar) has the count finished first.
+    bool totalProvisional() const { return paging_.totalProvisional(); }
+    // Has the pager finish the count now (nothing when it is final already).
+    void settleTotal();
     const std::wstring& sortColumn() const { return paging_.sortColumn(); }
     int sortDirection() const { return paging_.sortDirection(); } // 1 up, 2 down, 3 none
 
@@ -175,12 +183,22 @@ public:
     // Starts editing the previous (shift) or next editable cell after the selected one.
     void onKeyTab(bool shift, bool ctrl) override;
     void onKillFocus() override;
+    void onTimer(std::uintptr_t timerId) override;
+    // Page Down does not stop short at a total still being counted.
+    void onKeyPageDown(bool shift, bool ctrl) override;
+    // The scrollbar: a drag to its bottom while the count goes on goes to the true end.
+    void onScroll(int position) override;
+
+    // The timer that counts on while the total is provisional.
+    static constexpr std::uintptr_t countTimerId = 0x636e74;
+    static constexpr unsigned countTimerPeriodMs = 10;
 
 protected:
     std::int64_t scrollTotal() const override { return rowCount(); }
     // Moves the view: ends an edit first (while the stored rows still match it), then refetches.
     void scrollTo(std::int64_t first) override;
     int pageStep() const override { return scroll.visible; }
+    std::optional<std::int64_t> endPosition() override;
 
 private:
     void finishEdit(bool keep);
@@ -203,6 +221,11 @@ private:
     // A change the user made in place: judged first, stored only when accepted.
     void applyUserChange(std::int64_t index, int column, const std::wstring& text);
     void storeCell(std::int64_t index, int column, const std::wstring& text);
+    // Starts the counting timer while the total is provisional and stops it once it is final.
+    void watchCount();
+    // Finishes the count when showing rows up to `lastRow` needs more than is known.
+    void settleTotalFor(std::int64_t lastRow);
+    bool countTimerRunning_ = false;
 
     GridModel model_;
     GridPaging paging_;

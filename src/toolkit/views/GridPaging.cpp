@@ -27,11 +27,14 @@ void GridPaging::load(Pager& pager, int sourceId, std::int64_t& start, int size,
 
         std::vector<std::vector<std::wstring>> fetched;
         bool ok = false;
+        request_.exactTotal = attempt > 0; // a retry needs the true end
+        request_.totalProvisional = false;
         try {
             ok = pager.fetchPage(request_, keys, fetched, totalRows_);
         } catch (...) {
             ok = false;
         }
+        provisional_ = ok && request_.totalProvisional;
         if (ok)
             model.assign(std::move(fetched));
         loading_ = false;
@@ -41,6 +44,37 @@ void GridPaging::load(Pager& pager, int sourceId, std::int64_t& start, int size,
             break;
         start = std::max<std::int64_t>(0, totalRows_ - size);
     }
+}
+
+bool GridPaging::countOn(Pager& pager, int sourceId, const std::vector<std::wstring>& keys,
+                         bool exact) {
+    if (!provisional_ || loading_)
+        return false;
+    PageRequest request = request_;
+    request.sourceId = sourceId;
+    request.pageStart = std::max<std::int64_t>(0, loadedStart_);
+    request.pageSize = 0;
+    request.exactTotal = exact;
+    request.totalProvisional = false;
+    std::vector<std::vector<std::wstring>> none;
+    std::int64_t total = totalRows_;
+    bool ok = false;
+    loading_ = true;
+    try {
+        ok = pager.fetchPage(request, keys, none, total);
+    } catch (...) {
+        ok = false;
+    }
+    loading_ = false;
+    if (!ok) {
+        // The pager no longer answers: keep what is known and stop asking.
+        provisional_ = false;
+        return false;
+    }
+    provisional_ = request.totalProvisional;
+    const bool changed = total != totalRows_;
+    totalRows_ = total;
+    return changed;
 }
 
 void GridPaging::sortBy(const std::wstring& column) {

@@ -35,6 +35,12 @@ public:
     bool loading() const { return loading_; }
     // The number of rows of the whole list, as the pager reported it last.
     std::int64_t totalRows() const { return totalRows_; }
+    // Whether that number is only a lower bound the pager is still counting on from.
+    bool totalProvisional() const { return provisional_; }
+    // Asks the pager for the count alone: another slice of it, or (`exact`) the rest of it.
+    // Answers whether totalRows changed. Does nothing while the total is final.
+    // `keys` are the grid's column keys, as a page request carries them.
+    bool countOn(Pager& pager, int sourceId, const std::vector<std::wstring>& keys, bool exact);
 
     // Fetches the window from `start` of `size` rows into `model`, replacing its rows, and moves
     // `start` back when the list ended before it. `beforeReplace` runs once the window counts as
@@ -56,6 +62,7 @@ private:
     std::int64_t loadedStart_ = -1;
     std::int64_t loadedSize_ = -1;
     std::int64_t totalRows_ = 0;
+    bool provisional_ = false;
 };
 
 } // namespace tv
