@@ -1,7 +1,7 @@
 // Start-up of tallyvane to its first painted frame on a private Xvfb, timed from X events (the
-// map of its window and the first damage that shows its pixels), next to the floor of this
-// stack: a bare GTK 3 window painting a small table with Cairo and Pango. Also the program's
-// anonymous memory (RssAnon) once its first frame is up.
+// map of its window and the first damage after which three probe points show the colours they
+// keep), next to the floor of this stack: a bare GTK 3 window painting a small table with Cairo
+// and Pango. Also the program's anonymous memory (RssAnon) once it has settled.
 //
 // Run from a release build and compare the medians: BM_StartupTallyvane (a usual start, the
 // database already there) against BM_StartupGtkFloor. BM_StartupTallyvaneFirstStart adds the
@@ -71,13 +71,16 @@ void runStartup(benchmark::State& state, const char* label, const char* program,
         state.SkipWithError("no Xvfb");
         return;
     }
-    // Probe point: the top rows of tallyvane's title bar and of the floor's header strip.
-    constexpr int probeX = 600, probeY = 10;
+    // Probe points: the top rows of tallyvane's title bar and of the floor's header strip, the
+    // middle of the screen (the sign-in card; the floor's background) and the bottom rows (the
+    // status bar; the floor's background). The frame counts once all three show their final
+    // colours.
+    const std::vector<ProbePoint> probes{{600, 10}, {960, 540}, {600, 1015}};
     const std::string binDir = makeTempDir("tv-bench-bin");
     const std::string staged = stagedCopy(program, binDir);
     std::string work = makeTempDir("tv-bench-work");
     if (!freshDirectory) // the first start creates what later starts find
-        timeStartup(server->display(), staged, work, probeX, probeY, std::chrono::seconds(20));
+        timeStartup(server->display(), staged, work, probes, std::chrono::seconds(20));
     double mapTotal = 0, rssTotal = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -85,8 +88,7 @@ void runStartup(benchmark::State& state, const char* label, const char* program,
             removeTree(work);
             work = makeTempDir("tv-bench-work");
         }
-        auto t =
-            timeStartup(server->display(), staged, work, probeX, probeY, std::chrono::seconds(20));
+        auto t = timeStartup(server->display(), staged, work, probes, std::chrono::seconds(20));
         if (!t) {
             state.SkipWithError("the program did not show its first frame");
             break;
