@@ -402,10 +402,11 @@ Dc& beginPaint(Hwnd h, PaintStruct& ps) {
 
     Point o = clientOriginInTop(*w);
     inv.intersect(clientRectOf(*w));
-    ps.paintRect = inv.bounds();
     Region clip = visibleClientRegion(*w);
     inv.offset(o.x, o.y);
     clip.intersect(inv);
+    // Only what shows: a panel covered by its children has little or nothing of its own to paint.
+    ps.paintRect = clip.isEmpty() ? Rect{} : clip.bounds().offset(-o.x, -o.y);
     if (erase && w->cls->background)
         fillRegion(t.backing.get(), clip, *w->cls->background);
     ps.erase = erase;
