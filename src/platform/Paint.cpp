@@ -207,6 +207,10 @@ void ensureBacking(WindowData& t) {
     }
     t.backing = newBacking(t, w, h);
     fillRegion(t.backing.get(), Region(Rect{0, 0, w, h}), initialFill(t));
+    // A display that keeps the picture makes and fills it while the window's content is built,
+    // instead of when the next request that needs an answer finds it still to do.
+    if (Backend* b = backendOrNull())
+        b->flush();
 }
 
 void resizeBacking(WindowData& t) {

@@ -80,6 +80,7 @@ public:
     cairo_surface_t* createBacking(SurfaceId surface, int width, int height) override;
     void present(SurfaceId surface, cairo_surface_t* image,
                  const std::vector<Rect>& rects) override;
+    void flush() override { gdk_display_flush(display_); }
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
     Size screenSize() override;
     Point cursorPosition() override;
