@@ -114,7 +114,8 @@ PrivateXServer::~PrivateXServer() {
 }
 
 std::optional<StartupTiming> timeStartup(const std::string& display, const std::string& program,
-                                         const std::string& workDir, int probeX, int probeY,
+                                         const std::string& workDir,
+                                         const std::vector<ProbePoint>& probes,
                                          std::chrono::milliseconds timeout) {
     Display* d = XOpenDisplay(display.c_str());
     for (int i = 0; !d && i < 100; ++i) { // a server that has just started may need a moment
@@ -139,7 +140,13 @@ std::optional<StartupTiming> timeStartup(const std::string& display, const std::
         XEvent ev;
         XNextEvent(d, &ev);
     }
-    const unsigned long before = pixelAt(d, root, probeX, probeY);
+    auto readProbes = [&] {
+        std::vector<unsigned long> v;
+        for (const ProbePoint& p : probes)
+            v.push_back(pixelAt(d, root, p.x, p.y));
+        return v;
+    };
+    const std::vector<unsigned long> before = readProbes();
 
     const auto t0 = Clock::now();
     pid_t pid = ::fork();
@@ -154,11 +161,25 @@ std::optional<StartupTiming> timeStartup(const std::string& display, const std::
         ::_exit(127);
     }
 
+    // Every look at the probes after the map, with its time. A program may show a placeholder
+    // first (a plain fill, a half-painted window); its first frame is the moment the probes
+    // took the colours they keep once it has settled.
+    struct Look {
+        double ms;
+        std::vector<unsigned long> pixels;
+    };
+    std::vector<Look> looks;
     StartupTiming timing;
-    Damage windowDamage = 0;
-    bool mapped = false, painted = false;
+    bool mapped = false;
+    double lastChangeMs = -1;
+    constexpr double settleMs = 300; // probes unchanged for this long: the program has settled
     const int fd = ConnectionNumber(d);
-    while (!painted && msSince(t0) < timeout.count()) {
+    for (;;) {
+        const double now = msSince(t0);
+        if (now >= timeout.count())
+            break;
+        if (lastChangeMs >= 0 && now - lastChangeMs >= settleMs)
+            break;
         if (!XPending(d)) {
             pollfd p{fd, POLLIN, 0};
             ::poll(&p, 1, 20);
@@ -167,33 +188,49 @@ std::optional<StartupTiming> timeStartup(const std::string& display, const std::
         }
         XEvent ev;
         XNextEvent(d, &ev);
+        bool look = false;
         if (ev.type == MapNotify && !mapped) {
             XWindowAttributes a;
             if (XGetWindowAttributes(d, ev.xmap.window, &a) && a.width >= 200 && a.height >= 200) {
                 mapped = true;
                 timing.mapMs = msSince(t0);
                 // Drawing into the program's window is reported on that window.
-                windowDamage = XDamageCreate(d, ev.xmap.window, XDamageReportRawRectangles);
+                XDamageCreate(d, ev.xmap.window, XDamageReportRawRectangles);
                 XSync(d, False);
-                if (pixelAt(d, root, probeX, probeY) != before) {
-                    painted = true;
-                    timing.firstFrameMs = msSince(t0);
-                }
+                look = true;
             }
         } else if (ev.type == damageEvent + XDamageNotify && mapped) {
-            if (pixelAt(d, root, probeX, probeY) != before) {
-                painted = true;
-                timing.firstFrameMs = msSince(t0);
-            }
+            look = true;
         }
+        if (!look)
+            continue;
+        // Damage comes in bursts of rectangles: one look for what is queued now.
+        while (XPending(d)) {
+            XEvent next;
+            XPeekEvent(d, &next);
+            if (next.type != damageEvent + XDamageNotify)
+                break;
+            XNextEvent(d, &next);
+        }
+        Look l{msSince(t0), readProbes()};
+        if (l.pixels != before && (looks.empty() || looks.back().pixels != l.pixels))
+            lastChangeMs = l.ms;
+        looks.push_back(std::move(l));
     }
+    bool painted = lastChangeMs >= 0;
     if (painted) {
-        ::usleep(300000); // let it settle before reading its memory
+        const std::vector<unsigned long> settled = readProbes();
+        // The start of the last run of looks that already showed the settled picture.
+        std::size_t first = looks.size();
+        while (first > 0 && looks[first - 1].pixels == settled)
+            --first;
+        painted = first < looks.size();
+        if (painted)
+            timing.firstFrameMs = looks[first].ms;
         timing.rssAnonKiB = rssAnonKiB(pid);
     }
     stop(pid);
     XDamageDestroy(d, damage);
-    (void)windowDamage; // goes with the window
     XCloseDisplay(d);
     if (!painted)
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace tv::bench {
 
@@ -23,15 +24,22 @@ private:
 
 struct StartupTiming {
     double mapMs = 0;        // launch to the map of its top-level window
-    double firstFrameMs = 0; // launch to the first damage that put the program's pixels there
-    long rssAnonKiB = -1;    // the program's anonymous memory once its first frame is shown
+    double firstFrameMs = 0; // launch to the first damage that put its settled pixels there
+    long rssAnonKiB = -1;    // the program's anonymous memory once it has settled
 };
 
-// Launches `program` in `workDir` on the display and watches until the probe point (screen
-// coordinates) shows something else than it did when the window was mapped. Kills the program
-// afterwards. Nothing when it did not get that far within the timeout.
+struct ProbePoint {
+    int x = 0, y = 0; // screen coordinates
+};
+
+// Launches `program` in `workDir` on the display and watches the probe points until the program
+// has settled (no damage for a moment). Its first frame is when the probes first showed the
+// colours they settled on, so a placeholder painted before the real picture does not count.
+// Settled: the probes kept their colours for 300 ms (a blinking caret elsewhere does not matter).
+// Kills the program afterwards. Nothing when it did not get that far within the timeout.
 std::optional<StartupTiming> timeStartup(const std::string& display, const std::string& program,
-                                         const std::string& workDir, int probeX, int probeY,
+                                         const std::string& workDir,
+                                         const std::vector<ProbePoint>& probes,
                                          std::chrono::milliseconds timeout);
 
 std::string makeTempDir(const std::string& prefix);

@@ -229,7 +229,7 @@ void BM_FloorFirstFrame(benchmark::State& state) {
     int runs = 0;
     for (auto _ : state) {
         const std::string work = makeTempDir("tv-bench-memory-floor");
-        auto t = timeStartup(server->display(), TV_GTK_FLOOR, work, 600, 10, 20s);
+        auto t = timeStartup(server->display(), TV_GTK_FLOOR, work, {{600, 10}}, 20s);
         removeTree(work);
         if (!t) {
             state.SkipWithError("the floor did not show its first frame");

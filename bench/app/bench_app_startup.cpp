@@ -1,12 +1,13 @@
 // Start-up of tallyvane to its first painted frame on a private Xvfb, timed from X events (the
-// map of its window and the first damage that shows its pixels), next to the floor of this
-// stack: a bare GTK 3 window painting a small table with Cairo and Pango. Also the program's
-// anonymous memory (RssAnon) once its first frame is up.
+// map of its window and the first damage after which three probe points show the colours they
+// keep), next to the floor of this stack: a bare GTK 3 window painting a small table with Cairo
+// and Pango. Also the program's anonymous memory (RssAnon) once it has settled.
 //
 // Run from a release build and compare the medians: BM_StartupTallyvane (a usual start, the
-// database already there) against BM_StartupGtkFloor. BM_StartupTallyvaneFirstStart adds the
-// creation of the database file and its schema. With TV_BENCH_BEFORE naming another build of
-// the program, BM_StartupTallyvaneBefore measures that one in the same run.
+// database already there) against BM_StartupGtkFloor, or, steadier on a shared machine, the
+// rounds of BM_StartupInterleaved (each program started in turn). BM_StartupTallyvaneFirstStart
+// adds the creation of the database file and its schema. With TV_BENCH_BEFORE naming another build
+// of the program, BM_StartupTallyvaneBefore measures that one in the same run.
 
 #include "XWatcher.h"
 
@@ -26,6 +27,11 @@ using namespace tv::bench;
 
 PrivateXServer* server = nullptr;
 
+// Probe points: the top rows of tallyvane's title bar and of the floor's header strip, the middle
+// of the screen (the sign-in card; the floor's background) and the bottom rows (the status bar;
+// the floor's background). The frame counts once all three show their final colours.
+const std::vector<ProbePoint> probes{{600, 10}, {960, 540}, {600, 1015}};
+
 // Every first-frame time and RssAnon, by benchmark, for the summary printed at the end.
 struct Samples {
     std::vector<double> firstFrameMs, rssAnonMiB;
@@ -39,17 +45,25 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// Medians of each program and their ratio to the bare GTK window measured in the same run.
-void printSummary() {
-    const auto floor = samples.find("BM_StartupGtkFloor");
+// Medians of each program and their ratio to the bare GTK window measured in the same run: once
+// for the benchmarks that start one program again and again, once for the interleaved rounds.
+void printTable(const char* title, const std::string& prefix, const std::string& floorName) {
+    const auto floor = samples.find(floorName);
     if (floor == samples.end())
         return;
     const double floorMs = median(floor->second.firstFrameMs);
-    std::printf("\n%-32s %12s %10s %14s\n", "median of the run", "first frame", "x floor",
-                "RssAnon MiB");
-    for (const auto& [name, s] : samples)
+    std::printf("\n%-32s %12s %10s %14s\n", title, "first frame", "x floor", "RssAnon MiB");
+    for (const auto& [name, s] : samples) {
+        if (name.rfind(prefix, 0) != 0)
+            continue;
         std::printf("%-32s %9.1f ms %10.2f %14.1f\n", name.c_str(), median(s.firstFrameMs),
                     floorMs > 0 ? median(s.firstFrameMs) / floorMs : 0.0, median(s.rssAnonMiB));
+    }
+}
+
+void printSummary() {
+    printTable("median of the run", "BM_", "BM_StartupGtkFloor");
+    printTable("median, interleaved rounds", "interleaved: ", "interleaved: bare GTK");
 }
 
 // Copies the program into a directory of its own, so the files beside it (the theme file)
@@ -71,13 +85,11 @@ void runStartup(benchmark::State& state, const char* label, const char* program,
         state.SkipWithError("no Xvfb");
         return;
     }
-    // Probe point: the top rows of tallyvane's title bar and of the floor's header strip.
-    constexpr int probeX = 600, probeY = 10;
     const std::string binDir = makeTempDir("tv-bench-bin");
     const std::string staged = stagedCopy(program, binDir);
     std::string work = makeTempDir("tv-bench-work");
     if (!freshDirectory) // the first start creates what later starts find
-        timeStartup(server->display(), staged, work, probeX, probeY, std::chrono::seconds(20));
+        timeStartup(server->display(), staged, work, probes, std::chrono::seconds(20));
     double mapTotal = 0, rssTotal = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -85,8 +97,7 @@ void runStartup(benchmark::State& state, const char* label, const char* program,
             removeTree(work);
             work = makeTempDir("tv-bench-work");
         }
-        auto t =
-            timeStartup(server->display(), staged, work, probeX, probeY, std::chrono::seconds(20));
+        auto t = timeStartup(server->display(), staged, work, probes, std::chrono::seconds(20));
         if (!t) {
             state.SkipWithError("the program did not show its first frame");
             break;
@@ -121,6 +132,56 @@ void BM_StartupTallyvaneBefore(benchmark::State& state) {
     runStartup(state, "BM_StartupTallyvaneBefore", std::getenv("TV_BENCH_BEFORE"), false);
 }
 
+// The programs started in turn, one start of each per round: load that comes and goes on a
+// shared machine then weighs on all of them alike, which consecutive blocks of starts cannot
+// promise. The iteration time is tallyvane's; the summary compares the medians.
+void BM_StartupInterleaved(benchmark::State& state) {
+    if (!server || !server->ok()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    struct Contender {
+        std::string label, program, binDir, staged, work;
+    };
+    std::vector<Contender> all{{"interleaved: bare GTK", TV_GTK_FLOOR, "", "", ""},
+                               {"interleaved: tallyvane", TV_TALLYVANE, "", "", ""}};
+    if (const char* before = std::getenv("TV_BENCH_BEFORE"); before && *before)
+        all.push_back({"interleaved: tallyvane before", before, "", "", ""});
+    for (Contender& c : all) {
+        c.binDir = makeTempDir("tv-bench-bin");
+        c.staged = stagedCopy(c.program, c.binDir);
+        c.work = makeTempDir("tv-bench-work");
+        // The first start creates what later starts find.
+        timeStartup(server->display(), c.staged, c.work, probes, std::chrono::seconds(20));
+    }
+    bool failed = false;
+    for (auto _ : state) {
+        double mine = 0;
+        for (const Contender& c : all) {
+            auto t =
+                timeStartup(server->display(), c.staged, c.work, probes, std::chrono::seconds(20));
+            if (!t) {
+                failed = true;
+                break;
+            }
+            Samples& s = samples[c.label];
+            s.firstFrameMs.push_back(t->firstFrameMs);
+            s.rssAnonMiB.push_back(static_cast<double>(t->rssAnonKiB) / 1024.0);
+            if (c.program == TV_TALLYVANE)
+                mine = t->firstFrameMs;
+        }
+        if (failed) {
+            state.SkipWithError("a program did not show its first frame");
+            break;
+        }
+        state.SetIterationTime(mine / 1000.0);
+    }
+    for (const Contender& c : all) {
+        removeTree(c.work);
+        removeTree(c.binDir);
+    }
+}
+
 BENCHMARK(BM_StartupGtkFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -139,6 +200,7 @@ BENCHMARK(BM_StartupTallyvaneFirstStart)
     ->Iterations(1)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartupInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // HomePanel: the navigation card shown after sign-in. A toolbar across the top carries the
 // account actions ("Logout", "Change Password") and the vendor's profile ("Profile"), a button menu
 // on the left lists the work screens, and a card panel fills the rest with the screen chosen in the
-// menu. Built once with the main frame; logging out and in again shows it as it was left.
+// menu. Built once, at the first sign-in; logging out and in again shows it as it was left.
 
 #include "billing/ClientsComponent.h"
 #include "billing/InvoicesComponent.h"

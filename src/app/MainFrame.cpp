@@ -9,6 +9,7 @@
 #include "toolkit/dialogs/MessageBox.h"
 #include "vault/Cipher.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -110,11 +111,11 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::buildContent() {
+    // The home card (and its work screens) is added at the first sign-in: nobody sees it
+    // before, and building it here would delay the first frame.
     cardPanel.addCard(L"Login", &loginPanel);
-    cardPanel.addCard(L"Home", &homePanel);
     cardPanel.showCard(L"Login");
     loginPanel.listener = this;
-    homePanel.listener = this;
 
     contentPanel.parent = this;
     contentPanel.margin = 0;
@@ -130,6 +131,13 @@ void MainFrame::buildContent() {
 }
 
 bool MainFrame::onSignedIn() {
+    // Made once, at the first sign-in; signing out and in again shows it as it was left.
+    const bool homeAdded = std::any_of(cardPanel.cards.begin(), cardPanel.cards.end(),
+                                       [](const Card& c) { return c.name == L"Home"; });
+    if (!homeAdded) {
+        homePanel.listener = this;
+        cardPanel.addCard(L"Home", &homePanel);
+    }
     cardPanel.showCard(L"Home");
     return true;
 }

@@ -3,8 +3,9 @@
 // text, applies the "dark" colours (the theme file read at creation has the last word), titles
 // the window, makes the daily backup of an existing Tallyvane.db (app/Backup.h) and only then
 // opens Tallyvane.db in the working directory, creating the schema there. Its content is a card
-// panel with the sign-in card "Login" and the navigation card "Home". A backup that fails does
-// not stop the program: a message box says so once, when the window is up.
+// panel with the sign-in card "Login" and the navigation card "Home", added at the first
+// sign-in. A backup that fails does not stop the program: a message box says so once, when the
+// window is up.
 
 #include "app/Backup.h"
 #include "app/HomePanel.h"
@@ -42,7 +43,7 @@ public:
     static std::wstring backupFailureText(const std::wstring& error);
 
     void buildContent() override;
-    // Sign-in succeeded: show the home card. Always true.
+    // Sign-in succeeded: show the home card (adding it the first time). Always true.
     bool onSignedIn() override;
     // The user logged out: show the sign-in card. Always true.
     bool onLogout() override;

@@ -102,6 +102,9 @@ public:
     // surface's picture until a later present passes another) to redraw exposed areas itself.
     virtual void present(SurfaceId surface, cairo_surface_t* image,
                          const std::vector<Rect>& rects) = 0;
+    // Sends the drawing queued for a display that keeps pictures itself, without waiting for it:
+    // the display works on it while the program goes on. Nothing to do by default.
+    virtual void flush() {}
 
     // ---- Input ----
     // The next raw event. Waits at most timeoutMs (negative: no limit) and answers nothing when

@@ -207,6 +207,10 @@ void ensureBacking(WindowData& t) {
     }
     t.backing = newBacking(t, w, h);
     fillRegion(t.backing.get(), Region(Rect{0, 0, w, h}), initialFill(t));
+    // A display that keeps the picture makes and fills it while the window's content is built,
+    // instead of when the next request that needs an answer finds it still to do.
+    if (Backend* b = backendOrNull())
+        b->flush();
 }
 
 void resizeBacking(WindowData& t) {
@@ -402,10 +406,11 @@ Dc& beginPaint(Hwnd h, PaintStruct& ps) {
 
     Point o = clientOriginInTop(*w);
     inv.intersect(clientRectOf(*w));
-    ps.paintRect = inv.bounds();
     Region clip = visibleClientRegion(*w);
     inv.offset(o.x, o.y);
     clip.intersect(inv);
+    // Only what shows: a panel covered by its children has little or nothing of its own to paint.
+    ps.paintRect = clip.isEmpty() ? Rect{} : clip.bounds().offset(-o.x, -o.y);
     if (erase && w->cls->background)
         fillRegion(t.backing.get(), clip, *w->cls->background);
     ps.erase = erase;

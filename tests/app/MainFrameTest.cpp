@@ -102,9 +102,12 @@ TEST_F(MainFrameTest, SigningInAndOutSwitchesCardsWithoutRecreatingThem) {
     frame.runsMessageLoop = false;
     ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, 1000, 700}));
     Hwnd login = frame.loginPanel.getHandle();
-    Hwnd home = frame.homePanel.getHandle();
+    // The home card and its screens are made at the first sign-in, not at start-up.
+    EXPECT_FALSE(isWindow(frame.homePanel.getHandle()));
+    EXPECT_FALSE(isWindow(frame.homePanel.clientsScreen.getHandle()));
     EXPECT_TRUE(frame.onSignedIn());
-    EXPECT_TRUE(isWindowVisible(frame.homePanel.getHandle()));
+    Hwnd home = frame.homePanel.getHandle();
+    EXPECT_TRUE(isWindowVisible(home));
     EXPECT_FALSE(isWindowVisible(frame.loginPanel.getHandle()));
     EXPECT_TRUE(frame.onLogout());
     EXPECT_TRUE(frame.onSignedIn());

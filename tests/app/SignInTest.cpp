@@ -215,8 +215,8 @@ TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
     storeAccount(L"Alice", L"Secret1!");
     MainFrame& f = start();
     const Hwnd loginWindow = f.loginPanel.getHandle();
-    const Hwnd homeWindow = f.homePanel.getHandle();
     ASSERT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    const Hwnd homeWindow = f.homePanel.getHandle(); // made at the first sign-in
     chooseMenuEntry(L"Clients");
     ASSERT_TRUE(showing(f.homePanel.clientsScreen));
 

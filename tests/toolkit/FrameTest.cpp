@@ -4,9 +4,11 @@
 #include "ToolkitTestSupport.h"
 
 #include "base/Text.h"
+#include "platform/Platform.h"
 #include "toolkit/controls/Label.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 namespace tv::test {
@@ -44,6 +46,35 @@ TEST_F(FrameTest, BarsAroundTheContentPanel) {
               panelBackground); // the empty content panel
     EXPECT_EQ(driver.pixel(frame.statusBar.getHandle(), {100, 0}), borderColor); // its top band
     EXPECT_EQ(driver.pixel(frame.statusBar.getHandle(), {100, 2}), panelBackground);
+}
+
+TEST_F(FrameTest, TheFirstFrameIsPaintedAndPresentedBeforeTheLoopRuns) {
+    Label label;
+    label.text = L"Content";
+    TestFrame frame([&](TestFrame& f) {
+        f.contentPanel.add(&label, 0, 0);
+        f.contentPanel.setColumns({-1});
+        f.contentPanel.setRows({30, -1});
+    });
+    ASSERT_TRUE(frame.open());
+    ASSERT_TRUE(isWindowVisible(label.getHandle()));
+    // Nothing is left to paint when creation returns, and the picture has gone to the display:
+    // the window shows its content the first time it is drawn.
+    for (Component* c : std::initializer_list<Component*>{
+             &frame, &frame.titleBar, &frame.contentPanel, &frame.statusBar, &label}) {
+        SCOPED_TRACE(toUtf8(c->typeName));
+        EXPECT_FALSE(getUpdateRect(c->getHandle(), nullptr));
+    }
+    const SurfaceId surface = surfaceOf(frame.getHandle());
+    ASSERT_NE(driver.backend().surface(surface), nullptr);
+    EXPECT_GE(driver.backend().surface(surface)->presentCount, 1);
+    // What the display was given (nothing pumped since): the title bar and the empty content.
+    const Rect window = getWindowRect(frame.getHandle());
+    const Point title = clientToScreen(frame.titleBar.getHandle(), {300, 1});
+    EXPECT_NE(driver.backend().pixel(surface, {title.x - window.left, title.y - window.top}),
+              panelBackground);
+    EXPECT_EQ(driver.backend().pixel(surface, {window.width() / 2, window.height() / 2}),
+              panelBackground);
 }
 
 TEST_F(FrameTest, SetTitleRetitlesWindowAndTitleBar) {

@@ -49,9 +49,8 @@ bool Frame::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstri
 
 void Frame::onCreated() {
     theme().load();
-    // Shown but not painted yet: the first paint comes with the content, from the message loop.
-    // (A paint here drew an empty frame nobody saw: the display shows the window only once the
-    // loop runs.)
+    // Shown but not painted yet: the first paint comes once the content exists (below). A paint
+    // here drew an empty frame nobody saw: the display shows the window only once the loop runs.
     showWindow(getHandle(), SW_SHOW);
     contentPanel.create(this, Bounds{0, 0, 0, 0}, true);
     statusBar.create(this, Bounds{0, 0, 0, 0}, true);
@@ -68,6 +67,10 @@ void Frame::onCreated() {
         setBounds((screen.width - r.width()) / 2, (screen.height - r.height()) / 2, r.width(),
                   r.height(), true);
     }
+    // The whole first frame is painted now, before the loop lets the display map the window:
+    // the first time the window is drawn it shows its content, not a blank fill followed by
+    // a half-painted picture, each of which would cost a full-window copy on the display.
+    updateWindow(getHandle());
     if (runsMessageLoop)
         exitCode = runMessageLoop();
 }

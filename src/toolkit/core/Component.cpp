@@ -87,7 +87,11 @@ void dismissPopups(Point screen) {
     }
 }
 
-// Fills the off-screen bitmap, hands it to the component and copies the result to the window.
+// Hands the window's part of the backing picture to the component, filled first. The backing
+// is already off the screen (the display shows it only when painting is done), so the component
+// draws straight into it, clipped to what needs painting: a bitmap of its own would only add a
+// fill and a copy of the whole area (megabytes for a full-window panel), and on a display that
+// keeps the backing an upload of it besides.
 void paintComponent(Component& c, Hwnd window) {
     PaintStruct ps;
     Dc& dc = beginPaint(window, ps);
@@ -101,41 +105,20 @@ void paintComponent(Component& c, Hwnd window) {
     Rect client = getClientRect(window);
     Font windowFont = getWindowFont(window);
 
-    // The bitmap covers only the area to paint; components still draw in client coordinates
-    // (the viewport is shifted) and whatever falls outside it costs nothing.
-    const Rect& a = ps.paintRect;
-    Dc memory = dc.createCompatibleDc();
-    Bitmap bitmap;
-    if (memory)
-        bitmap = dc.createCompatibleBitmap(a.width(), a.height());
-    if (memory && bitmap) {
-        memory.selectBitmap(bitmap);
-        memory.setViewportOrigin(Point{-a.left, -a.top});
-        memory.fillRect(client, *fill);
-        memory.setBkColor(contentBackground);
-        memory.setTextColor(contentText);
-        if (windowFont)
-            memory.selectFont(windowFont);
-        {
-            Graphics graphics(&memory);
-            c.paint(graphics);
-        }
-        dc.bitBlt(a.left, a.top, a.width(), a.height(), memory, a.left, a.top);
-    } else {
-        Colorref oldBk = dc.setBkColor(contentBackground);
-        Colorref oldText = dc.setTextColor(contentText);
-        Font oldFont;
-        if (windowFont)
-            oldFont = dc.selectFont(windowFont);
-        {
-            Graphics graphics(&dc);
-            c.paint(graphics);
-        }
-        if (windowFont)
-            dc.selectFont(oldFont);
-        dc.setTextColor(oldText);
-        dc.setBkColor(oldBk);
+    dc.fillRect(client, *fill);
+    Colorref oldBk = dc.setBkColor(contentBackground);
+    Colorref oldText = dc.setTextColor(contentText);
+    Font oldFont;
+    if (windowFont)
+        oldFont = dc.selectFont(windowFont);
+    {
+        Graphics graphics(&dc);
+        c.paint(graphics);
     }
+    if (windowFont)
+        dc.selectFont(oldFont);
+    dc.setTextColor(oldText);
+    dc.setBkColor(oldBk);
     endPaint(window, ps);
 }
 

@@ -4,6 +4,8 @@
 #include "Support.h"
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace tv::platform::test {
 namespace {
@@ -121,6 +123,47 @@ TEST_F(Painting, OnlyTheDirtyRectanglesArePresented) {
     EXPECT_EQ(s->lastPresented, (std::vector<Rect>{dirty.offset(20, 20)}));
     driver.pump(); // nothing painted: nothing presented
     EXPECT_EQ(s->presentCount, presents + 1);
+}
+
+TEST_F(Painting, BeginPaintReportsOnlyTheAreaThatShows) {
+    // The panel is 200 x 100; what its children cover is not its to paint (a full-window panel
+    // covered by its cards has nothing to paint at all).
+    const struct {
+        const char* name;
+        std::vector<Rect> children; // in the panel's client coordinates
+        Rect expected;
+    } cases[] = {
+        {"no children", {}, Rect{0, 0, 200, 100}},
+        {"the left half covered", {Rect::fromSize(0, 0, 100, 100)}, Rect{100, 0, 200, 100}},
+        {"a corner covered", {Rect::fromSize(0, 0, 50, 50)}, Rect{0, 0, 200, 100}},
+        {"covered by two",
+         {Rect::fromSize(0, 0, 100, 100), Rect::fromSize(100, 0, 100, 100)},
+         Rect{}},
+        {"covered and more", {Rect::fromSize(-10, -10, 300, 300)}, Rect{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hwnd panel = make("panel", kChild, Rect::fromSize(10, 10, 200, 100), frame);
+        for (const Rect& r : c.children)
+            make("child", kChild, r, panel);
+        driver.pump();
+        std::optional<Rect> area;
+        hook(panel, [&](const Message& m) -> std::optional<MessageResult> {
+            if (m.id != MessageId::Paint)
+                return std::nullopt;
+            PaintStruct ps;
+            beginPaint(panel, ps);
+            area = ps.paintRect;
+            endPaint(panel, ps);
+            return 0;
+        });
+        invalidateRect(panel, nullptr, false);
+        driver.pump();
+        // A panel with nothing showing may get no paint message at all.
+        EXPECT_EQ(area.value_or(Rect{}), c.expected);
+        EXPECT_FALSE(getUpdateRect(panel, nullptr));
+        destroyWindow(panel);
+    }
 }
 
 TEST_F(Painting, TheLayerDrawsBorderFrames) {

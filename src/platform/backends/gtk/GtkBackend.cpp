@@ -80,6 +80,7 @@ public:
     cairo_surface_t* createBacking(SurfaceId surface, int width, int height) override;
     void present(SurfaceId surface, cairo_surface_t* image,
                  const std::vector<Rect>& rects) override;
+    void flush() override { gdk_display_flush(display_); }
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
     Size screenSize() override;
     Point cursorPosition() override;
@@ -292,17 +293,24 @@ gboolean onDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
     if (!s)
         return TRUE;
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    // Where the window is larger than the picture (it was resized a moment ago and the new
-    // picture is still coming), a neutral grey rather than garbage.
-    cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
-    cairo_paint(cr);
     if (s->image) {
-        // The picture is opaque: painted over the grey, it covers exactly its own size.
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        // The picture is opaque: copied as it is, once. Where the window is larger than the
+        // picture (it was resized a moment ago and the new picture is still coming), a neutral
+        // grey rather than garbage.
+        int width = 0, height = 0;
+        if (!pictureSize(s->image.get(), width, height) ||
+            width < gtk_widget_get_allocated_width(w) ||
+            height < gtk_widget_get_allocated_height(w)) {
+            cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
         cairo_set_source_surface(cr, s->image.get(), 0, 0);
         cairo_paint(cr);
         return TRUE;
     }
+    cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+    cairo_paint(cr);
     // No picture yet: ask the layer for one.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
@@ -388,6 +396,12 @@ SurfaceId GtkBackendImpl::createSurface(const SurfaceParams& params) {
     GtkWindow* w = asWindow(s);
     gtk_window_set_title(w, utf8(params.title).c_str());
     gtk_widget_set_app_paintable(s.window.get(), TRUE);
+    // Our backing picture is complete before it is presented, and kept by the display server:
+    // the draw handler copies it straight to the window. GTK's own double buffer would add a
+    // full-window picture and a second copy to every draw.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(s.window.get(), FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     // Positions name the client area: a host's caption and border go around it.
     gtk_window_set_gravity(w, GDK_GRAVITY_STATIC);
     gtk_window_set_decorated(w, params.decorated && !params.popup);
@@ -469,6 +483,9 @@ void GtkBackendImpl::showSurface(SurfaceId id, bool activate) {
     s->wantFocus = focus;
     gtk_window_move(asWindow(*s), s->layerBounds.left, s->layerBounds.top);
     gtk_widget_show(s->window.get());
+    // The display maps the window while the program goes on building and painting its
+    // content, instead of after that, when the loop would next flush the request.
+    gdk_display_flush(display_);
 }
 
 void GtkBackendImpl::hideSurface(SurfaceId id) {

@@ -33,6 +33,9 @@ PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory
 // CursorShape as macros.)
 bool useX11UnitScale(GdkDisplay* display);
 
+// The size of a backing picture (an X server picture or an image); false for other kinds.
+bool pictureSize(cairo_surface_t* picture, int& width, int& height);
+
 // Keys: GDK key values to the layer's virtual keys (0: none).
 int virtualKeyFor(guint keyval, guint16 hardwareKeycode, GdkKeymap* keymap);
 // kMod* bits for a GDK modifier state.
