@@ -87,7 +87,8 @@ const std::vector<List>& lists() {
     return all;
 }
 
-// The screen's pager, timing what the database takes.
+// The screen's pager, timing what the database takes. Like the screens' pagers it lets a long
+// count go on in slices unless the grid asks for the exact total.
 struct ListPager : Pager {
     const List* list = nullptr;
     Clock::duration inside{};
@@ -103,8 +104,11 @@ struct ListPager : Pager {
         sql += list->from;
         RowSet rows;
         std::wstring error;
+        bool provisional = false;
         const bool ok = Database::queryPage(sql, request.pageSize, request.pageStart, list->orderBy,
-                                            list->descending, error, rows, totalOut);
+                                            list->descending, error, rows, totalOut,
+                                            request.exactTotal ? nullptr : &provisional);
+        request.totalProvisional = provisional;
         if (ok)
             rowsOut = std::move(rows);
         inside += Clock::now() - start;
@@ -160,6 +164,9 @@ void GridStep(benchmark::State& state, const List& list, StepKind kind) {
     ListPager pager;
     pager.list = &list;
     Scene scene(pager);
+    // A search's count may still be going on in slices (bench_paging times that); the steps
+    // are timed on the list as it stands once counted.
+    scene.grid.settleTotal();
     const std::int64_t total = scene.grid.totalRows();
     if (scene.grid.rowsPerPage() != kPage || total < 4 * kPage) {
         state.SkipWithError("the grid does not show 30 rows of a long list");
