@@ -24,32 +24,6 @@ using namespace gridtest;
 
 const wchar_t* const kSearch = L" FROM people WHERE name LIKE '%12%'";
 
-// SELECT «the grid's columns» FROM people WHERE «a search», ordered by name, its total
-// provisional while it is being counted unless the grid asks for the exact one.
-struct SearchPager : Pager {
-    std::vector<PageRequest> requests;
-    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
-                   std::vector<std::vector<std::wstring>>& rowsOut,
-                   std::int64_t& totalOut) override {
-        requests.push_back(request);
-        if (request.pageStart < 0)
-            return false;
-        std::wstring sql = L"SELECT ";
-        for (std::size_t i = 0; i < columnNames.size(); ++i)
-            sql += (i ? L"," : L"") + columnNames[i];
-        sql += kSearch;
-        RowSet rows;
-        std::wstring error;
-        bool provisional = false;
-        if (!Database::queryPage(sql, request.pageSize, request.pageStart, L"name", false, error,
-                                 rows, totalOut, request.exactTotal ? nullptr : &provisional))
-            return false;
-        request.totalProvisional = provisional;
-        rowsOut = std::move(rows);
-        return true;
-    }
-};
-
 class GridCounting : public GridTest {
 protected:
     void SetUp() override {
@@ -69,6 +43,9 @@ protected:
         grid.addColumn(L"name", L"Name", true, 2);
         grid.addColumn(L"phone", L"Telephone", true, 1);
         grid.addColumn(L"id", L"ID", false, 0);
+        pager.from = kSearch;
+        pager.orderBy = L"name";
+        pager.countInSlices = true;
         grid.pager = &pager;
         open(610, 300);
         focusGrid();
@@ -90,12 +67,7 @@ protected:
             out.push_back(row[0] + L"|" + row[1] + L"|" + row[2]);
         return out;
     }
-    std::vector<std::wstring> held() const {
-        std::vector<std::wstring> out;
-        for (const GridRow& row : grid.rows())
-            out.push_back(row.cells[0] + L"|" + row.cells[1] + L"|" + row.cells[2]);
-        return out;
-    }
+    std::vector<std::wstring> held() const { return heldRows(grid); }
     std::vector<std::wstring> window(const std::vector<std::wstring>& all,
                                      std::int64_t start) const {
         const auto first = std::min(all.size(), static_cast<std::size_t>(start));
@@ -124,14 +96,10 @@ protected:
         return 0;
     }
     bool countTimerRunning() { return killTimer(grid.getHandle(), Grid::countTimerId); }
-    Point buttonCentre(int which) const {
-        const Rect& r = grid.pagerButtons()[static_cast<std::size_t>(which)];
-        return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
 
     TempDir directory_;
     std::filesystem::path file_;
-    SearchPager pager;
+    SqlPager pager;
 };
 
 TEST_F(GridCounting, AProvisionalTotalGrowsToTheExactCountThenTheTimerStops) {
@@ -175,7 +143,7 @@ TEST_F(GridCounting, MovesThatNeedTheEndFinishTheCountFirst) {
     };
     const Move moves[] = {
         {"End", [&] { driver.press(VK_END); }},
-        {"the last-page button", [&] { driver.click(grid.getHandle(), buttonCentre(3)); }},
+        {"the last-page button", [&] { driver.click(grid.getHandle(), pagerButtonCentre(3)); }},
         {"the thumb dragged to the bottom of the bar",
          [&] {
              const Rect thumb = grid.scrollbar.thumbRect;

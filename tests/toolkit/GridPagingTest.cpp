@@ -23,28 +23,6 @@ using namespace gridtest;
 
 constexpr int kEntries = 400;
 
-// SELECT «the grid's columns» FROM entries, ordered by the shared key.
-struct EntriesPager : Pager {
-    bool descending = false;
-    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
-                   std::vector<std::vector<std::wstring>>& rowsOut,
-                   std::int64_t& totalOut) override {
-        if (request.pageStart < 0)
-            return false;
-        std::wstring sql = L"SELECT ";
-        for (std::size_t i = 0; i < columnNames.size(); ++i)
-            sql += (i ? L"," : L"") + columnNames[i];
-        sql += L" FROM entries";
-        RowSet rows;
-        std::wstring error;
-        if (!Database::queryPage(sql, request.pageSize, request.pageStart, L"k", descending, error,
-                                 rows, totalOut))
-            return false;
-        rowsOut = std::move(rows);
-        return true;
-    }
-};
-
 class GridPaging : public GridTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -59,6 +37,8 @@ protected:
             L"INSERT INTO entries(k, label) SELECT 'key ' || ((i * 7) % 9), 'entry ' || i FROM n;",
             error))
             << toUtf8(error);
+        pager.from = L" FROM entries";
+        pager.orderBy = L"k";
         pager.descending = GetParam();
         grid.addColumn(L"label", L"Label", true, 3);
         grid.addColumn(L"k", L"Key", true, 1);
@@ -83,12 +63,7 @@ protected:
         return out;
     }
     // The rows the grid holds, in the same form.
-    std::vector<std::wstring> held() const {
-        std::vector<std::wstring> out;
-        for (const GridRow& row : grid.rows())
-            out.push_back(row.cells[0] + L"|" + row.cells[1] + L"|" + row.cells[2]);
-        return out;
-    }
+    std::vector<std::wstring> held() const { return heldRows(grid); }
     // The grid holds exactly the window of `all` at its pageStart.
     void expectWindow(const std::vector<std::wstring>& all) {
         ASSERT_EQ(grid.totalRows(), static_cast<std::int64_t>(all.size()));
@@ -100,14 +75,10 @@ protected:
                   std::vector<std::wstring>(all.begin() + static_cast<std::ptrdiff_t>(start),
                                             all.begin() + static_cast<std::ptrdiff_t>(end)));
     }
-    Point buttonCentre(int which) const {
-        const Rect& r = grid.pagerButtons()[static_cast<std::size_t>(which)];
-        return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
 
     TempDir directory_;
     std::filesystem::path file_;
-    EntriesPager pager;
+    SqlPager pager;
 };
 
 TEST_P(GridPaging, EveryWayOfSteppingShowsTheListsOwnWindow) {
@@ -126,10 +97,10 @@ TEST_P(GridPaging, EveryWayOfSteppingShowsTheListsOwnWindow) {
         {"Page Up", [&] { driver.press(VK_END); }, [&] { driver.press(VK_PRIOR); }},
         {"Down", [&] { driver.press(VK_HOME); }, [&] { driver.press(VK_DOWN); }},
         {"Up", [&] { driver.press(VK_END); }, [&] { driver.press(VK_UP); }},
-        {"next button", [&] { clickAt(buttonCentre(0).x, buttonCentre(0).y); },
-         [&] { clickAt(buttonCentre(2).x, buttonCentre(2).y); }},
-        {"previous button", [&] { clickAt(buttonCentre(3).x, buttonCentre(3).y); },
-         [&] { clickAt(buttonCentre(1).x, buttonCentre(1).y); }},
+        {"next button", [&] { clickAt(pagerButtonCentre(0).x, pagerButtonCentre(0).y); },
+         [&] { clickAt(pagerButtonCentre(2).x, pagerButtonCentre(2).y); }},
+        {"previous button", [&] { clickAt(pagerButtonCentre(3).x, pagerButtonCentre(3).y); },
+         [&] { clickAt(pagerButtonCentre(1).x, pagerButtonCentre(1).y); }},
         {"wheel down", [&] { driver.press(VK_HOME); },
          [&] {
              driver.wheel(grid.getHandle(), Point{100, rowY(2)}, -120);

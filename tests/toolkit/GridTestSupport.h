@@ -1,9 +1,11 @@
 #pragma once
 // Shared pieces of the grid tests: a pager over an in-memory list that records every request,
-// and a fixture that puts a grid of a given client size into a host window.
+// a pager over a real SQLite table, and a fixture that puts a grid of a given client size into a
+// host window.
 
 #include "ToolkitTestSupport.h"
 
+#include "data/Database.h"
 #include "toolkit/views/Grid.h"
 
 #include <functional>
@@ -52,6 +54,47 @@ struct ListPager : Pager {
 
     const PageRequest& last() const { return requests.back(); }
 };
+
+// SELECT «the grid's columns» «from», paged through Database::queryPage by `orderBy` as the list
+// screens page theirs; records every request. With `countInSlices` a long count goes on in
+// slices (the total provisional meanwhile) unless the grid asks for the exact total.
+struct SqlPager : Pager {
+    std::wstring from;
+    std::wstring orderBy;
+    bool descending = false;
+    bool countInSlices = false;
+    std::vector<PageRequest> requests;
+
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override {
+        requests.push_back(request);
+        if (request.pageStart < 0)
+            return false;
+        std::wstring sql = L"SELECT ";
+        for (std::size_t i = 0; i < columnNames.size(); ++i)
+            sql += (i ? L"," : L"") + columnNames[i];
+        sql += from;
+        RowSet rows;
+        std::wstring error;
+        bool provisional = false;
+        if (!Database::queryPage(sql, request.pageSize, request.pageStart, orderBy, descending,
+                                 error, rows, totalOut,
+                                 countInSlices && !request.exactTotal ? &provisional : nullptr))
+            return false;
+        request.totalProvisional = provisional;
+        rowsOut = std::move(rows);
+        return true;
+    }
+};
+
+// The rows a grid holds as "first|second|third" texts of their first three cells.
+inline std::vector<std::wstring> heldRows(const Grid& grid) {
+    std::vector<std::wstring> out;
+    for (const GridRow& row : grid.rows())
+        out.push_back(row.cells[0] + L"|" + row.cells[1] + L"|" + row.cells[2]);
+    return out;
+}
 
 struct RowSelectionLog : SelectionChangeListener {
     std::vector<SelectionEvent> events;
@@ -107,6 +150,11 @@ protected:
     void focusGrid() {
         platform::setFocus(grid.getHandle());
         driver.pump();
+    }
+    // The middle of pager button `which` (0 first page, 1 previous, 2 next, 3 last).
+    Point pagerButtonCentre(int which) const {
+        const Rect& r = grid.pagerButtons()[static_cast<std::size_t>(which)];
+        return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
     Host host;
