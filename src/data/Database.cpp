@@ -626,16 +626,6 @@ bool beginSlices(PagedList& list) {
     return true;
 }
 
-// Counts the list on, slice by slice, until `budget` steps of SQLite's work are spent or the
-// list is counted (no limit when `budget` is 0); a slice the budget cut short is counted again,
-// narrower, next time. Settles the count when the list is done. False when SQLite fails.
-bool countRowidSlices(PagedList& list, std::int64_t budget);
-bool countKeySlices(PagedList& list, std::int64_t budget);
-
-bool countSlices(PagedList& list, std::int64_t budget) {
-    return list.byKey ? countKeySlices(list, budget) : countRowidSlices(list, budget);
-}
-
 // Runs `statement` (bound) to its first row under `steps` (no limit when null): SQLITE_ROW with
 // `value` holding a copy of its first column, SQLITE_DONE without a row, or SQLite's error
 // (SQLITE_INTERRUPT when the budget ran out).
@@ -651,6 +641,60 @@ int firstValue(sqlite3_stmt* statement, StepBudget* steps, Value& value) {
     }
     sqlite3_reset(statement);
     return rc;
+}
+
+// As countSlices, by ranges of row ids from the next one on.
+bool countRowidSlices(PagedList& list, std::int64_t budget) {
+    std::string sql = "SELECT COUNT(*) FROM " + list.table + " WHERE rowid>=?1 AND rowid<=?2";
+    if (!list.condition.empty())
+        sql += " AND (" + list.condition + ")";
+    sqlite3_stmt* slice = prepared(list.slice, sql);
+    if (!slice)
+        return false;
+    // A slice is fitted to take about a quarter of a budget, so one call counts several.
+    const std::int64_t aim = std::max<std::int64_t>(budget / 4, stepsPerReport);
+    std::int64_t spent = 0;
+    while (list.nextRowid <= list.lastRowid) {
+        if (budget > 0 && spent >= budget)
+            return true;
+        // Row ids after the next, as an unsigned difference: ids may span the whole 64-bit range.
+        const std::uint64_t left =
+            static_cast<std::uint64_t>(list.lastRowid) - static_cast<std::uint64_t>(list.nextRowid);
+        const std::int64_t to = budget == 0 || left < static_cast<std::uint64_t>(list.sliceWidth)
+                                    ? list.lastRowid
+                                    : list.nextRowid + list.sliceWidth;
+        StepBudget steps{budget > 0 ? budget - spent : std::numeric_limits<std::int64_t>::max()};
+        int rc = SQLITE_OK;
+        std::int64_t counted = 0;
+        {
+            const BudgetScope scope(connection().get(), budget > 0 ? &steps : nullptr);
+            sqlite3_reset(slice);
+            sqlite3_bind_int64(slice, 1, list.nextRowid);
+            sqlite3_bind_int64(slice, 2, to);
+            rc = sqlite3_step(slice);
+            if (rc == SQLITE_ROW)
+                counted = sqlite3_column_int64(slice, 0);
+            sqlite3_reset(slice);
+        }
+        spent += steps.used;
+        if (rc != SQLITE_ROW) {
+            if (budget > 0 && steps.exhausted()) {
+                list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 4);
+                return true;
+            }
+            return false;
+        }
+        list.countedRows += counted;
+        if (to == list.lastRowid)
+            break;
+        list.nextRowid = to + 1;
+        if (steps.used * 2 < aim && list.sliceWidth < (std::int64_t{1} << 62))
+            list.sliceWidth *= 2;
+        else if (steps.used > 2 * aim)
+            list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 2);
+    }
+    settleCount(list, list.countedRows);
+    return true;
 }
 
 // As countRowidSlices, by ranges of keys: each slice finds the key a slice's width of rows on
@@ -735,58 +779,11 @@ bool countKeySlices(PagedList& list, std::int64_t budget) {
     return true;
 }
 
-// As countSlices, by ranges of row ids from the next one on.
-bool countRowidSlices(PagedList& list, std::int64_t budget) {
-    std::string sql = "SELECT COUNT(*) FROM " + list.table + " WHERE rowid>=?1 AND rowid<=?2";
-    if (!list.condition.empty())
-        sql += " AND (" + list.condition + ")";
-    sqlite3_stmt* slice = prepared(list.slice, sql);
-    if (!slice)
-        return false;
-    // A slice is fitted to take about a quarter of a budget, so one call counts several.
-    const std::int64_t aim = std::max<std::int64_t>(budget / 4, stepsPerReport);
-    std::int64_t spent = 0;
-    while (list.nextRowid <= list.lastRowid) {
-        if (budget > 0 && spent >= budget)
-            return true;
-        // Row ids after the next, as an unsigned difference: ids may span the whole 64-bit range.
-        const std::uint64_t left =
-            static_cast<std::uint64_t>(list.lastRowid) - static_cast<std::uint64_t>(list.nextRowid);
-        const std::int64_t to = budget == 0 || left < static_cast<std::uint64_t>(list.sliceWidth)
-                                    ? list.lastRowid
-                                    : list.nextRowid + list.sliceWidth;
-        StepBudget steps{budget > 0 ? budget - spent : std::numeric_limits<std::int64_t>::max()};
-        int rc = SQLITE_OK;
-        std::int64_t counted = 0;
-        {
-            const BudgetScope scope(connection().get(), budget > 0 ? &steps : nullptr);
-            sqlite3_reset(slice);
-            sqlite3_bind_int64(slice, 1, list.nextRowid);
-            sqlite3_bind_int64(slice, 2, to);
-            rc = sqlite3_step(slice);
-            if (rc == SQLITE_ROW)
-                counted = sqlite3_column_int64(slice, 0);
-            sqlite3_reset(slice);
-        }
-        spent += steps.used;
-        if (rc != SQLITE_ROW) {
-            if (budget > 0 && steps.exhausted()) {
-                list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 4);
-                return true;
-            }
-            return false;
-        }
-        list.countedRows += counted;
-        if (to == list.lastRowid)
-            break;
-        list.nextRowid = to + 1;
-        if (steps.used * 2 < aim && list.sliceWidth < (std::int64_t{1} << 62))
-            list.sliceWidth *= 2;
-        else if (steps.used > 2 * aim)
-            list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 2);
-    }
-    settleCount(list, list.countedRows);
-    return true;
+// Counts the list on, slice by slice, until `budget` steps of SQLite's work are spent or the
+// list is counted (no limit when `budget` is 0); a slice the budget cut short is counted again,
+// narrower, next time. Settles the count when the list is done. False when SQLite fails.
+bool countSlices(PagedList& list, std::int64_t budget) {
+    return list.byKey ? countKeySlices(list, budget) : countRowidSlices(list, budget);
 }
 
 } // namespace
