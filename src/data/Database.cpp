@@ -643,6 +643,20 @@ int firstValue(sqlite3_stmt* statement, StepBudget* steps, Value& value) {
     return rc;
 }
 
+// What is left of a budget of `budget` steps (no limit when 0) once `spent` are spent.
+StepBudget stepsLeft(std::int64_t budget, std::int64_t spent) {
+    return StepBudget{budget > 0 ? budget - spent : std::numeric_limits<std::int64_t>::max()};
+}
+
+// Widens the next slice (up to `cap`) after one that took well under `aim` steps, narrows it
+// after one that took well over.
+void fitSliceWidth(PagedList& list, std::int64_t used, std::int64_t aim, std::int64_t cap) {
+    if (used * 2 < aim && list.sliceWidth < cap)
+        list.sliceWidth *= 2;
+    else if (used > 2 * aim)
+        list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 2);
+}
+
 // As countSlices, by ranges of row ids from the next one on.
 bool countRowidSlices(PagedList& list, std::int64_t budget) {
     std::string sql = "SELECT COUNT(*) FROM " + list.table + " WHERE rowid>=?1 AND rowid<=?2";
@@ -663,19 +677,11 @@ bool countRowidSlices(PagedList& list, std::int64_t budget) {
         const std::int64_t to = budget == 0 || left < static_cast<std::uint64_t>(list.sliceWidth)
                                     ? list.lastRowid
                                     : list.nextRowid + list.sliceWidth;
-        StepBudget steps{budget > 0 ? budget - spent : std::numeric_limits<std::int64_t>::max()};
-        int rc = SQLITE_OK;
-        std::int64_t counted = 0;
-        {
-            const BudgetScope scope(connection().get(), budget > 0 ? &steps : nullptr);
-            sqlite3_reset(slice);
-            sqlite3_bind_int64(slice, 1, list.nextRowid);
-            sqlite3_bind_int64(slice, 2, to);
-            rc = sqlite3_step(slice);
-            if (rc == SQLITE_ROW)
-                counted = sqlite3_column_int64(slice, 0);
-            sqlite3_reset(slice);
-        }
+        StepBudget steps = stepsLeft(budget, spent);
+        sqlite3_bind_int64(slice, 1, list.nextRowid);
+        sqlite3_bind_int64(slice, 2, to);
+        Value counted;
+        const int rc = firstValue(slice, budget > 0 ? &steps : nullptr, counted);
         spent += steps.used;
         if (rc != SQLITE_ROW) {
             if (budget > 0 && steps.exhausted()) {
@@ -684,14 +690,11 @@ bool countRowidSlices(PagedList& list, std::int64_t budget) {
             }
             return false;
         }
-        list.countedRows += counted;
+        list.countedRows += sqlite3_value_int64(counted.get());
         if (to == list.lastRowid)
             break;
         list.nextRowid = to + 1;
-        if (steps.used * 2 < aim && list.sliceWidth < (std::int64_t{1} << 62))
-            list.sliceWidth *= 2;
-        else if (steps.used > 2 * aim)
-            list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 2);
+        fitSliceWidth(list, steps.used, aim, std::int64_t{1} << 62);
     }
     settleCount(list, list.countedRows);
     return true;
@@ -705,7 +708,7 @@ bool countKeySlices(PagedList& list, std::int64_t budget) {
     for (;;) {
         if (budget > 0 && spent >= budget)
             return true;
-        StepBudget steps{budget > 0 ? budget - spent : std::numeric_limits<std::int64_t>::max()};
+        StepBudget steps = stepsLeft(budget, spent);
         StepBudget* limit = budget > 0 ? &steps : nullptr;
         Value counted;
         int rc = SQLITE_OK;
@@ -770,10 +773,7 @@ bool countKeySlices(PagedList& list, std::int64_t budget) {
         list.countedRows += sqlite3_value_int64(counted.get());
         if (last)
             break;
-        if (steps.used * 2 < aim && list.sliceWidth < (std::int64_t{1} << 40))
-            list.sliceWidth *= 2;
-        else if (steps.used > 2 * aim)
-            list.sliceWidth = std::max<std::int64_t>(1, list.sliceWidth / 2);
+        fitSliceWidth(list, steps.used, aim, std::int64_t{1} << 40);
     }
     settleCount(list, list.countedRows);
     return true;

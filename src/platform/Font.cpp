@@ -344,13 +344,13 @@ bool shapePlain(const FontData& font, const std::string& utf8, TextLayout& resul
 }
 
 TextLayout shape(const FontData& font, std::wstring_view text, unsigned options, int width) {
+    const EncodedText encoded = encode(text, options, nullptr);
     if (isPlain(font, text, options)) {
         TextLayout plain;
-        if (shapePlain(font, encode(text, options, nullptr).utf8, plain))
+        if (shapePlain(font, encoded.utf8, plain))
             return plain;
     }
     TextLayout result;
-    const EncodedText encoded = encode(text, options, nullptr);
     result.layout.reset(pango_layout_new(engine().context()));
     PangoLayout* l = result.layout.get();
     pango_layout_set_font_description(l, font.description.get());

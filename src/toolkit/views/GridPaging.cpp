@@ -6,6 +6,20 @@
 
 namespace tv {
 
+namespace {
+
+// Asks the pager; a pager that throws has not answered.
+bool ask(Pager& pager, const PageRequest& request, const std::vector<std::wstring>& keys,
+         std::vector<std::vector<std::wstring>>& rows, std::int64_t& total) {
+    try {
+        return pager.fetchPage(request, keys, rows, total);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 void GridPaging::forget() {
     loadedStart_ = -1;
     loadedSize_ = -1;
@@ -26,14 +40,9 @@ void GridPaging::load(Pager& pager, int sourceId, std::int64_t& start, int size,
         request_.sourceId = sourceId;
 
         std::vector<std::vector<std::wstring>> fetched;
-        bool ok = false;
         request_.exactTotal = attempt > 0; // a retry needs the true end
         request_.totalProvisional = false;
-        try {
-            ok = pager.fetchPage(request_, keys, fetched, totalRows_);
-        } catch (...) {
-            ok = false;
-        }
+        const bool ok = ask(pager, request_, keys, fetched, totalRows_);
         provisional_ = ok && request_.totalProvisional;
         if (ok)
             model.assign(std::move(fetched));
@@ -58,13 +67,8 @@ bool GridPaging::countOn(Pager& pager, int sourceId, const std::vector<std::wstr
     request.totalProvisional = false;
     std::vector<std::vector<std::wstring>> none;
     std::int64_t total = totalRows_;
-    bool ok = false;
     loading_ = true;
-    try {
-        ok = pager.fetchPage(request, keys, none, total);
-    } catch (...) {
-        ok = false;
-    }
+    const bool ok = ask(pager, request, keys, none, total);
     loading_ = false;
     if (!ok) {
         // The pager no longer answers: keep what is known and stop asking.
