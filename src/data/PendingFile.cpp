@@ -138,13 +138,17 @@ PendingFile::PendingFile(const std::string& target, unsigned mode, const KeptFil
         fail(errno);
         return;
     }
+    // In a folder everyone may write to, a link of another user points wherever they chose, and
+    // a file of theirs replaced by root would leave them the owner of what is written.
+    if (exists && (folder.st_mode & S_ISVTX) && file.st_uid != ::geteuid() &&
+        (S_ISLNK(file.st_mode) || S_ISREG(file.st_mode))) {
+        refuse(S_ISLNK(file.st_mode) ? L"it is a symbolic link of another user in a shared "
+                                       L"folder, which is never followed"
+                                     : L"it belongs to another user, in a folder shared with "
+                                       L"others");
+        return;
+    }
     if (exists && S_ISLNK(file.st_mode)) {
-        // In a folder everyone may write to, a link of another user points wherever they chose.
-        if ((folder.st_mode & S_ISVTX) && file.st_uid != ::geteuid()) {
-            refuse(L"it is a symbolic link of another user in a shared folder, which is never "
-                   L"followed");
-            return;
-        }
         if (!resolveLink(folderPath, file) || ::fstat(folder_, &folder) != 0) {
             if (error_.empty())
                 fail(errno);
@@ -174,10 +178,6 @@ PendingFile::PendingFile(const std::string& target, unsigned mode, const KeptFil
     }
     tempPath_ = (folderPath == "/" ? std::string() : folderPath) + "/" + temp_;
     ::fchmod(fd_, static_cast<mode_t>(mode));
-    // The replacement keeps the owner of the file it replaces where the system allows it (root
-    // writing a user's file), so the user can still read it.
-    if (exists && (file.st_uid != ::geteuid() || file.st_gid != ::getegid()))
-        (void)::fchown(fd_, file.st_uid, file.st_gid);
 }
 
 PendingFile::~PendingFile() {

@@ -8,9 +8,9 @@
 // Paths are the system's bytes: a name that is not UTF-8 is written under exactly that name.
 // The folder is opened once and everything happens inside it (openat, renameat), so the kernel
 // follows links the way it does for any program. A target that is a symbolic link of the user's
-// own replaces the file the link names (the link stays); a link to nothing, a link of another
-// user in a shared sticky folder (/tmp) and any pipe, device or socket are refused, since
-// writing there would reach a file or a reader the user never named. Only "-" writes to a
+// own replaces the file the link names (the link stays); a link to nothing, a link or file of
+// another user in a shared sticky folder (/tmp) and any pipe, device or socket are refused,
+// since writing there would reach a file or a reader the user never named. Only "-" writes to a
 // stream: the standard output, directly (direct() is then true).
 
 #include <string>

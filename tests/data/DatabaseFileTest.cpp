@@ -380,6 +380,28 @@ TEST_F(DatabaseFileTest, NoSpellingOfTheDatabaseOrItsCompanionsIsEverWrittenOver
         << toUtf8(error);
 }
 
+// Root could replace a file another user left in a shared folder, which would hand them what is
+// written (its owner stays theirs in nobody's favour): refused like their links.
+TEST(PendingFileTest, RootNeverReplacesAnotherUsersFileInAStickyFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can replace another user's file there";
+    TempDir dir;
+    const fs::path shared = dir.file("shared");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::ofstream(shared / "report.csv") << "theirs";
+    ASSERT_EQ(::chown((shared / "report.csv").c_str(), 65534, 65534), 0);
+    PendingFile file((shared / "report.csv").string(), 0600);
+    EXPECT_FALSE(file.ok());
+    EXPECT_NE(toUtf8(file.error()).find("it belongs to another user"), std::string::npos)
+        << toUtf8(file.error());
+    EXPECT_EQ(readAll(shared / "report.csv"), "theirs");
+    // A name of root's own there is written as anywhere else.
+    PendingFile own((shared / "own.csv").string(), 0600);
+    ASSERT_TRUE(own.write("own"));
+    EXPECT_TRUE(own.commit()) << toUtf8(own.error());
+}
+
 TEST(PendingFileTest, NamesAreBytesAndALongNameFitsOrSaysItIsTooLong) {
     TempDir dir;
     const std::string notUtf8 = dir.path().string() + "/caf\xE9-\xFF.csv";
