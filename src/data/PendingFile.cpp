@@ -68,13 +68,13 @@ void KeptFiles::add(const std::string& path, const std::wstring& what) {
     entries_.push_back(std::move(e));
 }
 
-std::wstring KeptFiles::match(const struct stat& folder, const std::string& name,
+std::wstring KeptFiles::match(const struct stat* folder, const std::string& name,
                               const struct stat* file) const {
     for (const Entry& e : entries_) {
         if (file && e.exists && file->st_dev == e.device && file->st_ino == e.inode)
             return e.what;
-        if (e.folderKnown && folder.st_dev == e.folderDevice && folder.st_ino == e.folderInode &&
-            name == e.name)
+        if (folder && e.folderKnown && folder->st_dev == e.folderDevice &&
+            folder->st_ino == e.folderInode && name == e.name)
             return e.what;
     }
     return L"";
@@ -93,10 +93,7 @@ PendingFile::PendingFile(const std::string& target, unsigned mode, const KeptFil
         // "tallyvane ... - >> Tallyvane.db" would append to the database itself.
         struct stat st {};
         if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
-            struct stat none {};
-            none.st_dev = static_cast<dev_t>(-1);
-            none.st_ino = static_cast<ino_t>(-1);
-            const std::wstring what = kept.match(none, std::string(), &st);
+            const std::wstring what = kept.match(nullptr, std::string(), &st);
             if (!what.empty()) {
                 refuse(L"it is " + what);
                 return;
@@ -266,7 +263,7 @@ bool PendingFile::acceptable(const struct stat& folder, const std::string& name,
             return false;
         }
     }
-    const std::wstring keptFile = kept.match(folder, name, file);
+    const std::wstring keptFile = kept.match(&folder, name, file);
     if (!keptFile.empty()) {
         refuse(L"it is " + keptFile);
         return false;

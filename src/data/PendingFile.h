@@ -28,9 +28,9 @@ class KeptFiles {
 public:
     // Adds the file at `path`; `what` says what it is in messages ("the database Tallyvane.db").
     void add(const std::string& path, const std::wstring& what);
-    // What a target is when it is one of these files: in the folder `folder` (from fstat) under
-    // `name`, and (when it exists) the file `file`. Empty when it is none of them.
-    std::wstring match(const struct stat& folder, const std::string& name,
+    // What a target is when it is one of these files: in the folder `folder` (from fstat; null
+    // for a stream) under `name`, and (when it exists) the file `file`. Empty when it is none.
+    std::wstring match(const struct stat* folder, const std::string& name,
                        const struct stat* file) const;
     bool empty() const { return entries_.empty(); }
 
