@@ -60,7 +60,7 @@ void Backup(benchmark::State& state) {
     const fs::path target = outputFile("backup.db");
     for (auto _ : state) {
         std::wstring error;
-        if (!backupDatabaseFile(fromUtf8(source.string()), fromUtf8(target.string()), error)) {
+        if (!backupDatabaseFile(source.string(), target.string(), error)) {
             state.SkipWithError(toUtf8(error).c_str());
             break;
         }

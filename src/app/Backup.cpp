@@ -126,7 +126,7 @@ BackupOutcome runDailyBackup(const fs::path& database, std::int64_t nowUtcMs) {
     const fs::path file = folder / backupFileName(nowUtcMs);
     if (fs::exists(file, ec)) // one of this very second is there already
         return outcome;
-    if (!backupDatabaseFile(fromUtf8(database.string()), fromUtf8(file.string()), outcome.error))
+    if (!backupDatabaseFile(database.string(), file.string(), outcome.error))
         return outcome;
     outcome.made = true;
     outcome.file = file;

@@ -6,7 +6,11 @@
 #include "base/Text.h"
 #include "data/DatabaseFile.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 #ifndef TV_VERSION
 #define TV_VERSION "unknown"
@@ -50,24 +54,50 @@ std::string workingDirectory() {
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
     line = CommandLine{};
-    if (args.empty())
+    // "--" ends the options: what follows it is a value even when it begins with "--" (a file
+    // named "--notes.csv"). --csv-raw changes --export and may stand before or after it.
+    std::vector<std::string> words;
+    std::vector<bool> literal;
+    bool raw = false, ended = false;
+    for (const std::string& a : args) {
+        if (!ended && a == "--") {
+            ended = true;
+            continue;
+        }
+        if (!ended && a == "--csv-raw") {
+            raw = true;
+            continue;
+        }
+        words.push_back(a);
+        literal.push_back(ended);
+    }
+    if (words.empty()) {
+        if (raw) {
+            error = "option '--csv-raw' goes with --export (see --help)";
+            return false;
+        }
         return true;
+    }
 
-    std::string option = args[0];
+    std::string option = words[0];
     std::vector<std::string> values;
     const size_t equals = option.find('=');
-    if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+    if (!literal[0] && option.rfind("--", 0) == 0 && equals != std::string::npos) {
         values.push_back(option.substr(equals + 1));
         option.resize(equals);
     }
     const KnownOption* known = nullptr;
     for (const KnownOption& o : options)
-        if (option == o.name)
+        if (!literal[0] && option == o.name)
             known = &o;
     if (!known) {
-        error = option.rfind("-", 0) == 0 ? "unknown option '" + option + "'"
-                                          : "unexpected argument '" + option + "'";
-        error += " (see --help)";
+        if (!literal[0] && option == "--csv-raw")
+            error = "option '--csv-raw' takes no value";
+        else
+            error = (!literal[0] && option.rfind("-", 0) == 0
+                         ? "unknown option '" + option + "'"
+                         : "unexpected argument '" + option + "'") +
+                    " (see --help)";
         return false;
     }
     if (known->values == 0 && !values.empty()) {
@@ -75,9 +105,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         return false;
     }
     size_t next = 1;
-    while (static_cast<int>(values.size()) < known->values && next < args.size() &&
-           args[next].rfind("--", 0) != 0)
-        values.push_back(args[next++]);
+    while (static_cast<int>(values.size()) < known->values && next < words.size() &&
+           (literal[next] || words[next].rfind("--", 0) != 0))
+        values.push_back(words[next++]);
     const char* missing[] = {"", ""};
     if (known->action == CommandLine::Action::Backup)
         missing[0] = "FILE";
@@ -89,14 +119,31 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         if (static_cast<int>(values.size()) <= i || values[static_cast<size_t>(i)].empty()) {
             error = "option '" + option + "' needs " + std::string(missing[i]) +
                     " (usage: " + option + " " + missing[0] + (known->values == 2 ? " FILE)" : ")");
+            // The word that was not taken may be a file whose name begins with "--".
+            if (std::string(missing[i]) == "FILE" && next < words.size()) {
+                const std::string& word = words[next];
+                bool isOption = word == "--csv-raw";
+                for (const KnownOption& o : options)
+                    isOption =
+                        isOption || word == o.name || word.rfind(std::string(o.name) + "=", 0) == 0;
+                if (!isOption)
+                    error += "; a FILE whose name begins with '--' goes after '--' (-- " + word +
+                             ") or as ./" + word;
+            }
             return false;
         }
 
-    if (next < args.size()) {
-        error = "unexpected argument '" + args[next] + "' (one option at a time; see --help)";
+    if (next < words.size()) {
+        error = "unexpected argument '" + words[next] + "' (one option at a time; see --help)";
         return false;
     }
     line.action = known->action;
+    if (raw && line.action != CommandLine::Action::Export) {
+        error = "option '--csv-raw' goes with --export (see --help)";
+        line = CommandLine{};
+        return false;
+    }
+    line.csvRaw = raw;
     if (line.action == CommandLine::Action::Backup)
         line.file = values[0];
     if (line.action == CommandLine::Action::Export) {
@@ -104,20 +151,55 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         line.file = values[1];
         if (!isExportTable(line.table)) {
             error = "cannot export '" + line.table + "': the tables are " + joinedTableNames(", ");
+            line = CommandLine{};
             return false;
         }
     }
     if (line.action == CommandLine::Action::InvoicePdf) {
-        line.invoiceId = values[0];
         line.file = values[1];
-        const bool digits = line.invoiceId.size() <= 18 &&
-                            line.invoiceId.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits || std::stoll(line.invoiceId) <= 0) {
-            error = "invalid invoice id '" + line.invoiceId + "' (the invoice's number, e.g. 12)";
+        // An invoice's number: ASCII digits only, above zero, as SQLite's 64-bit row ids.
+        const std::string& id = values[0];
+        std::int64_t number = 0;
+        const auto [end, fault] = std::from_chars(id.data(), id.data() + id.size(), number);
+        if (id.find_first_not_of("0123456789") != std::string::npos || fault != std::errc() ||
+            end != id.data() + id.size() || number <= 0) {
+            error = "invalid invoice id '" + id + "' (the invoice's number, e.g. 12)";
+            line = CommandLine{};
             return false;
         }
+        line.invoiceId = std::to_string(number);
     }
     return true;
+}
+
+namespace {
+
+// `text` as one word for a POSIX shell.
+std::string shellQuoted(const std::string& text) {
+    if (!text.empty() &&
+        text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                               "_./-+:@,%=") == std::string::npos)
+        return text;
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+} // namespace
+
+std::string databasePrivacyWarning(const std::string& database) {
+    struct stat st {};
+    if (::stat(database.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 044) == 0)
+        return "";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+    return "tallyvane: warning: " + database + " can be read by other users (mode " + mode +
+           "); to keep it to yourself: chmod go-rwx " + shellQuoted(database) + "\n";
 }
 
 std::string usageText() {
@@ -131,13 +213,21 @@ std::string usageText() {
            "                         names); TABLE is one of: " +
            joinedTableNames(", ") +
            "\n"
+           "                         A text cell that a spreadsheet would run as a formula\n"
+           "                         (beginning with =, +, -, @, a tab or a carriage return)\n"
+           "                         is written with a leading ' ; numbers stay numbers.\n"
+           "  --csv-raw              with --export: write every cell exactly as stored\n"
            "  --invoice-pdf ID FILE  write the invoice page of invoice number ID to FILE as a\n"
            "                         PDF (landscape, the locale's paper: A4 or Letter); needs\n"
            "                         no display\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
            "A value may also follow its option after '=' (--backup=FILE). For --export and\n"
-           "--invoice-pdf, FILE - is the standard output.\n"
+           "--invoice-pdf, FILE - is the standard output. After -- every argument is a\n"
+           "value (-- --notes.csv is a file named --notes.csv).\n"
+           "Files are written readable by you only (0600), never over the database or the\n"
+           "files SQLite keeps beside it (-journal, -wal, -shm), and never to a pipe, a\n"
+           "device, a link to nothing or another user's link in a shared folder such as /tmp.\n"
            "\n"
            "The database is the file Tallyvane.db in the current working directory\n"
            "(now " +
@@ -161,7 +251,6 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, std::s
     std::wstring error;
     // "-" is standard output, which then carries the file alone: no message joins it.
     const bool toStdout = line.file == "-";
-    const std::string file = toStdout ? std::string("/dev/stdout") : line.file;
     switch (line.action) {
     case CommandLine::Action::StartProgram:
         return exitDone;
@@ -172,15 +261,18 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, std::s
         out += versionText();
         return exitDone;
     case CommandLine::Action::Backup:
-        if (!backupDatabaseFile(database, fromUtf8(file), error)) {
+        err += databasePrivacyWarning(toUtf8(database));
+        if (!backupDatabaseFile(toUtf8(database), line.file, error)) {
             err += "tallyvane: backup failed: " + toUtf8(error) + "\n";
             return exitFailed;
         }
         out += "Backed up " + toUtf8(database) + " to " + line.file + "\n";
         return exitDone;
     case CommandLine::Action::Export: {
+        err += databasePrivacyWarning(toUtf8(database));
         std::size_t rows = 0;
-        if (!exportTable(database, line.table, file, error, &rows)) {
+        if (!exportTable(database, line.table, line.file, error, &rows,
+                         line.csvRaw ? CsvCells::Raw : CsvCells::Guarded)) {
             err += "tallyvane: export failed: " + toUtf8(error) + "\n";
             return exitFailed;
         }
@@ -190,9 +282,10 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, std::s
         return exitDone;
     }
     case CommandLine::Action::InvoicePdf: {
+        err += databasePrivacyWarning(toUtf8(database));
         int pages = 0;
         const InvoicePdfResult result =
-            writeInvoicePdf(database, line.invoiceId, file, localePaper(), error, &pages);
+            writeInvoicePdf(database, line.invoiceId, line.file, localePaper(), error, &pages);
         if (result != InvoicePdfResult::Written) {
             err += "tallyvane: invoice PDF failed: " + toUtf8(error) + "\n";
             return exitFailed;

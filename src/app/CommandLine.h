@@ -2,14 +2,17 @@
 // The program's command line. Without arguments the program opens its window; with one of the
 // options below it does that one job without a window and ends:
 //   --backup FILE                 a consistent copy of the database in FILE
-//   --export TABLE FILE           a table as CSV (app/CsvExport.h)
+//   --export TABLE FILE           a table as CSV (app/CsvExport.h); --csv-raw, before or after
+//                                 it, writes cells exactly as stored
 //   --invoice-pdf ID FILE         the invoice page of invoice ID as a PDF (app/InvoicePdf.h)
 //   --help, --version
 // The database is Tallyvane.db in the working directory, as for the window; the jobs only read
 // it. A value may also follow its option after "=" (--backup=FILE); FILE "-" is the standard
-// output, which then carries the file alone (a database copy cannot go there). Exit status:
-// 0 done, 1 the job failed (nothing was written), 2 the command line was wrong (a one-line
-// message says how).
+// output, which then carries the file alone (a database copy cannot go there); after "--" every
+// argument is a value, so a file may be named "--notes.csv". A file is never written over the
+// database or the files beside it, nor through a pipe, device or another user's link
+// (data/PendingFile.h). Exit status: 0 done, 1 the job failed (nothing was written), 2 the
+// command line was wrong (a one-line message says how).
 
 #include <string>
 #include <vector>
@@ -24,21 +27,26 @@ struct CommandLine {
     enum class Action { StartProgram, Help, Version, Backup, Export, InvoicePdf };
     Action action = Action::StartProgram;
     std::string table;     // --export
-    std::string invoiceId; // --invoice-pdf: digits
+    std::string invoiceId; // --invoice-pdf: the number in decimal, without leading zeros
+    bool csvRaw = false;   // --export: cells exactly as stored, formulas and all
     std::string file;      // --backup, --export, --invoice-pdf
 };
 
 // Reads the arguments after the program's name. False with a one-line `error` (without the
 // program's name) for an unknown option, a missing or extra argument, an unknown table or an
-// invoice id that is not a number.
+// invoice id that is not a number above zero.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 
 std::string usageText();   // the --help text
 std::string versionText(); // the --version line
 
+// The one-line warning (with its end of line) for a database file others can read, with the
+// command that makes it private; empty for a private file or none.
+std::string databasePrivacyWarning(const std::string& database);
+
 // Does what `line` asks (any action but StartProgram) with the database file `database`.
-// Messages for people go to `out` (results) and `err` (failures, one line each); the answer is
-// the exit status.
+// Messages for people go to `out` (results) and `err` (failures, one line each, after the
+// privacy warning when there is one); the answer is the exit status.
 int runCommandLine(const CommandLine& line, const std::wstring& database, std::string& out,
                    std::string& err);
 

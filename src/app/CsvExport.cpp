@@ -57,19 +57,148 @@ std::string csvField(std::wstring_view value) {
     return out;
 }
 
+bool isPlainNumber(std::wstring_view value) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < value.size() && value[i] >= L'0' && value[i] <= L'9')
+            ++i;
+        return i > from;
+    };
+    if (i < value.size() && (value[i] == L'-' || value[i] == L'+'))
+        ++i;
+    if (!digits())
+        return false;
+    if (i < value.size() && value[i] == L'.' && (++i, !digits()))
+        return false;
+    if (i < value.size() && (value[i] == L'e' || value[i] == L'E')) {
+        ++i;
+        if (i < value.size() && (value[i] == L'-' || value[i] == L'+'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == value.size();
+}
+
+std::string csvCell(std::wstring_view value, bool numericColumn, CsvCells cells) {
+    if (cells == CsvCells::Raw || value.empty() || (numericColumn && isPlainNumber(value)))
+        return csvField(value);
+    switch (value.front()) {
+    case L'=':
+    case L'+':
+    case L'-':
+    case L'@':
+    case L'\t':
+    case L'\r':
+        return csvField(L"'" + std::wstring(value));
+    default:
+        return csvField(value);
+    }
+}
+
 std::string csvRecord(const std::vector<std::wstring>& fields) {
+    return csvRecord(fields, {}, CsvCells::Raw);
+}
+
+std::string csvRecord(const std::vector<std::wstring>& fields,
+                      const std::vector<CsvColumn>& columns, CsvCells cells) {
     std::string out;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += ',';
-        out += csvField(fields[i]);
+        out += csvCell(fields[i], i < columns.size() && columns[i].numeric, cells);
     }
     out += "\r\n";
     return out;
 }
 
+CsvFile::CsvFile(const std::string& file, const std::wstring& database, CsvCells cells)
+    : out_(std::make_unique<PendingFile>(file, 0600, databaseFiles(toUtf8(database)))),
+      cells_(cells) {
+    if (!out_->ok())
+        error_ = out_->error();
+}
+
+bool CsvFile::ok() const {
+    return out_->ok() && error_.empty();
+}
+
+bool CsvFile::flush(std::size_t above) {
+    if (text_.size() <= above)
+        return true;
+    if (!out_->write(text_)) {
+        error_ = out_->error();
+        return false;
+    }
+    text_.clear();
+    return true;
+}
+
+bool CsvFile::header(const std::vector<CsvColumn>& columns) {
+    if (!ok())
+        return false;
+    columns_ = columns;
+    // Column names are text like any other cell.
+    std::vector<std::wstring> names;
+    for (const CsvColumn& c : columns)
+        names.push_back(c.name);
+    text_ += csvRecord(names, {}, cells_);
+    return true;
+}
+
+bool CsvFile::row(const std::vector<std::wstring>& fields) {
+    if (!ok())
+        return false;
+    text_ += csvRecord(fields, columns_, cells_);
+    ++rows_;
+    // Rows go to the file a block at a time, so a table of any size passes in little memory.
+    return flush(1u << 20);
+}
+
+bool CsvFile::commit() {
+    if (!ok() || !flush(0))
+        return false;
+    if (!out_->commit()) {
+        error_ = out_->error();
+        return false;
+    }
+    return true;
+}
+
+bool writeCsvFile(const std::string& file, const std::wstring& database,
+                  const std::vector<CsvColumn>& columns,
+                  const std::vector<std::vector<std::wstring>>& rows, CsvCells cells,
+                  std::wstring& error) {
+    CsvFile out(file, database, cells);
+    bool written = out.header(columns);
+    for (size_t i = 0; written && i < rows.size(); ++i)
+        written = out.row(rows[i]);
+    if (!written || !out.commit()) {
+        error = out.error();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// SQLite's rules for a column's declared type: these give it integer, real or numeric affinity.
+bool numericType(const std::wstring& declared) {
+    std::wstring upper;
+    for (wchar_t c : declared)
+        upper += (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
+    if (upper.find(L"CHAR") != std::wstring::npos || upper.find(L"CLOB") != std::wstring::npos ||
+        upper.find(L"TEXT") != std::wstring::npos || upper.find(L"BLOB") != std::wstring::npos ||
+        upper.empty())
+        return upper.find(L"INT") != std::wstring::npos;
+    return true;
+}
+
+} // namespace
+
 bool exportTable(const std::wstring& database, const std::string& table, const std::string& file,
-                 std::wstring& error, std::size_t* rowsWritten) {
+                 std::wstring& error, std::size_t* rowsWritten, CsvCells cells) {
     const auto& tables = exportedTables();
     const auto found = std::find_if(tables.begin(), tables.end(),
                                     [&](const ExportedTable& t) { return t.name == table; });
@@ -80,32 +209,16 @@ bool exportTable(const std::wstring& database, const std::string& table, const s
     const std::wstring name = fromUtf8(found->name);
 
     // The header (table_info: cid, name, type, notnull, default, pk) and the rows are read in
-    // one transaction, so they agree; the rows go to the file as they come, a block at a time.
-    std::vector<std::wstring> header;
-    std::unique_ptr<PendingFile> out;
-    std::string text;
-    std::size_t rows = 0;
-    std::wstring writeError;
-    auto flush = [&](std::size_t above) {
-        if (text.size() <= above)
-            return true;
-        if (!out->write(text)) {
-            writeError = out->error();
-            return false;
-        }
-        text.clear();
-        return true;
-    };
+    // one transaction, so they agree. The file is made once the read is under way, so a
+    // database that cannot be read says so first.
+    std::vector<CsvColumn> columns;
+    std::unique_ptr<CsvFile> out;
     auto open = [&] {
-        if (out)
-            return true;
-        out = std::make_unique<PendingFile>(file, PendingFile::defaultMode());
-        if (!out->ok()) {
-            writeError = out->error();
-            return false;
+        if (!out) {
+            out = std::make_unique<CsvFile>(file, database, cells);
+            out->header(columns);
         }
-        text = csvRecord(header);
-        return true;
+        return out->ok();
     };
     const bool read =
         queryDatabaseFile(database,
@@ -113,26 +226,23 @@ bool exportTable(const std::wstring& database, const std::string& table, const s
                            L"SELECT * FROM " + name + L" ORDER BY " + fromUtf8(found->orderBy)},
                           error, [&](std::size_t statement, const Row& row) {
                               if (statement == 0) {
-                                  if (row.size() > 1)
-                                      header.push_back(row[1]);
+                                  if (row.size() > 2)
+                                      columns.push_back({row[1], numericType(row[2])});
                                   return true;
                               }
-                              if (!open())
-                                  return false;
-                              text += csvRecord(row);
-                              ++rows;
-                              return flush(1u << 20);
+                              return open() && out->row(row);
                           });
-    if (!read && writeError.empty()) {
-        error = L"cannot read the " + name + L" table: " + error;
+    if (!read) {
+        // Stopped by the file, or by the database (a half-written file is never committed).
+        error = out && !out->ok() ? out->error() : L"cannot read the " + name + L" table: " + error;
         return false;
     }
-    if (!writeError.empty() || !open() || !flush(0) || !out->commit()) {
-        error = writeError.empty() ? out->error() : writeError;
+    if (!open() || !out->commit()) {
+        error = out->error();
         return false;
     }
     if (rowsWritten)
-        *rowsWritten = rows;
+        *rowsWritten = out->rows();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "billing/Records.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
+#include "data/DatabaseFile.h"
 #include "data/PendingFile.h"
 #include "platform/PdfPrinter.h"
 #include "platform/Platform.h"
@@ -154,7 +155,8 @@ InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string
         return InvoicePdfResult::NoInvoice;
     }
 
-    PendingFile out(file, PendingFile::defaultMode());
+    // Readable by the user only, like the database it comes from, and never over that database.
+    PendingFile out(file, 0600, databaseFiles(toUtf8(database)));
     if (!out.ok()) {
         error = out.error();
         return InvoicePdfResult::Failed;

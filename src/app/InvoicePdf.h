@@ -19,9 +19,10 @@ platform::Size localePaper();
 enum class InvoicePdfResult { Written, NoDatabase, NoInvoice, Failed };
 
 // Writes the page of invoice `invoiceId` (digits) of the database file `database` to `file`
-// (UTF-8 path). The database is only read. The file appears complete or not at all; `pages`
-// receives the number of pages printed. Installs the headless backend for the time of the job:
-// call it only where no other backend is in use.
+// (the system's bytes; "-" is the standard output), readable by the user only and never over
+// the database (data/PendingFile.h). The database is only read. The file appears complete or
+// not at all; `pages` receives the number of pages printed. Installs the headless backend for
+// the time of the job: call it only where no other backend is in use.
 InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string& invoiceId,
                                  const std::string& file, platform::Size paper, std::wstring& error,
                                  int* pages = nullptr);

@@ -21,9 +21,11 @@ int runWithoutWindow(const std::vector<std::string>& args) {
         std::fprintf(stderr, "tallyvane: %s\n", error.c_str());
         return tv::exitUsage;
     }
+    // The jobs read the same file the window would; a working folder whose name is not UTF-8
+    // is reached by the file's own name, which needs no folder name at all.
     std::error_code ec;
     std::filesystem::path database = std::filesystem::absolute(tv::MainFrame::databaseFile, ec);
-    if (ec)
+    if (ec || !tv::isValidUtf8(database.string()))
         database = tv::MainFrame::databaseFile;
     std::string out, err;
     const int status = tv::runCommandLine(line, tv::fromUtf8(database.string()), out, err);
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
                                  "xvfb-run -a tallyvane\n");
         return 2;
     }
+    std::fputs(
+        tv::databasePrivacyWarning(std::filesystem::path(tv::MainFrame::databaseFile).string())
+            .c_str(),
+        stderr);
     int status = tv::runApplication();
     tv::platform::resetPlatform();
     return status;

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 
@@ -105,26 +106,45 @@ bool copyPages(sqlite3* from, sqlite3* to, std::wstring& error) {
 
 } // namespace
 
-bool backupDatabaseFile(const std::wstring& source, const std::wstring& target,
-                        std::wstring& error) {
+KeptFiles databaseFiles(const std::string& path) {
+    KeptFiles kept;
+    std::vector<std::string> spellings{path};
+    // SQLite keeps its journal beside the file a link leads to.
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        if (path != real)
+            spellings.emplace_back(real);
+        std::free(real);
+    }
+    for (const std::string& file : spellings) {
+        const std::string name = file.substr(file.find_last_of('/') + 1);
+        kept.add(file, L"the database file " + fromUtf8(name));
+        for (const char* companion : {"-journal", "-wal", "-shm"})
+            kept.add(file + companion,
+                     fromUtf8(name + companion) + L", a file SQLite keeps beside the database");
+    }
+    return kept;
+}
+
+bool backupDatabaseFile(const std::string& source, const std::string& target, std::wstring& error) {
+    const std::wstring sourceText = fromUtf8(source), targetText = fromUtf8(target);
     Connection from;
-    if (!openReadOnly(toUtf8(source), from, error))
+    if (!openReadOnly(source, from, error))
         return false;
     // Reading the schema first turns a file that is not a database into a clear error here,
     // before anything is written.
     RowSet rows;
     if (!exec(from.get(), "SELECT count(*) FROM sqlite_master", &rows, error)) {
-        error = L"cannot read " + source + L": " + error;
+        error = L"cannot read " + sourceText + L": " + error;
         return false;
     }
 
-    PendingFile copy(toUtf8(target), 0600);
+    PendingFile copy(target, 0600, databaseFiles(source));
     if (!copy.ok()) {
         error = copy.error();
         return false;
     }
     if (copy.direct()) {
-        error = L"cannot write " + target + L": a database copy needs a regular file";
+        error = L"cannot write " + targetText + L": a database copy needs a regular file";
         return false;
     }
     {
@@ -132,20 +152,20 @@ bool backupDatabaseFile(const std::wstring& source, const std::wstring& target,
         const int rc = sqlite3_open_v2(copy.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         Connection to(raw);
         if (rc != SQLITE_OK) {
-            error = L"cannot write " + target + L": " + sqliteMessage(raw, rc);
+            error = L"cannot write " + targetText + L": " + sqliteMessage(raw, rc);
             return false;
         }
         if (!copyPages(from.get(), to.get(), error)) {
-            error = L"cannot copy " + source + L": " + error;
+            error = L"cannot copy " + sourceText + L": " + error;
             return false;
         }
         rows.clear();
         if (!exec(to.get(), "PRAGMA quick_check", &rows, error)) {
-            error = L"cannot check the copy " + target + L": " + error;
+            error = L"cannot check the copy " + targetText + L": " + error;
             return false;
         }
         if (rows.empty() || rows.front().empty() || rows.front().front() != L"ok") {
-            error = L"the database " + source + L" failed its integrity check" +
+            error = L"the database " + sourceText + L" failed its integrity check" +
                     (rows.empty() || rows.front().empty() ? L"" : L": " + rows.front().front());
             return false;
         }

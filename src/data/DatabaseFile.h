@@ -4,6 +4,7 @@
 // changes or locks the file for longer than the one read it needs.
 
 #include "data/Database.h"
+#include "data/PendingFile.h"
 
 #include <functional>
 #include <string>
@@ -11,13 +12,17 @@
 
 namespace tv {
 
-// Copies the database file at `source` to `target` through SQLite's online backup, so the copy
-// is consistent even while another connection writes. The copy is checked (PRAGMA quick_check)
-// and only then renamed into place with mode 0600: on failure nothing is left at `target` (an
-// existing file there stays as it was) and `error` says why, e.g. when the source is missing or
-// not a database, or the target's folder cannot be written.
-bool backupDatabaseFile(const std::wstring& source, const std::wstring& target,
-                        std::wstring& error);
+// The database file at `path` and the files SQLite keeps beside it (-journal, -wal, -shm, also
+// beside the file a link named `path` leads to): no output of a job may land on any of them.
+KeptFiles databaseFiles(const std::string& path);
+
+// Copies the database file at `source` to `target` (both paths as the system's bytes) through
+// SQLite's online backup, so the copy is consistent even while another connection writes. The
+// copy is checked (PRAGMA quick_check) and only then renamed into place with mode 0600: on
+// failure nothing is left at `target` (an existing file there stays as it was) and `error` says
+// why, e.g. when the source is missing or not a database, the target is the source or one of its
+// companions (databaseFiles), or the target's folder cannot be written.
+bool backupDatabaseFile(const std::string& source, const std::string& target, std::wstring& error);
 
 // Runs the statements in order on the database file at `path`, opened read-only (a missing file
 // is an error, never created), inside one read transaction so that they all see the same state

@@ -116,6 +116,20 @@ TEST_F(DailyBackup, OneADayInAPrivateFolderHoldingTheSameRows) {
     EXPECT_EQ(backupsIn(folder).size(), 2u);
 }
 
+// A folder whose name is not UTF-8 (a Latin-1 "café", as older systems made them) is used as the
+// bytes it is.
+TEST_F(DailyBackup, WorksInAFolderWhoseNameIsNotUtf8) {
+    const fs::path odd = dir.file("caf\xE9");
+    fs::create_directory(odd);
+    fs::rename(database, odd / "Tallyvane.db");
+    BackupOutcome outcome = runDailyBackup(odd / "Tallyvane.db", noon);
+    ASSERT_TRUE(outcome.made) << toUtf8(outcome.error);
+    EXPECT_EQ(outcome.file, odd / "Tallyvane-backups" / "Tallyvane-2026-03-14-150926Z.db");
+    EXPECT_EQ(scalar(outcome.file, "SELECT group_concat(name, ',') FROM clients"),
+              "Acme,Brightline");
+    EXPECT_EQ(backupsIn(dir.path()), (std::vector<std::string>{"caf\xE9"}));
+}
+
 TEST_F(DailyBackup, NoDatabaseNoBackupAndNoFolder) {
     fs::remove(database);
     BackupOutcome outcome = runDailyBackup(database, noon);

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace tv::test {
 namespace {
@@ -121,11 +122,132 @@ TEST(CommandLineParse, OptionsAndTheirErrors) {
     }
 }
 
+// Invoice ids are an invoice's number and nothing else; "--" lets a file's name begin with "--";
+// --csv-raw goes with --export, before or after it.
+TEST(CommandLineParse, InvoiceIdsFileNamesAndRawCells) {
+    using A = CommandLine::Action;
+    struct Case {
+        std::vector<std::string> args;
+        A action; // StartProgram: refused with `error`
+        std::string id, file;
+        bool raw;
+        std::string error;
+    };
+    const std::string nineteen = "9223372036854775807";
+    const Case cases[] = {
+        {{"--invoice-pdf", "12", "i.pdf"}, A::InvoicePdf, "12", "i.pdf", false, ""},
+        {{"--invoice-pdf", "007", "i.pdf"}, A::InvoicePdf, "7", "i.pdf", false, ""},
+        {{"--invoice-pdf", nineteen, "i.pdf"}, A::InvoicePdf, nineteen, "i.pdf", false, ""},
+        {{"--invoice-pdf=5", "-"}, A::InvoicePdf, "5", "-", false, ""},
+        {{"--invoice-pdf", "0", "i.pdf"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "invalid invoice id '0' (the invoice's number, e.g. 12)"},
+        {{"--invoice-pdf", "-5", "i.pdf"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "invalid invoice id '-5' (the invoice's number, e.g. 12)"},
+        {{"--invoice-pdf", "+5", "i.pdf"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "invalid invoice id '+5' (the invoice's number, e.g. 12)"},
+        {{"--invoice-pdf", "5abc", "i.pdf"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "invalid invoice id '5abc' (the invoice's number, e.g. 12)"},
+        {{"--invoice-pdf", " 5", "i.pdf"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "invalid invoice id ' 5' (the invoice's number, e.g. 12)"},
+        {{"--invoice-pdf", "9223372036854775808", "i.pdf"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "invalid invoice id '9223372036854775808' (the invoice's number, e.g. 12)"},
+        // Arabic-Indic three and a full-width five are digits, but not an invoice's number.
+        {{"--invoice-pdf", "\xD9\xA3", "i.pdf"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "invalid invoice id '\xD9\xA3' (the invoice's number, e.g. 12)"},
+        {{"--invoice-pdf", "\xEF\xBC\x95", "i.pdf"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "invalid invoice id '\xEF\xBC\x95' (the invoice's number, e.g. 12)"},
+        {{"--backup", "--notes.db"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "option '--backup' needs FILE (usage: --backup FILE); a FILE whose name begins with "
+         "'--' goes after '--' (-- --notes.db) or as ./--notes.db"},
+        {{"--backup", "--", "--notes.db"}, A::Backup, "", "--notes.db", false, ""},
+        {{"--backup", "./--notes.db"}, A::Backup, "", "./--notes.db", false, ""},
+        {{"--export", "clients", "--", "--c.csv"}, A::Export, "", "--c.csv", false, ""},
+        {{"--invoice-pdf", "3", "--", "--"}, A::InvoicePdf, "3", "--", false, ""},
+        {{"--", "--backup", "x.db"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "unexpected argument '--backup' (see --help)"},
+        {{"--export", "clients", "c.csv", "--csv-raw"}, A::Export, "", "c.csv", true, ""},
+        {{"--csv-raw", "--export", "clients", "c.csv"}, A::Export, "", "c.csv", true, ""},
+        {{"--export", "clients", "--", "--csv-raw"}, A::Export, "", "--csv-raw", false, ""},
+        {{"--csv-raw"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "option '--csv-raw' goes with --export (see --help)"},
+        {{"--backup", "b.db", "--csv-raw"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "option '--csv-raw' goes with --export (see --help)"},
+        {{"--csv-raw=yes", "--export", "clients", "c.csv"},
+         A::StartProgram,
+         "",
+         "",
+         false,
+         "option '--csv-raw' takes no value"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        CommandLine line;
+        std::string error;
+        EXPECT_EQ(parseCommandLine(c.args, line, error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.invoiceId, c.id);
+        EXPECT_EQ(line.file, c.file);
+        EXPECT_EQ(line.csvRaw, c.raw);
+    }
+}
+
 TEST(CommandLineText, HelpNamesEveryOptionAndWhereTheDatabaseIs) {
     const std::string help = usageText();
     const std::string here = fs::current_path().string();
     for (const char* part :
-         {"--backup FILE", "--export TABLE FILE", "--help", "--version",
+         {"--backup FILE", "--export TABLE FILE", "--csv-raw", "--help", "--version",
           "clients, invoices, payments, timesheet", "Tallyvane.db", "current working directory",
           here.c_str(), "Tallyvane-backups", "Exit status"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
@@ -154,6 +276,44 @@ TEST(CsvFields, QuotedOnlyWhenNeededWithQuotesDoubled) {
     for (const Case& c : cases)
         EXPECT_EQ(csvField(c.value), c.field) << toUtf8(c.value);
     EXPECT_EQ(csvRecord({L"a", L"b,c", L""}), "a,\"b,c\",\r\n");
+}
+
+// Cells a spreadsheet would run as formulas get a leading "'" unless they are numbers in a
+// numeric column; raw cells stay as stored.
+TEST(CsvFields, FormulaCellsAreGuardedAndNumbersStayNumbers) {
+    struct Case {
+        std::wstring value;
+        bool numeric;
+        std::string guarded, raw;
+    };
+    const Case cases[] = {
+        {L"=1+2", false, "'=1+2", "=1+2"},
+        {L"=HYPERLINK(\"http://x\",\"y\")", false, "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"",
+         "\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {L"+49 30 1234", false, "'+49 30 1234", "+49 30 1234"},
+        {L"-5", false, "'-5", "-5"},
+        {L"@SUM(A1:A9)", false, "'@SUM(A1:A9)", "@SUM(A1:A9)"},
+        {L"\tcmd", false, "'\tcmd", "\tcmd"},
+        {L"\r=1", false, "\"'\r=1\"", "\"\r=1\""},
+        {L"a=b", false, "a=b", "a=b"},
+        {L" =1", false, " =1", " =1"},
+        {L"", false, "", ""},
+        {L"-12.5", true, "-12.5", "-12.5"},
+        {L"+3", true, "+3", "+3"},
+        {L"-1.5e+20", true, "-1.5e+20", "-1.5e+20"},
+        {L"42", true, "42", "42"},
+        {L"-Inf", true, "'-Inf", "-Inf"},
+        {L"=cmd|' /C calc'!A0", true, "'=cmd|' /C calc'!A0", "=cmd|' /C calc'!A0"},
+        {L"-", true, "'-", "-"},
+        {L"-1.", true, "'-1.", "-1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.value));
+        EXPECT_EQ(csvCell(c.value, c.numeric, CsvCells::Guarded), c.guarded);
+        EXPECT_EQ(csvCell(c.value, c.numeric, CsvCells::Raw), c.raw);
+    }
+    EXPECT_EQ(csvRecord({L"-1", L"-1"}, {{L"a", true}, {L"b", false}}, CsvCells::Guarded),
+              "-1,'-1\r\n");
 }
 
 // A database as the program keeps it, with rows in no particular order.
@@ -310,6 +470,77 @@ TEST_F(ExportTest, RunningTheCommandsGivesTheirStatusAndMessages) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.err.empty() ? 0 : 1) << err;
     }
     EXPECT_FALSE(fs::exists(dir.file("none.db")));
+}
+
+TEST_F(ExportTest, FormulaCellsAreGuardedUnlessRawIsAsked) {
+    ASSERT_TRUE(Database::open(widePath(database)));
+    exec(L"DELETE FROM payments");
+    exec(L"INSERT INTO payments(paymentdate, amount, invoiceno, clientid, paymentstatus) VALUES"
+         L"('2025-05-01', '-12.5', 1, 1, '=2+3'), ('2025-05-02', '=cmd|'' /C calc''!A0', 1, 1, "
+         L"'@x')");
+    Database::close();
+    const std::string csv = dir.file("payments.csv").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string text;
+    };
+    const std::string header =
+        "id,createddate,updateddate,paymentdate,amount,invoiceno,clientid,paymentstatus\r\n";
+    const Case cases[] = {
+        {{"--export", "payments", csv},
+         header +
+             "5,,,2025-05-02,'=cmd|' /C calc'!A0,1,1,'@x\r\n4,,,2025-05-01,-12.5,1,1,'=2+3\r\n"},
+        {{"--export", "payments", csv, "--csv-raw"},
+         header + "5,,,2025-05-02,=cmd|' /C calc'!A0,1,1,@x\r\n4,,,2025-05-01,-12.5,1,1,=2+3\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        CommandLine line;
+        std::string error, out, err;
+        ASSERT_TRUE(parseCommandLine(c.args, line, error)) << error;
+        EXPECT_EQ(runCommandLine(line, widePath(database), out, err), exitDone) << err;
+        EXPECT_EQ(readAll(csv), c.text);
+    }
+}
+
+// A database others can read gets one warning with the command that makes it private; the job
+// still runs.
+TEST_F(ExportTest, ADatabaseOthersCanReadIsWarnedAboutOnce) {
+    const std::string csv = dir.file("c.csv").string();
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({"--export", "clients", csv}, line, error));
+    struct Case {
+        mode_t mode;
+        std::string err;
+    };
+    const Case cases[] = {
+        {0600, ""},
+        {0400, ""},
+        {0644, "tallyvane: warning: " + database.string() +
+                   " can be read by other users (mode 644); to keep it to yourself: chmod go-rwx " +
+                   database.string() + "\n"},
+        {0640, "tallyvane: warning: " + database.string() +
+                   " can be read by other users (mode 640); to keep it to yourself: chmod go-rwx " +
+                   database.string() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(::chmod(database.c_str(), c.mode), 0);
+        std::string out, err;
+        EXPECT_EQ(runCommandLine(line, widePath(database), out, err), exitDone);
+        EXPECT_EQ(err, c.err);
+        EXPECT_NE(out.find("Exported 4 rows"), std::string::npos);
+    }
+    // A name a shell would split or expand is quoted in the command.
+    EXPECT_EQ(databasePrivacyWarning("/nowhere/at all"), "");
+    const fs::path odd = dir.file("it's here.db");
+    std::ofstream(odd) << "x";
+    ASSERT_EQ(::chmod(odd.c_str(), 0604), 0);
+    const std::string warning = databasePrivacyWarning(odd.string());
+    EXPECT_NE(warning.find("chmod go-rwx '" + dir.path().string() + "/it'\\''s here.db'\n"),
+              std::string::npos)
+        << warning;
 }
 
 // An invoice page job refuses an id that names no invoice before it looks at the file, and an

@@ -9,9 +9,12 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tv::dbtest {
 namespace {
@@ -77,7 +80,7 @@ protected:
 TEST_F(DatabaseFileTest, CopyHoldsTheSameRowsPassesTheIntegrityCheckAndIsPrivate) {
     const fs::path copy = dir.file("copy.db");
     std::wstring error;
-    ASSERT_TRUE(backupDatabaseFile(widePath(source), widePath(copy), error)) << toUtf8(error);
+    ASSERT_TRUE(backupDatabaseFile(source.string(), copy.string(), error)) << toUtf8(error);
 
     EXPECT_EQ(rawRows(copy, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
     EXPECT_EQ(rawRows(copy, "SELECT * FROM clients ORDER BY id"),
@@ -95,7 +98,7 @@ TEST_F(DatabaseFileTest, CopyTakenWhileAnotherConnectionWritesHoldsOnlyCommitted
 
     const fs::path copy = dir.file("copy.db");
     std::wstring error;
-    ASSERT_TRUE(backupDatabaseFile(widePath(source), widePath(copy), error)) << toUtf8(error);
+    ASSERT_TRUE(backupDatabaseFile(source.string(), copy.string(), error)) << toUtf8(error);
     writer.exec("COMMIT");
 
     EXPECT_EQ(rawRows(copy, "SELECT count(*) FROM clients"), std::vector<std::string>{"3"});
@@ -124,7 +127,7 @@ TEST_F(DatabaseFileTest, ACopyThatCannotBeMadeLeavesNothingAndAnExistingTargetAl
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::wstring error;
-        EXPECT_FALSE(backupDatabaseFile(widePath(c.source), widePath(c.target), error));
+        EXPECT_FALSE(backupDatabaseFile(c.source.string(), c.target.string(), error));
         EXPECT_NE(toUtf8(error).find(c.message), std::string::npos) << toUtf8(error);
         EXPECT_EQ(namesIn(dir.path()), before);
     }
@@ -136,7 +139,7 @@ TEST_F(DatabaseFileTest, CopyReplacesAnExistingTargetWhole) {
     const fs::path copy = dir.file("copy.db");
     std::ofstream(copy) << "an older file under the same name";
     std::wstring error;
-    ASSERT_TRUE(backupDatabaseFile(widePath(source), widePath(copy), error)) << toUtf8(error);
+    ASSERT_TRUE(backupDatabaseFile(source.string(), copy.string(), error)) << toUtf8(error);
     EXPECT_EQ(rawRows(copy, "SELECT count(*) FROM clients"), std::vector<std::string>{"3"});
 }
 
@@ -189,10 +192,11 @@ TEST_F(DatabaseFileTest, StreamedRowsComeWithTheirStatementAndStopWhenAsked) {
     EXPECT_NE(toUtf8(error).find("no such table"), std::string::npos) << toUtf8(error);
 }
 
-TEST(PendingFileTest, AppearsOnlyWhenCommittedWithTheModeAsked) {
+TEST(PendingFileTest, AppearsOnlyWhenCommittedWithTheModeAskedNeverWider) {
     TempDir dir;
     const fs::path target = dir.file("out.csv");
     std::ofstream(target) << "old";
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
     {
         PendingFile file(target.string(), 0640);
         ASSERT_TRUE(file.ok()) << toUtf8(file.error());
@@ -202,11 +206,19 @@ TEST(PendingFileTest, AppearsOnlyWhenCommittedWithTheModeAsked) {
     }
     EXPECT_EQ(readAll(target), "new");
     EXPECT_EQ(modeOf(target), 0640u);
+    // Replacing a narrower file keeps it as narrow, whatever is asked.
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    {
+        PendingFile file(target.string(), 0644);
+        ASSERT_TRUE(file.write("newer"));
+        ASSERT_TRUE(file.commit()) << toUtf8(file.error());
+    }
+    EXPECT_EQ(modeOf(target), 0600u);
     {
         PendingFile abandoned(target.string(), 0600);
         ASSERT_TRUE(abandoned.write("half"));
     }
-    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(readAll(target), "newer");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.csv"});
 
     PendingFile nowhere(dir.file("missing/out.csv").string(), 0600);
@@ -216,49 +228,209 @@ TEST(PendingFileTest, AppearsOnlyWhenCommittedWithTheModeAsked) {
     EXPECT_FALSE(nowhere.commit());
 }
 
-TEST(PendingFileTest, ThroughALinkTheNamedFileIsReplacedAndTheLinkStays) {
+TEST(PendingFileTest, ThroughAnOwnLinkTheNamedFileIsReplacedButALinkToNothingIsRefused) {
     TempDir dir;
     fs::create_directory(dir.file("real"));
     std::ofstream(dir.file("real/old.csv")) << "old";
     fs::create_symlink("real/old.csv", dir.file("existing.csv"));
     fs::create_symlink("real/new.csv", dir.file("dangling.csv"));
-    for (const char* link : {"existing.csv", "dangling.csv"}) {
-        SCOPED_TRACE(link);
-        PendingFile file(dir.file(link).string(), 0600);
-        ASSERT_TRUE(file.write(link));
+    {
+        PendingFile file(dir.file("existing.csv").string(), 0600);
+        ASSERT_TRUE(file.write("through the link"));
         ASSERT_TRUE(file.commit()) << toUtf8(file.error());
-        EXPECT_TRUE(fs::is_symlink(dir.file(link)));
-        EXPECT_EQ(readAll(dir.file(link)), link);
     }
-    EXPECT_EQ(namesIn(dir.file("real")), (std::vector<std::string>{"new.csv", "old.csv"}));
+    EXPECT_TRUE(fs::is_symlink(dir.file("existing.csv")));
+    EXPECT_EQ(readAll(dir.file("real/old.csv")), "through the link");
+
+    PendingFile dangling(dir.file("dangling.csv").string(), 0600);
+    EXPECT_FALSE(dangling.ok());
+    EXPECT_NE(toUtf8(dangling.error()).find("link to a file that does not exist"),
+              std::string::npos)
+        << toUtf8(dangling.error());
+    EXPECT_EQ(namesIn(dir.file("real")), std::vector<std::string>{"old.csv"});
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"dangling.csv", "existing.csv", "real"}));
 }
 
-TEST(PendingFileTest, DevicesAndStreamsAreWrittenDirectly) {
-    {
-        PendingFile sink("/dev/null", 0600);
-        ASSERT_TRUE(sink.ok()) << toUtf8(sink.error());
-        EXPECT_TRUE(sink.direct());
-        EXPECT_TRUE(sink.path().empty());
-        EXPECT_TRUE(sink.write("nothing"));
-        EXPECT_TRUE(sink.commit());
+// Writing to a pipe, a device or a socket reaches a reader or a device, not a file: only "-"
+// (the standard output) is written directly.
+TEST(PendingFileTest, PipesDevicesAndSocketsAreRefusedAndOnlyDashIsAStream) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir.file("to-null"));
+    fs::create_symlink("fifo", dir.file("to-fifo"));
+    struct Case {
+        std::string target;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/dev/null", "it is a device"},
+        {"/dev/full", "it is a device"},
+        {dir.file("to-null").string(), "it is a device"},
+        {dir.file("fifo").string(), "it is a pipe (FIFO)"},
+        {dir.file("to-fifo").string(), "it is a pipe (FIFO)"},
+        {dir.path().string(), "Is a directory"},
+        {dir.file(".").string(), "Is a directory"},
+        {dir.path().string() + "/", "no file name given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        PendingFile file(c.target, 0600);
+        EXPECT_FALSE(file.ok());
+        EXPECT_NE(toUtf8(file.error()).find(c.message), std::string::npos) << toUtf8(file.error());
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
-    PendingFile full("/dev/full", 0600);
-    ASSERT_TRUE(full.ok());
-    EXPECT_FALSE(full.write("more than fits"));
-    EXPECT_NE(toUtf8(full.error()).find("No space left"), std::string::npos)
-        << toUtf8(full.error());
+    // "-" is the standard output, here a file of the test's own.
+    const fs::path captured = dir.file("stdout.txt");
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int into = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(into, 0);
+    ::dup2(into, STDOUT_FILENO);
+    ::close(into);
+    bool written = false, direct = false;
+    {
+        PendingFile out("-", 0600);
+        direct = out.direct();
+        written = out.ok() && out.path().empty() && out.write("to the stream") && out.commit();
+    }
+    // Not while it is the database: a shell's ">>" would have it append to the file.
+    const fs::path database = dir.file("Tallyvane.db");
+    std::ofstream(database) << "database bytes";
+    const int db = ::open(database.c_str(), O_WRONLY | O_APPEND);
+    ::dup2(db, STDOUT_FILENO);
+    ::close(db);
+    std::wstring refused;
+    {
+        PendingFile out("-", 0600, databaseFiles(database.string()));
+        if (!out.ok())
+            refused = out.error();
+    }
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_TRUE(direct);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readAll(captured), "to the stream");
+    EXPECT_NE(toUtf8(refused).find("the database file Tallyvane.db"), std::string::npos)
+        << toUtf8(refused);
+    EXPECT_EQ(readAll(database), "database bytes");
 
     // A database copy needs a file it can rename into place.
-    TempDir dir;
     {
-        RawDb db(dir.file("Tallyvane.db"));
-        db.exec("CREATE TABLE t(x)");
+        RawDb copy(dir.file("real.db"));
+        copy.exec("CREATE TABLE t(x)");
     }
     std::wstring error;
-    EXPECT_FALSE(backupDatabaseFile(widePath(dir.file("Tallyvane.db")), L"/dev/null", error));
+    EXPECT_FALSE(backupDatabaseFile(dir.file("real.db").string(), "-", error));
     EXPECT_NE(toUtf8(error).find("needs a regular file"), std::string::npos) << toUtf8(error);
+}
+
+// Every spelling of the database and of the files SQLite keeps beside it, present or not yet:
+// refused before anything is written, the file's bytes unchanged.
+TEST_F(DatabaseFileTest, NoSpellingOfTheDatabaseOrItsCompanionsIsEverWrittenOver) {
+    fs::create_directory(dir.file("sub"));
+    fs::create_directory_symlink(dir.path(), dir.file("sub/linked"));
+    fs::create_symlink("Tallyvane.db", dir.file("link.db"));
+    fs::create_symlink(source, dir.file("sub/absolute-link.db"));
+    fs::create_hard_link(source, dir.file("hard.db"));
+    // A connection in WAL mode keeps Tallyvane.db-wal and -shm beside the file.
+    RawDb open(source);
+    open.exec("PRAGMA journal_mode=WAL");
+    open.exec("INSERT INTO clients(name) VALUES('in the log')");
+    fs::create_symlink("Tallyvane.db-wal", dir.file("to-wal"));
+    const std::string before = readAll(source), log = readAll(dir.file("Tallyvane.db-wal"));
+    const std::string d = dir.path().string();
+    const std::string spellings[] = {
+        d + "/Tallyvane.db",
+        d + "/./Tallyvane.db",
+        d + "//Tallyvane.db",
+        d + "/sub/../Tallyvane.db",
+        d + "/sub/linked/Tallyvane.db",
+        d + "/link.db",
+        d + "/sub/absolute-link.db",
+        d + "/hard.db",
+        d + "/Tallyvane.db-journal", // not there yet
+        d + "/Tallyvane.db-wal",
+        d + "/sub/linked/Tallyvane.db-shm",
+        d + "/to-wal",
+    };
+    for (const std::string& target : spellings) {
+        SCOPED_TRACE(target);
+        {
+            PendingFile file(target, 0600, databaseFiles(source.string()));
+            EXPECT_FALSE(file.ok());
+            EXPECT_NE(toUtf8(file.error()).find("Tallyvane.db"), std::string::npos)
+                << toUtf8(file.error());
+        }
+        std::wstring error;
+        EXPECT_FALSE(backupDatabaseFile(source.string(), target, error));
+        EXPECT_NE(toUtf8(error).find("cannot write " + target + ": it is "), std::string::npos)
+            << toUtf8(error);
+    }
+    EXPECT_EQ(readAll(source), before);
+    EXPECT_EQ(readAll(dir.file("Tallyvane.db-wal")), log);
+    EXPECT_FALSE(fs::exists(dir.file("Tallyvane.db-journal")));
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"Tallyvane.db", "Tallyvane.db-shm", "Tallyvane.db-wal",
+                                        "hard.db", "link.db", "sub", "to-wal"}));
+    EXPECT_EQ(rawRows(source, "SELECT count(*) FROM clients"), std::vector<std::string>{"4"});
+    // A name beside it is an ordinary file.
+    std::wstring error;
+    EXPECT_TRUE(backupDatabaseFile(source.string(), d + "/Tallyvane.db-copy", error))
+        << toUtf8(error);
+}
+
+// Root could replace a file another user left in a shared folder, which would hand them what is
+// written (its owner stays theirs in nobody's favour): refused like their links.
+TEST(PendingFileTest, RootNeverReplacesAnotherUsersFileInAStickyFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can replace another user's file there";
+    TempDir dir;
+    const fs::path shared = dir.file("shared");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::ofstream(shared / "report.csv") << "theirs";
+    ASSERT_EQ(::chown((shared / "report.csv").c_str(), 65534, 65534), 0);
+    PendingFile file((shared / "report.csv").string(), 0600);
+    EXPECT_FALSE(file.ok());
+    EXPECT_NE(toUtf8(file.error()).find("it belongs to another user"), std::string::npos)
+        << toUtf8(file.error());
+    EXPECT_EQ(readAll(shared / "report.csv"), "theirs");
+    // A name of root's own there is written as anywhere else.
+    PendingFile own((shared / "own.csv").string(), 0600);
+    ASSERT_TRUE(own.write("own"));
+    EXPECT_TRUE(own.commit()) << toUtf8(own.error());
+}
+
+TEST(PendingFileTest, NamesAreBytesAndALongNameFitsOrSaysItIsTooLong) {
+    TempDir dir;
+    const std::string notUtf8 = dir.path().string() + "/caf\xE9-\xFF.csv";
+    {
+        PendingFile file(notUtf8, 0600);
+        ASSERT_TRUE(file.write("bytes"));
+        ASSERT_TRUE(file.commit()) << toUtf8(file.error());
+    }
+    EXPECT_EQ(readAll(notUtf8), "bytes");
+
+    // The longest name the file system takes: the temporary name must not be what fails.
+    const long longest = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 8);
+    const std::string fits = dir.path().string() + "/" + std::string(longest - 4, 'n') + ".csv";
+    {
+        PendingFile file(fits, 0600);
+        ASSERT_TRUE(file.ok()) << toUtf8(file.error());
+        ASSERT_TRUE(file.write("long"));
+        ASSERT_TRUE(file.commit()) << toUtf8(file.error());
+    }
+    EXPECT_EQ(readAll(fits), "long");
+
+    const std::string tooLong = dir.path().string() + "/" + std::string(longest, 'n') + ".csv";
+    PendingFile file(tooLong, 0600);
+    EXPECT_FALSE(file.ok());
+    EXPECT_NE(toUtf8(file.error()).find("the name is too long for its file system"),
+              std::string::npos)
+        << toUtf8(file.error());
+    EXPECT_EQ(namesIn(dir.path()).size(), 2u);
 }
 
 } // namespace

@@ -159,6 +159,8 @@ void makeDatabase(const fs::path& file) {
          "VALUES('2025-03-03', '8', '1.5', 2, 1), ('2025-03-04', '7.5', '', 2, 1),"
          "('2025-03-05', '8', '', 2, 1), ('2025-04-02', '6', '', 1, 2);"
          "INSERT INTO passwords(accountname, password) VALUES('bank', 'sealed');");
+    // Private, as the program creates it.
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
 }
 
 class Cli : public ::testing::Test {
@@ -250,7 +252,8 @@ TEST_F(Cli, OptionsGiveTheirStatusAndOneLineMessagesAndWriteNothingOnFailure) {
 
 TEST_F(Cli, ClientsCsvReadBackByPythonEqualsTheTable) {
     makeDatabase(database);
-    const Outcome r = tallyvane({"--export", "clients", "clients.csv"});
+    // Cells as stored (a telephone "+49 ..." would otherwise be guarded as a formula).
+    const Outcome r = tallyvane({"--export", "clients", "clients.csv", "--csv-raw"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Exported 5 rows of clients to clients.csv\n");
 
@@ -430,6 +433,304 @@ TEST_F(Cli, InvoicePdfWithoutAnXServerIsOneLandscapePageWithTheTotals) {
     EXPECT_EQ(query(database, "SELECT type, name, sql FROM sqlite_master ORDER BY name"),
               schemaBefore);
     EXPECT_EQ(query(database, "SELECT * FROM invoices ORDER BY id"), invoicesBefore);
+}
+
+// Each job, with `target` as its file.
+std::vector<std::vector<std::string>> jobsWriting(const std::string& target) {
+    return {{"--backup", target}, {"--export", "clients", target}, {"--invoice-pdf", "1", target}};
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string out;
+    for (const auto& a : args)
+        out += a + " ";
+    return out;
+}
+
+TEST_F(Cli, NoSpellingOfTheDatabaseIsEverWrittenOver) {
+    makeDatabase(database);
+    fs::create_directory(work / "sub");
+    fs::create_directory_symlink(work, work / "sub" / "linked");
+    fs::create_symlink("Tallyvane.db", work / "link.db");
+    fs::create_symlink(database, work / "sub" / "absolute-link.db");
+    fs::create_hard_link(database, work / "hard.db");
+    const std::string bytes = readFile(database);
+    const auto before = filesIn(work);
+    const std::string spellings[] = {
+        "Tallyvane.db",
+        "./Tallyvane.db",
+        ".//Tallyvane.db",
+        database.string(),
+        "../work/Tallyvane.db",
+        "sub/../Tallyvane.db",
+        "sub/linked/Tallyvane.db",
+        "link.db",
+        "sub/absolute-link.db",
+        "hard.db",
+        "Tallyvane.db-journal", // none of the three is there
+        "Tallyvane.db-wal",
+        "sub/linked/Tallyvane.db-shm",
+    };
+    for (const std::string& target : spellings)
+        for (const auto& args : jobsWriting(target)) {
+            SCOPED_TRACE(joined(args));
+            const Outcome r = tallyvane(args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("cannot write " + target + ": it is "), std::string::npos)
+                << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(filesIn(work), before);
+            ASSERT_EQ(readFile(database), bytes);
+        }
+    // Standard output that a shell opened on the database, to append.
+    for (const auto& args : jobsWriting("-")) {
+        SCOPED_TRACE(joined(args));
+        std::vector<std::string> argv{"sh", "-c", "exec \"$@\" >> Tallyvane.db", "sh",
+                                      TV_PROGRAM_TALLYVANE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const Outcome r = run(argv, work);
+        EXPECT_EQ(r.status, 1) << r.err;
+        ASSERT_EQ(readFile(database), bytes);
+    }
+    EXPECT_EQ(query(database, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// Runs the program as the ordinary user "nobody" (tests run as root), from a copy any user can
+// run, with folders any user can enter.
+class CliAsAnotherUser : public Cli {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to act as two users";
+        fs::permissions(root, fs::perms(0755));
+        fs::create_directory(fs::path(root) / "bin");
+        program = fs::path(root) / "bin" / "tallyvane";
+        fs::copy_file(TV_PROGRAM_TALLYVANE, program);
+        makeDatabase(database);
+        for (const fs::path& p : {work, database})
+            ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0);
+    }
+    Outcome asNobody(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                      "--clear-groups", program.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run(argv, work);
+    }
+
+    static constexpr uid_t nobody = 65534;
+    fs::path program;
+};
+
+// In a folder everyone may write to, such as /tmp, another user can leave a link to a file of
+// yours or a pipe they read under the name you are about to write: both are refused, and the
+// file the link names keeps its bytes. Your own link to your own file still works.
+TEST_F(CliAsAnotherUser, InASharedStickyFolderAnotherUsersLinkOrPipeIsRefused) {
+    const fs::path shared = fs::path(root) / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path precious = work / "precious.txt";
+    std::ofstream(precious) << "the user's own notes";
+    ASSERT_EQ(::chown(precious.c_str(), nobody, nobody), 0);
+    // Made by root, standing for another user.
+    fs::create_symlink(precious, shared / "report.csv");
+    ASSERT_EQ(::mkfifo((shared / "pipe.csv").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((shared / "pipe.csv").c_str(), 0666), 0);
+    // A reader, so that a writer would not wait for one.
+    const int reader = ::open((shared / "pipe.csv").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // The user's own link and pipe.
+    fs::create_symlink(precious, shared / "mine.csv");
+    ASSERT_EQ(::lchown((shared / "mine.csv").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::mkfifo((work / "own-pipe.csv").c_str(), 0600), 0);
+    ASSERT_EQ(::chown((work / "own-pipe.csv").c_str(), nobody, nobody), 0);
+    const int ownReader = ::open((work / "own-pipe.csv").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(ownReader, 0);
+
+    struct Case {
+        std::string target;
+        const char* message;
+    };
+    const Case cases[] = {
+        {(shared / "report.csv").string(), "symbolic link of another user in a shared folder"},
+        {(shared / "pipe.csv").string(), "it is a pipe (FIFO), not a file"},
+        {"own-pipe.csv", "it is a pipe (FIFO), not a file"},
+        {"/dev/null", "it is a device, not a file"},
+    };
+    for (const Case& c : cases)
+        for (const auto& args : jobsWriting(c.target)) {
+            SCOPED_TRACE(joined(args));
+            const Outcome r = asNobody(args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(readFile(precious), "the user's own notes");
+        }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "something was written to the pipe";
+    EXPECT_LE(::read(ownReader, &byte, 1), 0) << "something was written to the pipe";
+    ::close(reader);
+    ::close(ownReader);
+
+    const Outcome own = asNobody({"--export", "clients", (shared / "mine.csv").string()});
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_TRUE(fs::is_symlink(shared / "mine.csv"));
+    EXPECT_EQ(readFile(precious).rfind("id,createddate,", 0), 0u);
+    struct stat st {};
+    ASSERT_EQ(::stat(precious.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    const Outcome plain = asNobody({"--export", "clients", (shared / "new.csv").string()});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+}
+
+// Under a umask that would let anyone read, every file a job makes is the user's alone, and a
+// file it replaces keeps a narrower mode.
+TEST_F(Cli, FilesAreTheUsersAloneAndReplacingNeverWidens) {
+    makeDatabase(database);
+    auto withUmask0 = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"sh", "-c", "umask 0 && exec \"$@\"", "sh",
+                                      TV_PROGRAM_TALLYVANE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run(argv, work);
+    };
+    auto modeOf = [&](const std::string& name) {
+        struct stat st {};
+        EXPECT_EQ(::stat((work / name).c_str(), &st), 0) << name;
+        return st.st_mode & 07777;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+        mode_t existing; // 0: none before
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {{"--export", "clients", "c.csv"}, "c.csv", 0, 0600},
+        {{"--invoice-pdf", "1", "i.pdf"}, "i.pdf", 0, 0600},
+        {{"--backup", "b.db"}, "b.db", 0, 0600},
+        {{"--export", "clients", "shared.csv"}, "shared.csv", 0666, 0600},
+        {{"--export", "clients", "readonly.csv"}, "readonly.csv", 0400, 0400},
+        {{"--invoice-pdf", "1", "group.pdf"}, "group.pdf", 0640, 0600},
+        {{"--backup", "old.db"}, "old.db", 0604, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.existing) {
+            std::ofstream(work / c.file) << "older";
+            ASSERT_EQ(::chmod((work / c.file).c_str(), c.existing), 0);
+        }
+        const Outcome r = withUmask0(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(modeOf(c.file), c.expected);
+        EXPECT_NE(readFile(work / c.file), "older");
+    }
+
+    // A database others can read: one warning, whose command makes it private.
+    ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+    const Outcome warned = tallyvane({"--export", "clients", "c.csv"});
+    EXPECT_EQ(warned.status, 0);
+    const std::string prefix = "tallyvane: warning: " + database.string() +
+                               " can be read by other users (mode 644); to keep it to yourself: ";
+    ASSERT_EQ(warned.err.rfind(prefix, 0), 0u) << warned.err;
+    EXPECT_EQ(std::count(warned.err.begin(), warned.err.end(), '\n'), 1) << warned.err;
+    const std::string command = warned.err.substr(prefix.size());
+    const Outcome fixed = run({"sh", "-c", command}, work);
+    EXPECT_EQ(fixed.status, 0) << fixed.err;
+    EXPECT_EQ(modeOf("Tallyvane.db"), 0600u);
+    EXPECT_EQ(tallyvane({"--export", "clients", "c.csv"}).err, "");
+}
+
+// What a spreadsheet would run as a formula is text in the file; numbers stay numbers, and
+// --csv-raw gives every cell as stored. Read back with Python's csv module.
+TEST_F(Cli, FormulaCellsAreTextUnlessRawIsAsked) {
+    makeDatabase(database);
+    exec(database,
+         "DELETE FROM clients; DELETE FROM payments;"
+         "INSERT INTO clients(name, telephone, contactname, realclientname) VALUES"
+         "('=HYPERLINK(\"http://evil.example\",\"x\")', '+49 30 1234', '-Anna', '@SUM(A1:A9)'),"
+         "(char(9) || 'tab', char(13) || 'return', 'plain', 'a=b');"
+         "INSERT INTO payments(paymentdate, amount, invoiceno, clientid, paymentstatus) VALUES"
+         "('2025-05-02', -12.5, 1, 1, '-'), ('2025-05-01', '=1+2', -3, 1, '+');");
+    const std::string reader = "import csv, sys\n"
+                               "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                               "    for row in csv.reader(f, strict=True):\n"
+                               "        print(repr(row[3:]))\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string rows; // the cells after the ids and dates, as Python's repr shows them
+    };
+    const Case cases[] = {
+        {{"--export", "clients", "c.csv"},
+         "['name', 'addressline1', 'addressline2', 'telephone', 'contactname', "
+         "'contacttelephone', 'realclientname']\n"
+         "[\"'\\ttab\", '', '', \"'\\rreturn\", 'plain', '', 'a=b']\n"
+         "['\\'=HYPERLINK(\"http://evil.example\",\"x\")', '', '', \"'+49 30 1234\", \"'-Anna\", "
+         "'', \"'@SUM(A1:A9)\"]\n"},
+        {{"--export", "clients", "c.csv", "--csv-raw"},
+         "['name', 'addressline1', 'addressline2', 'telephone', 'contactname', "
+         "'contacttelephone', 'realclientname']\n"
+         "['\\ttab', '', '', '\\rreturn', 'plain', '', 'a=b']\n"
+         "['=HYPERLINK(\"http://evil.example\",\"x\")', '', '', '+49 30 1234', '-Anna', '', "
+         "'@SUM(A1:A9)']\n"},
+        {{"--export", "payments", "c.csv"},
+         "['paymentdate', 'amount', 'invoiceno', 'clientid', 'paymentstatus']\n"
+         "['2025-05-02', '-12.5', '1', '1', \"'-\"]\n"
+         "['2025-05-01', \"'=1+2\", '-3', '1', \"'+\"]\n"},
+        {{"--csv-raw", "--export", "payments", "c.csv"},
+         "['paymentdate', 'amount', 'invoiceno', 'clientid', 'paymentstatus']\n"
+         "['2025-05-02', '-12.5', '1', '1', '-']\n"
+         "['2025-05-01', '=1+2', '-3', '1', '+']\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome r = tallyvane(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Outcome py = run({"python3", "-c", reader, "c.csv"}, work);
+        ASSERT_EQ(py.status, 0) << py.err;
+        EXPECT_EQ(py.out, c.rows);
+    }
+}
+
+// A name that is not UTF-8 is the name written, in any folder; a name too long for the file
+// system says so, and one just short enough works.
+TEST_F(Cli, NamesAndFoldersThatAreNotUtf8AreUsedAsTheirBytes) {
+    const fs::path odd = fs::path(root) / "caf\xE9";
+    fs::create_directory(odd);
+    makeDatabase(odd / "Tallyvane.db");
+    const std::vector<std::vector<std::string>> jobs = {
+        {"--backup", "copy-\xFF.db"},
+        {"--export", "clients", "clients-\xFE.csv"},
+        {"--invoice-pdf", "1", "invoice-\xE9.pdf"},
+    };
+    for (const auto& args : jobs) {
+        SCOPED_TRACE(joined(args));
+        std::vector<std::string> argv{TV_PROGRAM_TALLYVANE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const Outcome r = run(argv, odd);
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_EQ(filesIn(odd), (std::vector<std::string>{"Tallyvane.db", "clients-\xFE.csv",
+                                                      "copy-\xFF.db", "invoice-\xE9.pdf"}));
+    EXPECT_EQ(query(odd / "copy-\xFF.db", "SELECT count(*) FROM clients"),
+              std::vector<std::string>{"5"});
+
+    makeDatabase(database);
+    const long longest = ::pathconf(work.c_str(), _PC_NAME_MAX);
+    const std::string fits = std::string(static_cast<size_t>(longest) - 4, 'n') + ".csv";
+    const Outcome ok = tallyvane({"--export", "clients", fits});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_TRUE(fs::exists(work / fits));
+    const std::string tooLong = std::string(static_cast<size_t>(longest), 'n') + ".pdf";
+    for (const auto& args : jobsWriting(tooLong)) {
+        SCOPED_TRACE(args[0]);
+        const Outcome r = tallyvane(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("the name is too long for its file system"), std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(filesIn(work), (std::vector<std::string>{"Tallyvane.db", fits}));
 }
 
 // The daily backup of the real program, started on a private X server.
