@@ -3,6 +3,8 @@
 #include "app/Backup.h"
 #include "app/CsvExport.h"
 #include "app/InvoicePdf.h"
+#include "app/ReceivablesReport.h"
+#include "base/Dates.h"
 #include "base/Text.h"
 #include "data/DatabaseFile.h"
 
@@ -28,7 +30,17 @@ const KnownOption options[] = {
     {"--backup", CommandLine::Action::Backup, 1},
     {"--export", CommandLine::Action::Export, 2},
     {"--invoice-pdf", CommandLine::Action::InvoicePdf, 2},
+    {"--report", CommandLine::Action::Report, 2},
 };
+
+// A date as the program writes it: YYYY-MM-DD, a day that exists.
+bool isDateText(const std::string& text) {
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    const std::wstring wide = fromUtf8(text);
+    return wide.size() == 10 && parseDate(wide, y, m, d) && formatDate(y, m, d) == wide;
+}
 
 std::string joinedTableNames(const char* separator) {
     std::string out;
@@ -85,6 +97,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         missing[0] = "TABLE", missing[1] = "FILE";
     if (known->action == CommandLine::Action::InvoicePdf)
         missing[0] = "ID", missing[1] = "FILE";
+    if (known->action == CommandLine::Action::Report)
+        missing[0] = "REPORT", missing[1] = "FILE";
     for (int i = 0; i < known->values; ++i)
         if (static_cast<int>(values.size()) <= i || values[static_cast<size_t>(i)].empty()) {
             error = "option '" + option + "' needs " + std::string(missing[i]) +
@@ -92,6 +106,27 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             return false;
         }
 
+    // --report takes the day after its file: --as-of DATE or --as-of=DATE.
+    std::string asOf;
+    if (known->action == CommandLine::Action::Report && next < args.size() &&
+        (args[next] == "--as-of" || args[next].rfind("--as-of=", 0) == 0)) {
+        const std::string& flag = args[next];
+        if (flag == "--as-of") {
+            if (next + 1 >= args.size()) {
+                error = "option '--as-of' needs DATE (usage: --as-of YYYY-MM-DD)";
+                return false;
+            }
+            asOf = args[next + 1];
+            next += 2;
+        } else {
+            asOf = flag.substr(8);
+            next += 1;
+        }
+        if (!isDateText(asOf)) {
+            error = "invalid date '" + asOf + "' for --as-of (a day as YYYY-MM-DD, e.g. 2026-03-31)";
+            return false;
+        }
+    }
     if (next < args.size()) {
         error = "unexpected argument '" + args[next] + "' (one option at a time; see --help)";
         return false;
@@ -104,6 +139,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         line.file = values[1];
         if (!isExportTable(line.table)) {
             error = "cannot export '" + line.table + "': the tables are " + joinedTableNames(", ");
+            return false;
+        }
+    }
+    if (line.action == CommandLine::Action::Report) {
+        line.report = values[0];
+        line.file = values[1];
+        line.asOf = asOf;
+        if (line.report != "receivables") {
+            error = "unknown report '" + line.report + "': the reports are receivables";
             return false;
         }
     }
@@ -134,10 +178,14 @@ std::string usageText() {
            "  --invoice-pdf ID FILE  write the invoice page of invoice number ID to FILE as a\n"
            "                         PDF (landscape, the locale's paper: A4 or Letter); needs\n"
            "                         no display\n"
+           "  --report receivables FILE [--as-of YYYY-MM-DD]\n"
+           "                         write who owes what to FILE as CSV: per client the\n"
+           "                         invoiced, received and outstanding amounts and their\n"
+           "                         age, as of the day given (default today, UTC)\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
-           "A value may also follow its option after '=' (--backup=FILE). For --export and\n"
-           "--invoice-pdf, FILE - is the standard output.\n"
+           "A value may also follow its option after '=' (--backup=FILE). For --export,\n"
+           "--invoice-pdf and --report, FILE - is the standard output.\n"
            "\n"
            "The database is the file Tallyvane.db in the current working directory\n"
            "(now " +
@@ -187,6 +235,17 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, std::s
         if (!toStdout)
             out += "Exported " + std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of " +
                    line.table + " to " + line.file + "\n";
+        return exitDone;
+    }
+    case CommandLine::Action::Report: {
+        std::size_t clients = 0;
+        if (!writeReceivablesReport(database, file, line.asOf, error, &clients)) {
+            err += "tallyvane: report failed: " + toUtf8(error) + "\n";
+            return exitFailed;
+        }
+        if (!toStdout)
+            out += "Wrote the receivables of " + std::to_string(clients) +
+                   (clients == 1 ? " client" : " clients") + " to " + line.file + "\n";
         return exitDone;
     }
     case CommandLine::Action::InvoicePdf: {

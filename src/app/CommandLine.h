@@ -4,6 +4,8 @@
 //   --backup FILE                 a consistent copy of the database in FILE
 //   --export TABLE FILE           a table as CSV (app/CsvExport.h)
 //   --invoice-pdf ID FILE         the invoice page of invoice ID as a PDF (app/InvoicePdf.h)
+//   --report receivables FILE [--as-of DATE]   who owes what, per client, as CSV
+//                                 (app/ReceivablesReport.h)
 //   --help, --version
 // The database is Tallyvane.db in the working directory, as for the window; the jobs only read
 // it. A value may also follow its option after "=" (--backup=FILE); FILE "-" is the standard
@@ -21,11 +23,13 @@ constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
 struct CommandLine {
-    enum class Action { StartProgram, Help, Version, Backup, Export, InvoicePdf };
+    enum class Action { StartProgram, Help, Version, Backup, Export, InvoicePdf, Report };
     Action action = Action::StartProgram;
     std::string table;     // --export
     std::string invoiceId; // --invoice-pdf: digits
-    std::string file;      // --backup, --export, --invoice-pdf
+    std::string file;      // --backup, --export, --invoice-pdf, --report
+    std::string report;    // --report: "receivables"
+    std::string asOf;      // --report: YYYY-MM-DD, or empty for today
 };
 
 // Reads the arguments after the program's name. False with a one-line `error` (without the

@@ -6,6 +6,7 @@
 
 #include "app/ChangePasswordDialog.h"
 #include "billing/ContractorProfile.h"
+#include "platform/Paint.h"
 #include "vault/PasswordDialog.h"
 #include "vault/VaultSeal.h"
 
