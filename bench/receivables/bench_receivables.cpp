@@ -4,6 +4,8 @@
 //   - ReceivablesOpen: what a click on "Receivables" costs until the screen is painted: every
 //     invoice's amount read (its client's hours in its period, through the invoice totals), the
 //     payments, the names and the terms, the figures worked out, the grid, the chart, the paint;
+//   - ReceivablesReopen: the same click when nothing changed in the file since the screen read
+//     it last: the figures are worked out again from what it holds, and painted;
 //   - ReceivablesAsOf: moving "as of" to another day and painting;
 //   - ReceivablesLoad and ReceivablesSummarize: the two halves of opening without the paint,
 //     to say where the time goes.
@@ -157,8 +159,22 @@ template <class Step> void onScreen(benchmark::State& state, bool measureHeld, S
     Database::close();
 }
 
+// Something changed since the screen was shown last (here: a client's name, written and put
+// back, which leaves the figures as they were): everything is read again.
 void ReceivablesOpen(benchmark::State& state) {
-    onScreen(state, true, [](ReceivablesComponent& screen, std::int64_t) { screen.reload(); });
+    onScreen(state, true, [](ReceivablesComponent& screen, std::int64_t i) {
+        std::wstring error;
+        Database::execute(i % 2 == 0 ? L"UPDATE clients SET name=name||'.' WHERE id=1"
+                                : L"UPDATE clients SET name=substr(name,1,length(name)-1) "
+                                  L"WHERE id=1 AND name LIKE '%.'",
+                          error);
+        screen.reload();
+    });
+}
+
+// Nothing changed since it was shown last: the figures are worked out again for today.
+void ReceivablesReopen(benchmark::State& state) {
+    onScreen(state, false, [](ReceivablesComponent& screen, std::int64_t) { screen.reload(); });
 }
 
 void ReceivablesAsOf(benchmark::State& state) {
@@ -200,6 +216,8 @@ void ReceivablesSummarize(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(ReceivablesOpen)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("invoices")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReceivablesReopen)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("invoices")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ReceivablesAsOf)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("invoices")
     ->Unit(benchmark::kMillisecond);

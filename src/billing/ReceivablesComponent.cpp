@@ -105,12 +105,14 @@ void ReceivablesComponent::buildContent() {
 }
 
 void ReceivablesComponent::reload() {
-    std::wstring error;
-    if (!loadReceivablesBook(book_, error))
-        loadError_ = L"The invoices could not be read: " + error;
-    else
-        loadError_.clear();
-    termsDays_ = loadPaymentTermsDays(queryEachRow);
+    const ChangeStamp stamp = changeStamp();
+    if (!read_ || !(stamp == readAt_) || !stamp.connection) {
+        std::wstring error;
+        read_ = loadReceivablesBook(book_, error);
+        loadError_ = read_ ? std::wstring() : L"The invoices could not be read: " + error;
+        termsDays_ = loadPaymentTermsDays(queryEachRow);
+        readAt_ = stamp;
+    }
     recompute();
 }
 

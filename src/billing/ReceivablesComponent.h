@@ -9,6 +9,7 @@
 // only works the figures out again from what was read.
 
 #include "billing/Receivables.h"
+#include "data/RowStream.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/DateTimePicker.h"
 #include "toolkit/controls/Label.h"
@@ -39,7 +40,9 @@ public:
     Label status{L""};
     BarChart chart;
 
-    // Reads the invoices, payments, client names and payment terms again and shows them.
+    // Reads the invoices, payments, client names and payment terms again and shows them; when
+    // nothing changed in the file since they were read, only works the figures out again (the
+    // day may have moved on).
     void reload();
     // Moves "as of" (YYYY-MM-DD) and shows the figures of that day; false for a text that is not
     // a date (nothing changes).
@@ -66,6 +69,8 @@ private:
     const std::vector<std::size_t>& sortedClients(const std::wstring& column, int direction);
 
     ReceivablesBook book_;
+    ChangeStamp readAt_;
+    bool read_ = false;
     ReceivablesSummary summary_;
     int termsDays_ = defaultPaymentTermsDays;
     std::wstring asOf_;

@@ -1,6 +1,5 @@
 #include "billing/ReceivablesLoad.h"
 
-#include "base/Dates.h"
 #include "billing/Amounts.h"
 #include "billing/InvoiceTotals.h"
 #include "billing/Records.h"
@@ -71,7 +70,7 @@ private:
     }
 
     void addDay(const Row& row) {
-        if (row.size() < 5)
+        if (row.size() < 4)
             return;
         const auto client = readId(row[0]);
         if (!client)
@@ -83,16 +82,12 @@ private:
         }
         if (dayCount_ == days_.size())
             days_.emplace_back();
-        // Filled as the page fills its days; the texts reuse what the slot held.
+        // The invoice totals read a day's hours; the date places it in its invoices' periods.
+        // The texts reuse what the slot held.
         TimesheetDay& day = days_[dayCount_++];
-        day.id = row[4];
         day.workdate = row[1];
         day.regularhours = row[2];
         day.overtimehours = row[3];
-        day.clientid = row[0];
-        day.invoiceid.clear();
-        day.year = day.month = day.day = 0;
-        parseDate(day.workdate, day.year, day.month, day.day);
     }
 
     // Every invoice of the client whose days were read last.
@@ -126,15 +121,9 @@ private:
     }
 
     static void copyDay(const TimesheetDay& from, TimesheetDay& to) {
-        to.id = from.id;
-        to.clientid = from.clientid;
-        to.invoiceid = from.invoiceid;
         to.workdate = from.workdate;
         to.regularhours = from.regularhours;
         to.overtimehours = from.overtimehours;
-        to.year = from.year;
-        to.month = from.month;
-        to.day = from.day;
     }
 
     void finishDays() {
@@ -199,7 +188,7 @@ bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::ws
         L"paid, paiddate FROM invoices",
         // Only rows the page's own query can find: a numeric client id compared with a number,
         // a text date compared with text. In date order, as the page adds them up.
-        L"SELECT clientid, workdate, regularhours, overtimehours, id FROM timesheet WHERE "
+        L"SELECT clientid, workdate, regularhours, overtimehours FROM timesheet WHERE "
         L"typeof(clientid)='integer' AND typeof(workdate)='text' ORDER BY clientid, workdate, id",
         L"SELECT invoiceno, clientid, paymentdate, amount FROM payments",
     };

@@ -5,6 +5,7 @@
 
 #include "data/DatabaseFile.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,17 @@ namespace tv {
 // no connection; false with `error` untouched when `onRow` answers false.
 bool queryEachRow(const std::vector<std::wstring>& statements, std::wstring& error,
                   const RowHandler& onRow);
+
+// What the shared connection has seen of the file: it differs after any change made through the
+// connection or committed by another one (another running copy, a sqlite3 session), and when
+// another file is opened. Readers that keep what they read compare it to know whether reading
+// again can find anything new. Zero without a connection.
+struct ChangeStamp {
+    const void* connection = nullptr;
+    std::int64_t changes = 0;     // changes made through the connection
+    std::int64_t dataVersion = 0; // moves when another connection commits a change
+    bool operator==(const ChangeStamp&) const = default;
+};
+ChangeStamp changeStamp();
 
 } // namespace tv

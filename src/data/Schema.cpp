@@ -73,8 +73,9 @@ constexpr const wchar_t* indexStatements[] = {
     L"CREATE INDEX IF NOT EXISTS idx_timesheet_client_invoice_date ON timesheet(clientid, "
     L"invoiceid, workdate)",
     // A client's hours in date order whatever invoice they were entered under: what an invoice
-    // page adds up, and the receivables read for every invoice at once.
-    L"CREATE INDEX IF NOT EXISTS idx_timesheet_client_workdate ON timesheet(clientid, workdate)",
+    // page adds up, and the receivables read for every invoice at once, from the index alone.
+    L"CREATE INDEX IF NOT EXISTS idx_timesheet_client_workdate_hours ON timesheet(clientid, workdate, "
+    L"regularhours, overtimehours)",
 };
 
 // The vendor's details printed on every invoice page: one row (id 1), written whole each time.

@@ -445,6 +445,16 @@ TEST_F(ReceivablesTest, TheScreenListsClientsSortsMovesAsOfAndOpensAnInvoicesPag
     // The total row opens nothing.
     doubleClickRow(screen.grid, 2);
     EXPECT_EQ(findOpenDialog<ReceivableInvoicesDialog>(), nullptr);
+
+    // Shown again after a payment elsewhere: read again; after nothing changed: the same.
+    addPayment(b1, brill, L"2026-06-01", L"30");
+    screen.reload();
+    driver.pump();
+    EXPECT_EQ(screen.grid.getCellByName(0, L"name"), L"Brill");
+    EXPECT_EQ(screen.grid.getCellByName(0, L"outstanding"), L"50.00");
+    screen.reload();
+    driver.pump();
+    EXPECT_EQ(screen.grid.getCellByName(0, L"outstanding"), L"50.00");
 }
 
 TEST_F(ReceivablesTest, TheChartShowsTheMonthsFromTheScreen) {
