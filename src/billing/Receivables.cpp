@@ -116,29 +116,44 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
     };
 
     std::unordered_map<std::int64_t, ClientTotals> clients;
-    std::unordered_map<std::int64_t, std::size_t> lineOfInvoice;
     std::vector<InvoiceBalance> lines;
     lines.reserve(book.invoices.size());
+    // The book's invoices are in id order, unless someone filled it otherwise.
+    const bool byId = std::is_sorted(
+        book.invoices.begin(), book.invoices.end(),
+        [](const ReceivableInvoice& a, const ReceivableInvoice& b) { return a.id < b.id; });
+    std::unordered_map<std::int64_t, std::size_t> lineOfInvoice;
+    auto findLine = [&](std::int64_t id) -> std::optional<std::size_t> {
+        if (byId) {
+            const auto at = std::lower_bound(
+                book.invoices.begin(), book.invoices.end(), id,
+                [](const ReceivableInvoice& a, std::int64_t v) { return a.id < v; });
+            if (at != book.invoices.end() && at->id == id)
+                return std::size_t(at - book.invoices.begin());
+            return std::nullopt;
+        }
+        const auto found = lineOfInvoice.find(id);
+        return found == lineOfInvoice.end() ? std::nullopt : std::optional(found->second);
+    };
 
     for (const ReceivableInvoice& invoice : book.invoices) {
         InvoiceBalance line;
+        line.invoice = &invoice;
         line.id = invoice.id;
         line.clientKey = invoice.clientKey;
-        line.startdate = invoice.startdate;
-        line.enddate = invoice.enddate;
         line.billed = invoice.enddate <= asOf;
         if (line.billed) {
             line.amountDue = invoice.amountDue;
-            line.amountDueText = invoice.amountDueText;
-            line.dueDate = addDays(invoice.enddate, summary.termsDays);
-            if (const auto late = daysBetween(line.dueDate, asOf); late && *late > 0)
+            if (const auto late = daysBetween(dueDateOf(line, summary.termsDays), asOf);
+                late && *late > 0)
                 line.daysOverdue = *late;
             line.bucket = ageBucketOf(line.daysOverdue);
             if (const int m = monthIndex(invoice.enddate); m >= 0)
                 summary.months[std::size_t(m)].invoiced += invoice.amountDue;
         }
-        lineOfInvoice.emplace(invoice.id, lines.size());
-        lines.push_back(std::move(line));
+        if (!byId)
+            lineOfInvoice.emplace(invoice.id, lines.size());
+        lines.push_back(line);
     }
 
     std::vector<bool> paidInto(lines.size(), false);
@@ -147,11 +162,9 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
             continue;
         if (const int m = monthIndex(payment.paymentdate); m >= 0)
             summary.months[std::size_t(m)].received += payment.amount;
-        const auto found =
-            payment.invoiceno ? lineOfInvoice.find(*payment.invoiceno) : lineOfInvoice.end();
-        if (found != lineOfInvoice.end()) {
-            lines[found->second].received += payment.amount;
-            paidInto[found->second] = true;
+        if (const auto found = payment.invoiceno ? findLine(*payment.invoiceno) : std::nullopt) {
+            lines[*found].received += payment.amount;
+            paidInto[*found] = true;
             continue;
         }
         // No such invoice: a credit of the payment's own client.
@@ -176,10 +189,10 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
             ++balance.invoiceCount;
             // A balance that shows as 0.00 is settled.
             if (moneyText(line.balance) != L"0.00" && line.balance > 0 &&
-                (balance.oldestUnpaid.empty() || line.enddate < balance.oldestUnpaid))
-                balance.oldestUnpaid = line.enddate;
+                (balance.oldestUnpaid.empty() || line.enddate() < balance.oldestUnpaid))
+                balance.oldestUnpaid = line.enddate();
         }
-        summary.invoices.push_back(std::move(line));
+        summary.invoices.push_back(line);
     }
 
     for (auto& [key, client] : clients) {
@@ -217,11 +230,16 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
                      [](const InvoiceBalance& a, const InvoiceBalance& b) {
                          if (a.clientKey != b.clientKey)
                              return a.clientKey < b.clientKey;
-                         if (a.enddate != b.enddate)
-                             return a.enddate < b.enddate;
+                         if (a.enddate() != b.enddate())
+                             return a.enddate() < b.enddate();
                          return a.id < b.id;
                      });
     return true;
+}
+
+std::wstring dueDateOf(const InvoiceBalance& invoice, int termsDays) {
+    return invoice.invoice ? addDays(invoice.invoice->enddate, std::max(termsDays, 0))
+                           : std::wstring();
 }
 
 std::vector<const InvoiceBalance*> invoicesOfClient(const ReceivablesSummary& summary,

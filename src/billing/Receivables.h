@@ -61,19 +61,22 @@ const std::array<std::wstring, ageBucketCount>& ageBucketCaptions();
 // The column of a balance that is `daysPastDue` days past its due date (0 or less: not yet due).
 AgeBucket ageBucketOf(std::int64_t daysPastDue);
 
+// One invoice as of the day. Its texts are the book's (the summary holds no copies, so it must
+// not outlive the book it was worked out from).
 struct InvoiceBalance {
+    const ReceivableInvoice* invoice = nullptr;
     std::int64_t id = 0;
     std::int64_t clientKey = noClientKey;
-    std::wstring startdate;
-    std::wstring enddate;
-    std::wstring dueDate; // empty when the end date is not a date
     bool billed = false;  // the end date is on or before the day
     double amountDue = 0; // 0 until billed
-    std::wstring amountDueText;
     double received = 0;
     double balance = 0;
     std::int64_t daysOverdue = 0; // 0 when not yet due
     AgeBucket bucket = NotYetDue;
+
+    const std::wstring& startdate() const { return invoice->startdate; }
+    const std::wstring& enddate() const { return invoice->enddate; }
+    const std::wstring& amountDueText() const { return invoice->amountDueText; }
 };
 
 struct ClientBalance {
@@ -106,6 +109,9 @@ struct ReceivablesSummary {
 // False (and an empty summary) when `asOf` is not a date. Negative terms count as 0.
 bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf, int termsDays,
                           ReceivablesSummary& summary);
+
+// When an invoice falls due: `termsDays` after its end date; empty when that is not a date.
+std::wstring dueDateOf(const InvoiceBalance& invoice, int termsDays);
 
 // The invoices of one client, in the summary's order.
 std::vector<const InvoiceBalance*> invoicesOfClient(const ReceivablesSummary& summary,

@@ -297,7 +297,7 @@ void ReceivablesComponent::onSelectionChange(SelectionEvent& event) {
 ReceivableInvoicesDialog::ReceivableInvoicesDialog(const ReceivablesSummary& summary,
                                                    std::int64_t clientKey,
                                                    const std::wstring& clientName)
-    : invoices_(invoicesOfClient(summary, clientKey)) {
+    : invoices_(invoicesOfClient(summary, clientKey)), termsDays_(summary.termsDays) {
     typeName = L"ReceivableInvoicesDialog";
     const std::wstring who = clientName.empty() ? L"client " + clientKeyText(clientKey) : clientName;
     setTitle(L"Invoices of " + who);
@@ -329,12 +329,12 @@ bool ReceivableInvoicesDialog::buildContent() {
             const std::int64_t row = grid.addRow();
             const std::wstring cells[] = {
                 std::to_wstring(invoice->id),
-                invoice->startdate,
-                invoice->enddate,
-                invoice->billed ? invoice->amountDueText : L"not billed yet",
+                invoice->startdate(),
+                invoice->enddate(),
+                invoice->billed ? invoice->amountDueText() : L"not billed yet",
                 moneyText(invoice->received),
                 moneyText(invoice->balance),
-                invoice->dueDate,
+                dueDateOf(*invoice, termsDays_),
                 invoice->billed ? std::to_wstring(invoice->daysOverdue) : L""};
             for (int c = 0; c < 8; ++c)
                 grid.setCell(row, c, cells[c]);

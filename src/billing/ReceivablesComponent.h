@@ -103,6 +103,7 @@ public:
 
 private:
     std::vector<const InvoiceBalance*> invoices_;
+    int termsDays_ = defaultPaymentTermsDays;
 };
 
 } // namespace tv

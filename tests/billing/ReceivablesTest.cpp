@@ -65,14 +65,15 @@ protected:
         const Row& row = r.at(0);
         return {row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9]};
     }
+    // Worked out from `book`, read again (the summary points into it).
     ReceivablesSummary summaryAsOf(const std::wstring& asOf, int terms = 30) {
-        ReceivablesBook book;
         std::wstring error;
         EXPECT_TRUE(loadReceivablesBook(book, error)) << toUtf8(error);
         ReceivablesSummary summary;
         EXPECT_TRUE(summarizeReceivables(book, asOf, terms, summary));
         return summary;
     }
+    ReceivablesBook book;
     static const ClientBalance* clientIn(const ReceivablesSummary& s, std::int64_t key) {
         for (const ClientBalance& c : s.clients)
             if (c.clientKey == key)
@@ -136,7 +137,7 @@ TEST_F(ReceivablesTest, EveryInvoiceMatchesItsPageAndEveryClientOwesInvoicedMinu
                 if (std::to_wstring(l.id) == id)
                     line = &l;
             ASSERT_NE(line, nullptr) << toUtf8(id);
-            EXPECT_EQ(line->amountDueText, page.amountDue) << "invoice " << toUtf8(id);
+            EXPECT_EQ(line->amountDueText(), page.amountDue) << "invoice " << toUtf8(id);
             EXPECT_EQ(moneyText(line->amountDue), page.amountDue) << "invoice " << toUtf8(id);
         }
 
@@ -217,7 +218,7 @@ TEST_F(ReceivablesTest, AgeingColumnsAtTheirEdges) {
         ASSERT_EQ(s.invoices.size(), 1u);
         EXPECT_EQ(s.invoices[0].bucket, c.bucket);
         EXPECT_EQ(s.invoices[0].daysOverdue, c.daysOverdue);
-        EXPECT_EQ(s.invoices[0].dueDate, addDays(L"2026-01-31", c.terms));
+        EXPECT_EQ(dueDateOf(s.invoices[0], c.terms), addDays(L"2026-01-31", c.terms));
         ASSERT_EQ(s.clients.size(), 1u);
         for (int b = 0; b < ageBucketCount; ++b)
             EXPECT_EQ(s.clients[0].buckets[std::size_t(b)], b == c.bucket ? 100.0 : 0.0) << b;
