@@ -9,8 +9,9 @@
 //   - ReceivablesAsOf: moving "as of" to another day and painting;
 //   - ReceivablesLoad and ReceivablesSummarize: the two halves of opening without the paint,
 //     to say where the time goes.
-// Counters: invoices, days (stored timesheet rows), and heldBytes: the heap the screen holds
-// once open (what it read and worked out), measured by the allocator.
+// Counters: invoices, days (stored timesheet rows), heldBytes: the heap the screen holds once
+// open (what it read and worked out), measured by the allocator, less sqliteCacheBytes: what
+// SQLite's page cache grew by while the tables were read (the connection's, not the screen's).
 //
 // Generated files are cached in TV_BENCH_CACHE (or <build>/bench-cache) and reused.
 
@@ -34,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -141,10 +143,15 @@ template <class Step> void onScreen(benchmark::State& state, bool measureHeld, S
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
         pumpUntilIdle();
         const std::size_t before = heapInUse();
+        const sqlite3_int64 sqliteBefore = sqlite3_memory_used();
         frame.screen.reload();
         pumpUntilIdle();
-        if (measureHeld)
-            state.counters["heldBytes"] = double(heapInUse() - before);
+        if (measureHeld) {
+            // SQLite's page cache fills as the tables are read; it belongs to the connection.
+            const double sqliteGrowth = double(sqlite3_memory_used() - sqliteBefore);
+            state.counters["heldBytes"] = double(heapInUse() - before) - sqliteGrowth;
+            state.counters["sqliteCacheBytes"] = sqliteGrowth;
+        }
         if (frame.screen.grid.rowCount() < 2)
             state.SkipWithError("the screen shows no clients");
         std::int64_t i = 0;
