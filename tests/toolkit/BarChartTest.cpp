@@ -5,6 +5,7 @@
 
 #include "ToolkitTestSupport.h"
 
+#include "base/Text.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/views/BarChart.h"
 
@@ -123,6 +124,53 @@ TEST_F(BarChartTest, TheTipNamesTheBarUnderTheMouse) {
     EXPECT_EQ(chart.hoverText(), L"Invoiced, Feb: 0.00");
     driver.moveMouse(chart.getHandle(), {2, 2});
     EXPECT_EQ(chart.hoverText(), L"");
+}
+
+TEST_F(BarChartTest, ItPrintsOnAPageAtThePrintersResolution) {
+    BarChart chart;
+    show(chart, 800, 400);
+    chart.setData({{L"Invoiced", 0}, {L"Received", 0}},
+                  {{L"Jan", L"2026", {100, 50}}, {L"Feb", L"", {0, 250}}});
+    driver.pump();
+
+    // Drawn at 300 dpi: the same rules, fonts at the printer's size.
+    const platform::Size page{3300, 2550};
+    platform::Bitmap bitmap(page.width, page.height);
+    platform::Dc::Target target;
+    target.bitmap = bitmap;
+    target.logPixelsY = 300;
+    platform::Dc dc(target);
+    const Rect area{150, 150, 3150, 1650};
+    {
+        Graphics g(dc);
+        chart.render(g, area, false);
+    }
+    dc.selectFont(createFont(&dc, L"Arial", 9));
+    const BarChartLayout layout =
+        layoutBarChart(area, chart.groups, 2, dc.getTextMetrics().height, true);
+    const Rect received = layout.bars[1][1];
+    EXPECT_EQ(received.height(), int(std::lround(250 / layout.axisMax * layout.plot.height())));
+    const int x = (received.left + received.right) / 2;
+    const Colorref color = bitmap.pixel(x, received.bottom - 1);
+    EXPECT_EQ(bitmap.pixel(x, received.top), color);
+    EXPECT_NE(bitmap.pixel(x, received.top - 1), color);
+    EXPECT_EQ(bitmap.pixel((layout.bars[0][0].left + layout.bars[0][0].right) / 2,
+                           layout.bars[0][0].bottom - 1),
+              selectionColor);
+
+    // Through the print dialog: a PDF when confirmed, nothing when cancelled.
+    driver.backend().setPrintDirectory(dir.path().string());
+    driver.backend().queuePrintChoice(true);
+    std::wstring error;
+    EXPECT_TRUE(chart.print(error)) << toUtf8(error);
+    ASSERT_EQ(driver.backend().printJobs().size(), 1u);
+    EXPECT_TRUE(driver.backend().printJobs()[0].printed);
+    EXPECT_EQ(driver.backend().printJobs()[0].pages, 1);
+    EXPECT_GT(std::filesystem::file_size(driver.backend().printJobs()[0].file), 1000u);
+    driver.backend().queuePrintChoice(false);
+    EXPECT_TRUE(chart.print(error));
+    ASSERT_EQ(driver.backend().printJobs().size(), 2u);
+    EXPECT_FALSE(driver.backend().printJobs()[1].printed);
 }
 
 TEST(BarChartAxis, RoundSteps) {
