@@ -172,8 +172,8 @@ void ReceivablesOpen(benchmark::State& state) {
     onScreen(state, true, [](ReceivablesComponent& screen, std::int64_t i) {
         std::wstring error;
         Database::execute(i % 2 == 0 ? L"UPDATE clients SET name=name||'.' WHERE id=1"
-                                : L"UPDATE clients SET name=substr(name,1,length(name)-1) "
-                                  L"WHERE id=1 AND name LIKE '%.'",
+                                     : L"UPDATE clients SET name=substr(name,1,length(name)-1) "
+                                       L"WHERE id=1 AND name LIKE '%.'",
                           error);
         screen.reload();
     });
@@ -222,15 +222,35 @@ void ReceivablesSummarize(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ReceivablesOpen)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("invoices")
+BENCHMARK(ReceivablesOpen)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("invoices")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ReceivablesReopen)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("invoices")
+BENCHMARK(ReceivablesReopen)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("invoices")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ReceivablesAsOf)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("invoices")
+BENCHMARK(ReceivablesAsOf)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("invoices")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ReceivablesLoad)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("invoices")
+BENCHMARK(ReceivablesLoad)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("invoices")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ReceivablesSummarize)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("invoices")
+BENCHMARK(ReceivablesSummarize)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("invoices")
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

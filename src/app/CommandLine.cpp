@@ -123,7 +123,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             next += 1;
         }
         if (!isDateText(asOf)) {
-            error = "invalid date '" + asOf + "' for --as-of (a day as YYYY-MM-DD, e.g. 2026-03-31)";
+            error =
+                "invalid date '" + asOf + "' for --as-of (a day as YYYY-MM-DD, e.g. 2026-03-31)";
             return false;
         }
     }

@@ -8,8 +8,8 @@ namespace tv {
 
 namespace {
 
-constexpr const wchar_t* screenNames[] = {L"Clients", L"Timesheet", L"Invoices", L"Payments",
-                                          L"Passwords", L"Receivables"};
+constexpr const wchar_t* screenNames[] = {L"Clients",  L"Timesheet", L"Invoices",
+                                          L"Payments", L"Passwords", L"Receivables"};
 
 } // namespace
 

@@ -30,8 +30,8 @@ struct ClientTotals {
 } // namespace
 
 const std::array<std::wstring, ageBucketCount>& ageBucketCaptions() {
-    static const std::array<std::wstring, ageBucketCount> captions{
-        L"Not yet due", L"1-30", L"31-60", L"61-90", L"Over 90"};
+    static const std::array<std::wstring, ageBucketCount> captions{L"Not yet due", L"1-30",
+                                                                   L"31-60", L"61-90", L"Over 90"};
     return captions;
 }
 
@@ -77,7 +77,8 @@ std::wstring clientKeyText(std::int64_t clientKey) {
 }
 
 int paymentTermsFromText(const std::wstring& text) {
-    if (text.empty() || text.size() > 4 || text.find_first_not_of(L"0123456789") != std::wstring::npos)
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of(L"0123456789") != std::wstring::npos)
         return defaultPaymentTermsDays;
     const int days = std::stoi(text);
     return days <= 3650 ? days : defaultPaymentTermsDays;
@@ -94,8 +95,8 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
 
     // The twelve months ending with the day's month, oldest first.
     const std::chrono::year_month_day ymd{*today};
-    std::chrono::year_month first = std::chrono::year_month{ymd.year(), ymd.month()} -
-                                    std::chrono::months{11};
+    std::chrono::year_month first =
+        std::chrono::year_month{ymd.year(), ymd.month()} - std::chrono::months{11};
     for (int i = 0; i < 12; ++i) {
         const std::chrono::year_month ym = first + std::chrono::months{i};
         summary.months[std::size_t(i)].year = int(ym.year());
@@ -259,8 +260,8 @@ std::vector<const InvoiceBalance*> invoicesOfClient(const ReceivablesSummary& su
 }
 
 std::vector<std::wstring> receivablesTableHeader() {
-    std::vector<std::wstring> header{L"Client ID", L"Client", L"Invoiced", L"Received",
-                                     L"Outstanding", L"Oldest Unpaid"};
+    std::vector<std::wstring> header{L"Client ID", L"Client",      L"Invoiced",
+                                     L"Received",  L"Outstanding", L"Oldest Unpaid"};
     for (const std::wstring& caption : ageBucketCaptions())
         header.push_back(caption);
     return header;

@@ -92,7 +92,7 @@ struct ClientBalance {
 
 struct MonthFigures {
     int year = 0;
-    int month = 0; // 1..12
+    int month = 0;       // 1..12
     double invoiced = 0; // invoices billed in the month (by end date)
     double received = 0; // payments dated in the month
 };
@@ -100,9 +100,9 @@ struct MonthFigures {
 struct ReceivablesSummary {
     std::wstring asOf;
     int termsDays = defaultPaymentTermsDays;
-    std::vector<ClientBalance> clients; // by name, then client id
-    ClientBalance total;                // all clients together (name "Total")
-    std::vector<InvoiceBalance> invoices; // billed or paid as of the day, by client, end date, id
+    std::vector<ClientBalance> clients;    // by name, then client id
+    ClientBalance total;                   // all clients together (name "Total")
+    std::vector<InvoiceBalance> invoices;  // billed or paid as of the day, by client, end date, id
     std::array<MonthFigures, 12> months{}; // the twelve months ending with the day's month
 };
 

@@ -2,9 +2,9 @@
 
 #include "base/Dates.h"
 #include "billing/ReceivablesLoad.h"
-#include "data/RowStream.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
+#include "data/RowStream.h"
 #include "toolkit/dialogs/MessageBox.h"
 
 #include <algorithm>
@@ -27,12 +27,9 @@ std::wstring monthName(int month) {
 }
 
 std::vector<std::wstring> clientCells(const ClientBalance& client, const std::wstring& row) {
-    std::vector<std::wstring> cells{clientKeyText(client.clientKey),
-                                    client.name,
-                                    moneyText(client.invoiced),
-                                    moneyText(client.received),
-                                    moneyText(client.outstanding),
-                                    client.oldestUnpaid};
+    std::vector<std::wstring> cells{clientKeyText(client.clientKey), client.name,
+                                    moneyText(client.invoiced),      moneyText(client.received),
+                                    moneyText(client.outstanding),   client.oldestUnpaid};
     for (double figure : client.buckets)
         cells.push_back(moneyText(figure));
     cells.push_back(row);
@@ -139,8 +136,8 @@ void ReceivablesComponent::recompute() {
         status.setText(std::to_wstring(n) + (n == 1 ? L" client" : L" clients") + L", " +
                        std::to_wstring(summary_.total.invoiceCount) +
                        (summary_.total.invoiceCount == 1 ? L" invoice" : L" invoices") +
-                       L" billed as of " +
-                       asOf_ + L"; payment terms " + std::to_wstring(termsDays_) + L" days");
+                       L" billed as of " + asOf_ + L"; payment terms " +
+                       std::to_wstring(termsDays_) + L" days");
     }
     grid.selectedRow = -1;
     if (grid.hasWindow()) {
@@ -161,7 +158,7 @@ void ReceivablesComponent::recompute() {
 }
 
 const std::vector<std::size_t>& ReceivablesComponent::sortedClients(const std::wstring& column,
-                                                                     int direction) {
+                                                                    int direction) {
     if (direction == orderDirection_ && column == orderColumn_ &&
         order_.size() == summary_.clients.size())
         return order_;
@@ -225,7 +222,7 @@ bool ReceivablesComponent::fetchPage(const PageRequest& request,
     const std::int64_t total = std::int64_t(order.size()) + 1;
     totalOut = total;
     const std::vector<std::wstring> keys = [] {
-        std::vector<std::wstring> k{L"clientid", L"name",     L"invoiced",
+        std::vector<std::wstring> k{L"clientid", L"name",        L"invoiced",
                                     L"received", L"outstanding", L"oldest"};
         for (const wchar_t* key : bucketKeys)
             k.push_back(key);
@@ -242,7 +239,8 @@ bool ReceivablesComponent::fetchPage(const PageRequest& request,
         std::vector<std::wstring> row;
         for (const std::wstring& name : columnNames) {
             const auto at = std::find(keys.begin(), keys.end(), name);
-            row.push_back(at == keys.end() ? std::wstring() : cells[std::size_t(at - keys.begin())]);
+            row.push_back(at == keys.end() ? std::wstring()
+                                           : cells[std::size_t(at - keys.begin())]);
         }
         rowsOut.push_back(std::move(row));
     }
@@ -299,7 +297,8 @@ ReceivableInvoicesDialog::ReceivableInvoicesDialog(const ReceivablesSummary& sum
                                                    const std::wstring& clientName)
     : invoices_(invoicesOfClient(summary, clientKey)), termsDays_(summary.termsDays) {
     typeName = L"ReceivableInvoicesDialog";
-    const std::wstring who = clientName.empty() ? L"client " + clientKeyText(clientKey) : clientName;
+    const std::wstring who =
+        clientName.empty() ? L"client " + clientKeyText(clientKey) : clientName;
     setTitle(L"Invoices of " + who);
     width = 1100;
     height = 600;

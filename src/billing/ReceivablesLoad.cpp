@@ -49,8 +49,9 @@ public:
     void finish() {
         if (!daysDone_)
             finishDays();
-        std::sort(book_.invoices.begin(), book_.invoices.end(),
-                  [](const ReceivableInvoice& a, const ReceivableInvoice& b) { return a.id < b.id; });
+        std::sort(
+            book_.invoices.begin(), book_.invoices.end(),
+            [](const ReceivableInvoice& a, const ReceivableInvoice& b) { return a.id < b.id; });
     }
 
 private:
@@ -106,9 +107,8 @@ private:
                 const auto last = std::upper_bound(
                     first, end, invoice.enddate,
                     [](const std::wstring& v, const TimesheetDay& d) { return v < d.workdate; });
-                const std::size_t n = invoice.startdate <= invoice.enddate
-                                          ? std::size_t(last - first)
-                                          : 0;
+                const std::size_t n =
+                    invoice.startdate <= invoice.enddate ? std::size_t(last - first) : 0;
                 slice_.resize(n);
                 for (std::size_t i = 0; i < n; ++i)
                     copyDay(first[std::ptrdiff_t(i)], slice_[i]);
@@ -192,8 +192,9 @@ bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::ws
         L"typeof(clientid)='integer' AND typeof(workdate)='text' ORDER BY clientid, workdate, id",
         L"SELECT invoiceno, clientid, paymentdate, amount FROM payments",
     };
-    if (!source(statements, error,
-                 [&](std::size_t statement, const Row& row) { return builder.onRow(statement, row); })) {
+    if (!source(statements, error, [&](std::size_t statement, const Row& row) {
+            return builder.onRow(statement, row);
+        })) {
         book = ReceivablesBook{};
         return false;
     }

@@ -42,14 +42,22 @@ TEST(ReceivablesReportParse, TheReportItsFileAndItsDay) {
         {{"--report", "receivables"}, false, "", "needs FILE"},
         {{"--report"}, false, "", "needs REPORT"},
         {{"--report", "receivables", "out.csv", "--as-of"}, false, "", "needs DATE"},
-        {{"--report", "receivables", "out.csv", "--as-of", "2026-02-30"}, false, "",
+        {{"--report", "receivables", "out.csv", "--as-of", "2026-02-30"},
+         false,
+         "",
          "invalid date '2026-02-30'"},
-        {{"--report", "receivables", "out.csv", "--as-of", "31/03/2026"}, false, "",
+        {{"--report", "receivables", "out.csv", "--as-of", "31/03/2026"},
+         false,
+         "",
          "invalid date"},
         {{"--report", "receivables", "out.csv", "--as-of=2026-3-1"}, false, "", "invalid date"},
-        {{"--report", "receivables", "out.csv", "--as-of", "2026-03-31", "x"}, false, "",
+        {{"--report", "receivables", "out.csv", "--as-of", "2026-03-31", "x"},
+         false,
+         "",
          "unexpected argument 'x'"},
-        {{"--export", "clients", "c.csv", "--as-of", "2026-03-31"}, false, "",
+        {{"--export", "clients", "c.csv", "--as-of", "2026-03-31"},
+         false,
+         "",
          "unexpected argument '--as-of'"},
     };
     for (const Case& c : cases) {
@@ -137,9 +145,9 @@ TEST_F(ReceivablesReportTest, ThePerClientTableAsCsv) {
     EXPECT_EQ(readAll(today), expected);
 
     // Months later Zenith's May invoice is billed and 32 days overdue; Acme's 93.
-    ASSERT_EQ(run({"--report", "receivables", file.string(), "--as-of=2025-08-01"}, database, out,
-                  err),
-              exitDone);
+    ASSERT_EQ(
+        run({"--report", "receivables", file.string(), "--as-of=2025-08-01"}, database, out, err),
+        exitDone);
     EXPECT_NE(readAll(file).find("2,Zenith,2199.00,1200.50,998.50,2025-05-31,0.00,0.00,"
                                  "999.00,0.00,-0.50\r\n"),
               std::string::npos)

@@ -83,9 +83,9 @@ protected:
 };
 
 TEST_F(ReceivablesTest, EveryInvoiceMatchesItsPageAndEveryClientOwesInvoicedMinusReceived) {
-    const std::wstring rateTexts[] = {L"12.5", L"40", L"12abc", L"abc", L"1e1", L".5",
-                                      L"",     L"0.005", L"2.675", L"33.33"};
-    const std::wstring hourTexts[] = {L"8",  L"7.5", L"",    L"abc",  L"0.005",
+    const std::wstring rateTexts[] = {L"12.5", L"40", L"12abc", L"abc",   L"1e1",
+                                      L".5",   L"",   L"0.005", L"2.675", L"33.33"};
+    const std::wstring hourTexts[] = {L"8",     L"7.5", L"",    L"abc",   L"0.005",
                                       L"2.675", L"1e1", L"0.5", L"12abc", L"3.33"};
     const std::wstring amountTexts[] = {L"100", L"0.01", L"99.995", L"1500.5", L"abc", L"7e2"};
     for (unsigned seed : {1u, 2u, 3u}) {
@@ -107,13 +107,12 @@ TEST_F(ReceivablesTest, EveryInvoiceMatchesItsPageAndEveryClientOwesInvoicedMinu
             const int lastDay = firstDay + 5 + int(random() % 15);
             const std::wstring start = formatDate(2026, month, firstDay);
             // Some periods run into the next month: the page's list layout.
-            const std::wstring end = random() % 4 == 0 ? formatDate(2026 + month / 12,
-                                                                    month % 12 + 1, 3)
-                                                       : formatDate(2026, month, lastDay);
+            const std::wstring end = random() % 4 == 0
+                                         ? formatDate(2026 + month / 12, month % 12 + 1, 3)
+                                         : formatDate(2026, month, lastDay);
             const bool fixed = random() % 3 == 0;
-            const std::wstring id =
-                addInvoice(client, start, end, fixed ? L"Fixed" : L"Hourly", pick(rateTexts),
-                           pick(rateTexts), pick(amountTexts));
+            const std::wstring id = addInvoice(client, start, end, fixed ? L"Fixed" : L"Hourly",
+                                               pick(rateTexts), pick(rateTexts), pick(amountTexts));
             invoices.push_back(id);
             for (int d = firstDay; d <= lastDay; ++d)
                 if (random() % 5 != 0)
@@ -199,14 +198,14 @@ TEST_F(ReceivablesTest, AgeingColumnsAtTheirEdges) {
     };
     // The invoice ends on 2026-01-31.
     const Case cases[] = {
-        {30, L"2026-03-02", NotYetDue, 0},    // due today
-        {30, L"2026-03-03", Days1To30, 1},    {30, L"2026-04-01", Days1To30, 30},
-        {30, L"2026-04-02", Days31To60, 31},  {30, L"2026-05-01", Days31To60, 60},
-        {30, L"2026-05-02", Days61To90, 61},  {30, L"2026-05-31", Days61To90, 90},
-        {30, L"2026-06-01", Over90Days, 91},  {0, L"2026-01-31", NotYetDue, 0},
-        {0, L"2026-02-01", Days1To30, 1},     {45, L"2026-03-17", NotYetDue, 0},
-        {45, L"2026-03-18", Days1To30, 1},    {45, L"2026-06-16", Over90Days, 91},
-        {30, L"2026-01-31", NotYetDue, 0},    // billed that day
+        {30, L"2026-03-02", NotYetDue, 0}, // due today
+        {30, L"2026-03-03", Days1To30, 1},   {30, L"2026-04-01", Days1To30, 30},
+        {30, L"2026-04-02", Days31To60, 31}, {30, L"2026-05-01", Days31To60, 60},
+        {30, L"2026-05-02", Days61To90, 61}, {30, L"2026-05-31", Days61To90, 90},
+        {30, L"2026-06-01", Over90Days, 91}, {0, L"2026-01-31", NotYetDue, 0},
+        {0, L"2026-02-01", Days1To30, 1},    {45, L"2026-03-17", NotYetDue, 0},
+        {45, L"2026-03-18", Days1To30, 1},   {45, L"2026-06-16", Over90Days, 91},
+        {30, L"2026-01-31", NotYetDue, 0}, // billed that day
     };
     ReceivablesBook book;
     book.invoices.push_back({7, 3, L"2026-01-01", L"2026-01-31", 100, L"100.00"});
@@ -278,7 +277,7 @@ TEST_F(ReceivablesTest, PaymentTermsComeFromTheProfileAndOlderFilesReadTheDefaul
     const struct {
         std::wstring text;
         int days;
-    } readCases[] = {{L"", 30}, {L"0", 0}, {L"45", 45}, {L"3650", 3650}, {L"3651", 30},
+    } readCases[] = {{L"", 30},    {L"0", 0},   {L"45", 45},    {L"3650", 3650}, {L"3651", 30},
                      {L"abc", 30}, {L"-5", 30}, {L"12abc", 30}, {L"99999", 30}};
     for (const auto& c : readCases)
         EXPECT_EQ(paymentTermsFromText(c.text), c.days) << toUtf8(c.text);
@@ -395,11 +394,10 @@ TEST_F(ReceivablesTest, TheScreenListsClientsSortsMovesAsOfAndOpensAnInvoicesPag
     // Sorting by Outstanding: the total stays last.
     const int column = screen.grid.findColumn(L"outstanding");
     driver.pump();
-    const platform::Rect marker =
-        screen.grid.columns()[std::size_t(column)].sortMarkerRect;
+    const platform::Rect marker = screen.grid.columns()[std::size_t(column)].sortMarkerRect;
     ASSERT_FALSE(marker.isEmpty());
-    driver.click(screen.grid.getHandle(), {(marker.left + marker.right) / 2,
-                                           (marker.top + marker.bottom) / 2});
+    driver.click(screen.grid.getHandle(),
+                 {(marker.left + marker.right) / 2, (marker.top + marker.bottom) / 2});
     driver.pump();
     EXPECT_EQ(screen.grid.getCellByName(0, L"name"), L"Brill");
     EXPECT_EQ(screen.grid.getCellByName(2, L"name"), L"Total");

@@ -51,9 +51,8 @@ TEST_F(RowStreamTest, FailuresAndStopsAreReported) {
     exec(L"INSERT INTO t VALUES (1), (2), (3)");
     std::wstring error;
     int seen = 0;
-    EXPECT_FALSE(queryEachRow({L"SELECT v FROM t"}, error, [&](std::size_t, const Row&) {
-        return ++seen < 2;
-    }));
+    EXPECT_FALSE(queryEachRow({L"SELECT v FROM t"}, error,
+                              [&](std::size_t, const Row&) { return ++seen < 2; }));
     EXPECT_EQ(seen, 2);
     EXPECT_TRUE(error.empty());
     EXPECT_FALSE(queryEachRow({L"SELECT v FROM t", L"SELECT v FROM nowhere"}, error,

@@ -33,7 +33,8 @@ protected:
         ASSERT_EQ(layout.bars.size(), chart.groups.size());
         Colorref colors[2];
         for (int s = 0; s < 2; ++s)
-            colors[s] = driver.pixel(chart.getHandle(), middle(layout.legendSwatches[std::size_t(s)]));
+            colors[s] =
+                driver.pixel(chart.getHandle(), middle(layout.legendSwatches[std::size_t(s)]));
         EXPECT_EQ(colors[0], selectionColor);
         EXPECT_NE(colors[0], colors[1]);
         for (std::size_t g = 0; g < layout.bars.size(); ++g)
@@ -51,7 +52,8 @@ protected:
                     EXPECT_EQ(driver.pixel(chart.getHandle(), {x, bar.top}), colors[s]);
                     EXPECT_NE(driver.pixel(chart.getHandle(), {x, bar.top - 1}), colors[s]);
                 } else {
-                    const Colorref at = driver.pixel(chart.getHandle(), {x, layout.plot.bottom - 1});
+                    const Colorref at =
+                        driver.pixel(chart.getHandle(), {x, layout.plot.bottom - 1});
                     EXPECT_NE(at, colors[0]);
                     EXPECT_NE(at, colors[1]);
                 }
@@ -119,8 +121,7 @@ TEST_F(BarChartTest, TheTipNamesTheBarUnderTheMouse) {
     driver.moveMouse(chart.getHandle(), middle(layout.bars[0][0]));
     EXPECT_EQ(chart.hoverText(), L"Invoiced, Jan 2026: 100.00");
     // A bar without height is still pointed at over its column.
-    driver.moveMouse(chart.getHandle(),
-                     {middle(layout.bars[1][0]).x, layout.plot.bottom - 20});
+    driver.moveMouse(chart.getHandle(), {middle(layout.bars[1][0]).x, layout.plot.bottom - 20});
     EXPECT_EQ(chart.hoverText(), L"Invoiced, Feb: 0.00");
     driver.moveMouse(chart.getHandle(), {2, 2});
     EXPECT_EQ(chart.hoverText(), L"");
@@ -177,8 +178,8 @@ TEST(BarChartAxis, RoundSteps) {
     const struct {
         double max;
         double step;
-    } cases[] = {{0, 1}, {-5, 1}, {1, 0.2}, {400, 100}, {1000, 200}, {1234, 250},
-                 {9000, 2000}, {0.04, 0.01}, {1e9, 2e8}};
+    } cases[] = {{0, 1},      {-5, 1},      {1, 0.2},     {400, 100}, {1000, 200},
+                 {1234, 250}, {9000, 2000}, {0.04, 0.01}, {1e9, 2e8}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(niceAxisStep(c.max), c.step) << c.max;
 }

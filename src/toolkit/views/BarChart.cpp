@@ -88,8 +88,8 @@ BarChartLayout layoutBarChart(const Rect& area, const std::vector<BarGroup>& gro
             if (std::isfinite(v))
                 maxValue = std::max(maxValue, v);
     layout.axisStep = niceAxisStep(maxValue);
-    layout.axisMax = std::max(layout.axisStep,
-                              std::ceil(maxValue / layout.axisStep - 1e-9) * layout.axisStep);
+    layout.axisMax =
+        std::max(layout.axisStep, std::ceil(maxValue / layout.axisStep - 1e-9) * layout.axisStep);
     const int plotHeight = layout.plot.height();
     auto heightOf = [&](double v) {
         if (!(v > 0) || !std::isfinite(v))
@@ -111,9 +111,8 @@ BarChartLayout layoutBarChart(const Rect& area, const std::vector<BarGroup>& gro
         const int barWidth = seriesCount ? std::max(1, inner / int(seriesCount)) : 0;
         const int x0 = left + ((right - left) - barWidth * int(seriesCount)) / 2;
         for (std::size_t s = 0; s < seriesCount; ++s) {
-            const double v = s < groups[std::size_t(g)].values.size()
-                                 ? groups[std::size_t(g)].values[s]
-                                 : 0.0;
+            const double v =
+                s < groups[std::size_t(g)].values.size() ? groups[std::size_t(g)].values[s] : 0.0;
             const int x = x0 + int(s) * barWidth;
             bars.push_back({x, layout.plot.bottom - heightOf(v), x + barWidth, layout.plot.bottom});
         }
@@ -175,9 +174,8 @@ void BarChart::hover(int group, int seriesIndex) {
     hoverText_.clear();
     if (valid) {
         const BarGroup& g = groups[std::size_t(group)];
-        const double v = std::size_t(seriesIndex) < g.values.size()
-                             ? g.values[std::size_t(seriesIndex)]
-                             : 0.0;
+        const double v =
+            std::size_t(seriesIndex) < g.values.size() ? g.values[std::size_t(seriesIndex)] : 0.0;
         hoverText_ = series[std::size_t(seriesIndex)].name + L", " + g.label;
         if (!g.secondLabel.empty())
             hoverText_ += L" " + g.secondLabel;
@@ -216,8 +214,8 @@ void BarChart::render(Graphics& g, const Rect& area, bool withTip) const {
     const Font titleFont = createFont(dc, L"Arial", 12, true);
     g.selectFont(font);
     const int textHeight = dc->getTextMetrics().height;
-    const BarChartLayout layout = layoutBarChart(area, groups, series.size(), textHeight,
-                                                 !title.empty());
+    const BarChartLayout layout =
+        layoutBarChart(area, groups, series.size(), textHeight, !title.empty());
     const Colorref oldText = dc->setTextColor(contentText);
 
     if (!title.empty()) {
@@ -253,8 +251,8 @@ void BarChart::render(Graphics& g, const Rect& area, bool withTip) const {
             const Rect bar = layout.bars[gi][s];
             if (bar.height() > 0) {
                 const bool hovered = int(gi) == hoverGroup_ && int(s) == hoverSeries_ && withTip;
-                dc->fillRect(bar, hovered ? blend(seriesColor(s), contentText, 0.35)
-                                          : seriesColor(s));
+                dc->fillRect(bar,
+                             hovered ? blend(seriesColor(s), contentText, 0.35) : seriesColor(s));
             }
         }
         const Rect labels = layout.groupLabels[gi];
@@ -303,8 +301,8 @@ bool BarChart::print(std::wstring& error) {
         const int inch = target.dpi();
         const int width = paper.width - 2 * std::max(offset.x, inch / 2);
         const int height = std::min(paper.height - 2 * std::max(offset.y, inch / 2), width / 2);
-        const Rect area = Rect::fromSize(std::max(offset.x, inch / 2),
-                                         std::max(offset.y, inch / 2), width, height);
+        const Rect area = Rect::fromSize(std::max(offset.x, inch / 2), std::max(offset.y, inch / 2),
+                                         width, height);
         Graphics g(target.dc());
         render(g, area, false);
         target.endPage();

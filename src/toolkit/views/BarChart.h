@@ -24,7 +24,7 @@ struct BarSeries {
 
 struct BarGroup {
     std::wstring label;
-    std::wstring secondLabel; // under the label; empty for none
+    std::wstring secondLabel;   // under the label; empty for none
     std::vector<double> values; // one per series; missing values count as 0
 };
 
@@ -37,7 +37,7 @@ struct BarChartLayout {
     platform::Rect plot;                        // inside the axes
     double axisMax = 1;
     double axisStep = 1;
-    std::vector<int> tickY; // y of each axis step, from 0 up to axisMax
+    std::vector<int> tickY;                        // y of each axis step, from 0 up to axisMax
     std::vector<std::vector<platform::Rect>> bars; // [group][series]
     std::vector<platform::Rect> groupLabels;
 };

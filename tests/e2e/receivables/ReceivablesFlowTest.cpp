@@ -97,8 +97,11 @@ TEST_F(ReceivablesFlow, APaymentLowersTheClientsOutstanding) {
         db.rows("INSERT INTO clients(id, name) VALUES (1, 'Harbour Lights'), (2, 'Quayside')");
         db.rows("INSERT INTO invoices(id, clientid, startdate, enddate, paytype, hourlyrate, "
                 "overtimerate, fixedrate, paid, paiddate) VALUES "
-                "(1, 1, '" + first + "', '" + end + "', 'Fixed', '', '', '1500', 'N', ''), "
-                "(2, 2, '" + first + "', '" + end + "', 'Fixed', '', '', '250', 'N', '')");
+                "(1, 1, '" +
+                first + "', '" + end +
+                "', 'Fixed', '', '', '1500', 'N', ''), "
+                "(2, 2, '" +
+                first + "', '" + end + "', 'Fixed', '', '', '250', 'N', '')");
         ASSERT_EQ(db.rows("SELECT COUNT(*) FROM invoices"), (Db::Rows{{"2"}}));
     }
     EXPECT_EQ(reportLine("Harbour Lights"),
