@@ -3,6 +3,8 @@
 #include "app/Backup.h"
 #include "app/CsvExport.h"
 #include "app/InvoicePdf.h"
+#include "app/ReceivablesReport.h"
+#include "base/Dates.h"
 #include "base/Text.h"
 #include "data/DatabaseFile.h"
 
@@ -32,7 +34,17 @@ const KnownOption options[] = {
     {"--backup", CommandLine::Action::Backup, 1},
     {"--export", CommandLine::Action::Export, 2},
     {"--invoice-pdf", CommandLine::Action::InvoicePdf, 2},
+    {"--report", CommandLine::Action::Report, 2},
 };
+
+// A date as the program writes it: YYYY-MM-DD, a day that exists.
+bool isDateText(const std::string& text) {
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    const std::wstring wide = fromUtf8(text);
+    return wide.size() == 10 && parseDate(wide, y, m, d) && formatDate(y, m, d) == wide;
+}
 
 std::string joinedTableNames(const char* separator) {
     std::string out;
@@ -55,7 +67,8 @@ std::string workingDirectory() {
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
     line = CommandLine{};
     // "--" ends the options: what follows it is a value even when it begins with "--" (a file
-    // named "--notes.csv"). --csv-raw changes --export and may stand before or after it.
+    // named "--notes.csv"). --csv-raw changes --export or --report and may stand before or after
+    // it.
     std::vector<std::string> words;
     std::vector<bool> literal;
     bool raw = false, ended = false;
@@ -73,7 +86,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     }
     if (words.empty()) {
         if (raw) {
-            error = "option '--csv-raw' goes with --export (see --help)";
+            error = "option '--csv-raw' goes with --export or --report (see --help)";
             return false;
         }
         return true;
@@ -115,6 +128,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         missing[0] = "TABLE", missing[1] = "FILE";
     if (known->action == CommandLine::Action::InvoicePdf)
         missing[0] = "ID", missing[1] = "FILE";
+    if (known->action == CommandLine::Action::Report)
+        missing[0] = "REPORT", missing[1] = "FILE";
     for (int i = 0; i < known->values; ++i)
         if (static_cast<int>(values.size()) <= i || values[static_cast<size_t>(i)].empty()) {
             error = "option '" + option + "' needs " + std::string(missing[i]) +
@@ -133,13 +148,36 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             return false;
         }
 
+    // --report takes the day after its file: --as-of DATE or --as-of=DATE.
+    std::string asOf;
+    if (known->action == CommandLine::Action::Report && next < words.size() && !literal[next] &&
+        (words[next] == "--as-of" || words[next].rfind("--as-of=", 0) == 0)) {
+        const std::string& flag = words[next];
+        if (flag == "--as-of") {
+            if (next + 1 >= words.size()) {
+                error = "option '--as-of' needs DATE (usage: --as-of YYYY-MM-DD)";
+                return false;
+            }
+            asOf = words[next + 1];
+            next += 2;
+        } else {
+            asOf = flag.substr(8);
+            next += 1;
+        }
+        if (!isDateText(asOf)) {
+            error =
+                "invalid date '" + asOf + "' for --as-of (a day as YYYY-MM-DD, e.g. 2026-03-31)";
+            return false;
+        }
+    }
     if (next < words.size()) {
         error = "unexpected argument '" + words[next] + "' (one option at a time; see --help)";
         return false;
     }
     line.action = known->action;
-    if (raw && line.action != CommandLine::Action::Export) {
-        error = "option '--csv-raw' goes with --export (see --help)";
+    if (raw && line.action != CommandLine::Action::Export &&
+        line.action != CommandLine::Action::Report) {
+        error = "option '--csv-raw' goes with --export or --report (see --help)";
         line = CommandLine{};
         return false;
     }
@@ -152,6 +190,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         if (!isExportTable(line.table)) {
             error = "cannot export '" + line.table + "': the tables are " + joinedTableNames(", ");
             line = CommandLine{};
+            return false;
+        }
+    }
+    if (line.action == CommandLine::Action::Report) {
+        line.report = values[0];
+        line.file = values[1];
+        line.asOf = asOf;
+        if (line.report != "receivables") {
+            error = "unknown report '" + line.report + "': the reports are receivables";
             return false;
         }
     }
@@ -216,15 +263,20 @@ std::string usageText() {
            "                         A text cell that a spreadsheet would run as a formula\n"
            "                         (beginning with =, +, -, @, a tab or a carriage return)\n"
            "                         is written with a leading ' ; numbers stay numbers.\n"
-           "  --csv-raw              with --export: write every cell exactly as stored\n"
+           "  --csv-raw              with --export or --report: write every cell exactly as\n"
+           "                         stored\n"
            "  --invoice-pdf ID FILE  write the invoice page of invoice number ID to FILE as a\n"
            "                         PDF (landscape, the locale's paper: A4 or Letter); needs\n"
            "                         no display\n"
+           "  --report receivables FILE [--as-of YYYY-MM-DD]\n"
+           "                         write who owes what to FILE as CSV: per client the\n"
+           "                         invoiced, received and outstanding amounts and their\n"
+           "                         age, as of the day given (default today, UTC)\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
-           "A value may also follow its option after '=' (--backup=FILE). For --export and\n"
-           "--invoice-pdf, FILE - is the standard output. After -- every argument is a\n"
-           "value (-- --notes.csv is a file named --notes.csv).\n"
+           "A value may also follow its option after '=' (--backup=FILE). For --export,\n"
+           "--invoice-pdf and --report, FILE - is the standard output. After -- every\n"
+           "argument is a value (-- --notes.csv is a file named --notes.csv).\n"
            "Files are written readable by you only (0600), never over the database or the\n"
            "files SQLite keeps beside it (-journal, -wal, -shm), and never to a pipe, a\n"
            "device, a link to nothing or another user's link in a shared folder such as /tmp.\n"
@@ -279,6 +331,19 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, std::s
         if (!toStdout)
             out += "Exported " + std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of " +
                    line.table + " to " + line.file + "\n";
+        return exitDone;
+    }
+    case CommandLine::Action::Report: {
+        err += databasePrivacyWarning(toUtf8(database));
+        std::size_t clients = 0;
+        if (!writeReceivablesReport(database, line.file, line.asOf, error, &clients,
+                                    line.csvRaw ? CsvCells::Raw : CsvCells::Guarded)) {
+            err += "tallyvane: report failed: " + toUtf8(error) + "\n";
+            return exitFailed;
+        }
+        if (!toStdout)
+            out += "Wrote the receivables of " + std::to_string(clients) +
+                   (clients == 1 ? " client" : " clients") + " to " + line.file + "\n";
         return exitDone;
     }
     case CommandLine::Action::InvoicePdf: {

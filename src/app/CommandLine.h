@@ -3,8 +3,10 @@
 // options below it does that one job without a window and ends:
 //   --backup FILE                 a consistent copy of the database in FILE
 //   --export TABLE FILE           a table as CSV (app/CsvExport.h); --csv-raw, before or after
-//                                 it, writes cells exactly as stored
+//                                 it (or --report), writes cells exactly as stored
 //   --invoice-pdf ID FILE         the invoice page of invoice ID as a PDF (app/InvoicePdf.h)
+//   --report receivables FILE [--as-of DATE]   who owes what, per client, as CSV
+//                                 (app/ReceivablesReport.h)
 //   --help, --version
 // The database is Tallyvane.db in the working directory, as for the window; the jobs only read
 // it. A value may also follow its option after "=" (--backup=FILE); FILE "-" is the standard
@@ -24,12 +26,14 @@ constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
 struct CommandLine {
-    enum class Action { StartProgram, Help, Version, Backup, Export, InvoicePdf };
+    enum class Action { StartProgram, Help, Version, Backup, Export, InvoicePdf, Report };
     Action action = Action::StartProgram;
     std::string table;     // --export
     std::string invoiceId; // --invoice-pdf: the number in decimal, without leading zeros
-    bool csvRaw = false;   // --export: cells exactly as stored, formulas and all
-    std::string file;      // --backup, --export, --invoice-pdf
+    bool csvRaw = false;   // --export, --report: cells exactly as stored, formulas and all
+    std::string file;      // --backup, --export, --invoice-pdf, --report
+    std::string report;    // --report: "receivables"
+    std::string asOf;      // --report: YYYY-MM-DD, or empty for today
 };
 
 // Reads the arguments after the program's name. False with a one-line `error` (without the

@@ -8,8 +8,8 @@ namespace tv {
 
 namespace {
 
-constexpr const wchar_t* screenNames[] = {L"Clients", L"Timesheet", L"Invoices", L"Payments",
-                                          L"Passwords"};
+constexpr const wchar_t* screenNames[] = {L"Clients",  L"Timesheet", L"Invoices",
+                                          L"Payments", L"Passwords", L"Receivables"};
 
 } // namespace
 
@@ -42,6 +42,7 @@ void HomePanel::buildContent() {
         cards.addCard(L"Invoices", &invoicesScreen);
         cards.addCard(L"Payments", &paymentsScreen);
         cards.addCard(L"Passwords", &passwordsScreen);
+        cards.addCard(L"Receivables", &receivablesScreen);
     }
 
     setColumns({300, -1});
@@ -61,6 +62,9 @@ void HomePanel::onSelectionChange(SelectionEvent& event) {
             // Payments are posted on the invoices screen: coming back, the list shows them.
             if (changed && event.text == L"Payments")
                 paymentsScreen.grid.reload();
+            // Invoices, hours and payments change on the other screens: read them again.
+            if (changed && event.text == L"Receivables")
+                receivablesScreen.reload();
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "billing/ClientsComponent.h"
 #include "billing/InvoicesComponent.h"
 #include "billing/PaymentsComponent.h"
+#include "billing/ReceivablesComponent.h"
 #include "billing/TimesheetComponent.h"
 #include "toolkit/containers/CardPanel.h"
 #include "toolkit/controls/ButtonMenu.h"
@@ -40,6 +41,7 @@ public:
     InvoicesComponent invoicesScreen;
     PaymentsComponent paymentsScreen;
     PasswordsComponent passwordsScreen;
+    ReceivablesComponent receivablesScreen;
     HomePanelListener* listener = nullptr;
 
     void buildContent() override;

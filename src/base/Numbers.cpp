@@ -1,6 +1,8 @@
 #include "base/Numbers.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 
 namespace tv {
 
@@ -50,6 +52,21 @@ int readLeadingInt(std::wstring_view text) {
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+std::wstring formatFixed(double value, int decimals) {
+    decimals = decimals < 0 ? 0 : decimals > 17 ? 17 : decimals;
+    if (std::isnan(value))
+        return std::signbit(value) ? L"-nan" : L"nan";
+    if (std::isinf(value))
+        return value < 0 ? L"-inf" : L"inf";
+    // The largest double has 309 digits before the point.
+    char buffer[400];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return {};
+    return std::wstring(buffer, end);
 }
 
 } // namespace tv

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tv {
@@ -27,5 +28,10 @@ std::optional<std::int64_t> readLeadingInteger(std::wstring_view text, bool* sat
 // readLeadingInteger clamped to `int`, with text that is not a number read as 0: for settings
 // and counts where a number that is not one simply means nothing.
 int readLeadingInt(std::wstring_view text);
+
+// `value` with `decimals` digits after a '.' point, rounded as printf's "%0.*f" rounds in the C
+// locale ("%0.2f" of 0.125 is "0.12", of 2.675 "2.67": the double just below it), whatever the
+// process locale says the decimal separator is. `decimals` is clamped to 0..17.
+std::wstring formatFixed(double value, int decimals);
 
 } // namespace tv

@@ -2,6 +2,7 @@
 
 #include "toolkit/dialogs/FormLayout.h"
 
+#include "billing/Receivables.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
 
@@ -20,27 +21,58 @@ bool loadContractorProfile(ContractorProfile& profile) {
                         error, rows) &&
         !rows.empty() && rows.front().size() >= 4) {
         const Row& row = rows.front();
-        profile = {row[0], row[1], row[2], row[3]};
+        profile = {row[0], row[1], row[2], row[3], {}};
+        // Read on its own: a file of an older build may not have the column yet.
+        RowSet terms;
+        if (Database::query(L"SELECT paymentterms FROM contractorprofile WHERE id=1", error,
+                            terms) &&
+            !terms.empty() && !terms.front().empty())
+            profile.paymentterms = terms.front().front();
         return true;
     }
     profile = placeholderContractorProfile();
     return false;
 }
 
+int loadPaymentTerms() {
+    ContractorProfile profile;
+    if (!loadContractorProfile(profile))
+        return defaultPaymentTermsDays;
+    return paymentTermsFromText(profile.paymentterms);
+}
+
+bool isPaymentTermsText(const std::wstring& text) {
+    return text.empty() || (text.find_first_not_of(L"0123456789") == std::wstring::npos &&
+                            (text.size() <= 4 && std::stoi(text) <= 3650));
+}
+
 bool saveContractorProfile(const ContractorProfile& profile, std::wstring& error) {
     return Database::execute(
         L"INSERT OR REPLACE INTO contractorprofile (id, vendorname, contractorname, addressline1, "
-        L"addressline2) VALUES(1," +
+        L"addressline2, paymentterms) VALUES(1," +
             sqlText(profile.vendorname) + L"," + sqlText(profile.contractorname) + L"," +
-            sqlText(profile.addressline1) + L"," + sqlText(profile.addressline2) + L")",
+            sqlText(profile.addressline1) + L"," + sqlText(profile.addressline2) + L"," +
+            sqlText(profile.paymentterms) + L")",
         error);
 }
+
+namespace {
+
+// Blanks around the days are not part of them.
+std::wstring trimmedTerms(const std::wstring& text) {
+    const auto first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+} // namespace
 
 ContractorProfileDialog::ContractorProfileDialog() {
     typeName = L"ContractorProfileDialog";
     setTitle(L"Vendor Profile");
     width = 700;
-    height = 260;
+    height = 290;
     wireOkCancel(okButton, cancelButton, this, true);
 }
 
@@ -52,15 +84,17 @@ bool ContractorProfileDialog::buildContent() {
     contractorNameField.setText(profile.contractorname);
     address1Field.setText(profile.addressline1);
     address2Field.setText(profile.addressline2);
+    paymentTermsField.setText(profile.paymentterms);
 
     contentPanel.margin = 20;
     addFormRows(contentPanel, {{&vendorNameCaption, &vendorNameField, 4},
                                {&contractorNameCaption, &contractorNameField, 4},
                                {&addressCaption, &address1Field, 4},
-                               {nullptr, &address2Field, 4}});
-    addOkCancel(contentPanel, okButton, cancelButton, 3, 5);
+                               {nullptr, &address2Field, 4},
+                               {&paymentTermsCaption, &paymentTermsField, 1}});
+    addOkCancel(contentPanel, okButton, cancelButton, 3, 6);
     contentPanel.setColumns({160, 150, -1, 100, 100});
-    contentPanel.setRows({25, 25, 25, 25, 5, 35});
+    contentPanel.setRows({25, 25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
     return true;
 }
@@ -68,7 +102,15 @@ bool ContractorProfileDialog::buildContent() {
 void ContractorProfileDialog::onAction(ActionEvent& event) {
     if (event.sourceId == okButton.id) {
         const ContractorProfile typed{vendorNameField.getText(), contractorNameField.getText(),
-                                      address1Field.getText(), address2Field.getText()};
+                                      address1Field.getText(), address2Field.getText(),
+                                      trimmedTerms(paymentTermsField.getText())};
+        if (!isPaymentTermsText(typed.paymentterms)) {
+            showMessage(*this,
+                        L"Payment terms are a whole number of days from 0 to 3650, e.g. 30. "
+                        L"Leave the field empty for 30 days.",
+                        MessageKind::Warning);
+            return;
+        }
         std::wstring error;
         if (!saveContractorProfile(typed, error)) {
             showMessage(*this, error, MessageKind::Error);

@@ -19,6 +19,9 @@ struct ContractorProfile {
     std::wstring contractorname;
     std::wstring addressline1;
     std::wstring addressline2;
+    // Days after an invoice's end date that it falls due, as typed: digits, or empty for the
+    // default of 30 (billing/Receivables.h reads it).
+    std::wstring paymentterms{};
 
     bool operator==(const ContractorProfile&) const = default;
 };
@@ -30,11 +33,19 @@ ContractorProfile placeholderContractorProfile();
 // fills `profile` with the placeholders and answers false.
 bool loadContractorProfile(ContractorProfile& profile);
 
+// The payment terms in days: the stored profile's, or 30 when none are stored (or no profile).
+int loadPaymentTerms();
+
+// Whether `text` can be stored as payment terms: empty (the default) or a whole number of days
+// from 0 to 3650, digits only.
+bool isPaymentTermsText(const std::wstring& text);
+
 // Stores the profile as typed (empty values included), replacing the one stored before, in one
 // statement. False with SQLite's message in `error` when it cannot be written.
 bool saveContractorProfile(const ContractorProfile& profile, std::wstring& error);
 
-// "Vendor Profile": edits the four lines. Opening it shows what is stored (empty fields before
+// "Vendor Profile": edits the four lines and the payment terms (refused with a warning unless
+// isPaymentTermsText). Opening it shows what is stored (empty fields before
 // the first save); OK stores what was typed and closes with result 1, or shows why it could not
 // be stored and stays open; Cancel closes without storing.
 class ContractorProfileDialog : public Dialog, public ActionListener {
@@ -50,6 +61,8 @@ public:
     Label addressCaption{L"Address:"};
     TextField address1Field;
     TextField address2Field;
+    Label paymentTermsCaption{L"Payment terms (days):"};
+    TextField paymentTermsField;
     Button okButton{L"OK"};
     Button cancelButton{L"Cancel"};
 

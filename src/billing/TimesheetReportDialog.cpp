@@ -1,13 +1,14 @@
 #include "billing/TimesheetReportDialog.h"
 
 #include "base/Dates.h"
+#include "base/Numbers.h"
 #include "billing/Amounts.h"
+#include "billing/InvoiceTotals.h"
 #include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "toolkit/dialogs/MessageBox.h"
 
-#include <charconv>
 #include <string>
 
 namespace tv {
@@ -27,20 +28,10 @@ constexpr int kCentre = 0;
 constexpr int kRight = 1;
 constexpr int kAutomatic = -1;
 
-// "%0.2f" without the process locale.
-std::wstring twoDecimals(double value) {
-    char buffer[512];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    if (ec != std::errc())
-        return {};
-    return std::wstring(buffer, end);
-}
-
 } // namespace
 
 std::wstring calendarHoursText(double hours) {
-    std::wstring text = twoDecimals(hours);
+    std::wstring text = formatFixed(hours, 2);
     if (text.find(L'.') != std::wstring::npos) {
         while (!text.empty() && text.back() == L'0')
             text.pop_back();
@@ -120,29 +111,9 @@ void TimesheetReportDialog::buildPage() {
         }
     }
 
-    const bool fixed = invoice.paytype == L"Fixed";
-    const double hourlyRate = readAmount(invoice.hourlyrate);
-    const double overtimeRate = readAmount(invoice.overtimerate);
-    double amount = 0;
-    double hours = 0;
-    for (const TimesheetDay& day : days) {
-        const double regular = readAmount(day.regularhours);
-        const double overtime = readAmount(day.overtimehours);
-        if (!fixed) {
-            if (regular >= 0.01 && hourlyRate >= 0.01)
-                amount += hourlyRate * regular;
-            if (overtime >= 0.01 && overtimeRate >= 0.01)
-                amount += overtime * overtimeRate;
-        }
-        if (regular >= 0.01)
-            hours += regular;
-        if (overtime >= 0.01)
-            hours += overtime;
-    }
-    if (fixed)
-        amount = readAmount(invoice.fixedrate);
-    amountDue = twoDecimals(amount);
-    totalHours = twoDecimals(hours);
+    const InvoiceTotals totals = computeInvoiceTotals(invoice, days);
+    amountDue = totals.amountDueText;
+    totalHours = totals.totalHoursText;
 
     beginPage();
     if (sameYearMonth(invoice.startdate, invoice.enddate))

@@ -5,9 +5,7 @@
 // The page is composed once, when the dialog opens (buildPage): title and period, the vendor's
 // and the client's details side by side, the hours of the period and the totals. The hours are
 // a six-week calendar of the whole month when the period lies within one month, else a list with
-// one line per stored day. Totals: hours of at least 0.01 count; unless the invoice is "Fixed",
-// each day pays its regular hours at the hourly rate and its overtime hours at the overtime rate
-// (rates below 0.01 pay nothing); a "Fixed" invoice is due its fixed rate whatever the hours.
+// one line per stored day. The totals are computeInvoiceTotals' (billing/InvoiceTotals.h).
 
 #include "billing/ContractorProfile.h"
 #include "billing/Records.h"

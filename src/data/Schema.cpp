@@ -72,6 +72,11 @@ constexpr const wchar_t* indexStatements[] = {
     L"CREATE INDEX IF NOT EXISTS idx_passwords_accountname ON passwords(accountname)",
     L"CREATE INDEX IF NOT EXISTS idx_timesheet_client_invoice_date ON timesheet(clientid, "
     L"invoiceid, workdate)",
+    // A client's hours in date order whatever invoice they were entered under: what an invoice
+    // page adds up, and what the receivables read for every invoice at once, from the index
+    // alone and without a sort (days of the same date in the order they were entered).
+    L"CREATE INDEX IF NOT EXISTS idx_timesheet_client_day_hours ON timesheet(clientid, workdate, "
+    L"id, regularhours, overtimehours)",
 };
 
 // The vendor's details printed on every invoice page: one row (id 1), written whole each time.
@@ -86,6 +91,8 @@ void runStartupSequence() {
     for (const wchar_t* statement : indexStatements)
         Database::execute(statement, ignored);
     Database::execute(profileStatement, ignored);
+    // Added later; a file without it gains it, and reads the default terms until they are set.
+    Database::execute(L"ALTER TABLE contractorprofile add column paymentterms TEXT", ignored);
 }
 
 } // namespace

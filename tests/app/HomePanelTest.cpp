@@ -6,6 +6,7 @@
 
 #include "app/ChangePasswordDialog.h"
 #include "billing/ContractorProfile.h"
+#include "platform/Paint.h"
 #include "vault/PasswordDialog.h"
 #include "vault/VaultSeal.h"
 
@@ -40,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheFiveScreens) {
+TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheSixScreens) {
     ASSERT_EQ(home().toolbar.buttons.size(), 3u);
     EXPECT_EQ(home().toolbar.buttons[0].id, 1002);
     EXPECT_EQ(home().toolbar.buttons[0].text, L"Logout");
@@ -57,7 +58,17 @@ TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheFiveScreens) {
     for (const ButtonMenuEntry& e : home().menu.entries)
         entries.push_back(e.text);
     EXPECT_EQ(entries, (std::vector<std::wstring>{L"Clients", L"Timesheet", L"Invoices",
-                                                  L"Payments", L"Passwords"}));
+                                                  L"Payments", L"Passwords", L"Receivables"}));
+    // "Receivables" comes below the others, which keep their places and sizes: one under the
+    // other, all alike.
+    platform::updateWindow(home().menu.getHandle());
+    const auto& drawn = home().menu.entries;
+    for (std::size_t i = 1; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].rect.width(), drawn[0].rect.width()) << i;
+        EXPECT_EQ(drawn[i].rect.height(), drawn[0].rect.height()) << i;
+        EXPECT_EQ(drawn[i].rect.left, drawn[0].rect.left) << i;
+        EXPECT_GE(drawn[i].rect.top, drawn[i - 1].rect.bottom) << i;
+    }
     std::vector<std::wstring> cards;
     for (const Card& c : home().cards.cards)
         cards.push_back(c.name);

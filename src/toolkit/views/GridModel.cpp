@@ -1,6 +1,7 @@
 #include "toolkit/views/GridModel.h"
 
 #include "base/Evaluator.h"
+#include "base/Numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -72,16 +73,6 @@ double leadingNumber(const std::wstring& text) {
         value = tiny ? 0.0 : HUGE_VAL;
     }
     return negative ? -value : value;
-}
-
-// "%0.2f", independent of the process locale.
-std::wstring twoDecimals(double value) {
-    char buffer[512];
-    auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    if (ec != std::errc())
-        return {};
-    return std::wstring(buffer, end);
 }
 
 } // namespace
@@ -187,7 +178,7 @@ void GridModel::compute(GridRow& row) const {
         if (ok && evaluator.error.empty()) {
             if (row.cells.size() <= k)
                 row.cells.resize(k + 1);
-            row.cells[k] = twoDecimals(value);
+            row.cells[k] = formatFixed(value, 2);
         }
     }
 }

@@ -1,0 +1,289 @@
+#include "billing/Receivables.h"
+
+#include "base/Dates.h"
+#include "base/Numbers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+namespace tv {
+
+namespace {
+
+std::optional<std::chrono::sys_days> dayNumber(const std::wstring& text) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    // Only the ten-character form: the texts are compared as text elsewhere.
+    if (text.size() != 10 || !parseDate(text, year, month, day))
+        return std::nullopt;
+    return std::chrono::sys_days{std::chrono::year{year} / std::chrono::month{unsigned(month)} /
+                                 std::chrono::day{unsigned(day)}};
+}
+
+struct ClientTotals {
+    ClientBalance balance;
+    bool active = false; // has a billed invoice or a counted payment
+};
+
+} // namespace
+
+const std::array<std::wstring, ageBucketCount>& ageBucketCaptions() {
+    static const std::array<std::wstring, ageBucketCount> captions{L"Not yet due", L"1-30",
+                                                                   L"31-60", L"61-90", L"Over 90"};
+    return captions;
+}
+
+AgeBucket ageBucketOf(std::int64_t daysPastDue) {
+    if (daysPastDue <= 0)
+        return NotYetDue;
+    if (daysPastDue <= 30)
+        return Days1To30;
+    if (daysPastDue <= 60)
+        return Days31To60;
+    if (daysPastDue <= 90)
+        return Days61To90;
+    return Over90Days;
+}
+
+std::optional<std::int64_t> daysBetween(const std::wstring& from, const std::wstring& to) {
+    const auto a = dayNumber(from);
+    const auto b = dayNumber(to);
+    if (!a || !b)
+        return std::nullopt;
+    return (*b - *a).count();
+}
+
+std::wstring addDays(const std::wstring& date, std::int64_t days) {
+    const auto start = dayNumber(date);
+    if (!start)
+        return {};
+    const std::chrono::year_month_day result{*start + std::chrono::days{days}};
+    return formatDate(int(result.year()), int(unsigned(result.month())),
+                      int(unsigned(result.day())));
+}
+
+std::wstring moneyText(double value) {
+    std::wstring text = formatFixed(value, 2);
+    // A balance a hair below zero is settled, not owed back.
+    if (text == L"-0.00")
+        text = L"0.00";
+    return text;
+}
+
+std::wstring clientKeyText(std::int64_t clientKey) {
+    return clientKey == noClientKey ? std::wstring() : std::to_wstring(clientKey);
+}
+
+int paymentTermsFromText(const std::wstring& text) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of(L"0123456789") != std::wstring::npos)
+        return defaultPaymentTermsDays;
+    const int days = std::stoi(text);
+    return days <= 3650 ? days : defaultPaymentTermsDays;
+}
+
+bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf, int termsDays,
+                          ReceivablesSummary& summary) {
+    summary = ReceivablesSummary{};
+    const auto today = dayNumber(asOf);
+    if (!today)
+        return false;
+    summary.asOf = asOf;
+    summary.termsDays = std::max(termsDays, 0);
+
+    // The twelve months ending with the day's month, oldest first.
+    const std::chrono::year_month_day ymd{*today};
+    std::chrono::year_month first =
+        std::chrono::year_month{ymd.year(), ymd.month()} - std::chrono::months{11};
+    for (int i = 0; i < 12; ++i) {
+        const std::chrono::year_month ym = first + std::chrono::months{i};
+        summary.months[std::size_t(i)].year = int(ym.year());
+        summary.months[std::size_t(i)].month = int(unsigned(ym.month()));
+    }
+    const std::wstring firstMonthText =
+        formatDate(summary.months[0].year, summary.months[0].month, 1);
+    auto monthIndex = [&](const std::wstring& date) -> int {
+        if (date.size() != 10 || firstMonthText.empty() || date < firstMonthText || date > asOf)
+            return -1;
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        if (!parseDate(date, year, month, day))
+            return -1;
+        const int index = (year - summary.months[0].year) * 12 + (month - summary.months[0].month);
+        return index >= 0 && index < 12 ? index : -1;
+    };
+
+    std::unordered_map<std::int64_t, ClientTotals> clients;
+    std::vector<InvoiceBalance> lines;
+    lines.reserve(book.invoices.size());
+    // The book's invoices are in id order, unless someone filled it otherwise.
+    const bool byId = std::is_sorted(
+        book.invoices.begin(), book.invoices.end(),
+        [](const ReceivableInvoice& a, const ReceivableInvoice& b) { return a.id < b.id; });
+    std::unordered_map<std::int64_t, std::size_t> lineOfInvoice;
+    auto findLine = [&](std::int64_t id) -> std::optional<std::size_t> {
+        if (byId) {
+            const auto at = std::lower_bound(
+                book.invoices.begin(), book.invoices.end(), id,
+                [](const ReceivableInvoice& a, std::int64_t v) { return a.id < v; });
+            if (at != book.invoices.end() && at->id == id)
+                return std::size_t(at - book.invoices.begin());
+            return std::nullopt;
+        }
+        const auto found = lineOfInvoice.find(id);
+        return found == lineOfInvoice.end() ? std::nullopt : std::optional(found->second);
+    };
+
+    for (const ReceivableInvoice& invoice : book.invoices) {
+        InvoiceBalance line;
+        line.invoice = &invoice;
+        line.id = invoice.id;
+        line.clientKey = invoice.clientKey;
+        line.billed = invoice.enddate <= asOf;
+        if (line.billed) {
+            line.amountDue = invoice.amountDue;
+            if (const auto late = daysBetween(dueDateOf(line, summary.termsDays), asOf);
+                late && *late > 0)
+                line.daysOverdue = *late;
+            line.bucket = ageBucketOf(line.daysOverdue);
+            if (const int m = monthIndex(invoice.enddate); m >= 0)
+                summary.months[std::size_t(m)].invoiced += invoice.amountDue;
+        }
+        if (!byId)
+            lineOfInvoice.emplace(invoice.id, lines.size());
+        lines.push_back(line);
+    }
+
+    std::vector<bool> paidInto(lines.size(), false);
+    for (const ReceivablePayment& payment : book.payments) {
+        if (payment.paymentdate > asOf)
+            continue;
+        if (const int m = monthIndex(payment.paymentdate); m >= 0)
+            summary.months[std::size_t(m)].received += payment.amount;
+        if (const auto found = payment.invoiceno ? findLine(*payment.invoiceno) : std::nullopt) {
+            lines[*found].received += payment.amount;
+            paidInto[*found] = true;
+            continue;
+        }
+        // No such invoice: a credit of the payment's own client.
+        ClientTotals& client = clients[payment.clientKey];
+        client.active = true;
+        client.balance.received += payment.amount;
+        client.balance.buckets[NotYetDue] -= payment.amount;
+    }
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        InvoiceBalance& line = lines[i];
+        if (!line.billed && !paidInto[i])
+            continue;
+        line.balance = line.amountDue - line.received;
+        ClientTotals& client = clients[line.clientKey];
+        client.active = true;
+        ClientBalance& balance = client.balance;
+        balance.invoiced += line.amountDue;
+        balance.received += line.received;
+        balance.buckets[line.bucket] += line.balance;
+        if (line.billed) {
+            ++balance.invoiceCount;
+            // A balance that shows as 0.00 is settled.
+            if (moneyText(line.balance) != L"0.00" && line.balance > 0 &&
+                (balance.oldestUnpaid.empty() || line.enddate() < balance.oldestUnpaid))
+                balance.oldestUnpaid = line.enddate();
+        }
+        summary.invoices.push_back(line);
+    }
+
+    for (auto& [key, client] : clients) {
+        if (!client.active)
+            continue;
+        ClientBalance balance = std::move(client.balance);
+        balance.clientKey = key;
+        if (const auto name = book.clientNames.find(key); name != book.clientNames.end())
+            balance.name = name->second;
+        balance.outstanding = balance.invoiced - balance.received;
+        summary.clients.push_back(std::move(balance));
+    }
+    std::sort(summary.clients.begin(), summary.clients.end(),
+              [](const ClientBalance& a, const ClientBalance& b) {
+                  if (a.name != b.name)
+                      return a.name < b.name;
+                  return a.clientKey < b.clientKey;
+              });
+
+    ClientBalance& total = summary.total;
+    total.name = L"Total";
+    for (const ClientBalance& client : summary.clients) {
+        total.invoiced += client.invoiced;
+        total.received += client.received;
+        total.outstanding += client.outstanding;
+        total.invoiceCount += client.invoiceCount;
+        for (int b = 0; b < ageBucketCount; ++b)
+            total.buckets[std::size_t(b)] += client.buckets[std::size_t(b)];
+        if (!client.oldestUnpaid.empty() &&
+            (total.oldestUnpaid.empty() || client.oldestUnpaid < total.oldestUnpaid))
+            total.oldestUnpaid = client.oldestUnpaid;
+    }
+
+    std::stable_sort(summary.invoices.begin(), summary.invoices.end(),
+                     [](const InvoiceBalance& a, const InvoiceBalance& b) {
+                         if (a.clientKey != b.clientKey)
+                             return a.clientKey < b.clientKey;
+                         if (a.enddate() != b.enddate())
+                             return a.enddate() < b.enddate();
+                         return a.id < b.id;
+                     });
+    return true;
+}
+
+std::wstring dueDateOf(const InvoiceBalance& invoice, int termsDays) {
+    return invoice.invoice ? addDays(invoice.invoice->enddate, std::max(termsDays, 0))
+                           : std::wstring();
+}
+
+std::vector<const InvoiceBalance*> invoicesOfClient(const ReceivablesSummary& summary,
+                                                    std::int64_t clientKey) {
+    std::vector<const InvoiceBalance*> out;
+    const auto range = std::equal_range(
+        summary.invoices.begin(), summary.invoices.end(), clientKey,
+        [](const auto& a, const auto& b) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(a)>, InvoiceBalance>)
+                return a.clientKey < b;
+            else
+                return a < b.clientKey;
+        });
+    for (auto it = range.first; it != range.second; ++it)
+        out.push_back(&*it);
+    return out;
+}
+
+std::vector<std::wstring> receivablesTableHeader() {
+    std::vector<std::wstring> header{L"Client ID", L"Client",      L"Invoiced",
+                                     L"Received",  L"Outstanding", L"Oldest Unpaid"};
+    for (const std::wstring& caption : ageBucketCaptions())
+        header.push_back(caption);
+    return header;
+}
+
+std::vector<std::vector<std::wstring>> receivablesTableRows(const ReceivablesSummary& summary) {
+    std::vector<std::vector<std::wstring>> rows;
+    auto add = [&](const ClientBalance& client, const std::wstring& id) {
+        std::vector<std::wstring> row{id,
+                                      client.name,
+                                      moneyText(client.invoiced),
+                                      moneyText(client.received),
+                                      moneyText(client.outstanding),
+                                      client.oldestUnpaid};
+        for (double figure : client.buckets)
+            row.push_back(moneyText(figure));
+        rows.push_back(std::move(row));
+    };
+    for (const ClientBalance& client : summary.clients)
+        add(client, clientKeyText(client.clientKey));
+    add(summary.total, L"");
+    return rows;
+}
+
+} // namespace tv

@@ -1,0 +1,482 @@
+// Receivables: each invoice's amount equals its printed page's "Amount Due" (a random table of
+// hourly and fixed invoices with odd stored texts, overlapping periods, partial, over- and stray
+// payments), each client's outstanding equals invoiced minus received worked out here from the
+// stored rows, the ageing columns at their edges, the monthly figures, and the screen: its grid,
+// sorting, "as of", the client's invoices and the invoice page behind them.
+
+#include "BillingTestSupport.h"
+
+#include "base/Dates.h"
+#include "billing/Amounts.h"
+#include "billing/ContractorProfile.h"
+#include "billing/Receivables.h"
+#include "billing/ReceivablesComponent.h"
+#include "billing/ReceivablesLoad.h"
+#include "billing/TimesheetReportDialog.h"
+#include "data/DatabaseFile.h"
+#include "data/RowStream.h"
+
+#include <cmath>
+#include <random>
+
+namespace tv::test {
+namespace {
+
+// "Today" for the screen: 2026-06-18.
+std::chrono::system_clock::time_point june18() {
+    return std::chrono::sys_days{std::chrono::year{2026} / 6 / 18};
+}
+
+class ReceivablesTest : public BillingTest {
+protected:
+    ReceivablesTest() { setUtcClock(&june18); }
+    ~ReceivablesTest() override { setUtcClock(nullptr); }
+
+    std::wstring addInvoice(const std::wstring& clientid, const std::wstring& start,
+                            const std::wstring& end, const std::wstring& paytype,
+                            const std::wstring& hourly, const std::wstring& overtime,
+                            const std::wstring& fixed) {
+        exec(L"INSERT INTO invoices (clientid, startdate, enddate, paytype, hourlyrate, "
+             L"overtimerate, fixedrate, paid, paiddate) VALUES(" +
+             sqlText(clientid) + L"," + sqlText(start) + L"," + sqlText(end) + L"," +
+             sqlText(paytype) + L"," + sqlText(hourly) + L"," + sqlText(overtime) + L"," +
+             sqlText(fixed) + L",'N','')");
+        return std::to_wstring(Database::lastInsertId());
+    }
+    void addDay(const std::wstring& clientid, const std::wstring& invoiceid,
+                const std::wstring& date, const std::wstring& regular,
+                const std::wstring& overtime) {
+        exec(L"INSERT INTO timesheet (workdate, regularhours, overtimehours, clientid, invoiceid) "
+             L"VALUES(" +
+             sqlText(date) + L"," + sqlText(regular) + L"," + sqlText(overtime) + L"," +
+             sqlText(clientid) + L"," + sqlText(invoiceid) + L")");
+    }
+    void addPayment(const std::wstring& invoiceno, const std::wstring& clientid,
+                    const std::wstring& date, const std::wstring& amount) {
+        exec(L"INSERT INTO payments (paymentdate, amount, invoiceno, clientid) VALUES(" +
+             sqlText(date) + L"," + sqlText(amount) + L"," + sqlText(invoiceno) + L"," +
+             sqlText(clientid) + L")");
+    }
+    InvoiceRecord storedInvoice(const std::wstring& id) {
+        const RowSet r = rows(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
+                              L"overtimerate, fixedrate, paid, paiddate FROM invoices WHERE id=" +
+                              id);
+        EXPECT_EQ(r.size(), 1u);
+        const Row& row = r.at(0);
+        return {row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9]};
+    }
+    // Worked out from `book`, read again (the summary points into it).
+    ReceivablesSummary summaryAsOf(const std::wstring& asOf, int terms = 30) {
+        std::wstring error;
+        EXPECT_TRUE(loadReceivablesBook(book, error)) << toUtf8(error);
+        ReceivablesSummary summary;
+        EXPECT_TRUE(summarizeReceivables(book, asOf, terms, summary));
+        return summary;
+    }
+    ReceivablesBook book;
+    static const ClientBalance* clientIn(const ReceivablesSummary& s, std::int64_t key) {
+        for (const ClientBalance& c : s.clients)
+            if (c.clientKey == key)
+                return &c;
+        return nullptr;
+    }
+};
+
+TEST_F(ReceivablesTest, EveryInvoiceMatchesItsPageAndEveryClientOwesInvoicedMinusReceived) {
+    const std::wstring rateTexts[] = {L"12.5", L"40", L"12abc", L"abc",   L"1e1",
+                                      L".5",   L"",   L"0.005", L"2.675", L"33.33"};
+    const std::wstring hourTexts[] = {L"8",     L"7.5", L"",    L"abc",   L"0.005",
+                                      L"2.675", L"1e1", L"0.5", L"12abc", L"3.33"};
+    const std::wstring amountTexts[] = {L"100", L"0.01", L"99.995", L"1500.5", L"abc", L"7e2"};
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        exec(L"DELETE FROM invoices; DELETE FROM timesheet; DELETE FROM payments; DELETE FROM "
+             L"clients");
+        std::mt19937 random(seed);
+        auto pick = [&](const auto& list) {
+            return list[random() % (sizeof(list) / sizeof(list[0]))];
+        };
+        std::vector<std::wstring> clients;
+        for (int c = 0; c < 3; ++c)
+            clients.push_back(addClient(L"Client " + std::to_wstring(c)));
+        std::vector<std::wstring> invoices;
+        for (int i = 0; i < 24; ++i) {
+            const std::wstring client = clients[random() % clients.size()];
+            const int month = 1 + int(random() % 12);
+            const int firstDay = 1 + int(random() % 10);
+            const int lastDay = firstDay + 5 + int(random() % 15);
+            const std::wstring start = formatDate(2026, month, firstDay);
+            // Some periods run into the next month: the page's list layout.
+            const std::wstring end = random() % 4 == 0
+                                         ? formatDate(2026 + month / 12, month % 12 + 1, 3)
+                                         : formatDate(2026, month, lastDay);
+            const bool fixed = random() % 3 == 0;
+            const std::wstring id = addInvoice(client, start, end, fixed ? L"Fixed" : L"Hourly",
+                                               pick(rateTexts), pick(rateTexts), pick(amountTexts));
+            invoices.push_back(id);
+            for (int d = firstDay; d <= lastDay; ++d)
+                if (random() % 5 != 0)
+                    addDay(client, id, formatDate(2026, month, d), pick(hourTexts),
+                           random() % 3 == 0 ? pick(hourTexts) : L"");
+            const int payments = int(random() % 3);
+            for (int p = 0; p < payments; ++p)
+                addPayment(id, client, formatDate(2026, month, 28), pick(amountTexts));
+        }
+        // A payment whose invoice is gone is its client's credit.
+        addPayment(L"99999", clients[0], L"2026-06-01", L"25");
+
+        const ReceivablesSummary summary = summaryAsOf(L"2099-12-31");
+        std::map<std::wstring, std::wstring> pageAmounts;
+        for (const std::wstring& id : invoices) {
+            TimesheetReportDialog page(storedInvoice(id));
+            page.buildPage();
+            pageAmounts[id] = page.amountDue;
+            const InvoiceBalance* line = nullptr;
+            for (const InvoiceBalance& l : summary.invoices)
+                if (std::to_wstring(l.id) == id)
+                    line = &l;
+            ASSERT_NE(line, nullptr) << toUtf8(id);
+            EXPECT_EQ(line->amountDueText(), page.amountDue) << "invoice " << toUtf8(id);
+            EXPECT_EQ(moneyText(line->amountDue), page.amountDue) << "invoice " << toUtf8(id);
+        }
+
+        // Worked out here from the stored rows: the pages' amounts, and SQLite's own sums of the
+        // payments by the client of their invoice (or their own, without one).
+        for (const std::wstring& client : clients) {
+            double invoiced = 0;
+            for (const Row& r : rows(L"SELECT id FROM invoices WHERE clientid=" + client))
+                invoiced += readAmount(pageAmounts.at(r[0]));
+            double received = 0;
+            for (const Row& r :
+                 rows(L"SELECT p.amount FROM payments p LEFT JOIN invoices i ON i.id=p.invoiceno "
+                      L"WHERE COALESCE(i.clientid, p.clientid)=" +
+                      client))
+                received += readAmount(r[0]);
+            const ClientBalance* balance = clientIn(summary, std::stoll(client));
+            ASSERT_NE(balance, nullptr);
+            // The pages' amounts are rounded to the cent each; the screen adds them unrounded.
+            const double cents = 0.005 * double(balance->invoiceCount) + 1e-6;
+            EXPECT_NEAR(balance->invoiced, invoiced, cents);
+            EXPECT_NEAR(balance->received, received, 1e-6);
+            EXPECT_NEAR(balance->outstanding, invoiced - received, cents);
+            EXPECT_EQ(balance->outstanding, balance->invoiced - balance->received);
+            double buckets = 0;
+            for (double b : balance->buckets)
+                buckets += b;
+            EXPECT_NEAR(buckets, balance->outstanding, 1e-6);
+        }
+    }
+}
+
+TEST_F(ReceivablesTest, ShortAndOverPaymentsShowAsTheyAre) {
+    const std::wstring client = addClient(L"Acme");
+    const std::wstring shortPaid =
+        addInvoice(client, L"2026-01-01", L"2026-01-31", L"Fixed", L"", L"", L"1000");
+    const std::wstring overPaid =
+        addInvoice(client, L"2026-02-01", L"2026-02-28", L"Fixed", L"", L"", L"500");
+    addPayment(shortPaid, client, L"2026-02-10", L"999.99");
+    addPayment(overPaid, client, L"2026-03-10", L"500.01");
+    const ReceivablesSummary s = summaryAsOf(L"2026-06-30");
+    ASSERT_EQ(s.invoices.size(), 2u);
+    EXPECT_EQ(moneyText(s.invoices[0].balance), L"0.01");
+    EXPECT_EQ(moneyText(s.invoices[1].balance), L"-0.01");
+    ASSERT_EQ(s.clients.size(), 1u);
+    EXPECT_EQ(moneyText(s.clients[0].outstanding), L"0.00");
+    EXPECT_EQ(s.clients[0].oldestUnpaid, L"2026-01-31") << "a cent still owed is unpaid";
+    const auto rowsOut = receivablesTableRows(s);
+    ASSERT_EQ(rowsOut.size(), 2u);
+    EXPECT_EQ(rowsOut[0][1], L"Acme");
+    EXPECT_EQ(rowsOut[1][1], L"Total");
+}
+
+TEST_F(ReceivablesTest, AgeingColumnsAtTheirEdges) {
+    struct Case {
+        int terms;
+        std::wstring asOf;
+        AgeBucket bucket;
+        std::int64_t daysOverdue;
+    };
+    // The invoice ends on 2026-01-31.
+    const Case cases[] = {
+        {30, L"2026-03-02", NotYetDue, 0}, // due today
+        {30, L"2026-03-03", Days1To30, 1},   {30, L"2026-04-01", Days1To30, 30},
+        {30, L"2026-04-02", Days31To60, 31}, {30, L"2026-05-01", Days31To60, 60},
+        {30, L"2026-05-02", Days61To90, 61}, {30, L"2026-05-31", Days61To90, 90},
+        {30, L"2026-06-01", Over90Days, 91}, {0, L"2026-01-31", NotYetDue, 0},
+        {0, L"2026-02-01", Days1To30, 1},    {45, L"2026-03-17", NotYetDue, 0},
+        {45, L"2026-03-18", Days1To30, 1},   {45, L"2026-06-16", Over90Days, 91},
+        {30, L"2026-01-31", NotYetDue, 0}, // billed that day
+    };
+    ReceivablesBook book;
+    book.invoices.push_back({7, 3, L"2026-01-01", L"2026-01-31", 100, L"100.00"});
+    book.clientNames[3] = L"Acme";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.asOf) + " terms " + std::to_string(c.terms));
+        ReceivablesSummary s;
+        ASSERT_TRUE(summarizeReceivables(book, c.asOf, c.terms, s));
+        ASSERT_EQ(s.invoices.size(), 1u);
+        EXPECT_EQ(s.invoices[0].bucket, c.bucket);
+        EXPECT_EQ(s.invoices[0].daysOverdue, c.daysOverdue);
+        EXPECT_EQ(dueDateOf(s.invoices[0], c.terms), addDays(L"2026-01-31", c.terms));
+        ASSERT_EQ(s.clients.size(), 1u);
+        for (int b = 0; b < ageBucketCount; ++b)
+            EXPECT_EQ(s.clients[0].buckets[std::size_t(b)], b == c.bucket ? 100.0 : 0.0) << b;
+    }
+
+    // Before the invoice ends it is not billed: nobody owes anything yet.
+    ReceivablesSummary before;
+    ASSERT_TRUE(summarizeReceivables(book, L"2026-01-30", 30, before));
+    EXPECT_TRUE(before.clients.empty());
+    EXPECT_TRUE(before.invoices.empty());
+    EXPECT_EQ(before.total.outstanding, 0);
+    // ... but a payment made in advance shows as a credit, not yet due.
+    book.payments.push_back({7, 3, L"2026-01-15", 40});
+    ASSERT_TRUE(summarizeReceivables(book, L"2026-01-30", 30, before));
+    ASSERT_EQ(before.clients.size(), 1u);
+    EXPECT_EQ(before.clients[0].outstanding, -40);
+    EXPECT_EQ(before.clients[0].buckets[NotYetDue], -40);
+    EXPECT_EQ(before.clients[0].invoiceCount, 0);
+    // A payment after the day does not count yet.
+    ASSERT_TRUE(summarizeReceivables(book, L"2026-01-14", 30, before));
+    EXPECT_TRUE(before.clients.empty());
+
+    ReceivablesSummary none;
+    EXPECT_FALSE(summarizeReceivables(book, L"2026-13-01", 30, none));
+    EXPECT_FALSE(summarizeReceivables(book, L"", 30, none));
+}
+
+TEST_F(ReceivablesTest, MonthlyFiguresFollowTheDay) {
+    ReceivablesBook book;
+    book.invoices.push_back({1, 1, L"2025-03-01", L"2025-03-31", 300, L"300.00"});
+    book.invoices.push_back({2, 1, L"2026-02-01", L"2026-02-28", 200, L"200.00"});
+    book.invoices.push_back({3, 1, L"2026-03-01", L"2026-03-20", 50, L"50.00"});
+    book.payments.push_back({1, 1, L"2025-04-05", 300});
+    book.payments.push_back({std::nullopt, 1, L"2026-01-10", 80}); // receipts, no invoices
+    ReceivablesSummary s;
+    ASSERT_TRUE(summarizeReceivables(book, L"2026-03-15", 30, s));
+    EXPECT_EQ(s.months.front().year, 2025);
+    EXPECT_EQ(s.months.front().month, 4);
+    EXPECT_EQ(s.months.back().year, 2026);
+    EXPECT_EQ(s.months.back().month, 3);
+    EXPECT_EQ(s.months[0].received, 300); // April 2025
+    EXPECT_EQ(s.months[9].invoiced, 0);   // January 2026: receipts only
+    EXPECT_EQ(s.months[9].received, 80);
+    EXPECT_EQ(s.months[10].invoiced, 200); // February 2026
+    EXPECT_EQ(s.months[11].invoiced, 0) << "the March invoice ends after the day";
+
+    // A year without anything.
+    ASSERT_TRUE(summarizeReceivables(book, L"2030-06-30", 30, s));
+    for (const MonthFigures& m : s.months) {
+        EXPECT_EQ(m.invoiced, 0);
+        EXPECT_EQ(m.received, 0);
+    }
+}
+
+TEST_F(ReceivablesTest, PaymentTermsComeFromTheProfileAndOlderFilesReadTheDefault) {
+    EXPECT_EQ(loadPaymentTerms(), 30);
+    const struct {
+        std::wstring text;
+        int days;
+    } readCases[] = {{L"", 30},    {L"0", 0},   {L"45", 45},    {L"3650", 3650}, {L"3651", 30},
+                     {L"abc", 30}, {L"-5", 30}, {L"12abc", 30}, {L"99999", 30}};
+    for (const auto& c : readCases)
+        EXPECT_EQ(paymentTermsFromText(c.text), c.days) << toUtf8(c.text);
+
+    ContractorProfile profile{L"V", L"C", L"A1", L"A2", L"45"};
+    std::wstring error;
+    ASSERT_TRUE(saveContractorProfile(profile, error)) << toUtf8(error);
+    EXPECT_EQ(loadPaymentTerms(), 45);
+    EXPECT_EQ(loadPaymentTermsDays(queryEachRow), 45);
+
+    // A file of an older build: the profile table without the column.
+    exec(L"DROP TABLE contractorprofile");
+    exec(L"CREATE TABLE contractorprofile(id INTEGER NOT NULL PRIMARY KEY, vendorname TEXT, "
+         L"contractorname TEXT, addressline1 TEXT, addressline2 TEXT)");
+    exec(L"INSERT INTO contractorprofile VALUES(1,'Old','Owner','1 St','Town')");
+    ContractorProfile old;
+    EXPECT_TRUE(loadContractorProfile(old));
+    EXPECT_EQ(old.vendorname, L"Old");
+    EXPECT_EQ(old.paymentterms, L"");
+    EXPECT_EQ(loadPaymentTerms(), 30);
+    EXPECT_EQ(loadPaymentTermsDays(queryEachRow), 30);
+    // Opening it again adds the column and keeps the row.
+    createSchema();
+    EXPECT_EQ(rows(L"SELECT vendorname, paymentterms FROM contractorprofile"),
+              (RowSet{{L"Old", L""}}));
+}
+
+TEST_F(ReceivablesTest, TheProfileDialogRefusesTermsThatAreNotDays) {
+    Label content{L""};
+    open(content);
+    for (const std::wstring typed : {L"abc", L"-3", L"4000", L"1.5"}) {
+        ContractorProfileDialog dialog;
+        driver.queue([&] {
+            replaceText(dialog.paymentTermsField, typed);
+            driver.click(dialog.okButton.getHandle());
+            EXPECT_TRUE(platform::isWindow(dialog.getHandle())) << toUtf8(typed);
+            driver.click(dialog.cancelButton.getHandle());
+        });
+        dialog.showModal(host.get());
+        EXPECT_EQ(dialog.result, 0);
+    }
+    EXPECT_EQ(boxes().size(), 4u);
+    for (const auto& box : boxes())
+        EXPECT_NE(box.request.text.find(L"whole number of days"), std::wstring::npos);
+    EXPECT_EQ(loadPaymentTerms(), 30);
+
+    ContractorProfileDialog dialog;
+    driver.queue([&] {
+        EXPECT_EQ(dialog.paymentTermsCaption.text, L"Payment terms (days):");
+        replaceText(dialog.paymentTermsField, L" 14 ");
+        driver.click(dialog.okButton.getHandle());
+    });
+    dialog.showModal(host.get());
+    EXPECT_EQ(dialog.result, 1);
+    EXPECT_EQ(loadPaymentTerms(), 14);
+}
+
+TEST_F(ReceivablesTest, TheLoaderReadsAFileOfItsOwnAsTheSharedConnection) {
+    const std::wstring client = addClient(L"Acme");
+    const std::wstring id =
+        addInvoice(client, L"2026-01-01", L"2026-01-31", L"Hourly", L"50", L"75", L"");
+    addDay(client, id, L"2026-01-05", L"8", L"2");
+    addPayment(id, client, L"2026-02-01", L"100");
+    ReceivablesBook shared;
+    ReceivablesBook file;
+    std::wstring error;
+    ASSERT_TRUE(loadReceivablesBook(shared, error));
+    const std::wstring path = dbtest::widePath(dir.file("Tallyvane.db"));
+    ASSERT_TRUE(loadReceivablesBook(
+        [&](const std::vector<std::wstring>& statements, std::wstring& e, const RowHandler& on) {
+            return queryDatabaseFile(path, statements, e, on);
+        },
+        file, error))
+        << toUtf8(error);
+    ASSERT_EQ(shared.invoices.size(), 1u);
+    ASSERT_EQ(file.invoices.size(), 1u);
+    EXPECT_EQ(shared.invoices[0].amountDueText, L"550.00");
+    EXPECT_EQ(file.invoices[0].amountDueText, L"550.00");
+    EXPECT_EQ(file.payments.size(), 1u);
+    EXPECT_EQ(file.clientNames.at(std::stoll(client)), L"Acme");
+
+    // A table that cannot be read fails the whole load and leaves nothing half-read.
+    exec(L"DROP TABLE payments");
+    EXPECT_FALSE(loadReceivablesBook(shared, error));
+    EXPECT_TRUE(shared.invoices.empty());
+    EXPECT_NE(error.find(L"payments"), std::wstring::npos) << toUtf8(error);
+}
+
+TEST_F(ReceivablesTest, TheScreenListsClientsSortsMovesAsOfAndOpensAnInvoicesPage) {
+    const std::wstring acme = addClient(L"Acme");
+    const std::wstring brill = addClient(L"Brill");
+    const std::wstring a1 =
+        addInvoice(acme, L"2026-01-01", L"2026-01-31", L"Fixed", L"", L"", L"1000");
+    const std::wstring b1 =
+        addInvoice(brill, L"2026-05-01", L"2026-05-31", L"Hourly", L"10", L"", L"");
+    addDay(brill, b1, L"2026-05-04", L"8", L"");
+    addPayment(a1, acme, L"2026-03-01", L"400");
+
+    ReceivablesComponent screen;
+    open(screen);
+    screen.reload();
+    driver.pump();
+    EXPECT_EQ(screen.asOf(), L"2026-06-18");
+    EXPECT_EQ(screen.asOfPicker.date, L"2026-06-18");
+    ASSERT_EQ(screen.grid.rowCount(), 3);
+    EXPECT_EQ(screen.grid.getCellByName(0, L"name"), L"Acme");
+    EXPECT_EQ(screen.grid.getCellByName(0, L"outstanding"), L"600.00");
+    EXPECT_EQ(screen.grid.getCellByName(0, L"over90"), L"600.00"); // due 03-02, 108 days late
+    EXPECT_EQ(screen.grid.getCellByName(1, L"name"), L"Brill");
+    EXPECT_EQ(screen.grid.getCellByName(1, L"notdue"), L"80.00");
+    EXPECT_EQ(screen.grid.getCellByName(2, L"name"), L"Total");
+    EXPECT_EQ(screen.grid.getCellByName(2, L"outstanding"), L"680.00");
+
+    // Sorting by Outstanding: the total stays last.
+    const int column = screen.grid.findColumn(L"outstanding");
+    driver.pump();
+    const platform::Rect marker = screen.grid.columns()[std::size_t(column)].sortMarkerRect;
+    ASSERT_FALSE(marker.isEmpty());
+    driver.click(screen.grid.getHandle(),
+                 {(marker.left + marker.right) / 2, (marker.top + marker.bottom) / 2});
+    driver.pump();
+    EXPECT_EQ(screen.grid.getCellByName(0, L"name"), L"Brill");
+    EXPECT_EQ(screen.grid.getCellByName(2, L"name"), L"Total");
+
+    // Back in time: Brill's invoice was not billed yet, Acme's not yet due.
+    ASSERT_TRUE(screen.setAsOf(L"2026-02-15"));
+    driver.pump();
+    ASSERT_EQ(screen.grid.rowCount(), 2);
+    EXPECT_EQ(screen.grid.getCellByName(0, L"name"), L"Acme");
+    EXPECT_EQ(screen.grid.getCellByName(0, L"outstanding"), L"1000.00");
+    EXPECT_EQ(screen.grid.getCellByName(0, L"notdue"), L"1000.00");
+    EXPECT_FALSE(screen.setAsOf(L"2026-02-30"));
+    EXPECT_EQ(screen.asOf(), L"2026-02-15");
+
+    // A client's invoices, and the page behind one of them.
+    ASSERT_TRUE(screen.setAsOf(L"2026-06-18"));
+    driver.pump();
+    bool sawList = false;
+    bool sawPage = false;
+    driver.queue([&] {
+        auto* list = findOpenDialog<ReceivableInvoicesDialog>();
+        ASSERT_NE(list, nullptr);
+        sawList = true;
+        ASSERT_EQ(list->grid.rowCount(), 1);
+        EXPECT_EQ(list->grid.getCell(0, 0), b1);
+        EXPECT_EQ(list->grid.getCell(0, 3), L"80.00");
+        EXPECT_EQ(list->grid.getCell(0, 6), L"2026-06-30");
+        driver.queue([&] {
+            auto* page = findOpenDialog<TimesheetReportDialog>();
+            ASSERT_NE(page, nullptr);
+            sawPage = true;
+            EXPECT_EQ(page->amountDue, L"80.00");
+            driver.click(page->cancelButton.getHandle());
+            driver.queue([list, this] { driver.click(list->closeButton.getHandle()); });
+        });
+        doubleClickRow(list->grid, 0);
+    });
+    // The order chosen stays: Brill owes less, so it comes first.
+    ASSERT_EQ(screen.grid.getCellByName(0, L"name"), L"Brill");
+    doubleClickRow(screen.grid, 0);
+    EXPECT_TRUE(sawList);
+    EXPECT_TRUE(sawPage);
+
+    // The total row opens nothing.
+    doubleClickRow(screen.grid, 2);
+    EXPECT_EQ(findOpenDialog<ReceivableInvoicesDialog>(), nullptr);
+
+    // Shown again after a payment elsewhere: read again; after nothing changed: the same.
+    addPayment(b1, brill, L"2026-06-01", L"30");
+    screen.reload();
+    driver.pump();
+    EXPECT_EQ(screen.grid.getCellByName(0, L"name"), L"Brill");
+    EXPECT_EQ(screen.grid.getCellByName(0, L"outstanding"), L"50.00");
+    screen.reload();
+    driver.pump();
+    EXPECT_EQ(screen.grid.getCellByName(0, L"outstanding"), L"50.00");
+}
+
+TEST_F(ReceivablesTest, TheChartShowsTheMonthsFromTheScreen) {
+    const std::wstring acme = addClient(L"Acme");
+    const std::wstring a1 =
+        addInvoice(acme, L"2026-05-01", L"2026-05-31", L"Fixed", L"", L"", L"1000");
+    addPayment(a1, acme, L"2026-06-10", L"250");
+    ReceivablesComponent screen;
+    open(screen);
+    screen.reload();
+    driver.pump();
+    ASSERT_EQ(screen.chart.groups.size(), 12u);
+    EXPECT_EQ(screen.chart.groups.front().label, L"Jul");
+    EXPECT_EQ(screen.chart.groups.front().secondLabel, L"2025");
+    EXPECT_EQ(screen.chart.groups[6].secondLabel, L"2026"); // January
+    EXPECT_EQ(screen.chart.groups[10].values, (std::vector<double>{1000, 0}));
+    EXPECT_EQ(screen.chart.groups[11].values, (std::vector<double>{0, 250}));
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path shots =
+        std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(driver.screenshot(host->getHandle(), (shots / "receivables-screen.png").string()));
+}
+
+} // namespace
+} // namespace tv::test
