@@ -39,6 +39,7 @@ bool openReadOnly(const std::string& path, Connection& db, std::wstring& error) 
         error = L"cannot open " + fromUtf8(path) + L": " + sqliteMessage(raw, rc);
         return false;
     }
+    sqlite::hardenConnection(db.get());
     sqlite3_busy_timeout(db.get(), busyRetries * busyPauseMs);
     return true;
 }
@@ -135,6 +136,7 @@ bool backupDatabaseFile(const std::wstring& source, const std::wstring& target,
             error = L"cannot write " + target + L": " + sqliteMessage(raw, rc);
             return false;
         }
+        sqlite::hardenConnection(to.get());
         if (!copyPages(from.get(), to.get(), error)) {
             error = L"cannot copy " + source + L": " + error;
             return false;

@@ -2,7 +2,7 @@
 // PasswordsComponent: the vault screen. A paged grid of the entries in account-name order showing
 // account name, user name and e-mail address (the sealed password is fetched with the page but
 // never shown), with Add, Edit, Delete and Show Password. Entries are sealed under the signed-in
-// user's key text (vault/VaultKey.h); only entries sealed under it can be shown or copied.
+// user's vault key (vault/VaultKey.h); an entry that does not open under it is said to be so.
 //
 // Ctrl+C on the grid copies the selected entry's plain password, and only that, to the
 // clipboard; 30 seconds later the clipboard is emptied if it still holds that password, so it
@@ -73,9 +73,12 @@ private:
     // The row's id after making sure the row is among the fetched ones; empty when its id cell
     // holds no record id (not a number, or not positive).
     std::optional<std::int64_t> idOf(std::int64_t row);
-    // Empties the clipboard if it still holds the password copied here, and forgets it.
+public:
+    // Empties the clipboard if it still holds the password copied here, and forgets it. Signing
+    // out and the program's end call it too.
     void clearCopiedPassword();
 
+private:
     std::wstring copiedPassword_; // on the clipboard since the last copy; empty when cleared
 };
 
