@@ -241,7 +241,8 @@ void PasswordsComponent::showSelectedPassword() {
     const std::wstring plain = plainPasswordOf(row);
     if (plain.empty())
         return;
-    showMessage(*this, L"Password  = " + plain, MessageKind::Information);
+    showSecretMessage(*this, L"Password  = " + plain, MessageKind::Information,
+                      clipboardLifetimeMs);
 }
 
 bool PasswordsComponent::copySelectedPassword() {
@@ -249,20 +250,12 @@ bool PasswordsComponent::copySelectedPassword() {
     if (row < 0)
         return false;
     const std::wstring plain = plainPasswordOf(row);
-    if (plain.empty() || !platform::setClipboardSecret(plain))
+    // The platform clears it after its lifetime by the clock, also while a message box holds
+    // up this program's own loop; a second copy gets its own 30 seconds.
+    if (plain.empty() || !platform::setClipboardSecret(plain, clipboardLifetimeMs))
         return false;
     copiedPassword_ = plain;
-    // A second copy restarts the wait: its password gets its own 30 seconds.
-    stopTimer(clipboardTimerId);
-    startTimer(clipboardTimerId, clipboardLifetimeMs);
     return true;
-}
-
-void PasswordsComponent::onTimer(std::uintptr_t timerId) {
-    if (timerId != clipboardTimerId)
-        return;
-    stopTimer(clipboardTimerId);
-    clearCopiedPassword();
 }
 
 void PasswordsComponent::clearCopiedPassword() {

@@ -6,7 +6,8 @@
 //
 // Ctrl+C on the grid copies the selected entry's plain password, and only that, to the
 // clipboard; 30 seconds later the clipboard is emptied if it still holds that password, so it
-// does not linger there. Leaving the screen behind (the program ends) empties it at once.
+// does not linger there, even while a message box is open. Signing out and the program's end
+// empty it at once. Show Password's box lets its text be copied only in the same way.
 
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
@@ -36,7 +37,6 @@ class PasswordsComponent : public GridPanel,
 public:
     // How long a copied password may stay on the clipboard.
     static constexpr unsigned clipboardLifetimeMs = 30000;
-    static constexpr std::uintptr_t clipboardTimerId = 1;
 
     PasswordsComponent();
     // Empties the clipboard when it still holds a password copied here.
@@ -55,7 +55,6 @@ public:
                    std::int64_t& totalOut) override;
     void onRowDoubleClick(RowEvent& event) override;
     void onAction(ActionEvent& event) override;
-    void onTimer(std::uintptr_t timerId) override;
 
     // Puts the selected entry's plain password on the clipboard and arms its clearing. False,
     // leaving the clipboard as it was, without a selected entry or when the entry does not open

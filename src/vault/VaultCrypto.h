@@ -24,9 +24,10 @@ struct KdfLimits {
     std::size_t memLimit = 0;
 };
 
-// What the program derives with: tuned so that a sign-in (verifier, then unwrapping the vault
-// key: two derivations) takes about half a second on a small two-core machine.
-inline constexpr KdfLimits standardKdfLimits{3, std::size_t{64} << 20};
+// What the program derives with: 64 MiB and five passes, so that a sign-in (the verifier, then
+// unwrapping the vault key: two derivations) costs some 0.37 s of processor time on a small
+// two-core machine (bench/vault), and every guess an attacker makes as much.
+inline constexpr KdfLimits standardKdfLimits{5, std::size_t{64} << 20};
 
 // The limits new verifiers and wrapped keys are made with (standardKdfLimits unless changed).
 KdfLimits passwordKdfLimits();

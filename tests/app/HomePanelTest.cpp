@@ -331,5 +331,32 @@ TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
     EXPECT_EQ(show(), L"Password  = mail-pw");
 }
 
+// Signing out leaves nothing of the vault behind: a copied password leaves the clipboard and the
+// key is wiped, so the screen still showing behind the sign-in card opens nothing.
+TEST_F(HomeTest, SigningOutTakesACopiedPasswordAndTheKeyAlong) {
+    addVaultEntry(L"Mail", L"mail-pw");
+    chooseMenuEntry(L"Passwords");
+    PasswordsComponent& vault = home().passwordsScreen;
+    vault.grid.reload();
+    driver.pump();
+    const platform::Rect r = vault.grid.rows().at(0).hitRect;
+    driver.click(vault.grid.getHandle(), Point{r.left + 20, (r.top + r.bottom) / 2});
+    driver.press('C', platform::kModControl);
+    ASSERT_EQ(platform::getClipboardText(), L"mail-pw");
+    ASSERT_TRUE(vaultUnlocked());
+
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(platform::getClipboardText(), L"");
+    EXPECT_FALSE(vaultUnlocked());
+
+    // Text the user copied after the password is theirs: signing out leaves it.
+    ASSERT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    driver.click(vault.grid.getHandle(), Point{r.left + 20, (r.top + r.bottom) / 2});
+    driver.press('C', platform::kModControl);
+    ASSERT_TRUE(platform::setClipboardText(L"the user's own"));
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(platform::getClipboardText(), L"the user's own");
+}
+
 } // namespace
 } // namespace tv::test

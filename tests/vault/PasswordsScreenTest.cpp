@@ -503,6 +503,31 @@ TEST_F(PasswordsScreenTest, CtrlCCopiesThePasswordForThirtySeconds) {
     EXPECT_EQ(boxes().size(), 1u);
 }
 
+// A message box runs a loop of its own (the desktop's) while the program's stands still: the
+// copied password still leaves the clipboard on time, and the password shown in a box can be
+// copied out of it only as a secret that clears itself.
+TEST_F(PasswordsScreenTest, ACopiedPasswordLeavesOnTimeWhileAMessageBoxIsOpen) {
+    storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"});
+    openScreen();
+    copyWithCtrlC(0);
+    ASSERT_EQ(platform::getClipboardText(), L"mail-pw");
+
+    std::vector<std::wstring> seenWhileOpen;
+    driver.backend().setWhileMessageBoxOpen([&](const MessageBoxRecord&) {
+        platform::advanceTestClock(PasswordsComponent::clipboardLifetimeMs + 1000);
+        seenWhileOpen.push_back(platform::getClipboardText());
+    });
+    driver.click(screen.deleteButton.getHandle()); // "Are you sure...?", answered No
+    driver.backend().setWhileMessageBoxOpen(nullptr);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(seenWhileOpen, (std::vector<std::wstring>{L""}));
+    EXPECT_EQ(rows(L"SELECT COUNT(*) FROM passwords"), (RowSet{{L"1"}}));
+
+    EXPECT_EQ(showPassword(0), L"Password  = mail-pw");
+    EXPECT_EQ(boxes().back().request.secretLifetimeMs, PasswordsComponent::clipboardLifetimeMs);
+    EXPECT_EQ(boxes().front().request.secretLifetimeMs, 0u); // an ordinary question
+}
+
 TEST_F(PasswordsScreenTest, TextCopiedMeanwhileStaysOnTheClipboard) {
     storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"});
     openScreen();
