@@ -3,9 +3,12 @@
 
 #include "vault/VaultCrypto.h"
 
+#include "vault/VaultKey.h"
 #include "vault/VaultSeal.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -173,6 +176,24 @@ TEST_F(VaultCryptoTest, SecretBytesAreZeroedAtFirstAndEmptyAfterReset) {
     EXPECT_TRUE(equalInConstantTime("abc", "abc"));
     EXPECT_FALSE(equalInConstantTime("abc", "abd"));
     EXPECT_FALSE(equalInConstantTime("abc", "abcd"));
+}
+
+// Once a key was held the process writes no core file and no other process of the user may read
+// its memory; locking wipes the key.
+TEST(VaultKeySession, AHeldKeyMeansNoCoreDumpsAndLockingWipesIt) {
+    SecretBytes key;
+    ASSERT_TRUE(makeVaultKey(key));
+    unlockVault(std::move(key));
+    EXPECT_TRUE(vaultUnlocked());
+    EXPECT_EQ(vaultKey().size(), vaultKeyBytes);
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    rlimit core{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    EXPECT_EQ(core.rlim_cur, 0u);
+    EXPECT_EQ(core.rlim_max, 0u);
+    lockVault();
+    EXPECT_FALSE(vaultUnlocked());
+    EXPECT_TRUE(vaultKey().empty());
 }
 
 } // namespace
