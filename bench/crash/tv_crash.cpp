@@ -47,6 +47,7 @@
 #include "vault/VaultCrypto.h"
 #include "vault/VaultSeal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -487,7 +488,7 @@ int runKills(const std::string& self, const Options& options) {
     std::mt19937 rng(options.seed ? options.seed : std::random_device{}());
     std::map<char, long> done;
     int hotJournals = 0;
-    int conversions = 0;
+    int conversions = 0, unconverted = 0, midConversion = 0;
     for (int round = 1; round <= options.kills; ++round) {
         // Every third round starts again from a file of the earlier format, so that kills also
         // land in the middle of its conversion at sign-in.
@@ -527,8 +528,11 @@ int runKills(const std::string& self, const Options& options) {
                          round, status);
             return 1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(
-            std::uniform_int_distribution<int>(0, options.maxDelayMs)(rng)));
+        // The conversion takes a few tens of milliseconds: its rounds are killed sooner, so that
+        // many kills land inside it.
+        const bool converting = round % 3 == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(
+            0, converting ? std::max(1, options.maxDelayMs / 8) : options.maxDelayMs)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -543,8 +547,9 @@ int runKills(const std::string& self, const Options& options) {
             return 1;
         }
         std::error_code ec;
-        if (fs::exists(dir / "Tallyvane.db-journal", ec) &&
-            fs::file_size(dir / "Tallyvane.db-journal", ec) > 0)
+        const bool journal = fs::exists(dir / "Tallyvane.db-journal", ec) &&
+                             fs::file_size(dir / "Tallyvane.db-journal", ec) > 0;
+        if (journal)
             ++hotJournals;
 
         fs::current_path(dir);
@@ -554,20 +559,32 @@ int runKills(const std::string& self, const Options& options) {
                          dir.c_str());
             return 1;
         }
+        if (converting) {
+            std::wstring detail;
+            Database::openChecked(L"Tallyvane.db", detail);
+            std::wstring error;
+            if (storedFileFormat(error) == earlierFileFormat) {
+                ++unconverted;
+                if (journal)
+                    ++midConversion;
+            }
+            Database::close();
+        }
         if (round % 10 == 0)
             std::printf("%d kills, all intact\n", round);
         std::fflush(stdout);
     }
     std::printf("\n%d kills with SIGKILL; %d of them left a journal behind (killed mid-save).\n"
                 "Completed before the kills: %ld payments, %ld period edits, %ld invoice "
-                "deletions, %ld payment deletions, %ld password changes (vault re-keys), %ld "
+                "deletions, %ld payment deletions, %ld password changes (vault key wrapped anew), %ld "
                 "invoices added with their hours.\n"
-                "%d rounds started from a file of the earlier format; %ld were converted before "
-                "the kill, the others were killed before or during the conversion.\n"
+                "%d rounds started from a file of the earlier format; in %d the kill left it "
+                "unconverted, %d of them in the middle of the conversion's transaction (a journal "
+                "left behind); %ld conversions completed in all.\n"
                 "After every kill: integrity_check ok and every action wholly there or wholly "
                 "absent.\n",
                 options.kills, hotJournals, done['P'], done['E'], done['D'], done['U'], done['K'],
-                done['N'], conversions, done['G']);
+                done['N'], conversions, unconverted, midConversion, done['G']);
     if (options.keep.empty())
         fs::remove_all(dir);
     return 0;
