@@ -332,8 +332,15 @@ bool createAccount(const std::wstring& userName, const std::wstring& email,
 bool currentPasswordMatches(std::wstring_view password) {
     std::int64_t id = 0;
     std::wstring verifier, wrapped, error;
-    return !password.empty() && signedInId(id, error) && readSignIn(id, verifier, wrapped, error) &&
-           checkSignInVerifier(password, verifier) == VerifierCheck::Match;
+    if (password.empty() || !signedInId(id, error) || !readSignIn(id, verifier, wrapped, error))
+        return false;
+    if (isSignInVerifier(verifier))
+        return checkSignInVerifier(password, verifier) == VerifierCheck::Match;
+    // Signed in to a read-only file of the earlier format, which keeps its plain hash (its
+    // shared hash never matches: no sign-in got past it).
+    return storedFileFormat(error) == earlierFileFormat &&
+           verifier != legacyUnreadablePasswordHash() &&
+           equalInConstantTime(toUtf8(hashSignInPassword(password)), toUtf8(verifier));
 }
 
 bool storeNewPassword(std::wstring_view fresh, std::wstring& error) {

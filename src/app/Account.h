@@ -88,8 +88,8 @@ SignInResult signInAccount(std::wstring_view password, bool writable, std::wstri
 bool createAccount(const std::wstring& userName, const std::wstring& email,
                    std::wstring_view password, std::wstring& error);
 
-// Whether `password` is the signed-in account's, checked against its stored verifier as stored
-// now (an earlier build's hash never matches: the first sign-in replaced it).
+// Whether `password` is the signed-in account's, checked against its sign-in as stored now (an
+// earlier build's hash only in a file of the earlier format, which a read-only file stays).
 bool currentPasswordMatches(std::wstring_view password);
 
 // Stores the verifier of `fresh` and the vault key wrapped anew under it, in one statement; the

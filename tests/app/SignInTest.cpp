@@ -22,6 +22,41 @@ bool isHashText(const std::wstring& text) {
     return text.size() == 64 && text.find_first_not_of(L"0123456789abcdef") == std::wstring::npos;
 }
 
+// The bytes of the database file, its journal and every backup beside it.
+std::string bytesOfFiles(const fs::path& dir) {
+    std::string all;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
+}
+
+// Whether `text` stands in `bytes` in any encoding SQLite may store it in.
+bool holds(const std::string& bytes, const std::wstring& text) {
+    std::u16string units;
+    for (wchar_t w : text) {
+        const auto c = static_cast<char32_t>(w);
+        if (c < 0x10000) {
+            units += static_cast<char16_t>(c);
+        } else {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    std::string le, be;
+    for (char16_t c : units) {
+        le += static_cast<char>(c & 0xFF);
+        le += static_cast<char>(c >> 8);
+        be += static_cast<char>(c >> 8);
+        be += static_cast<char>(c & 0xFF);
+    }
+    return bytes.find(toUtf8(text)) != std::string::npos || bytes.find(le) != std::string::npos ||
+           bytes.find(be) != std::string::npos;
+}
+
 TEST_F(ShellTest, AFreshDatabaseAsksForTheFirstAccount) {
     MainFrame& f = start();
     LoginPanel& login = f.loginPanel;
@@ -172,6 +207,7 @@ TEST_F(ShellTest, CreatingTheFirstAccountSignsInAtOnce) {
     EXPECT_EQ(currentUserName, L"D'Arcy Smith");
     EXPECT_EQ(currentPasswordHash, users[0][3]);
     EXPECT_TRUE(vaultUnlocked());
+    EXPECT_FALSE(holds(bytesOfFiles(dir), L"Sunny Day 42"));
 
     EXPECT_EQ(f.cardPanel.currentCard, L"Home");
     EXPECT_TRUE(showing(f.homePanel));
@@ -308,41 +344,6 @@ TEST_F(ShellTest, AnAccountWithoutAUserNameOrHashIsReplacedInItsOwnRow) {
     }
 }
 
-// The bytes of the database file, its journal and every backup beside it.
-std::string bytesOfFiles(const fs::path& dir) {
-    std::string all;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return all;
-}
-
-// Whether `text` stands in `bytes` in any encoding SQLite may store it in.
-bool holds(const std::string& bytes, const std::wstring& text) {
-    std::u16string units;
-    for (wchar_t w : text) {
-        const auto c = static_cast<char32_t>(w);
-        if (c < 0x10000) {
-            units += static_cast<char16_t>(c);
-        } else {
-            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-    }
-    std::string le, be;
-    for (char16_t c : units) {
-        le += static_cast<char>(c & 0xFF);
-        le += static_cast<char>(c >> 8);
-        be += static_cast<char>(c >> 8);
-        be += static_cast<char>(c & 0xFF);
-    }
-    return bytes.find(toUtf8(text)) != std::string::npos || bytes.find(le) != std::string::npos ||
-           bytes.find(be) != std::string::npos;
-}
-
 class EarlierFileTest : public ShellTest {
 protected:
     struct Entry {
@@ -418,6 +419,7 @@ TEST_F(EarlierFileTest, TheFirstSignInConvertsTheFileAndSaysOnceWhereOldCopiesAr
                                    dbtest::widePath(dir / "copy.db"), error));
     ASSERT_TRUE(Database::open(L"Tallyvane.db"));
     const std::string bytes = bytesOfFiles(dir);
+    EXPECT_TRUE(holds(bytes, L"me@example.com")); // the search finds what is stored
     EXPECT_FALSE(holds(bytes, L"Secret1!"));
     for (const Entry& e : entries)
         EXPECT_FALSE(holds(bytes, e.password)) << toUtf8(e.password);

@@ -5,6 +5,8 @@
 
 #include "ShellTestSupport.h"
 
+#include "app/ChangePasswordDialog.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -301,6 +303,21 @@ TEST_F(UnusableDatabaseTest, AReadOnlyFileOrFolderLetsTheOwnerSignInAndSaysNothi
         EXPECT_EQ(signIn(L"alice", L"Secret1!"), L"");
         EXPECT_EQ(f.cardPanel.currentCard, L"Home");
         EXPECT_EQ(vaultUnlocked(), !c.earlierFormat);
+        if (c.earlierFormat) {
+            // The right current password is recognised; the change itself cannot be stored.
+            driver.queue([&] {
+                auto* dialog = findOpenDialog<ChangePasswordDialog>();
+                ASSERT_NE(dialog, nullptr);
+                replaceText(dialog->currentField, L"Secret1!");
+                replaceText(dialog->newField, L"Secret2@x");
+                replaceText(dialog->confirmField, L"Secret2@x");
+                driver.click(dialog->okButton.getHandle());
+                driver.click(dialog->cancelButton.getHandle());
+            });
+            clickToolbarButton(L"Change Password");
+            EXPECT_NE(lastBox().text.find(L"the password cannot be changed"), std::wstring::npos)
+                << toUtf8(lastBox().text);
+        }
         std::wstring error;
         EXPECT_FALSE(Database::execute(L"UPDATE clients SET name='x'", error));
         frame.reset();
