@@ -11,8 +11,9 @@
 // invoice (the invoice and its hours), delete a payment (the payment and the invoice's paid
 // mark), change the sign-in password (the new verifier and the vault key wrapped anew), and add an
 // invoice with its hours. Every third round starts from a file of the earlier format, which the
-// worker's sign-in converts (new verifier, wrapped key, every entry sealed anew). Once the worker says it is ready, the parent waits a random time and
-// kills it with SIGKILL, then opens the file as the program's start-up does and checks:
+// worker's sign-in converts (new verifier, wrapped key, every entry sealed anew). Once the worker
+// says it is ready, the parent waits a random time and kills it with SIGKILL, then opens the file
+// as the program's start-up does and checks:
 //   - PRAGMA integrity_check answers ok;
 //   - an invoice is marked paid exactly when a payment of it is stored;
 //   - no hours belong to a missing invoice, and every invoice's hours lie within its period
@@ -574,17 +575,18 @@ int runKills(const std::string& self, const Options& options) {
             std::printf("%d kills, all intact\n", round);
         std::fflush(stdout);
     }
-    std::printf("\n%d kills with SIGKILL; %d of them left a journal behind (killed mid-save).\n"
-                "Completed before the kills: %ld payments, %ld period edits, %ld invoice "
-                "deletions, %ld payment deletions, %ld password changes (vault key wrapped anew), %ld "
-                "invoices added with their hours.\n"
-                "%d rounds started from a file of the earlier format; in %d the kill left it "
-                "unconverted, %d of them in the middle of the conversion's transaction (a journal "
-                "left behind); %ld conversions completed in all.\n"
-                "After every kill: integrity_check ok and every action wholly there or wholly "
-                "absent.\n",
-                options.kills, hotJournals, done['P'], done['E'], done['D'], done['U'], done['K'],
-                done['N'], conversions, unconverted, midConversion, done['G']);
+    std::printf(
+        "\n%d kills with SIGKILL; %d of them left a journal behind (killed mid-save).\n"
+        "Completed before the kills: %ld payments, %ld period edits, %ld invoice "
+        "deletions, %ld payment deletions, %ld password changes (vault key wrapped anew), %ld "
+        "invoices added with their hours.\n"
+        "%d rounds started from a file of the earlier format; in %d the kill left it "
+        "unconverted, %d of them in the middle of the conversion's transaction (a journal "
+        "left behind); %ld conversions completed in all.\n"
+        "After every kill: integrity_check ok and every action wholly there or wholly "
+        "absent.\n",
+        options.kills, hotJournals, done['P'], done['E'], done['D'], done['U'], done['K'],
+        done['N'], conversions, unconverted, midConversion, done['G']);
     if (options.keep.empty())
         fs::remove_all(dir);
     return 0;

@@ -178,8 +178,8 @@ bool upgradeAccount(std::int64_t id, std::wstring_view password, SecretBytes& ke
         return false;
     Transaction transaction;
     if (!transaction.begin(error) ||
-        !Database::execute(L"UPDATE users SET password=" + sqlText(verifier) +
-                               L", vaultkey=" + sqlText(wrapped) + L" WHERE id=" + sqlId(id),
+        !Database::execute(L"UPDATE users SET password=" + sqlText(verifier) + L", vaultkey=" +
+                               sqlText(wrapped) + L" WHERE id=" + sqlId(id),
                            error) ||
         sealEarlierVaultEntries(key, error) < 0 || !recordCurrentFormat(error) ||
         !transaction.commit(error)) {
@@ -205,8 +205,8 @@ void raiseWeakLimits(std::int64_t id, std::wstring_view password, const std::wst
     std::wstring newVerifier, newWrapped, error;
     if (!makeSignInVerifier(password, newVerifier, error) ||
         !wrapVaultKey(key, password, newWrapped, error) ||
-        !Database::execute(L"UPDATE users SET password=" + sqlText(newVerifier) +
-                               L", vaultkey=" + sqlText(newWrapped) + L" WHERE id=" + sqlId(id),
+        !Database::execute(L"UPDATE users SET password=" + sqlText(newVerifier) + L", vaultkey=" +
+                               sqlText(newWrapped) + L" WHERE id=" + sqlId(id),
                            error))
         return;
     currentPasswordHash = newVerifier;

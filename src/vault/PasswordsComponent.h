@@ -58,26 +58,25 @@ public:
 
     // Puts the selected entry's plain password on the clipboard and arms its clearing. False,
     // leaving the clipboard as it was, without a selected entry or when the entry does not open
-    // under the current key text.
+    // under the vault key (the screen then says so).
     bool copySelectedPassword();
+    // Empties the clipboard if it still holds the password copied here, and forgets it. Signing
+    // out and the program's end call it too.
+    void clearCopiedPassword();
 
 private:
     void addEntry();
     void editEntry(std::int64_t row);
     void deleteSelectedEntry();
     void showSelectedPassword();
-    // The plain password of a list row when it opens under the current key text; empty otherwise.
+    // The plain password of a list row when it opens under the vault key; empty otherwise, after
+    // saying why when the entry holds a password that does not open.
     std::wstring plainPasswordOf(std::int64_t row);
     // The grid's selected row when it is one of the list's rows; -1 otherwise.
     // The row's id after making sure the row is among the fetched ones; empty when its id cell
     // holds no record id (not a number, or not positive).
     std::optional<std::int64_t> idOf(std::int64_t row);
-public:
-    // Empties the clipboard if it still holds the password copied here, and forgets it. Signing
-    // out and the program's end call it too.
-    void clearCopiedPassword();
 
-private:
     std::wstring copiedPassword_; // on the clipboard since the last copy; empty when cleared
 };
 

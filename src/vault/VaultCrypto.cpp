@@ -60,8 +60,8 @@ bool fromBase64(std::string_view text, std::vector<unsigned char>& out) {
         return false;
     out.assign(text.size(), 0);
     std::size_t size = 0;
-    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &size,
-                          nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &size, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0)
         return false;
     out.resize(size);
     return true;
@@ -142,9 +142,9 @@ bool makeSignInVerifier(std::wstring_view password, std::wstring& verifier, std:
     char out[crypto_pwhash_STRBYTES] = {};
     const KdfLimits limits = passwordKdfLimits();
     const PasswordBytes bytes(password);
-    if (!sodiumReady() || crypto_pwhash_str_alg(out, bytes.data(), bytes.size(), limits.opsLimit,
-                                                limits.memLimit,
-                                                crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    if (!sodiumReady() ||
+        crypto_pwhash_str_alg(out, bytes.data(), bytes.size(), limits.opsLimit, limits.memLimit,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
         error = L"The password could not be protected (not enough memory for its key derivation).";
         return false;
     }
@@ -267,8 +267,8 @@ std::wstring sealVaultEntry(const SecretBytes& key, std::int64_t id, std::wstrin
     randombytes_buf(sealed.data(), nonceBytes);
     crypto_aead_xchacha20poly1305_ietf_encrypt(
         sealed.data() + nonceBytes, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
-        bytes.size(), reinterpret_cast<const unsigned char*>(associated.data()),
-        associated.size(), nullptr, sealed.data(), key.data());
+        bytes.size(), reinterpret_cast<const unsigned char*>(associated.data()), associated.size(),
+        nullptr, sealed.data(), key.data());
     return fromUtf8(std::string(entryPrefix) + toBase64(sealed.data(), sealed.size()));
 }
 
@@ -283,12 +283,11 @@ std::optional<std::wstring> openVaultEntry(const SecretBytes& key, std::int64_t 
     const std::string associated = entryAssociatedData(id, column);
     std::string plain(sealed.size() - nonceBytes - tagBytes, '\0');
     unsigned long long size = 0;
-    const bool opened =
-        crypto_aead_xchacha20poly1305_ietf_decrypt(
-            reinterpret_cast<unsigned char*>(plain.data()), &size, nullptr,
-            sealed.data() + nonceBytes, sealed.size() - nonceBytes,
-            reinterpret_cast<const unsigned char*>(associated.data()), associated.size(),
-            sealed.data(), key.data()) == 0;
+    const bool opened = crypto_aead_xchacha20poly1305_ietf_decrypt(
+                            reinterpret_cast<unsigned char*>(plain.data()), &size, nullptr,
+                            sealed.data() + nonceBytes, sealed.size() - nonceBytes,
+                            reinterpret_cast<const unsigned char*>(associated.data()),
+                            associated.size(), sealed.data(), key.data()) == 0;
     std::wstring text;
     const bool valid = opened && tryFromUtf8(std::string_view(plain.data(), size), text);
     if (!plain.empty())

@@ -1,9 +1,9 @@
 #pragma once
 // How earlier builds stored a vault password, kept to read their files once, when the first
-// sign-in converts them (vault/VaultCrypto.h holds today's form): enciphered under the signed-in user's key text, then
-// wrapped together with that key text and enciphered once more under the application key text.
-// The key text inside the envelope tells whose entry it is, so entries of an earlier key text are
-// recognised (and left alone) rather than deciphered into noise.
+// sign-in converts them (vault/VaultCrypto.h holds today's form): enciphered under the signed-in
+// user's key text, then wrapped together with that key text and enciphered once more under the
+// application key text. The key text inside the envelope tells whose entry it is, so entries of an
+// earlier key text are recognised (and left alone) rather than deciphered into noise.
 
 #include <string>
 #include <string_view>

@@ -32,11 +32,11 @@ protected:
                 sqlText(account) + L",'me','','')",
             error));
         const std::int64_t id = Database::lastInsertId();
-        EXPECT_TRUE(Database::execute(
-            L"UPDATE passwords SET password=" +
-                sqlText(sealVaultEntry(vaultKey(), id, L"password", password)) +
-                L" WHERE id=" + std::to_wstring(id),
-            error));
+        EXPECT_TRUE(
+            Database::execute(L"UPDATE passwords SET password=" +
+                                  sqlText(sealVaultEntry(vaultKey(), id, L"password", password)) +
+                                  L" WHERE id=" + std::to_wstring(id),
+                              error));
         return std::to_wstring(id);
     }
     // The entry's password as the signed-in key opens it, or "(shut)".

@@ -4,9 +4,9 @@
 
 #include "ShellTestSupport.h"
 
+#include "TestDatabase.h"
 #include "app/ChangePasswordDialog.h"
 #include "data/DatabaseFile.h"
-#include "TestDatabase.h"
 #include "vault/VaultSeal.h"
 
 #include <fstream>
@@ -372,8 +372,8 @@ protected:
             ASSERT_TRUE(Database::execute(
                 L"INSERT INTO passwords (accountname, username, email, password) VALUES(" +
                     sqlText(e.account) + L"," + sqlText(e.user) + L"," + sqlText(e.email) + L"," +
-                    sqlText(sealVaultPassword(e.password, e.account == L"Old" ? earlierKeyText
-                                                                               : keyText)) +
+                    sqlText(sealVaultPassword(e.password,
+                                              e.account == L"Old" ? earlierKeyText : keyText)) +
                     L")",
                 error));
         Database::close();
@@ -406,9 +406,9 @@ TEST_F(EarlierFileTest, TheFirstSignInConvertsTheFileAndSaysOnceWhereOldCopiesAr
         // Nothing opens with the earlier build's constants; everything with the vault key.
         std::wstring keyPart, inner;
         EXPECT_FALSE(openVaultPassword(stored[i][1], keyPart, inner));
-        EXPECT_EQ(openVaultEntry(vaultKey(), readId(stored[i][0]).value_or(0), L"password",
-                                 stored[i][1]),
-                  std::optional<std::wstring>(entries[i].password));
+        EXPECT_EQ(
+            openVaultEntry(vaultKey(), readId(stored[i][0]).value_or(0), L"password", stored[i][1]),
+            std::optional<std::wstring>(entries[i].password));
     }
     EXPECT_NE(stored[3][1], stored[4][1]); // equal passwords, unequal texts
 

@@ -279,10 +279,10 @@ TEST_F(UnusableDatabaseTest, AReadOnlyFileOrFolderLetsTheOwnerSignInAndSaysNothi
     };
     // A file of the earlier format cannot be converted there: the owner signs in to look at the
     // records, and the vault stays shut.
-    for (const Case& c : {Case{"read-only file", true, L"the file is read-only", false},
-                          Case{"read-only folder", false, L"its folder is read-only", false},
-                          Case{"read-only file of the earlier format", true,
-                               L"the file is read-only", true}}) {
+    for (const Case& c :
+         {Case{"read-only file", true, L"the file is read-only", false},
+          Case{"read-only folder", false, L"its folder is read-only", false},
+          Case{"read-only file of the earlier format", true, L"the file is read-only", true}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(file());
         storeRecords(c.earlierFormat);

@@ -124,8 +124,7 @@ TEST_F(HardenedConnection, ConnectionsBesideTheSharedOneAreHardenedAlike) {
     std::wstring error;
     ASSERT_TRUE(Database::execute(L"CREATE TABLE t(x)", error));
     RowSet shared;
-    ASSERT_TRUE(
-        Database::query(L"PRAGMA trusted_schema; PRAGMA secure_delete", error, shared));
+    ASSERT_TRUE(Database::query(L"PRAGMA trusted_schema; PRAGMA secure_delete", error, shared));
     EXPECT_EQ(shared, (RowSet{{L"0"}, {L"1"}}));
     Database::close();
 

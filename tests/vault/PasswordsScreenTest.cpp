@@ -1,6 +1,7 @@
 // The vault screen through the driver against a real database file: the grid (never a
 // password), adding and showing, the dialog's checks, editing and cancelling, entries of an
-// another key, altered or moved values, deleting, and a copied password leaving the clipboard again.
+// another key, altered or moved values, deleting, and a copied password leaving the clipboard
+// again.
 
 #include "VaultScreenSupport.h"
 
@@ -371,9 +372,9 @@ TEST_F(PasswordsScreenTest, ShowPasswordOpensOnlyIntactEntriesOfTheVaultKey) {
         std::int64_t row;
         std::wstring shown;
     };
-    const Case cases[] = {{0, L"Password  = current-pw"}, {1, cannotOpen}, {2, cannotOpen},
-                          {3, cannotOpen},  {4, L""}, {5, L"Password  = second-pw"},
-                          {6, cannotOpen},  {7, cannotOpen}};
+    const Case cases[] = {
+        {0, L"Password  = current-pw"}, {1, cannotOpen}, {2, cannotOpen}, {3, cannotOpen}, {4, L""},
+        {5, L"Password  = second-pw"},  {6, cannotOpen}, {7, cannotOpen}};
     for (const Case& c : cases)
         EXPECT_EQ(showPassword(c.row), c.shown) << c.row;
 

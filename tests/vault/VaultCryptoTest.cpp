@@ -83,10 +83,8 @@ TEST_F(VaultCryptoTest, TextsThatAreNotVerifiersOrAskTooMuchAreUnusable) {
     hugeMemory.replace(hugeMemory.find(L"m=8,"), 4, L"m=99999999999,");
     manyPasses.replace(manyPasses.find(L"t=1,"), 4, L"t=100000,");
     const std::wstring cases[] = {
-        L"",
-        std::wstring(64, L'a'), // an earlier build's hash
-        L"$argon2id$",
-        hugeMemory,
+        L"",           std::wstring(64, L'a'), // an earlier build's hash
+        L"$argon2id$", hugeMemory,
         manyPasses,
     };
     for (const std::wstring& c : cases)
@@ -118,9 +116,9 @@ TEST_F(VaultCryptoTest, AWrappedKeyOpensWithItsPasswordOnlyAndAlteredNever) {
         altered[i] = altered[i] == L'A' ? L'B' : L'A';
         EXPECT_FALSE(unwrapVaultKey(altered, L"Secret1!", opened)) << i;
     }
-    for (const std::wstring& broken : {std::wstring(), std::wstring(L"1$1$8192$$"),
-                                       wrapped.substr(0, wrapped.size() - 4),
-                                       L"2" + wrapped.substr(1)})
+    for (const std::wstring& broken :
+         {std::wstring(), std::wstring(L"1$1$8192$$"), wrapped.substr(0, wrapped.size() - 4),
+          L"2" + wrapped.substr(1)})
         EXPECT_FALSE(unwrapVaultKey(broken, L"Secret1!", opened)) << broken.size();
     const std::optional<KdfLimits> limits = wrappedKeyLimits(wrapped);
     ASSERT_TRUE(limits);
@@ -129,8 +127,12 @@ TEST_F(VaultCryptoTest, AWrappedKeyOpensWithItsPasswordOnlyAndAlteredNever) {
 
 TEST_F(VaultCryptoTest, EntriesOpenOnlyUnderTheirKeyRowAndColumn) {
     const SecretBytes key = newKey();
-    const std::wstring texts[] = {L"p", L"O'Hara \"quoted\"", L"\u043F\u0430\u0440\u043E\u043B\u044C",
-                                  L"\u5BC6\u7801 \U0001F511", std::wstring(5000, L'x'), L""};
+    const std::wstring texts[] = {L"p",
+                                  L"O'Hara \"quoted\"",
+                                  L"\u043F\u0430\u0440\u043E\u043B\u044C",
+                                  L"\u5BC6\u7801 \U0001F511",
+                                  std::wstring(5000, L'x'),
+                                  L""};
     for (const std::wstring& text : texts) {
         const std::wstring sealed = sealVaultEntry(key, 7, L"password", text);
         ASSERT_TRUE(isSealedVaultEntry(sealed));
@@ -156,7 +158,11 @@ TEST_F(VaultCryptoTest, EntriesOpenOnlyUnderTheirKeyRowAndColumn) {
         EXPECT_FALSE(openVaultEntry(key, 7, L"password", altered)) << "character " << i;
     }
     const std::wstring notSealed[] = {
-        L"", L"v1:", L"v1:AAAA", sealed.substr(0, sealed.size() - 8), L"plain text",
+        L"",
+        L"v1:",
+        L"v1:AAAA",
+        sealed.substr(0, sealed.size() - 8),
+        L"plain text",
         sealVaultPassword(L"s3cret", L"alic" + std::wstring(64, L'0')), // an earlier build's form
     };
     for (const std::wstring& text : notSealed)

@@ -2,8 +2,8 @@
 
 #include "base/Text.h"
 #include "platform/PdfPrinter.h"
-#include "platform/System.h"
 #include "platform/Styles.h"
+#include "platform/System.h"
 #include "platform/internal/Cairo.h"
 
 #include <algorithm>
