@@ -144,6 +144,8 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     // Show Password: the message box says it.
     clickGridRow(0);
     EXPECT_EQ(showPassword("vault-show-password.png"), "Password  = " + plain) << app_->output();
+    // Copied out of the box it is a secret too, kept out of clipboard histories.
+    EXPECT_NE(clipboard(true).find("x-kde-passwordManagerHint"), std::string::npos);
 
     // Ctrl+C: the password alone, marked for clipboard histories to leave out; gone again
     // after 30 seconds.
