@@ -9,15 +9,18 @@
 // a person works them, in a loop that never stops: pay an invoice (payment row + paid mark),
 // edit an invoice's period (the invoice, the hours outside it, the hours' client), delete an
 // invoice (the invoice and its hours), delete a payment (the payment and the invoice's paid
-// mark), change the sign-in password (the new hash and every vault entry re-sealed), and add an
-// invoice with its hours. Once the worker says it is ready, the parent waits a random time and
-// kills it with SIGKILL, then opens the file as the program's start-up does and checks:
+// mark), change the sign-in password (the new verifier and the vault key wrapped anew), and add an
+// invoice with its hours. Every third round starts from a file of the earlier format, which the
+// worker's sign-in converts (new verifier, wrapped key, every entry sealed anew). Once the worker
+// says it is ready, the parent waits a random time and kills it with SIGKILL, then opens the file
+// as the program's start-up does and checks:
 //   - PRAGMA integrity_check answers ok;
 //   - an invoice is marked paid exactly when a payment of it is stored;
 //   - no hours belong to a missing invoice, and every invoice's hours lie within its period
 //     and carry its client;
-//   - every vault entry opens under the key text of the stored user name and hash, and reveals
-//     the password it was given;
+//   - the file is wholly in the earlier format (hash, entries under the key text) or wholly
+//     converted (a verifier of one of the passwords, the vault key wrapped under that one, every
+//     entry opening under the key), and every entry reveals the password it was given;
 //   - every invoice has hours (each one is added with its hours in one transaction; edits keep
 //     at least its first days).
 // Exits 0 when every round passed, 1 at the first broken rule (the file is kept for a look).
@@ -42,8 +45,10 @@
 #include "toolkit/controls/ToolTip.h"
 #include "toolkit/core/Theme.h"
 #include "vault/Cipher.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultSeal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -163,6 +168,8 @@ public:
             return 3;
         }
         createSchema();
+        // Ready before signing in: a kill may land in the middle of converting the file.
+        report('R');
         if (!signIn())
             return 3;
 
@@ -172,7 +179,6 @@ public:
             !paymentsHost.create(nullptr, Bounds::fromSize(960, 0, 950, 1000)))
             return 3;
         driver_.pump();
-        report('R');
         for (;;) {
             if (countInvoices() < targetInvoices) {
                 if (addInvoiceWithHours(static_cast<int>(rng_() % 1000)))
@@ -211,6 +217,7 @@ private:
             std::_Exit(4);
     }
 
+    // Signs in as the program does: the first sign-in on a file of the earlier format converts it.
     bool signIn() {
         AccountRecord account;
         if (!loadAccount(account))
@@ -218,14 +225,22 @@ private:
         currentAccountId = account.id;
         currentUserName = account.username;
         currentPasswordHash = account.password;
-        for (int i = 0; i < 2; ++i)
-            if (matchSignInPassword(passwords[i], account.password) == PasswordMatch::Yes)
+        for (int i = 0; i < 2 && current_ < 0; ++i) {
+            std::wstring error;
+            const SignInResult result = signInAccount(passwords[i], true, error);
+            if (result == SignInResult::SignedIn || result == SignInResult::Upgraded) {
                 current_ = i;
+                if (result == SignInResult::Upgraded)
+                    report('G');
+            } else if (result != SignInResult::WrongPassword) {
+                std::fprintf(stderr, "worker: sign-in failed: %s\n", toUtf8(error).c_str());
+                return false;
+            }
+        }
         if (current_ < 0) {
-            std::fprintf(stderr, "worker: the stored hash matches neither password\n");
+            std::fprintf(stderr, "worker: the stored sign-in matches neither password\n");
             return false;
         }
-        vaultKeyText = deriveVaultKeyText(account.username, account.password);
         return true;
     }
 
@@ -408,18 +423,47 @@ std::string check() {
     if (!rows.empty())
         return "invoice " + toUtf8(rows[0][0]) + " was stored without its hours";
 
-    rows = query(L"SELECT username, password FROM users");
+    rows = query(L"SELECT username, password, vaultkey FROM users");
     if (rows.size() != 1)
         return "the users table holds " + std::to_string(rows.size()) + " rows";
-    const std::wstring keyText = deriveVaultKeyText(rows[0][0], rows[0][1]);
-    rows = query(L"SELECT accountname, password FROM passwords ORDER BY id");
+    const Row user = rows[0];
+    std::wstring error;
+    const int format = storedFileFormat(error);
+    rows = query(L"SELECT id, accountname, password FROM passwords ORDER BY id");
     if (rows.size() != vaultEntries)
         return "the vault holds " + std::to_string(rows.size()) + " entries";
+
+    if (format == earlierFileFormat) {
+        // Not converted yet: the earlier form throughout.
+        if (user[1] != hashSignInPassword(passwords[0]) &&
+            user[1] != hashSignInPassword(passwords[1]))
+            return "an unconverted file holds a sign-in hash of neither password";
+        const std::wstring keyText = deriveVaultKeyText(user[0], user[1]);
+        for (int i = 0; i < vaultEntries; ++i)
+            if (revealVaultPassword(rows[i][2], keyText) != vaultPlain(i))
+                return "unconverted vault entry " + toUtf8(rows[i][1]) +
+                       " does not open under the stored hash's key text";
+        return {};
+    }
+    if (format != currentFileFormat)
+        return "the file records format " + std::to_string(format);
+    // Converted: the verifier of one of the passwords, the key wrapped under that same one, and
+    // every entry sealed under the key.
+    int matching = -1;
+    for (int i = 0; i < 2; ++i)
+        if (checkSignInVerifier(passwords[i], user[1]) == VerifierCheck::Match)
+            matching = i;
+    if (matching < 0)
+        return "the stored verifier matches neither password";
+    SecretBytes key;
+    if (!unwrapVaultKey(user[2], passwords[matching], key))
+        return "the vault key does not open with the password of the stored verifier";
     for (int i = 0; i < vaultEntries; ++i) {
-        const std::wstring revealed = revealVaultPassword(rows[i][1], keyText);
-        if (revealed != vaultPlain(i))
-            return "vault entry " + toUtf8(rows[i][0]) +
-                   " does not open under the stored hash's key text";
+        const std::optional<std::int64_t> id = readId(rows[i][0]);
+        const std::optional<std::wstring> plain =
+            id ? openVaultEntry(key, *id, L"password", rows[i][2]) : std::nullopt;
+        if (!plain || *plain != vaultPlain(i))
+            return "vault entry " + toUtf8(rows[i][1]) + " does not open under the vault key";
     }
     return {};
 }
@@ -445,7 +489,20 @@ int runKills(const std::string& self, const Options& options) {
     std::mt19937 rng(options.seed ? options.seed : std::random_device{}());
     std::map<char, long> done;
     int hotJournals = 0;
+    int conversions = 0, unconverted = 0, midConversion = 0;
     for (int round = 1; round <= options.kills; ++round) {
+        // Every third round starts again from a file of the earlier format, so that kills also
+        // land in the middle of its conversion at sign-in.
+        if (round % 3 == 0) {
+            fs::current_path(dir);
+            for (const char* name : {"Tallyvane.db", "Tallyvane.db-journal"})
+                fs::remove(dir / name);
+            if (!seed(dir)) {
+                std::fprintf(stderr, "could not seed %s again\n", dir.c_str());
+                return 2;
+            }
+            ++conversions;
+        }
         int out[2];
         if (::pipe(out) != 0)
             return 2;
@@ -472,8 +529,11 @@ int runKills(const std::string& self, const Options& options) {
                          round, status);
             return 1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(
-            std::uniform_int_distribution<int>(0, options.maxDelayMs)(rng)));
+        // The conversion takes a few tens of milliseconds: its rounds are killed sooner, so that
+        // many kills land inside it.
+        const bool converting = round % 3 == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(
+            0, converting ? std::max(1, options.maxDelayMs / 8) : options.maxDelayMs)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -488,8 +548,9 @@ int runKills(const std::string& self, const Options& options) {
             return 1;
         }
         std::error_code ec;
-        if (fs::exists(dir / "Tallyvane.db-journal", ec) &&
-            fs::file_size(dir / "Tallyvane.db-journal", ec) > 0)
+        const bool journal = fs::exists(dir / "Tallyvane.db-journal", ec) &&
+                             fs::file_size(dir / "Tallyvane.db-journal", ec) > 0;
+        if (journal)
             ++hotJournals;
 
         fs::current_path(dir);
@@ -499,18 +560,33 @@ int runKills(const std::string& self, const Options& options) {
                          dir.c_str());
             return 1;
         }
+        if (converting) {
+            std::wstring detail;
+            Database::openChecked(L"Tallyvane.db", detail);
+            std::wstring error;
+            if (storedFileFormat(error) == earlierFileFormat) {
+                ++unconverted;
+                if (journal)
+                    ++midConversion;
+            }
+            Database::close();
+        }
         if (round % 10 == 0)
             std::printf("%d kills, all intact\n", round);
         std::fflush(stdout);
     }
-    std::printf("\n%d kills with SIGKILL; %d of them left a journal behind (killed mid-save).\n"
-                "Completed before the kills: %ld payments, %ld period edits, %ld invoice "
-                "deletions, %ld payment deletions, %ld password changes (vault re-keys), %ld "
-                "invoices added with their hours.\n"
-                "After every kill: integrity_check ok and every action wholly there or wholly "
-                "absent.\n",
-                options.kills, hotJournals, done['P'], done['E'], done['D'], done['U'], done['K'],
-                done['N']);
+    std::printf(
+        "\n%d kills with SIGKILL; %d of them left a journal behind (killed mid-save).\n"
+        "Completed before the kills: %ld payments, %ld period edits, %ld invoice "
+        "deletions, %ld payment deletions, %ld password changes (vault key wrapped anew), %ld "
+        "invoices added with their hours.\n"
+        "%d rounds started from a file of the earlier format; in %d the kill left it "
+        "unconverted, %d of them in the middle of the conversion's transaction (a journal "
+        "left behind); %ld conversions completed in all.\n"
+        "After every kill: integrity_check ok and every action wholly there or wholly "
+        "absent.\n",
+        options.kills, hotJournals, done['P'], done['E'], done['D'], done['U'], done['K'],
+        done['N'], conversions, unconverted, midConversion, done['G']);
     if (options.keep.empty())
         fs::remove_all(dir);
     return 0;
@@ -523,6 +599,9 @@ int main(int argc, char** argv) {
         fs::current_path(argv[2]);
         // The screens' default filters follow today; the seeded invoices lie in 2024.
         setUtcClock(&fixedNow);
+        // The cost of deriving keys from the password is not what is under test: cheap
+        // derivations leave the kills to land in the conversion and the password change.
+        setPasswordKdfLimits({1, std::size_t{8} << 20});
         Worker worker(static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)));
         return worker.run();
     }

@@ -1,9 +1,13 @@
 #include "app/Account.h"
 
+#include "app/Backup.h"
+#include "base/Text.h"
+
 #include "data/Database.h"
 #include "vault/Base64.h"
 #include "vault/Cipher.h"
 #include "vault/Sha256.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultSeal.h"
 
 #include <locale.h>
@@ -13,6 +17,8 @@
 
 namespace tv {
 
+using namespace std::string_literals;
+
 std::wstring currentAccountId;
 std::wstring currentUserName;
 std::wstring currentPasswordHash;
@@ -21,7 +27,7 @@ void clearCurrentAccount() {
     currentAccountId.clear();
     currentUserName.clear();
     currentPasswordHash.clear();
-    vaultKeyText.clear();
+    lockVault();
 }
 
 std::wstring normalizeUserName(std::wstring_view typed) {
@@ -95,34 +101,295 @@ bool hasCharacterBeyondLatin1(std::wstring_view password) {
                        [](wchar_t c) { return c > 0xFF || c < 0; });
 }
 
-PasswordMatch matchSignInPassword(std::wstring_view password, std::wstring_view storedHash) {
-    if (password.empty() || storedHash.empty())
-        return PasswordMatch::No;
-    if (hashSignInPassword(password) == storedHash)
-        return PasswordMatch::Yes;
-    if (hasCharacterBeyondLatin1(password) && storedHash == legacyUnreadablePasswordHash())
-        return PasswordMatch::Legacy;
-    return PasswordMatch::No;
+int storedFileFormat(std::wstring& error) {
+    RowSet rows;
+    if (!Database::query(L"PRAGMA user_version", error, rows) || rows.empty() ||
+        rows.front().empty())
+        return -1;
+    const std::optional<std::int64_t> version = readId(rows.front().front());
+    return version ? static_cast<int>(*version) : -1;
 }
 
-bool storeSignInHash(const std::wstring& hash, std::wstring& error) {
-    // Without a signed-in account's id the update would touch no row and still succeed.
-    const std::optional<std::int64_t> id = readId(currentAccountId);
-    if (!id) {
+std::wstring upgradeNoticeText() {
+    return L"Your sign-in and your password vault are now protected in a stronger way, and "
+           L"Tallyvane.db has been converted to it. Earlier versions of Tallyvane cannot open "
+           L"the converted file.\n\nCopies of Tallyvane.db in the folder " +
+           fromUtf8(backupFolderName) +
+           L" made before today still hold your vault in the old, weak form: anyone who gets "
+           L"one of those copies can read the passwords stored in it. Delete those copies once "
+           L"you no longer need them.";
+}
+
+namespace {
+
+constexpr const wchar_t* restoreAdvice =
+    L" Put back a copy of Tallyvane.db from the folder Tallyvane-backups that you know to be "
+    L"yours (close Tallyvane first), or ask whoever set up this computer for help.";
+
+// The stored sign-in and wrapped key of the row `id`, as they are now.
+bool readSignIn(std::int64_t id, std::wstring& verifier, std::wstring& wrapped,
+                std::wstring& error) {
+    RowSet rows;
+    if (!Database::query(L"SELECT password, vaultkey FROM users WHERE id=" + sqlId(id), error,
+                         rows))
+        return false;
+    if (rows.empty()) {
+        error = L"The account is no longer stored in Tallyvane.db.";
+        return false;
+    }
+    rows.front().resize(2);
+    verifier = rows.front()[0];
+    wrapped = rows.front()[1];
+    return true;
+}
+
+bool signedInId(std::int64_t& id, std::wstring& error) {
+    const std::optional<std::int64_t> read = readId(currentAccountId);
+    if (!read) {
         error = L"No account is signed in (its id \"" + currentAccountId + L"\" is not a number).";
         return false;
     }
-    return Database::execute(
-        L"UPDATE users SET password='" + sqlEscape(hash) + L"' WHERE id=" + sqlId(*id), error);
+    id = *read;
+    return true;
 }
 
-bool storeSignInHashAndRekeyVault(const std::wstring& hash, const std::wstring& oldKeyText,
-                                  const std::wstring& newKeyText, std::wstring& error) {
-    Transaction transaction;
-    if (!transaction.begin(error) || !storeSignInHash(hash, error) ||
-        rekeyVault(oldKeyText, newKeyText, error) < 0)
+// The new verifier, a new vault key and that key wrapped under the password: the slow part of
+// making or upgrading an account, done before any transaction opens.
+bool deriveAccountSecrets(std::wstring_view password, std::wstring& verifier, SecretBytes& key,
+                          std::wstring& wrapped, std::wstring& error) {
+    if (!makeVaultKey(key)) {
+        error = L"No vault key could be made (the system gave no random bytes or locked memory).";
         return false;
-    return transaction.commit(error);
+    }
+    return makeSignInVerifier(password, verifier, error) &&
+           wrapVaultKey(key, password, wrapped, error);
+}
+
+bool recordCurrentFormat(std::wstring& error) {
+    return Database::execute(L"PRAGMA user_version=" + std::to_wstring(currentFileFormat), error);
+}
+
+// Brings an earlier build's account and vault to the current format in one transaction; the key
+// it made comes back in `key`.
+bool upgradeAccount(std::int64_t id, std::wstring_view password, SecretBytes& key,
+                    std::wstring& error) {
+    std::wstring verifier, wrapped;
+    if (!deriveAccountSecrets(password, verifier, key, wrapped, error))
+        return false;
+    Transaction transaction;
+    if (!transaction.begin(error) ||
+        !Database::execute(L"UPDATE users SET password=" + sqlText(verifier) + L", vaultkey=" +
+                               sqlText(wrapped) + L" WHERE id=" + sqlId(id),
+                           error) ||
+        sealEarlierVaultEntries(key, error) < 0 || !recordCurrentFormat(error) ||
+        !transaction.commit(error)) {
+        key.reset();
+        return false;
+    }
+    currentPasswordHash = verifier;
+    // The old texts were overwritten in place (secure_delete); the rebuild also drops every page
+    // that ever held them. Failing to vacuum loses nothing.
+    std::wstring ignored;
+    Database::execute(L"VACUUM", ignored);
+    return true;
+}
+
+// Stores a stronger verifier and key wrapping when the stored ones were made with weaker limits.
+// Best effort: the sign-in stands either way.
+void raiseWeakLimits(std::int64_t id, std::wstring_view password, const std::wstring& verifier,
+                     const std::wstring& wrapped, const SecretBytes& key) {
+    const std::optional<KdfLimits> v = verifierLimits(verifier);
+    const std::optional<KdfLimits> w = wrappedKeyLimits(wrapped);
+    if (v && w && !weakerThanCurrent(*v) && !weakerThanCurrent(*w))
+        return;
+    std::wstring newVerifier, newWrapped, error;
+    if (!makeSignInVerifier(password, newVerifier, error) ||
+        !wrapVaultKey(key, password, newWrapped, error) ||
+        !Database::execute(L"UPDATE users SET password=" + sqlText(newVerifier) + L", vaultkey=" +
+                               sqlText(newWrapped) + L" WHERE id=" + sqlId(id),
+                           error))
+        return;
+    currentPasswordHash = newVerifier;
+}
+
+} // namespace
+
+SignInResult signInAccount(std::wstring_view password, bool writable, std::wstring& error) {
+    lockVault();
+    std::int64_t id = 0;
+    std::wstring verifier, wrapped;
+    if (!signedInId(id, error) || !readSignIn(id, verifier, wrapped, error))
+        return SignInResult::Failed;
+    if (password.empty() || verifier.empty())
+        return SignInResult::WrongPassword;
+    const int format = storedFileFormat(error);
+    if (format < 0)
+        return SignInResult::Failed;
+
+    if (isSignInVerifier(verifier)) {
+        switch (checkSignInVerifier(password, verifier)) {
+        case VerifierCheck::NoMatch:
+            return SignInResult::WrongPassword;
+        case VerifierCheck::Unusable:
+            error = L"The stored sign-in of this account asks for more work or memory than "
+                    L"Tallyvane ever uses, so Tallyvane.db was changed outside Tallyvane."s +
+                    restoreAdvice;
+            return SignInResult::Refused;
+        case VerifierCheck::Match:
+            break;
+        }
+        SecretBytes key;
+        if (!unwrapVaultKey(wrapped, password, key)) {
+            error = L"The password is right, but the vault key stored with it does not open: "
+                    L"Tallyvane.db was changed outside Tallyvane or is damaged."s +
+                    restoreAdvice;
+            return SignInResult::Refused;
+        }
+        currentPasswordHash = verifier;
+        if (writable)
+            raiseWeakLimits(id, password, verifier, wrapped, key);
+        unlockVault(std::move(key));
+        return SignInResult::SignedIn;
+    }
+
+    // An earlier build's hash. Once a file is converted it never holds one again: one written
+    // there since is someone's way in, not the user's.
+    if (format >= currentFileFormat) {
+        error = L"The stored sign-in of this account is in an old form that Tallyvane no longer "
+                L"writes to this file, so Tallyvane.db was changed outside Tallyvane."s +
+                restoreAdvice;
+        return SignInResult::Refused;
+    }
+    if (verifier == legacyUnreadablePasswordHash()) {
+        error = L"This account's password cannot be checked. An earlier version of Tallyvane "
+                L"stored the same value for every password that holds a character outside "
+                L"Latin-1 (such as \u20AC or letters of non-Latin scripts), so any such password "
+                L"would be let in, and the password vault stored with it is readable by anyone "
+                L"who has the file."s +
+                restoreAdvice +
+                L" A copy made before the password was last set holds a sign-in that can be "
+                L"checked.";
+        return SignInResult::Refused;
+    }
+    if (!equalInConstantTime(toUtf8(hashSignInPassword(password)), toUtf8(verifier)))
+        return SignInResult::WrongPassword;
+    if (!writable) {
+        currentPasswordHash = verifier;
+        return SignInResult::ReadOnly;
+    }
+    SecretBytes key;
+    if (!upgradeAccount(id, password, key, error))
+        return SignInResult::Failed;
+    unlockVault(std::move(key));
+    return SignInResult::Upgraded;
+}
+
+bool createAccount(const std::wstring& userName, const std::wstring& email,
+                   std::wstring_view password, std::wstring& error) {
+    std::wstring verifier, wrapped;
+    SecretBytes key;
+    if (!deriveAccountSecrets(password, verifier, key, wrapped, error))
+        return false;
+
+    Transaction transaction;
+    if (!transaction.begin(error))
+        return false;
+    // Sign-in reads the first row: a row there without a user name or hash is the one to fill,
+    // or the new account would sit behind it, never to be reached.
+    RowSet first;
+    if (!Database::query(L"SELECT id FROM users LIMIT 1", error, first))
+        return false;
+    const std::optional<std::int64_t> firstId =
+        first.empty() || first.front().empty() ? std::nullopt : readId(first.front().front());
+    std::int64_t id = 0;
+    if (firstId) {
+        id = *firstId;
+        if (!Database::execute(L"UPDATE users SET username=" + sqlText(userName) + L", email=" +
+                                   sqlText(email) + L", password=" + sqlText(verifier) +
+                                   L", vaultkey=" + sqlText(wrapped) + L" WHERE id=" + sqlId(id),
+                               error))
+            return false;
+    } else {
+        if (!Database::execute(L"INSERT INTO users (username, email, password, vaultkey) "
+                               L" VALUES(" +
+                                   sqlText(userName) + L"," + sqlText(email) + L"," +
+                                   sqlText(verifier) + L"," + sqlText(wrapped) + L")",
+                               error))
+            return false;
+        id = Database::lastInsertId();
+    }
+    if (sealEarlierVaultEntries(key, error) < 0 || !recordCurrentFormat(error) ||
+        !transaction.commit(error))
+        return false;
+
+    currentAccountId = std::to_wstring(id);
+    currentUserName = userName;
+    currentPasswordHash = verifier;
+    unlockVault(std::move(key));
+    return true;
+}
+
+bool currentPasswordMatches(std::wstring_view password) {
+    std::int64_t id = 0;
+    std::wstring verifier, wrapped, error;
+    if (password.empty() || !signedInId(id, error) || !readSignIn(id, verifier, wrapped, error))
+        return false;
+    if (isSignInVerifier(verifier))
+        return checkSignInVerifier(password, verifier) == VerifierCheck::Match;
+    // Signed in to a read-only file of the earlier format, which keeps its plain hash (its
+    // shared hash never matches: no sign-in got past it).
+    return storedFileFormat(error) == earlierFileFormat &&
+           verifier != legacyUnreadablePasswordHash() &&
+           equalInConstantTime(toUtf8(hashSignInPassword(password)), toUtf8(verifier));
+}
+
+bool storeNewPassword(std::wstring_view fresh, std::wstring& error) {
+    std::int64_t id = 0;
+    if (!signedInId(id, error))
+        return false;
+    if (!vaultUnlocked()) {
+        error = L"The vault is shut (Tallyvane.db could not be written when you signed in), so "
+                L"the password cannot be changed.";
+        return false;
+    }
+    std::wstring verifier, wrapped;
+    // Only the key's wrapping changes: the entries stay sealed under the same vault key.
+    if (!makeSignInVerifier(fresh, verifier, error) ||
+        !wrapVaultKey(vaultKey(), fresh, wrapped, error) ||
+        !Database::execute(L"UPDATE users SET password=" + sqlText(verifier) + L", vaultkey=" +
+                               sqlText(wrapped) + L" WHERE id=" + sqlId(id),
+                           error))
+        return false;
+    currentPasswordHash = verifier;
+    return true;
+}
+
+int sealEarlierVaultEntries(const SecretBytes& key, std::wstring& error) {
+    RowSet rows;
+    if (!Database::query(L"SELECT id, password FROM passwords", error, rows))
+        return -1;
+    int sealed = 0;
+    for (Row& row : rows) {
+        row.resize(2);
+        if (row[1].empty() || isSealedVaultEntry(row[1]))
+            continue;
+        // The envelope names the key text it was sealed under, so every such entry opens, the
+        // ones of an earlier password included: none may stay readable in the file.
+        std::wstring keyPart, inner;
+        if (!openVaultPassword(row[1], keyPart, inner))
+            continue;
+        const std::wstring plain = decipherText(inner, keyPart);
+        const std::optional<std::int64_t> id = readId(row[0]);
+        if (plain.empty() || !id)
+            continue;
+        if (!Database::execute(L"UPDATE passwords SET password=" +
+                                   sqlText(sealVaultEntry(key, *id, L"password", plain)) +
+                                   L" WHERE id=" + sqlId(*id),
+                               error))
+            return -1;
+        ++sealed;
+    }
+    return sealed;
 }
 
 } // namespace tv

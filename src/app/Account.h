@@ -1,9 +1,10 @@
 #pragma once
 // The signed-in account, held for the whole run, and the rules every sign-in password obeys.
 //
-// The four values are set by the sign-in panel (at sign-in and at account creation) and by the
+// The values are set by the sign-in panel (at sign-in and at account creation) and by the
 // password change; they are kept at logout, so the next sign-in and the vault find them again.
 
+#include "vault/Secrets.h"
 #include "vault/VaultKey.h"
 
 #include <string>
@@ -15,12 +16,12 @@ namespace tv {
 extern std::wstring currentAccountId;
 // The account's user name.
 extern std::wstring currentUserName;
-// The account's stored sign-in hash (64 hexadecimal digits).
+// The account's stored sign-in verifier (or, before the first sign-in of this build, the
+// earlier build's 64-digit hash).
 extern std::wstring currentPasswordHash;
-// The fourth value, the key text of the account's vault entries (deriveVaultKeyText of user name
-// and hash), belongs to the vault: vault/VaultKey.h.
+// The fourth value, the account's vault key, belongs to the vault: vault/VaultKey.h.
 
-// Empties the four values, vaultKeyText included (a fresh process starts like this).
+// Empties the three values and wipes the vault key (a fresh process starts like this).
 void clearCurrentAccount();
 
 // The typed user name without blanks, tabs and line feeds at either end; carriage returns and
@@ -37,7 +38,7 @@ struct AccountRecord {
     std::wstring id;
     std::wstring username;
     std::wstring email;
-    std::wstring password; // the stored hash
+    std::wstring password; // the stored verifier or hash
 };
 
 // Reads the first `users` row. False, leaving the record empty, when the query fails or the
@@ -52,26 +53,56 @@ std::wstring legacyUnreadablePasswordHash();
 // Whether `password` holds a character that the earlier build could not hash.
 bool hasCharacterBeyondLatin1(std::wstring_view password);
 
-enum class PasswordMatch {
-    No,
-    Yes,
-    // The stored hash is the earlier build's shared hash and the password is one it would have
-    // given that hash: let the owner in, and store the password's own hash at once.
-    Legacy,
+// The format of the file's sign-in and vault, recorded as SQLite's user_version: 0 for files of
+// earlier builds (a plain hash, entries under the fixed ciphers), 1 from the first sign-in of
+// this build on (a memory-hard verifier, a wrapped vault key, authenticated entries). Earlier
+// builds cannot sign in to a file of format 1.
+inline constexpr int earlierFileFormat = 0;
+inline constexpr int currentFileFormat = 1;
+// The stored format; -1 with SQLite's message when it cannot be read.
+int storedFileFormat(std::wstring& error);
+
+enum class SignInResult {
+    SignedIn,      // the password is right and the vault key is held
+    Upgraded,      // the same, after the file was brought to the current format
+    ReadOnly,      // right password, but a file of an earlier format that cannot be written: the
+                   // user is signed in to look at the records, the vault stays shut
+    WrongPassword, // nothing opened, nothing changed
+    Refused,       // the stored sign-in cannot be trusted; `error` says why and what to do
+    Failed,        // the database refused; `error` holds SQLite's message
 };
 
-// Compares a typed sign-in password with a stored hash.
-PasswordMatch matchSignInPassword(std::wstring_view password, std::wstring_view storedHash);
+// Checks `password` against the signed-in row (currentAccountId), read afresh. On success the
+// vault key is unlocked (vault/VaultKey.h) and currentPasswordHash holds the stored verifier.
+// An earlier build's account is upgraded first, in one transaction (new verifier, a new vault
+// key wrapped under the password, every entry sealed anew, the format recorded), then the file
+// is vacuumed so the old texts leave its free pages; stored limits weaker than the current ones
+// are raised. `writable` false: never writes.
+SignInResult signInAccount(std::wstring_view password, bool writable, std::wstring& error);
 
-// Writes `hash` as the signed-in account's password (the row of currentAccountId). False with
-// SQLite's message on failure, or with a message of its own when currentAccountId is not a
-// number (no account signed in), without running a statement.
-bool storeSignInHash(const std::wstring& hash, std::wstring& error);
+// Stores the first account and signs it in: fills the first `users` row when one is there (an
+// empty user name or hash) or inserts it, with its verifier and a new wrapped vault key, seals
+// any vault entries of an earlier build under the new key and records the format, all in one
+// transaction. Sets the current-account values and unlocks the vault. False with SQLite's
+// message, changing nothing.
+bool createAccount(const std::wstring& userName, const std::wstring& email,
+                   std::wstring_view password, std::wstring& error);
 
-// Stores `hash` as above and re-seals the vault from `oldKeyText` to `newKeyText`, in one
-// transaction: a failure of either leaves the stored hash and every vault entry as they were,
-// with SQLite's message in `error`.
-bool storeSignInHashAndRekeyVault(const std::wstring& hash, const std::wstring& oldKeyText,
-                                  const std::wstring& newKeyText, std::wstring& error);
+// Whether `password` is the signed-in account's, checked against its sign-in as stored now (an
+// earlier build's hash only in a file of the earlier format, which a read-only file stays).
+bool currentPasswordMatches(std::wstring_view password);
+
+// Stores the verifier of `fresh` and the vault key wrapped anew under it, in one statement; the
+// vault's entries are not touched. Needs the vault key held. False with SQLite's message (or why)
+// in `error`, changing nothing.
+bool storeNewPassword(std::wstring_view fresh, std::wstring& error);
+
+// Seals, under `key`, every entry still in an earlier build's form whose envelope opens: entries
+// already sealed and values that open to nothing are left. The number sealed, or -1 with
+// SQLite's message. Runs inside the caller's transaction.
+int sealEarlierVaultEntries(const SecretBytes& key, std::wstring& error);
+
+// The notice shown once after a file was upgraded.
+std::wstring upgradeNoticeText();
 
 } // namespace tv

@@ -6,9 +6,6 @@
 #include "data/Database.h"
 #include "toolkit/controls/ToolTip.h"
 #include "toolkit/dialogs/MessageBox.h"
-#include "vault/Cipher.h"
-#include "vault/VaultKey.h"
-#include "vault/VaultSeal.h"
 
 namespace tv {
 
@@ -74,7 +71,7 @@ void ChangePasswordDialog::accept() {
         tell(currentMissingMessage);
         return;
     }
-    if (matchSignInPassword(current, currentPasswordHash) == PasswordMatch::No) {
+    if (!currentPasswordMatches(current)) {
         tell(currentWrongMessage);
         return;
     }
@@ -91,15 +88,11 @@ void ChangePasswordDialog::accept() {
         return;
     }
 
-    const std::wstring hash = hashSignInPassword(fresh);
-    const std::wstring newKeyText = deriveVaultKeyText(currentUserName, hash);
     std::wstring error;
-    if (!storeSignInHashAndRekeyVault(hash, vaultKeyText, newKeyText, error)) {
+    if (!storeNewPassword(fresh, error)) {
         showMessage(*this, error, MessageKind::Error);
         return;
     }
-    currentPasswordHash = hash;
-    vaultKeyText = newKeyText;
     if (canClose())
         endModal(1);
 }

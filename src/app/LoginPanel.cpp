@@ -5,9 +5,6 @@
 #include "toolkit/controls/ToolTip.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/dialogs/MessageBox.h"
-#include "vault/Cipher.h"
-#include "vault/VaultKey.h"
-#include "vault/VaultSeal.h"
 
 namespace tv {
 
@@ -145,32 +142,30 @@ void LoginPanel::signedIn() {
 void LoginPanel::signIn() {
     const std::wstring userName = normalizeUserName(userNameField.getText());
     const std::wstring password = passwordField.getText();
-    const PasswordMatch match = matchSignInPassword(password, currentPasswordHash);
-    if (userName.empty() || password.empty() || userName != storedUserName ||
-        match == PasswordMatch::No) {
+    if (userName.empty() || password.empty() || userName != storedUserName) {
         tell(invalidCredentialsMessage);
         return;
     }
-
-    const std::wstring hash = hashSignInPassword(password);
-    if (match == PasswordMatch::Legacy) {
-        // The stored hash is the one every such password shared in the earlier build: replace it
-        // with this password's own hash and move the vault to the key text that follows from it.
-        // Until that is stored the account stays shut: signing in on the shared hash would keep
-        // it open to every such password without the user knowing.
-        const std::wstring oldKeyText = deriveVaultKeyText(userName, currentPasswordHash);
-        const std::wstring newKeyText = deriveVaultKeyText(userName, hash);
-        std::wstring error;
-        if (!storeSignInHashAndRekeyVault(hash, oldKeyText, newKeyText, error)) {
-            showMessage(*this, error, MessageKind::Error);
-            return;
-        }
-        currentPasswordHash = hash;
-        vaultKeyText = newKeyText;
-    } else {
-        vaultKeyText = deriveVaultKeyText(userName, hash);
+    std::wstring error;
+    switch (signInAccount(password, !readOnlyDatabase, error)) {
+    case SignInResult::WrongPassword:
+        tell(invalidCredentialsMessage);
+        return;
+    case SignInResult::Refused:
+        showMessage(*this, error, MessageKind::Error, L"Tallyvane");
+        return;
+    case SignInResult::Failed:
+        showMessage(*this, error, MessageKind::Error);
+        return;
+    case SignInResult::SignedIn:
+    case SignInResult::ReadOnly:
+        signedIn();
+        return;
+    case SignInResult::Upgraded:
+        signedIn();
+        showMessage(*this, upgradeNoticeText(), MessageKind::Information, L"Tallyvane");
+        return;
     }
-    signedIn();
 }
 
 void LoginPanel::createUser() {
@@ -200,20 +195,11 @@ void LoginPanel::createUser() {
         return;
     }
 
-    const std::wstring hash = hashSignInPassword(password);
     std::wstring error;
-    if (!Database::execute(L"INSERT INTO users (username, email, password) " +
-                               std::wstring(L" VALUES('") + sqlEscape(userName) + L"','" +
-                               sqlEscape(email) + L"','" + sqlEscape(hash) + L"')",
-                           error)) {
+    if (!createAccount(userName, email, password, error)) {
         showMessage(*this, error, MessageKind::Error);
         return;
     }
-    if (Database::isOpen())
-        currentAccountId = std::to_wstring(Database::lastInsertId());
-    currentUserName = userName;
-    currentPasswordHash = hash;
-    vaultKeyText = deriveVaultKeyText(userName, hash);
 
     buildContent();
     signedIn();

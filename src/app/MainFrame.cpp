@@ -8,6 +8,7 @@
 #include "toolkit/core/Theme.h"
 #include "toolkit/dialogs/MessageBox.h"
 #include "vault/Cipher.h"
+#include "vault/VaultKey.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -107,6 +108,8 @@ std::wstring databaseProblemMessage(Database::Problem problem, const std::wstrin
 }
 
 MainFrame::~MainFrame() {
+    homePanel.passwordsScreen.clearCopiedPassword();
+    lockVault();
     Database::close();
 }
 
@@ -143,6 +146,9 @@ bool MainFrame::onSignedIn() {
 }
 
 bool MainFrame::onLogout() {
+    // Nothing of the vault stays behind the sign-in card.
+    homePanel.passwordsScreen.clearCopiedPassword();
+    lockVault();
     cardPanel.showCard(L"Login");
     return true;
 }

@@ -807,6 +807,7 @@ bool Database::open(const std::wstring& path) {
     // actually read, so a small file costs no more memory than before.
     sqlite3_exec(db.get(), "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    sqlite::hardenConnection(db.get());
     connection() = std::move(db);
     return true;
 }
@@ -1197,5 +1198,16 @@ std::optional<std::int64_t> readId(std::wstring_view text) {
 std::wstring sqlId(std::int64_t id) {
     return std::to_wstring(id);
 }
+
+namespace sqlite {
+
+void hardenConnection(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA secure_delete=ON", nullptr, nullptr, nullptr);
+}
+
+} // namespace sqlite
 
 } // namespace tv

@@ -40,6 +40,7 @@ bool openReadOnly(const std::string& path, Connection& db, std::wstring& error) 
         error = L"cannot open " + fromUtf8(path) + L": " + sqliteMessage(raw, rc);
         return false;
     }
+    sqlite::hardenConnection(db.get());
     sqlite3_busy_timeout(db.get(), busyRetries * busyPauseMs);
     return true;
 }
@@ -155,6 +156,7 @@ bool backupDatabaseFile(const std::string& source, const std::string& target, st
             error = L"cannot write " + targetText + L": " + sqliteMessage(raw, rc);
             return false;
         }
+        sqlite::hardenConnection(to.get());
         if (!copyPages(from.get(), to.get(), error)) {
             error = L"cannot copy " + sourceText + L": " + error;
             return false;

@@ -84,10 +84,14 @@ constexpr const wchar_t* profileStatement =
     L"CREATE TABLE IF NOT EXISTS contractorprofile(id INTEGER NOT NULL PRIMARY KEY, vendorname "
     L"TEXT, contractorname TEXT, addressline1 TEXT, addressline2 TEXT)";
 
+// The account's vault key, wrapped under its sign-in password; files of earlier builds gain it.
+constexpr const wchar_t* vaultKeyStatement = L"ALTER TABLE users add column vaultkey TEXT";
+
 void runStartupSequence() {
     std::wstring ignored;
     for (const wchar_t* statement : startupStatements)
         Database::execute(statement, ignored);
+    Database::execute(vaultKeyStatement, ignored);
     for (const wchar_t* statement : indexStatements)
         Database::execute(statement, ignored);
     Database::execute(profileStatement, ignored);

@@ -13,4 +13,9 @@ using Text = Owned<char, sqlite3_free>; // text SQLite allocated (sqlite3_mprint
 using Statement = Owned<sqlite3_stmt, sqlite3_finalize>;
 using Value = Owned<sqlite3_value, sqlite3_value_free>;
 
+// What every connection sets before its first statement: a file from elsewhere cannot run code
+// of ours through its schema (triggers and views call no function with side effects, the schema
+// cannot be rewritten through SQL) and deleted content is overwritten, not left in free pages.
+void hardenConnection(sqlite3* db);
+
 } // namespace tv::sqlite

@@ -71,6 +71,9 @@ struct MessageBoxRequest {
     std::wstring title;
     MessageBoxIcon icon = MessageBoxIcon::None;
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
+    // Non-zero: the text holds a secret. Copying it out of the box puts it on the clipboard as
+    // a secret that is cleared after this many milliseconds, never as ordinary text.
+    unsigned secretLifetimeMs = 0;
 };
 
 class Backend {
@@ -122,8 +125,10 @@ public:
     virtual std::wstring clipboardText() = 0;
     virtual bool setClipboardText(const std::wstring& text) = 0;
     // Text that must not outlive its use (a password): never handed to a clipboard manager to
-    // keep after the program ends, and marked for managers with a history to leave out.
-    virtual bool setClipboardSecret(const std::wstring& text) = 0;
+    // keep after the program ends, and marked for managers with a history to leave out. With a
+    // lifetime, the backend clears it after that many milliseconds if it is still there, also
+    // while a native dialog's loop runs instead of the layer's.
+    virtual bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) = 0;
 };
 
 } // namespace tv::platform

@@ -292,8 +292,10 @@ MessageBoxButtons buttonsOf(std::uint32_t flags) {
 
 } // namespace
 
-int messageBox(Hwnd owner, std::wstring_view text, std::wstring_view title, std::uint32_t flags) {
+int messageBox(Hwnd owner, std::wstring_view text, std::wstring_view title, std::uint32_t flags,
+               unsigned secretLifetimeMs) {
     MessageBoxRequest request;
+    request.secretLifetimeMs = secretLifetimeMs;
     request.text = std::wstring(text);
     request.title = std::wstring(title);
     request.icon = iconOf(flags);
@@ -314,9 +316,9 @@ bool setClipboardText(std::wstring_view text) {
     return b && b->setClipboardText(std::wstring(text));
 }
 
-bool setClipboardSecret(std::wstring_view text) {
+bool setClipboardSecret(std::wstring_view text, unsigned lifetimeMs) {
     Backend* b = backendOrNull();
-    return b && b->setClipboardSecret(std::wstring(text));
+    return b && b->setClipboardSecret(std::wstring(text), lifetimeMs);
 }
 
 PrintOutcome print(Hwnd owner, const PrintRequest& request) {

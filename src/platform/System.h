@@ -62,14 +62,18 @@ void messageBeep(std::uint32_t type);
 // A modal message box owned by `owner`'s top-level (disabled while the box is up). `flags` are
 // MB_* buttons | MB_ICON* icon. Answers IDOK, IDCANCEL, IDYES, IDNO, IDRETRY; IDCANCEL (IDNO
 // for Yes/No boxes) when the box was closed without a choice.
-int messageBox(Hwnd owner, std::wstring_view text, std::wstring_view title, std::uint32_t flags);
+// `secretLifetimeMs` non-zero: the text holds a secret (see MessageBoxRequest).
+int messageBox(Hwnd owner, std::wstring_view text, std::wstring_view title, std::uint32_t flags,
+               unsigned secretLifetimeMs = 0);
 
 std::wstring getClipboardText();
 bool setClipboardText(std::wstring_view text);
 // Puts a secret (a password) on the clipboard: it goes with the program instead of being handed
 // to a clipboard manager, and managers that keep a history are asked to leave it out. Whoever
-// copies it also clears it (setClipboardText of the empty text) once it has served.
-bool setClipboardSecret(std::wstring_view text);
+// copies it also clears it (setClipboardText of the empty text) once it has served. With a
+// lifetime the clipboard is cleared after that many milliseconds if it still holds the secret,
+// even while a message box is open.
+bool setClipboardSecret(std::wstring_view text, unsigned lifetimeMs = 0);
 
 // ---- Printing -------------------------------------------------------------------------------
 // The printer while a job runs. Coordinates are device pixels at dpi(), which is also the Dc's

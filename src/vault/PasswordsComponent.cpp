@@ -4,8 +4,8 @@
 #include "platform/System.h"
 #include "toolkit/dialogs/MessageBox.h"
 #include "vault/PasswordDialog.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultKey.h"
-#include "vault/VaultSeal.h"
 
 #include <algorithm>
 
@@ -14,6 +14,12 @@ namespace tv {
 namespace {
 
 constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
+constexpr const wchar_t* cannotOpenMessage =
+    L"This password entry cannot be opened: it was changed outside Tallyvane, moved from another "
+    L"entry, or is damaged. Enter its password again with Edit.";
+constexpr const wchar_t* vaultShutMessage =
+    L"The password vault is shut: Tallyvane.db could not be converted to the current form when "
+    L"you signed in (it is read-only). Make it writable and sign in again.";
 constexpr wchar_t ctrlC = 3; // the character Ctrl+C types
 
 // The grid's own column names are the only ones that may stand in the statement.
@@ -125,13 +131,29 @@ void PasswordsComponent::addEntry() {
     dialog.showModal(this);
     if (dialog.result != 1)
         return;
-    const std::wstring sql = L"INSERT INTO passwords (accountname, username, email, password) " +
-                             std::wstring(L" VALUES('") + sqlEscape(dialog.accountname) + L"','" +
-                             sqlEscape(dialog.username) + L"','" + sqlEscape(dialog.email) +
-                             L"','" + sqlEscape(sealVaultPassword(dialog.password, vaultKeyText)) +
-                             L"')";
+    // The sealed password is bound to its row id, which the insert makes: both in one go.
     std::wstring error;
-    if (Database::execute(sql, error))
+    Transaction transaction;
+    bool stored = transaction.begin(error) &&
+                  Database::execute(
+                      L"INSERT INTO passwords (accountname, username, email, password) " +
+                          std::wstring(L" VALUES('") + sqlEscape(dialog.accountname) + L"','" +
+                          sqlEscape(dialog.username) + L"','" + sqlEscape(dialog.email) + L"','')",
+                      error);
+    if (stored) {
+        const std::int64_t id = Database::lastInsertId();
+        const std::wstring sealed = sealVaultEntry(vaultKey(), id, L"password", dialog.password);
+        if (sealed.empty()) {
+            error = vaultShutMessage;
+            stored = false;
+        } else {
+            stored = Database::execute(L"UPDATE passwords SET password='" + sqlEscape(sealed) +
+                                           L"' WHERE id=" + sqlId(id),
+                                       error) &&
+                     transaction.commit(error);
+        }
+    }
+    if (stored)
         grid.reload();
     else
         showMessage(*this, error, MessageKind::Error);
@@ -150,10 +172,14 @@ void PasswordsComponent::editEntry(std::int64_t row) {
     if (dialog.result != 1)
         return;
 
+    const std::wstring sealed = sealVaultEntry(vaultKey(), *id, L"password", dialog.password);
+    if (sealed.empty()) {
+        showMessage(*this, vaultShutMessage, MessageKind::Error);
+        return;
+    }
     const std::wstring sql = L"UPDATE passwords SET accountname='" + sqlEscape(dialog.accountname) +
                              L"',username='" + sqlEscape(dialog.username) + L"'" + L",email='" +
-                             sqlEscape(dialog.email) + L"',password='" +
-                             sqlEscape(sealVaultPassword(dialog.password, vaultKeyText)) + L"'" +
+                             sqlEscape(dialog.email) + L"',password='" + sqlEscape(sealed) + L"'" +
                              L" WHERE id=" + sqlId(*id);
     std::wstring error;
     if (Database::execute(sql, error))
@@ -187,16 +213,25 @@ void PasswordsComponent::deleteSelectedEntry() {
 
 std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
     const std::optional<std::int64_t> id = idOf(row);
-    if (!id || vaultKeyText.empty())
+    if (!id)
         return {};
-    // The stored text as it is now, not as the page was fetched: a sign-in password change
-    // re-seals every entry after the page was loaded.
+    // The stored text as it is now, not as the page was fetched.
     RowSet stored;
     std::wstring error;
     if (!Database::query(L"SELECT password FROM passwords WHERE id=" + sqlId(*id), error, stored) ||
-        stored.empty() || stored.front().empty())
+        stored.empty() || stored.front().empty() || stored.front().front().empty())
         return {};
-    return revealVaultPassword(stored.front().front(), vaultKeyText);
+    if (!vaultUnlocked()) {
+        showMessage(*this, vaultShutMessage, MessageKind::Warning);
+        return {};
+    }
+    std::optional<std::wstring> plain =
+        openVaultEntry(vaultKey(), *id, L"password", stored.front().front());
+    if (!plain || plain->empty()) {
+        showMessage(*this, cannotOpenMessage, MessageKind::Warning);
+        return {};
+    }
+    return *plain;
 }
 
 void PasswordsComponent::showSelectedPassword() {
@@ -206,7 +241,8 @@ void PasswordsComponent::showSelectedPassword() {
     const std::wstring plain = plainPasswordOf(row);
     if (plain.empty())
         return;
-    showMessage(*this, L"Password  = " + plain, MessageKind::Information);
+    showSecretMessage(*this, L"Password  = " + plain, MessageKind::Information,
+                      clipboardLifetimeMs);
 }
 
 bool PasswordsComponent::copySelectedPassword() {
@@ -214,20 +250,12 @@ bool PasswordsComponent::copySelectedPassword() {
     if (row < 0)
         return false;
     const std::wstring plain = plainPasswordOf(row);
-    if (plain.empty() || !platform::setClipboardSecret(plain))
+    // The platform clears it after its lifetime by the clock, also while a message box holds
+    // up this program's own loop; a second copy gets its own 30 seconds.
+    if (plain.empty() || !platform::setClipboardSecret(plain, clipboardLifetimeMs))
         return false;
     copiedPassword_ = plain;
-    // A second copy restarts the wait: its password gets its own 30 seconds.
-    stopTimer(clipboardTimerId);
-    startTimer(clipboardTimerId, clipboardLifetimeMs);
     return true;
-}
-
-void PasswordsComponent::onTimer(std::uintptr_t timerId) {
-    if (timerId != clipboardTimerId)
-        return;
-    stopTimer(clipboardTimerId);
-    clearCopiedPassword();
 }
 
 void PasswordsComponent::clearCopiedPassword() {

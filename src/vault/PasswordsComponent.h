@@ -2,11 +2,12 @@
 // PasswordsComponent: the vault screen. A paged grid of the entries in account-name order showing
 // account name, user name and e-mail address (the sealed password is fetched with the page but
 // never shown), with Add, Edit, Delete and Show Password. Entries are sealed under the signed-in
-// user's key text (vault/VaultKey.h); only entries sealed under it can be shown or copied.
+// user's vault key (vault/VaultKey.h); an entry that does not open under it is said to be so.
 //
 // Ctrl+C on the grid copies the selected entry's plain password, and only that, to the
 // clipboard; 30 seconds later the clipboard is emptied if it still holds that password, so it
-// does not linger there. Leaving the screen behind (the program ends) empties it at once.
+// does not linger there, even while a message box is open. Signing out and the program's end
+// empty it at once. Show Password's box lets its text be copied only in the same way.
 
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
@@ -36,7 +37,6 @@ class PasswordsComponent : public GridPanel,
 public:
     // How long a copied password may stay on the clipboard.
     static constexpr unsigned clipboardLifetimeMs = 30000;
-    static constexpr std::uintptr_t clipboardTimerId = 1;
 
     PasswordsComponent();
     // Empties the clipboard when it still holds a password copied here.
@@ -55,26 +55,27 @@ public:
                    std::int64_t& totalOut) override;
     void onRowDoubleClick(RowEvent& event) override;
     void onAction(ActionEvent& event) override;
-    void onTimer(std::uintptr_t timerId) override;
 
     // Puts the selected entry's plain password on the clipboard and arms its clearing. False,
     // leaving the clipboard as it was, without a selected entry or when the entry does not open
-    // under the current key text.
+    // under the vault key (the screen then says so).
     bool copySelectedPassword();
+    // Empties the clipboard if it still holds the password copied here, and forgets it. Signing
+    // out and the program's end call it too.
+    void clearCopiedPassword();
 
 private:
     void addEntry();
     void editEntry(std::int64_t row);
     void deleteSelectedEntry();
     void showSelectedPassword();
-    // The plain password of a list row when it opens under the current key text; empty otherwise.
+    // The plain password of a list row when it opens under the vault key; empty otherwise, after
+    // saying why when the entry holds a password that does not open.
     std::wstring plainPasswordOf(std::int64_t row);
     // The grid's selected row when it is one of the list's rows; -1 otherwise.
     // The row's id after making sure the row is among the fetched ones; empty when its id cell
     // holds no record id (not a number, or not positive).
     std::optional<std::int64_t> idOf(std::int64_t row);
-    // Empties the clipboard if it still holds the password copied here, and forgets it.
-    void clearCopiedPassword();
 
     std::wstring copiedPassword_; // on the clipboard since the last copy; empty when cleared
 };

@@ -1,15 +1,20 @@
 #pragma once
-// The signed-in user's vault key text: what new vault entries are sealed under and which stored
-// entries the vault screen may open. It belongs to the vault; the shell only writes it.
-//
-// Set at sign-in and at account creation (deriveVaultKeyText of the user name and the sign-in
-// hash), replaced by a sign-in password change (which re-seals the vault from the old key text
-// to the new one), and kept at logout. Empty until someone has signed in: nothing opens then.
+// The signed-in user's vault key: what entries are sealed under and opened with. It lives in
+// guarded, locked memory from sign-in (or account creation) until sign-out or exit, when it is
+// wiped; it is never written anywhere. The shell unlocks and locks it; the vault screen uses it.
 
-#include <string>
+#include "vault/Secrets.h"
 
 namespace tv {
 
-extern std::wstring vaultKeyText;
+// Whether a vault key is held (someone is signed in).
+bool vaultUnlocked();
+// The held key; empty while locked.
+const SecretBytes& vaultKey();
+// Takes the key for this session. From then on the process makes no core dumps (they would hold
+// the key and the passwords shown), for the rest of the run.
+void unlockVault(SecretBytes key);
+// Wipes the key.
+void lockVault();
 
 } // namespace tv

@@ -1,8 +1,9 @@
 #pragma once
-// How the vault stores an account password: enciphered under the signed-in user's key text, then
-// wrapped together with that key text and enciphered once more under the application key text.
-// The key text inside the envelope tells whose entry it is, so entries of an earlier key text are
-// recognised (and left alone) rather than deciphered into noise.
+// How earlier builds stored a vault password, kept to read their files once, when the first
+// sign-in converts them (vault/VaultCrypto.h holds today's form): enciphered under the signed-in
+// user's key text, then wrapped together with that key text and enciphered once more under the
+// application key text. The key text inside the envelope tells whose entry it is, so entries of an
+// earlier key text are recognised (and left alone) rather than deciphered into noise.
 
 #include <string>
 #include <string_view>
@@ -20,15 +21,5 @@ bool openVaultPassword(std::wstring_view stored, std::wstring& keyPart, std::wst
 
 // The plain password of a stored entry when it was sealed under `keyText`; empty otherwise.
 std::wstring revealVaultPassword(std::wstring_view stored, std::wstring_view keyText);
-
-// Re-seals, under `newKeyText`, every entry of the `passwords` table that was sealed under
-// `oldKeyText`; entries of other key texts and entries that do not open are left as they are.
-// Runs after a sign-in password change. Answers the number of entries re-sealed, or -1 with
-// SQLite's message in `error` when an entry could not be written. The walk is all or nothing:
-// without a transaction of the caller's it runs in one of its own, rolled back on failure; inside
-// the caller's transaction the caller rolls back (so the new hash and the vault stay together).
-// A database without a vault table has nothing to re-seal (0).
-int rekeyVault(std::wstring_view oldKeyText, std::wstring_view newKeyText, std::wstring& error);
-int rekeyVault(std::wstring_view oldKeyText, std::wstring_view newKeyText);
 
 } // namespace tv

@@ -134,50 +134,8 @@ std::wstring earlierBuildsSharedHash() {
     return std::wstring(hex.begin(), hex.end());
 }
 
-TEST_F(AccountTest, SignInPasswordsMatchTheirOwnHashAndTheEarlierBuildsSharedOne) {
-    const std::wstring legacy = earlierBuildsSharedHash();
-    EXPECT_EQ(legacyUnreadablePasswordHash(), legacy);
-
-    struct Case {
-        const char* name;
-        std::wstring password;
-        std::wstring stored;
-        PasswordMatch expected;
-    };
-    const Case cases[] = {
-        {"own hash", L"Secret1!", hashSignInPassword(L"Secret1!"), PasswordMatch::Yes},
-        {"wrong password", L"Secret1?", hashSignInPassword(L"Secret1!"), PasswordMatch::No},
-        {"letter case counts", L"secret1!", hashSignInPassword(L"Secret1!"), PasswordMatch::No},
-        {"empty password", L"", hashSignInPassword(L""), PasswordMatch::No},
-        {"empty stored hash", L"Secret1!", L"", PasswordMatch::No},
-        {"above 0xFF against its own hash", L"P\u20AC55word1",
-         hashSignInPassword(L"P\u20AC55word1"), PasswordMatch::Yes},
-        {"above 0xFF against the shared hash", L"P\u20AC55word1", legacy, PasswordMatch::Legacy},
-        {"Latin-1 never matches the shared hash", L"P\u00E455word1", legacy, PasswordMatch::No},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(matchSignInPassword(c.password, c.stored), c.expected) << c.name;
-}
-
-TEST_F(AccountTest, StoreSignInHashWritesTheCurrentAccountsRow) {
-    exec(L"INSERT INTO users (username, email, password) VALUES('first','','old1')");
-    exec(L"INSERT INTO users (username, email, password) VALUES('other','','old2')");
-    currentAccountId = L"1";
-    std::wstring error;
-    ASSERT_TRUE(storeSignInHash(L"new'hash", error)) << error.size();
-    EXPECT_EQ(rows(L"SELECT password FROM users ORDER BY id"), (RowSet{{L"new'hash"}, {L"old2"}}));
-}
-
-TEST_F(AccountTest, StoreSignInHashWithoutASignedInAccountFailsAndWritesNothing) {
-    exec(L"INSERT INTO users (username, email, password) VALUES('first','','old1')");
-    for (const wchar_t* id : {L"", L"someone"}) {
-        currentAccountId = id;
-        std::wstring error;
-        EXPECT_FALSE(storeSignInHash(L"new", error));
-        EXPECT_EQ(error, L"No account is signed in (its id \"" + currentAccountId +
-                             L"\" is not a number).");
-        EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{L"old1"}}));
-    }
+TEST_F(AccountTest, TheEarlierBuildsSharedHashIsRecognised) {
+    EXPECT_EQ(legacyUnreadablePasswordHash(), earlierBuildsSharedHash());
 }
 
 } // namespace

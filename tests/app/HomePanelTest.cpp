@@ -1,5 +1,6 @@
 // The home screen: its toolbar and menu, the empty card area after the first sign-in, switching
-// between the work screens, "Change Password" with the vault's re-keying and a refused store,
+// between the work screens, "Change Password" with the vault key's new wrapping and a refused
+// store,
 // the Passwords card showing an entry before and after such a change, and "Profile".
 
 #include "ShellTestSupport.h"
@@ -8,7 +9,6 @@
 #include "billing/ContractorProfile.h"
 #include "platform/Paint.h"
 #include "vault/PasswordDialog.h"
-#include "vault/VaultSeal.h"
 
 #include <sqlite3.h>
 
@@ -24,16 +24,26 @@ protected:
     }
     HomePanel& home() { return frame->homePanel; }
 
-    // Stores a vault entry as the vault screen does; answers its id.
-    std::wstring addVaultEntry(const std::wstring& account, const std::wstring& password,
-                               const std::wstring& keyText) {
+    // Stores a vault entry sealed under the signed-in key, as the vault screen does; answers
+    // its id.
+    std::wstring addVaultEntry(const std::wstring& account, const std::wstring& password) {
         std::wstring error;
         EXPECT_TRUE(Database::execute(
             L"INSERT INTO passwords (accountname, username, email, password) VALUES(" +
-                sqlText(account) + L",'me',''," + sqlText(sealVaultPassword(password, keyText)) +
-                L")",
+                sqlText(account) + L",'me','','')",
             error));
-        return std::to_wstring(Database::lastInsertId());
+        const std::int64_t id = Database::lastInsertId();
+        EXPECT_TRUE(
+            Database::execute(L"UPDATE passwords SET password=" +
+                                  sqlText(sealVaultEntry(vaultKey(), id, L"password", password)) +
+                                  L" WHERE id=" + std::to_wstring(id),
+                              error));
+        return std::to_wstring(id);
+    }
+    // The entry's password as the signed-in key opens it, or "(shut)".
+    std::wstring openedEntry(const std::wstring& id) {
+        return openVaultEntry(vaultKey(), readId(id).value_or(0), L"password", vaultPassword(id))
+            .value_or(L"(shut)");
     }
     std::wstring vaultPassword(const std::wstring& id) {
         const RowSet r = rows(L"SELECT password FROM passwords WHERE id=" + id);
@@ -113,9 +123,8 @@ TEST_F(HomeTest, TheCardAreaStaysEmptyUntilAScreenIsChosen) {
 }
 
 TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
-    const std::wstring hashBefore = currentPasswordHash;
-    const std::wstring keyBefore = vaultKeyText;
-    const std::wstring entry = addVaultEntry(L"Mail", L"mail-pw", vaultKeyText);
+    const RowSet userBefore = rows(L"SELECT password, vaultkey FROM users");
+    const std::wstring entry = addVaultEntry(L"Mail", L"mail-pw");
     const std::wstring sealedBefore = vaultPassword(entry);
 
     struct Case {
@@ -168,88 +177,72 @@ TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
         EXPECT_EQ(seen[i], cases[i].message) << cases[i].name;
     EXPECT_TRUE(stillOpen);
 
-    // Cancelled: the stored hash, the key text and the vault are as they were.
-    EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{hashBefore}}));
-    EXPECT_EQ(currentPasswordHash, hashBefore);
-    EXPECT_EQ(vaultKeyText, keyBefore);
+    // Cancelled: the stored sign-in, the wrapped key and the vault are as they were.
+    EXPECT_EQ(rows(L"SELECT password, vaultkey FROM users"), userBefore);
+    EXPECT_EQ(currentPasswordHash, userBefore[0][0]);
     EXPECT_EQ(vaultPassword(entry), sealedBefore);
+    EXPECT_EQ(openedEntry(entry), L"mail-pw");
 }
 
-// The new hash and the re-sealed vault are stored together: a refusal of either (the hash, or
-// the second vault entry after the first was re-sealed) leaves both exactly as they were.
+// The new verifier and the key's new wrapping are one statement: refused, neither changes.
 TEST_F(HomeTest, AFailedStoreOfTheNewPasswordKeepsTheDialogOpenAndChangesNothing) {
-    struct Case {
-        const wchar_t* what;
-        const wchar_t* trigger;
-    };
-    const Case cases[] = {
-        {L"the hash", L"CREATE TRIGGER refuse BEFORE UPDATE ON users "
-                      L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END"},
-        {L"the second vault entry",
-         L"CREATE TRIGGER refuse BEFORE UPDATE ON passwords WHEN OLD.accountname='Bank' "
-         L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(toUtf8(c.what));
-        const std::wstring hashBefore = currentPasswordHash;
-        const std::wstring keyBefore = vaultKeyText;
-        const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw", keyBefore);
-        const std::wstring bank = addVaultEntry(L"Bank", L"bank-pw", keyBefore);
-        const RowSet vaultBefore = rows(L"SELECT id, password FROM passwords ORDER BY id");
-        std::wstring error;
-        ASSERT_TRUE(Database::execute(L"DROP TRIGGER IF EXISTS refuse", error));
-        ASSERT_TRUE(Database::execute(c.trigger, error));
+    const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw");
+    const RowSet userBefore = rows(L"SELECT password, vaultkey FROM users");
+    const RowSet vaultBefore = rows(L"SELECT id, password FROM passwords ORDER BY id");
+    std::wstring error;
+    ASSERT_TRUE(Database::execute(L"CREATE TRIGGER refuse BEFORE UPDATE ON users "
+                                  L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END",
+                                  error));
 
-        const std::size_t boxesBefore = driver.messageBoxes().size();
-        bool stillOpen = false;
-        std::size_t boxesWhileOpen = 0;
-        driver.queue([&] {
-            auto* dialog = findOpenDialog<ChangePasswordDialog>();
-            ASSERT_NE(dialog, nullptr);
-            replaceText(dialog->currentField, L"Secret1!");
-            // Eight characters: the shortest new password the rules let through.
-            replaceText(dialog->newField, L"New2!abc");
-            replaceText(dialog->confirmField, L"New2!abc");
-            hideBalloon();
-            driver.click(dialog->okButton.getHandle());
-            stillOpen = platform::isWindow(dialog->getHandle()) &&
-                        platform::isWindowVisible(dialog->getHandle());
-            boxesWhileOpen = driver.messageBoxes().size() - boxesBefore;
-            EXPECT_EQ(balloon(), L"");
-            EXPECT_EQ(dialog->newField.getText(), L"New2!abc");
-            driver.click(dialog->cancelButton.getHandle());
-        });
-        clickToolbarButton(L"Change Password");
+    const std::size_t boxesBefore = driver.messageBoxes().size();
+    bool stillOpen = false;
+    std::size_t boxesWhileOpen = 0;
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ChangePasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        replaceText(dialog->currentField, L"Secret1!");
+        // Eight characters: the shortest new password the rules let through.
+        replaceText(dialog->newField, L"New2!abc");
+        replaceText(dialog->confirmField, L"New2!abc");
+        hideBalloon();
+        driver.click(dialog->okButton.getHandle());
+        stillOpen = platform::isWindow(dialog->getHandle()) &&
+                    platform::isWindowVisible(dialog->getHandle());
+        boxesWhileOpen = driver.messageBoxes().size() - boxesBefore;
+        EXPECT_EQ(balloon(), L"");
+        EXPECT_EQ(dialog->newField.getText(), L"New2!abc");
+        driver.click(dialog->cancelButton.getHandle());
+    });
+    clickToolbarButton(L"Change Password");
 
-        EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(boxesWhileOpen, 1u);
-        ASSERT_EQ(driver.messageBoxes().size(), boxesBefore + 1);
-        const auto& box = driver.messageBoxes().back().request;
-        EXPECT_EQ(box.text, L"the disk refused");
-        EXPECT_EQ(box.title, L"");
-        EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(boxesWhileOpen, 1u);
+    ASSERT_EQ(driver.messageBoxes().size(), boxesBefore + 1);
+    const auto& box = driver.messageBoxes().back().request;
+    EXPECT_EQ(box.text, L"the disk refused");
+    EXPECT_EQ(box.title, L"");
+    EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
 
-        EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{hashBefore}}));
-        EXPECT_EQ(currentPasswordHash, hashBefore);
-        EXPECT_EQ(vaultKeyText, keyBefore);
-        EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), vaultBefore);
-        EXPECT_EQ(revealVaultPassword(vaultPassword(mail), vaultKeyText), L"mail-pw");
-        EXPECT_EQ(revealVaultPassword(vaultPassword(bank), vaultKeyText), L"bank-pw");
-        EXPECT_NE(sqlite3_get_autocommit(Database::nativeHandle()), 0);
+    EXPECT_EQ(rows(L"SELECT password, vaultkey FROM users"), userBefore);
+    EXPECT_EQ(currentPasswordHash, userBefore[0][0]);
+    EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), vaultBefore);
+    EXPECT_EQ(openedEntry(mail), L"mail-pw");
+    EXPECT_NE(sqlite3_get_autocommit(Database::nativeHandle()), 0);
 
-        // The old password still opens the account; the refused one does not.
-        clickToolbarButton(L"Logout");
-        EXPECT_EQ(signIn(L"Alice", L"New2!abc"), L"Invalid credentials");
-        EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
-    }
+    // The old password still opens the account and its vault; the refused one does not.
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(signIn(L"Alice", L"New2!abc"), L"Invalid credentials");
+    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    EXPECT_EQ(openedEntry(mail), L"mail-pw");
 }
 
-TEST_F(HomeTest, AChangedPasswordReKeysTheVaultAndReplacesTheOldOne) {
-    const std::wstring oldKey = vaultKeyText;
-    const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw", oldKey);
-    const std::wstring bank = addVaultEntry(L"Bank", L"b\u00E4nk'pw", oldKey);
-    const std::wstring foreign = addVaultEntry(L"Foreign", L"x", L"someone else's key");
-    const std::wstring foreignBefore = vaultPassword(foreign);
+// The vault key is wrapped anew under the new password; the entries' stored bytes stay exactly
+// as they were and open under the new password only.
+TEST_F(HomeTest, AChangedPasswordRewrapsTheVaultKeyAndReplacesTheOldOne) {
+    const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw");
+    const std::wstring bank = addVaultEntry(L"Bank", L"b\u00E4nk'pw");
+    const RowSet userBefore = rows(L"SELECT password, vaultkey FROM users");
+    const RowSet vaultBefore = rows(L"SELECT * FROM passwords ORDER BY id");
 
     driver.queue([&] {
         auto* dialog = findOpenDialog<ChangePasswordDialog>();
@@ -261,19 +254,24 @@ TEST_F(HomeTest, AChangedPasswordReKeysTheVaultAndReplacesTheOldOne) {
     });
     clickToolbarButton(L"Change Password");
 
-    const std::wstring newHash = hashSignInPassword(L"Brand New 2");
-    EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{newHash}}));
-    EXPECT_EQ(currentPasswordHash, newHash);
-    EXPECT_EQ(vaultKeyText, L"alic" + newHash);
-    EXPECT_EQ(revealVaultPassword(vaultPassword(mail), vaultKeyText), L"mail-pw");
-    EXPECT_EQ(revealVaultPassword(vaultPassword(bank), vaultKeyText), L"b\u00E4nk'pw");
-    EXPECT_EQ(revealVaultPassword(vaultPassword(mail), oldKey), L"");
-    EXPECT_EQ(vaultPassword(foreign), foreignBefore);
+    const RowSet user = rows(L"SELECT password, vaultkey FROM users");
+    ASSERT_EQ(user.size(), 1u);
+    EXPECT_NE(user[0][0], userBefore[0][0]);
+    EXPECT_NE(user[0][1], userBefore[0][1]);
+    EXPECT_EQ(checkSignInVerifier(L"Brand New 2", user[0][0]), VerifierCheck::Match);
+    EXPECT_EQ(currentPasswordHash, user[0][0]);
+    SecretBytes key;
+    EXPECT_FALSE(unwrapVaultKey(user[0][1], L"Secret1!", key));
+    EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), vaultBefore);
 
     clickToolbarButton(L"Logout");
+    EXPECT_FALSE(vaultUnlocked());
     EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"Invalid credentials");
+    EXPECT_FALSE(vaultUnlocked());
     EXPECT_EQ(signIn(L"Alice", L"Brand New 2"), L"");
     EXPECT_EQ(frame->cardPanel.currentCard, L"Home");
+    EXPECT_EQ(openedEntry(mail), L"mail-pw");
+    EXPECT_EQ(openedEntry(bank), L"b\u00E4nk'pw");
 }
 
 TEST_F(HomeTest, ProfileEditsTheVendorLinesOfTheInvoicePage) {
@@ -335,13 +333,40 @@ TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
         driver.click(dialog->okButton.getHandle());
     });
     clickToolbarButton(L"Change Password");
-    ASSERT_EQ(currentPasswordHash, hashSignInPassword(L"Brand New 2"));
+    ASSERT_EQ(checkSignInVerifier(L"Brand New 2", currentPasswordHash), VerifierCheck::Match);
     EXPECT_EQ(show(), L"Password  = mail-pw");
 
     clickToolbarButton(L"Logout");
     ASSERT_EQ(signIn(L"Alice", L"Brand New 2"), L"");
     EXPECT_TRUE(showing(vault));
     EXPECT_EQ(show(), L"Password  = mail-pw");
+}
+
+// Signing out leaves nothing of the vault behind: a copied password leaves the clipboard and the
+// key is wiped, so the screen still showing behind the sign-in card opens nothing.
+TEST_F(HomeTest, SigningOutTakesACopiedPasswordAndTheKeyAlong) {
+    addVaultEntry(L"Mail", L"mail-pw");
+    chooseMenuEntry(L"Passwords");
+    PasswordsComponent& vault = home().passwordsScreen;
+    vault.grid.reload();
+    driver.pump();
+    const platform::Rect r = vault.grid.rows().at(0).hitRect;
+    driver.click(vault.grid.getHandle(), Point{r.left + 20, (r.top + r.bottom) / 2});
+    driver.press('C', platform::kModControl);
+    ASSERT_EQ(platform::getClipboardText(), L"mail-pw");
+    ASSERT_TRUE(vaultUnlocked());
+
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(platform::getClipboardText(), L"");
+    EXPECT_FALSE(vaultUnlocked());
+
+    // Text the user copied after the password is theirs: signing out leaves it.
+    ASSERT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    driver.click(vault.grid.getHandle(), Point{r.left + 20, (r.top + r.bottom) / 2});
+    driver.press('C', platform::kModControl);
+    ASSERT_TRUE(platform::setClipboardText(L"the user's own"));
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(platform::getClipboardText(), L"the user's own");
 }
 
 } // namespace

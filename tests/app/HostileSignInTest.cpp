@@ -1,14 +1,13 @@
 // Hostile text in the sign-in fields and the password change, through the driver: the first
 // account's user name, e-mail and password, signing in again with them, and a new password.
 // The user name and e-mail are stored exactly (read back with the sqlite3 program), the password
-// only as its hash, the same credentials sign in again and nothing else does, and no other row
-// changes; a changed password re-seals the vault so its entry still opens.
+// only as its verifier, the same credentials sign in again and nothing else does, and no other
+// row changes; after a changed password the vault's entry still opens.
 
 #include "HostileValues.h"
 #include "ShellTestSupport.h"
 
 #include "app/ChangePasswordDialog.h"
-#include "vault/VaultSeal.h"
 
 namespace tv::test {
 namespace {
@@ -64,9 +63,12 @@ TEST_F(HostileSignInTest, TheFirstAccountAndItsSignInTakeHostileTextExactly) {
         const std::wstring heldPassword = asAFieldHoldsIt(password);
         const RowSet ids = rows(L"SELECT id FROM users");
         ASSERT_EQ(ids.size(), 1u);
-        EXPECT_EQ(cliRow(dbPath(), "users", {"username", "email", "password"}, ids[0][0]),
-                  (std::vector<std::wstring>{heldUser, asAFieldHoldsIt(email),
-                                             hashSignInPassword(heldPassword)}));
+        const std::vector<std::wstring> stored =
+            cliRow(dbPath(), "users", {"username", "email", "password"}, ids[0][0]);
+        ASSERT_EQ(stored.size(), 3u);
+        EXPECT_EQ(stored[0], heldUser);
+        EXPECT_EQ(stored[1], asAFieldHoldsIt(email));
+        EXPECT_EQ(checkSignInVerifier(heldPassword, stored[2]), VerifierCheck::Match);
 
         // Out and in again with the same text; a near miss is refused.
         f.onLogout();
@@ -88,8 +90,9 @@ TEST_F(HostileSignInTest, APasswordChangeTakesHostileTextAndKeepsTheVaultOpen) {
     ASSERT_TRUE(Database::execute(
         L"INSERT INTO passwords (accountname, username, email, password) VALUES ('Mail', 'me', "
         L"''," +
-            sqlText(sealVaultPassword(L"mail-pw", vaultKeyText)) + L")",
+            sqlText(sealVaultEntry(vaultKey(), 1, L"password", L"mail-pw")) + L")",
         error));
+    ASSERT_EQ(Database::lastInsertId(), 1);
     std::wstring current = L"Secret1!";
     for (const HostileValue& value : hostileValues()) {
         SCOPED_TRACE(value.name);
@@ -109,12 +112,16 @@ TEST_F(HostileSignInTest, APasswordChangeTakesHostileTextAndKeepsTheVaultOpen) {
         clickToolbarButton(L"Change Password");
         EXPECT_EQ(balloon(), L"");
         EXPECT_EQ(findOpenDialog<ChangePasswordDialog>(), nullptr);
-        EXPECT_EQ(cliRow(dbPath(), "users", {"password"}, currentAccountId),
-                  (std::vector<std::wstring>{hashSignInPassword(held)}));
-        EXPECT_TRUE(changedRows(before, cliSnapshot(dbPath()), {"users:1", "passwords:1"}).empty());
+        const std::vector<std::wstring> verifier =
+            cliRow(dbPath(), "users", {"password"}, currentAccountId);
+        ASSERT_EQ(verifier.size(), 1u);
+        EXPECT_EQ(checkSignInVerifier(held, verifier[0]), VerifierCheck::Match);
+        // Only the account's row changes: the vault entry keeps its bytes.
+        EXPECT_TRUE(changedRows(before, cliSnapshot(dbPath()), {"users:1"}).empty());
         const RowSet sealed = rows(L"SELECT password FROM passwords");
         ASSERT_EQ(sealed.size(), 1u);
-        EXPECT_EQ(revealVaultPassword(sealed[0][0], vaultKeyText), L"mail-pw");
+        EXPECT_EQ(openVaultEntry(vaultKey(), 1, L"password", sealed[0][0]),
+                  std::optional<std::wstring>(L"mail-pw"));
         current = held;
 
         frame->onLogout();

@@ -17,6 +17,8 @@
 #include "toolkit/controls/ToolTip.h"
 #include "toolkit/core/Theme.h"
 #include "vault/Cipher.h"
+#include "vault/VaultCrypto.h"
+#include "vault/VaultKey.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,9 @@ protected:
         theme() = Theme{};
         theme().filePath = dir / themeFileName;
         clearCurrentAccount();
+        // Cheap key derivations keep the suite fast; every stored text carries its own limits.
+        savedLimits_ = passwordKdfLimits();
+        setPasswordKdfLimits(testKdfLimits);
     }
     ~ShellTest() override {
         frame.reset();
@@ -64,7 +69,10 @@ protected:
         theme() = Theme{};
         resetColorRoles();
         clearCurrentAccount();
+        setPasswordKdfLimits(savedLimits_);
     }
+
+    static constexpr KdfLimits testKdfLimits{1, std::size_t{8} << 10};
 
     // Opens the main window as the program does, leaving the loop to the driver.
     MainFrame& start() {
@@ -76,9 +84,20 @@ protected:
         return *frame;
     }
 
-    // The account as an earlier run stored it (before the frame starts).
+    // The account as an earlier run of this build stored it (before the frame starts).
     void storeAccount(const std::wstring& user, const std::wstring& password,
                       const std::wstring& email = L"me@example.com") {
+        ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+        setApplicationKeyText(std::wstring(standardApplicationKeyText));
+        createSchema();
+        std::wstring error;
+        ASSERT_TRUE(createAccount(user, email, password, error)) << toUtf8(error);
+        clearCurrentAccount();
+        Database::close();
+    }
+    // The account as an earlier build stored it: its plain hash, in a file of the earlier format.
+    void storeEarlierAccount(const std::wstring& user, const std::wstring& password,
+                             const std::wstring& email = L"me@example.com") {
         ASSERT_TRUE(Database::open(L"Tallyvane.db"));
         setApplicationKeyText(std::wstring(standardApplicationKeyText));
         createSchema();
@@ -172,6 +191,7 @@ protected:
 
 private:
     fs::path previous_;
+    KdfLimits savedLimits_;
 };
 
 } // namespace tv::test

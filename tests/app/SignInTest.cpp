@@ -4,7 +4,12 @@
 
 #include "ShellTestSupport.h"
 
+#include "TestDatabase.h"
+#include "app/ChangePasswordDialog.h"
+#include "data/DatabaseFile.h"
 #include "vault/VaultSeal.h"
+
+#include <fstream>
 
 namespace tv::test {
 namespace {
@@ -15,6 +20,41 @@ const std::wstring passwordRule =
 
 bool isHashText(const std::wstring& text) {
     return text.size() == 64 && text.find_first_not_of(L"0123456789abcdef") == std::wstring::npos;
+}
+
+// The bytes of the database file, its journal and every backup beside it.
+std::string bytesOfFiles(const fs::path& dir) {
+    std::string all;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
+}
+
+// Whether `text` stands in `bytes` in any encoding SQLite may store it in.
+bool holds(const std::string& bytes, const std::wstring& text) {
+    std::u16string units;
+    for (wchar_t w : text) {
+        const auto c = static_cast<char32_t>(w);
+        if (c < 0x10000) {
+            units += static_cast<char16_t>(c);
+        } else {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    std::string le, be;
+    for (char16_t c : units) {
+        le += static_cast<char>(c & 0xFF);
+        le += static_cast<char>(c >> 8);
+        be += static_cast<char>(c >> 8);
+        be += static_cast<char>(c & 0xFF);
+    }
+    return bytes.find(toUtf8(text)) != std::string::npos || bytes.find(le) != std::string::npos ||
+           bytes.find(be) != std::string::npos;
 }
 
 TEST_F(ShellTest, AFreshDatabaseAsksForTheFirstAccount) {
@@ -93,8 +133,10 @@ TEST_F(ShellTest, AFourCharacterNameAndAnEightCharacterPasswordAreAccepted) {
     replaceText(login.confirmField, L"Pass1!ab");
     replaceText(login.emailField, L"d@example.com");
     EXPECT_EQ(pressActionButton(), L"");
-    EXPECT_EQ(rows(L"SELECT username, password FROM users"),
-              (RowSet{{L"Dave", hashSignInPassword(L"Pass1!ab")}}));
+    const RowSet users = rows(L"SELECT username, password FROM users");
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0][0], L"Dave");
+    EXPECT_EQ(checkSignInVerifier(L"Pass1!ab", users[0][1]), VerifierCheck::Match);
     EXPECT_EQ(f.cardPanel.currentCard, L"Home");
 }
 
@@ -129,7 +171,7 @@ TEST_F(ShellTest, AFailedFirstAccountInsertShowsSqlitesMessageAndSignsNobodyIn) 
     EXPECT_EQ(currentAccountId, L"");
     EXPECT_EQ(currentUserName, L"");
     EXPECT_EQ(currentPasswordHash, L"");
-    EXPECT_EQ(vaultKeyText, L"");
+    EXPECT_FALSE(vaultUnlocked());
     // The typed texts stay for another try.
     EXPECT_EQ(login.userNameField.getText(), L"alice");
     EXPECT_EQ(login.passwordField.getText(), L"Secret1!");
@@ -147,17 +189,25 @@ TEST_F(ShellTest, CreatingTheFirstAccountSignsInAtOnce) {
     replaceText(login.emailField, L"d'arcy@example.com");
     EXPECT_EQ(pressActionButton(), L"");
 
-    const RowSet users = rows(L"SELECT id, username, email, password FROM users");
+    const RowSet users = rows(L"SELECT id, username, email, password, vaultkey FROM users");
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0][1], L"D'Arcy Smith"); // trimmed, stored exactly as typed otherwise
     EXPECT_EQ(users[0][2], L"d'arcy@example.com");
-    EXPECT_TRUE(isHashText(users[0][3])) << toUtf8(users[0][3]);
-    EXPECT_EQ(users[0][3], hashSignInPassword(L"Sunny Day 42"));
+    // A verifier with its salt and limits, and the vault key wrapped under the password.
+    EXPECT_FALSE(isHashText(users[0][3]));
+    EXPECT_EQ(checkSignInVerifier(L"Sunny Day 42", users[0][3]), VerifierCheck::Match);
+    EXPECT_EQ(checkSignInVerifier(L"Sunny Day 43", users[0][3]), VerifierCheck::NoMatch);
+    SecretBytes key;
+    ASSERT_TRUE(unwrapVaultKey(users[0][4], L"Sunny Day 42", key));
+    EXPECT_EQ(std::string(key.data(), key.data() + key.size()),
+              std::string(vaultKey().data(), vaultKey().data() + vaultKey().size()));
+    EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"1"}}));
 
     EXPECT_EQ(currentAccountId, users[0][0]);
     EXPECT_EQ(currentUserName, L"D'Arcy Smith");
     EXPECT_EQ(currentPasswordHash, users[0][3]);
-    EXPECT_EQ(vaultKeyText, L"d'ar" + users[0][3]);
+    EXPECT_TRUE(vaultUnlocked());
+    EXPECT_FALSE(holds(bytesOfFiles(dir), L"Sunny Day 42"));
 
     EXPECT_EQ(f.cardPanel.currentCard, L"Home");
     EXPECT_TRUE(showing(f.homePanel));
@@ -198,7 +248,7 @@ TEST_F(ShellTest, SignInNeedsTheExactUserNameAndPassword) {
         EXPECT_EQ(signIn(c.user, c.password), L"Invalid credentials");
         EXPECT_EQ(messageToolTip().colorStyle, 4);
         EXPECT_EQ(f.cardPanel.currentCard, L"Login");
-        EXPECT_EQ(vaultKeyText, L"");
+        EXPECT_FALSE(vaultUnlocked());
     }
 
     EXPECT_EQ(signIn(L" Alice ", L"Secret1!"), L"");
@@ -207,8 +257,10 @@ TEST_F(ShellTest, SignInNeedsTheExactUserNameAndPassword) {
     EXPECT_EQ(login.userNameField.getText(), L" Alice ");
     EXPECT_EQ(currentAccountId, L"1");
     EXPECT_EQ(currentUserName, L"Alice");
-    EXPECT_EQ(currentPasswordHash, hashSignInPassword(L"Secret1!"));
-    EXPECT_EQ(vaultKeyText, L"alic" + hashSignInPassword(L"Secret1!"));
+    EXPECT_EQ(currentPasswordHash, rows(L"SELECT password FROM users")[0][0]);
+    EXPECT_TRUE(vaultUnlocked());
+    // A sign-in of the current format shows no notice.
+    EXPECT_TRUE(driver.messageBoxes().empty());
 }
 
 TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
@@ -226,9 +278,9 @@ TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
     EXPECT_EQ(f.loginPanel.getHandle(), loginWindow); // not rebuilt
     EXPECT_EQ(f.loginPanel.userNameField.getText(), L"Alice");
     EXPECT_EQ(f.loginPanel.passwordField.getText(), L"");
-    // The account values stay for the next sign-in.
+    // The account values stay for the next sign-in; the vault key is wiped.
     EXPECT_EQ(currentUserName, L"Alice");
-    EXPECT_FALSE(vaultKeyText.empty());
+    EXPECT_FALSE(vaultUnlocked());
 
     replaceText(f.loginPanel.passwordField, L"Secret1!");
     EXPECT_EQ(pressActionButton(), L"");
@@ -239,99 +291,265 @@ TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
     EXPECT_EQ(f.homePanel.menu.selected, 0);
 }
 
-TEST_F(ShellTest, AnAccountWithoutAUserNameOrHashAsksForANewOne) {
-    ASSERT_TRUE(Database::open(L"Tallyvane.db"));
-    createSchema();
-    storeRow(L"alice", L"", L"a@b.c");
-    Database::close();
-    MainFrame& f = start();
-    EXPECT_TRUE(f.loginPanel.firstAccountMode);
-    EXPECT_EQ(f.loginPanel.actionButton.text, L"Create User");
+// A first row without a user name or hash asks for a new account, and the new account takes that
+// row: sign-in reads the first row, so an account stored behind it could never be reached.
+TEST_F(ShellTest, AnAccountWithoutAUserNameOrHashIsReplacedInItsOwnRow) {
+    struct Case {
+        const char* name;
+        std::wstring user, hash;
+    };
+    const Case cases[] = {{"no hash", L"alice", L""}, {"no user name", L"", L"0123abcd"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        Database::close();
+        fs::remove(dir / "Tallyvane.db");
+        clearCurrentAccount();
+        ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+        createSchema();
+        storeRow(c.user, c.hash, L"a@b.c");
+        Database::close();
+
+        MainFrame& f = start();
+        EXPECT_TRUE(f.loginPanel.firstAccountMode);
+        EXPECT_EQ(f.loginPanel.actionButton.text, L"Create User");
+        replaceText(f.loginPanel.userNameField, L"Bobby");
+        replaceText(f.loginPanel.passwordField, L"Secret1!");
+        replaceText(f.loginPanel.confirmField, L"Secret1!");
+        replaceText(f.loginPanel.emailField, L"b@example.com");
+        EXPECT_EQ(pressActionButton(), L"");
+        EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+
+        const RowSet users = rows(L"SELECT id, username, email FROM users");
+        EXPECT_EQ(users, (RowSet{{L"1", L"Bobby", L"b@example.com"}}));
+        EXPECT_EQ(currentAccountId, L"1");
+
+        // The password change works on that row, and the next start signs in to it.
+        driver.queue([&] {
+            auto* dialog = findOpenDialog<ChangePasswordDialog>();
+            ASSERT_NE(dialog, nullptr);
+            replaceText(dialog->currentField, L"Secret1!");
+            replaceText(dialog->newField, L"Secret2@");
+            replaceText(dialog->confirmField, L"Secret2@");
+            driver.click(dialog->okButton.getHandle());
+        });
+        clickToolbarButton(L"Change Password");
+        frame.reset();
+        Database::close();
+        clearCurrentAccount();
+        MainFrame& again = start();
+        EXPECT_FALSE(again.loginPanel.firstAccountMode);
+        EXPECT_EQ(signIn(L"Bobby", L"Secret2@"), L"");
+        EXPECT_EQ(again.cardPanel.currentCard, L"Home");
+    }
 }
 
-// An earlier build dropped text holding a character above 0xFF before hashing it, so it stored
-// one and the same hash for every such password.
-TEST_F(ShellTest, AnAccountFromTheEarlierBuildsSharedHashGetsItsOwnHashAtSignIn) {
+class EarlierFileTest : public ShellTest {
+protected:
+    struct Entry {
+        std::wstring account, user, email, password;
+    };
+    // Entries as an earlier build sealed them: quotes, non-Latin scripts, empty fields, two
+    // equal passwords, one sealed under the key text of an earlier sign-in password.
+    const std::vector<Entry> entries = {
+        {L"Mail", L"me", L"me@example.com", L"O'Hara \"quoted\" pw"},
+        {L"\u0411\u0430\u043D\u043A", L"\u0438\u0432\u0430\u043D", L"",
+         L"\u043F\u0430\u0440\u043E\u043B\u044C-42"},
+        {L"", L"\u5F20\u4F1F", L"", L"\u5BC6\u7801\u5BC6\u7801 99"},
+        {L"Shop", L"me", L"", L"same-pw-twice"},
+        {L"Forum", L"me", L"", L"same-pw-twice"},
+        {L"Old", L"me", L"", L"sealed-under-an-earlier-key"},
+    };
+
+    void storeEarlierFile() {
+        storeEarlierAccount(L"Alice", L"Secret1!");
+        ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+        const std::wstring keyText = deriveVaultKeyText(L"Alice", hashSignInPassword(L"Secret1!"));
+        const std::wstring earlierKeyText =
+            deriveVaultKeyText(L"Alice", hashSignInPassword(L"Earlier0!"));
+        std::wstring error;
+        for (const Entry& e : entries)
+            ASSERT_TRUE(Database::execute(
+                L"INSERT INTO passwords (accountname, username, email, password) VALUES(" +
+                    sqlText(e.account) + L"," + sqlText(e.user) + L"," + sqlText(e.email) + L"," +
+                    sqlText(sealVaultPassword(e.password,
+                                              e.account == L"Old" ? earlierKeyText : keyText)) +
+                    L")",
+                error));
+        Database::close();
+    }
+};
+
+TEST_F(EarlierFileTest, TheFirstSignInConvertsTheFileAndSaysOnceWhereOldCopiesAre) {
+    storeEarlierFile();
+    MainFrame& f = start();
+    EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"0"}}));
+    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+    EXPECT_TRUE(vaultUnlocked());
+
+    // The notice, once, naming the backup folder.
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    EXPECT_NE(driver.messageBoxes()[0].request.text.find(L"Tallyvane-backups"), std::wstring::npos);
+    EXPECT_EQ(driver.messageBoxes()[0].request.icon, platform::MessageBoxIcon::Information);
+
+    EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"1"}}));
+    const RowSet user = rows(L"SELECT password, vaultkey FROM users");
+    EXPECT_EQ(checkSignInVerifier(L"Secret1!", user[0][0]), VerifierCheck::Match);
+    SecretBytes key;
+    EXPECT_TRUE(unwrapVaultKey(user[0][1], L"Secret1!", key));
+
+    const RowSet stored = rows(L"SELECT id, password FROM passwords ORDER BY id");
+    ASSERT_EQ(stored.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Nothing opens with the earlier build's constants; everything with the vault key.
+        std::wstring keyPart, inner;
+        EXPECT_FALSE(openVaultPassword(stored[i][1], keyPart, inner));
+        EXPECT_EQ(
+            openVaultEntry(vaultKey(), readId(stored[i][0]).value_or(0), L"password", stored[i][1]),
+            std::optional<std::wstring>(entries[i].password));
+    }
+    EXPECT_NE(stored[3][1], stored[4][1]); // equal passwords, unequal texts
+
+    // No typed password in the file, its journal or a backup made from now on.
+    Database::close();
+    std::wstring error;
+    ASSERT_TRUE(backupDatabaseFile(dbtest::widePath(dir / "Tallyvane.db"),
+                                   dbtest::widePath(dir / "copy.db"), error));
     ASSERT_TRUE(Database::open(L"Tallyvane.db"));
-    createSchema();
-    setApplicationKeyText(std::wstring(standardApplicationKeyText));
-    const std::wstring legacy = legacyUnreadablePasswordHash();
-    storeRow(L"Alice", legacy, L"a@b.c");
-    const std::wstring oldKey = deriveVaultKeyText(L"Alice", legacy);
+    const std::string bytes = bytesOfFiles(dir);
+    EXPECT_TRUE(holds(bytes, L"me@example.com")); // the search finds what is stored
+    EXPECT_FALSE(holds(bytes, L"Secret1!"));
+    for (const Entry& e : entries)
+        EXPECT_FALSE(holds(bytes, e.password)) << toUtf8(e.password);
+
+    // Out and in again: the converted file signs in without another notice.
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(signIn(L"Alice", L"Secret1?"), L"Invalid credentials");
+    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    EXPECT_EQ(driver.messageBoxes().size(), 1u);
+}
+
+// All or nothing: a refusal of the last entry's update leaves the file byte for byte as it was,
+// and the user signed out with SQLite's message.
+TEST_F(EarlierFileTest, AFailedConversionLeavesTheFileAsItWas) {
+    storeEarlierFile();
+    ASSERT_TRUE(Database::open(L"Tallyvane.db"));
     std::wstring error;
     ASSERT_TRUE(Database::execute(
-        L"INSERT INTO passwords (accountname, username, email, password) VALUES('Mail','me',''," +
-            sqlText(sealVaultPassword(L"mail-pw", oldKey)) + L")",
+        L"CREATE TRIGGER refuse BEFORE UPDATE ON passwords WHEN OLD.id=(SELECT MAX(id) FROM "
+        L"passwords) BEGIN SELECT RAISE(ABORT, 'the disk refused'); END",
         error));
     Database::close();
-
     MainFrame& f = start();
-    EXPECT_EQ(signIn(L"Alice", L"P\u20AC55word!"), L"");
-    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
-    const std::wstring ownHash = hashSignInPassword(L"P\u20AC55word!");
-    EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{ownHash}}));
-    EXPECT_EQ(currentPasswordHash, ownHash);
-    EXPECT_EQ(vaultKeyText, deriveVaultKeyText(L"Alice", ownHash));
-    const RowSet vault = rows(L"SELECT password FROM passwords");
-    ASSERT_EQ(vault.size(), 1u);
-    EXPECT_EQ(revealVaultPassword(vault[0][0], vaultKeyText), L"mail-pw");
+    const auto fileBytes = [&] {
+        std::ifstream in(dir / "Tallyvane.db", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = fileBytes();
 
-    // From now on only that password opens the account.
-    clickToolbarButton(L"Logout");
-    EXPECT_EQ(signIn(L"Alice", L"Other\u4E2D1!"), L"Invalid credentials");
-    EXPECT_EQ(signIn(L"Alice", L"P\u20AC55word!"), L"");
+    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    ASSERT_EQ(driver.messageBoxes().size(), 1u);
+    EXPECT_EQ(driver.messageBoxes()[0].request.text, L"the disk refused");
+    EXPECT_EQ(driver.messageBoxes()[0].request.icon, platform::MessageBoxIcon::Error);
+    EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+    EXPECT_FALSE(vaultUnlocked());
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(fs::exists(dir / "Tallyvane.db-journal"));
 }
 
-// When the account's own hash cannot be stored, signing in with the shared one would leave the
-// account open to every such password without the user knowing: the sign-in is refused with
-// SQLite's message and nothing changes.
-TEST_F(ShellTest, AFailedUpgradeOfTheEarlierBuildsHashShowsSqlitesMessageAndChangesNothing) {
+// An earlier build stored one and the same hash for every password holding a character above
+// 0xFF: such an account cannot be verified, and no password may take it over.
+TEST_F(ShellTest, AnAccountWithTheEarlierBuildsSharedHashIsRefusedWithAWayBack) {
     ASSERT_TRUE(Database::open(L"Tallyvane.db"));
     createSchema();
     setApplicationKeyText(std::wstring(standardApplicationKeyText));
-    const std::wstring legacy = legacyUnreadablePasswordHash();
-    storeRow(L"Alice", legacy, L"a@b.c");
-    const std::wstring oldKey = deriveVaultKeyText(L"Alice", legacy);
-    std::wstring error;
-    for (const wchar_t* password : {L"mail-pw", L"bank-pw"})
-        ASSERT_TRUE(Database::execute(
-            L"INSERT INTO passwords (accountname, username, email, password) VALUES('Site','me',"
-            L"''," +
-                sqlText(sealVaultPassword(password, oldKey)) + L")",
-            error));
-    ASSERT_TRUE(Database::execute(L"CREATE TRIGGER refuse_hash BEFORE UPDATE ON users "
-                                  L"BEGIN SELECT RAISE(ABORT, 'the disk refused'); END",
-                                  error));
+    storeRow(L"Alice", legacyUnreadablePasswordHash(), L"a@b.c");
     Database::close();
 
     MainFrame& f = start();
-    const RowSet vaultBefore = rows(L"SELECT id, password FROM passwords ORDER BY id");
-    EXPECT_EQ(signIn(L"Alice", L"P\u20AC55word!"), L"");
-    ASSERT_EQ(driver.messageBoxes().size(), 1u);
-    const auto& box = driver.messageBoxes()[0].request;
-    EXPECT_EQ(box.text, L"the disk refused");
-    EXPECT_EQ(box.title, L"");
-    EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
+    const RowSet before = rows(L"SELECT * FROM users");
+    for (const wchar_t* password : {L"P\u20AC55word!", L"Other\u4E2D1!", L"Secret1!"}) {
+        SCOPED_TRACE(toUtf8(password));
+        const std::size_t boxes = driver.messageBoxes().size();
+        EXPECT_EQ(signIn(L"Alice", password), L"");
+        ASSERT_EQ(driver.messageBoxes().size(), boxes + 1);
+        const auto& box = driver.messageBoxes().back().request;
+        EXPECT_NE(box.text.find(L"cannot be checked"), std::wstring::npos);
+        EXPECT_NE(box.text.find(L"Tallyvane-backups"), std::wstring::npos);
+        EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
+        EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+        EXPECT_FALSE(vaultUnlocked());
+        EXPECT_EQ(rows(L"SELECT * FROM users"), before);
+    }
+}
 
-    EXPECT_EQ(f.cardPanel.currentCard, L"Login");
-    EXPECT_FALSE(showing(f.homePanel));
-    EXPECT_EQ(rows(L"SELECT password FROM users"), (RowSet{{legacy}}));
-    EXPECT_EQ(currentPasswordHash, legacy);
-    EXPECT_EQ(vaultKeyText, L"");
-    EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), vaultBefore);
-    for (const Row& row : vaultBefore)
-        EXPECT_NE(revealVaultPassword(row[1], oldKey), L"");
+// Someone with the file writes a hash of their own choosing, or tampers with the stored texts:
+// nothing lets them in.
+TEST_F(ShellTest, StoredSignInsWrittenOutsideTheProgramAreRefused) {
+    storeAccount(L"Alice", L"Secret1!");
+    ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+    const RowSet stored = rows(L"SELECT password, vaultkey FROM users");
+    std::wstring wrappedOfOther, error;
+    SecretBytes otherKey;
+    ASSERT_TRUE(makeVaultKey(otherKey));
+    ASSERT_TRUE(wrapVaultKey(otherKey, L"Intruder1!", wrappedOfOther, error));
+    Database::close();
 
-    // Once the row can be written the same sign-in upgrades the account.
-    ASSERT_TRUE(Database::execute(L"DROP TRIGGER refuse_hash", error));
-    EXPECT_EQ(signIn(L"Alice", L"P\u20AC55word!"), L"");
+    struct Case {
+        const char* name;
+        std::wstring password, vaultkey, typed, expected;
+    };
+    const Case cases[] = {
+        {"an earlier build's hash in a converted file", hashSignInPassword(L"Intruder1!"),
+         stored[0][1], L"Intruder1!", L"changed outside Tallyvane"},
+        {"the vault key of another password", stored[0][0], wrappedOfOther, L"Secret1!",
+         L"does not open"},
+        {"a verifier asking for endless work",
+         std::wstring(stored[0][0]).replace(stored[0][0].find(L"t=1,"), 4, L"t=4000000,"),
+         stored[0][1], L"Secret1!", L"more work or memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+        ASSERT_TRUE(Database::execute(L"UPDATE users SET password=" + sqlText(c.password) +
+                                          L", vaultkey=" + sqlText(c.vaultkey),
+                                      error));
+        Database::close();
+        MainFrame& f = start();
+        const std::size_t boxes = driver.messageBoxes().size();
+        EXPECT_EQ(signIn(L"Alice", c.typed), L"");
+        ASSERT_EQ(driver.messageBoxes().size(), boxes + 1);
+        EXPECT_NE(driver.messageBoxes().back().request.text.find(c.expected), std::wstring::npos)
+            << toUtf8(driver.messageBoxes().back().request.text);
+        EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+        EXPECT_FALSE(vaultUnlocked());
+    }
+}
+
+// Stored limits below the ones in effect are raised at the next sign-in, and the vault still
+// opens under the raised ones.
+TEST_F(ShellTest, ASignInUnderWeakerLimitsRaisesThem) {
+    storeAccount(L"Alice", L"Secret1!");
+    setPasswordKdfLimits({2, std::size_t{16} << 10});
+    MainFrame& f = start();
+    ASSERT_EQ(signIn(L"Alice", L"Secret1!"), L"");
     EXPECT_EQ(f.cardPanel.currentCard, L"Home");
-    EXPECT_EQ(rows(L"SELECT password FROM users"),
-              (RowSet{{hashSignInPassword(L"P\u20AC55word!")}}));
-    const RowSet vault = rows(L"SELECT password FROM passwords ORDER BY id");
-    ASSERT_EQ(vault.size(), 2u);
-    EXPECT_EQ(revealVaultPassword(vault[0][0], vaultKeyText), L"mail-pw");
-    EXPECT_EQ(revealVaultPassword(vault[1][0], vaultKeyText), L"bank-pw");
+    const RowSet user = rows(L"SELECT password, vaultkey FROM users");
+    const std::optional<KdfLimits> v = verifierLimits(user[0][0]);
+    const std::optional<KdfLimits> w = wrappedKeyLimits(user[0][1]);
+    ASSERT_TRUE(v && w);
+    EXPECT_EQ(v->opsLimit, 2u);
+    EXPECT_EQ(v->memLimit, std::size_t{16} << 10);
+    EXPECT_EQ(w->opsLimit, 2u);
+    EXPECT_EQ(w->memLimit, std::size_t{16} << 10);
+    EXPECT_EQ(checkSignInVerifier(L"Secret1!", user[0][0]), VerifierCheck::Match);
+
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    EXPECT_TRUE(vaultUnlocked());
 }
 
 } // namespace

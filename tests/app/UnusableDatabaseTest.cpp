@@ -5,6 +5,8 @@
 
 #include "ShellTestSupport.h"
 
+#include "app/ChangePasswordDialog.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -44,8 +46,11 @@ public:
     fs::path file() const { return dir / "Tallyvane.db"; }
 
     // A real file with the account alice / Secret1! and one client, as an earlier run left it.
-    void storeRecords() {
-        storeAccount(L"alice", L"Secret1!");
+    void storeRecords(bool earlierFormat = false) {
+        if (earlierFormat)
+            storeEarlierAccount(L"alice", L"Secret1!");
+        else
+            storeAccount(L"alice", L"Secret1!");
         ASSERT_TRUE(Database::open(L"Tallyvane.db"));
         std::wstring error;
         ASSERT_TRUE(Database::execute(L"INSERT INTO clients (name) VALUES ('Acme')", error));
@@ -270,12 +275,17 @@ TEST_F(UnusableDatabaseTest, AReadOnlyFileOrFolderLetsTheOwnerSignInAndSaysNothi
         const char* name;
         bool readOnlyFile;
         const wchar_t* detail;
+        bool earlierFormat;
     };
-    for (const Case& c : {Case{"read-only file", true, L"the file is read-only"},
-                          Case{"read-only folder", false, L"its folder is read-only"}}) {
+    // A file of the earlier format cannot be converted there: the owner signs in to look at the
+    // records, and the vault stays shut.
+    for (const Case& c :
+         {Case{"read-only file", true, L"the file is read-only", false},
+          Case{"read-only folder", false, L"its folder is read-only", false},
+          Case{"read-only file of the earlier format", true, L"the file is read-only", true}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(file());
-        storeRecords();
+        storeRecords(c.earlierFormat);
         const std::string before = readBytes(file());
         if (c.readOnlyFile)
             fs::permissions(file(), fs::perms::owner_read);
@@ -292,6 +302,22 @@ TEST_F(UnusableDatabaseTest, AReadOnlyFileOrFolderLetsTheOwnerSignInAndSaysNothi
         EXPECT_EQ(f.loginPanel.title.text, L"Enter your credentials");
         EXPECT_EQ(signIn(L"alice", L"Secret1!"), L"");
         EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+        EXPECT_EQ(vaultUnlocked(), !c.earlierFormat);
+        if (c.earlierFormat) {
+            // The right current password is recognised; the change itself cannot be stored.
+            driver.queue([&] {
+                auto* dialog = findOpenDialog<ChangePasswordDialog>();
+                ASSERT_NE(dialog, nullptr);
+                replaceText(dialog->currentField, L"Secret1!");
+                replaceText(dialog->newField, L"Secret2@x");
+                replaceText(dialog->confirmField, L"Secret2@x");
+                driver.click(dialog->okButton.getHandle());
+                driver.click(dialog->cancelButton.getHandle());
+            });
+            clickToolbarButton(L"Change Password");
+            EXPECT_NE(lastBox().text.find(L"the password cannot be changed"), std::wstring::npos)
+                << toUtf8(lastBox().text);
+        }
         std::wstring error;
         EXPECT_FALSE(Database::execute(L"UPDATE clients SET name='x'", error));
         frame.reset();

@@ -8,7 +8,6 @@
 
 #include "vault/PasswordDialog.h"
 #include "vault/PasswordsComponent.h"
-#include "vault/VaultSeal.h"
 
 namespace tv::test {
 namespace {
@@ -33,8 +32,8 @@ protected:
 
 TEST_F(HostileVaultTest, EveryFieldOfAnEntryKeepsHostileTextExactly) {
     exec(L"INSERT INTO passwords (accountname, username, email, password) VALUES ('Bank', "
-         L"'me', '', " +
-         sqlText(sealVaultPassword(L"bank-pw", vaultKeyText)) + L")");
+         L"'me', '', '')");
+    storeSealed(std::to_wstring(Database::lastInsertId()), L"bank-pw", vaultKey());
     open(screen);
     for (const HostileValue& value : hostileValues()) {
         SCOPED_TRACE(value.name);
@@ -68,7 +67,7 @@ TEST_F(HostileVaultTest, EveryFieldOfAnEntryKeepsHostileTextExactly) {
         EXPECT_EQ(stored[2], asAFieldHoldsIt(email));
         EXPECT_EQ(stored[3].find(asAFieldHoldsIt(password)), std::wstring::npos)
             << "the password is stored in the clear";
-        EXPECT_EQ(revealVaultPassword(stored[3], vaultKeyText), asAFieldHoldsIt(password));
+        EXPECT_EQ(opened(id, stored[3]), asAFieldHoldsIt(password));
         EXPECT_TRUE(
             changedRows(before, cliSnapshot(dbPath()), {"passwords:" + toUtf8(id)}).empty());
 

@@ -1,6 +1,7 @@
 // The vault screen through the driver against a real database file: the grid (never a
 // password), adding and showing, the dialog's checks, editing and cancelling, entries of an
-// earlier key text, deleting, and a copied password leaving the clipboard again.
+// another key, altered or moved values, deleting, and a copied password leaving the clipboard
+// again.
 
 #include "VaultScreenSupport.h"
 
@@ -25,12 +26,15 @@ class PasswordsScreenTest : public VaultScreenTest {
 protected:
     void openScreen() { open(screen); }
 
-    // Stores an entry sealed under a key text, as the screen does; answers its id.
-    std::wstring storeEntry(const Entry& e, const std::wstring& keyText) {
+    // Stores an entry sealed under a key (the signed-in one by default), as the screen does;
+    // answers its id.
+    std::wstring storeEntry(const Entry& e, const SecretBytes& key = vaultKey()) {
         exec(L"INSERT INTO passwords (accountname, username, email, password) VALUES(" +
-             sqlText(e.accountname) + L"," + sqlText(e.username) + L"," + sqlText(e.email) + L"," +
-             sqlText(sealVaultPassword(e.password, keyText)) + L")");
-        return std::to_wstring(Database::lastInsertId());
+             sqlText(e.accountname) + L"," + sqlText(e.username) + L"," + sqlText(e.email) +
+             L",'')");
+        const std::wstring id = std::to_wstring(Database::lastInsertId());
+        storeSealed(id, e.password, key);
+        return id;
     }
 
     // Types the four values and the confirmation into the open dialog and presses OK.
@@ -61,7 +65,10 @@ protected:
             return L"";
         const MessageBoxRecord& box = boxes().back();
         EXPECT_EQ(box.request.title, L"");
-        EXPECT_EQ(box.request.icon, MessageBoxIcon::Information);
+        // The password, or why it cannot be shown.
+        EXPECT_EQ(box.request.icon, box.request.text.starts_with(L"Password  = ")
+                                        ? MessageBoxIcon::Information
+                                        : MessageBoxIcon::Warning);
         EXPECT_EQ(box.request.buttons, MessageBoxButtons::Ok);
         EXPECT_EQ(box.owner, platform::surfaceOf(host->getHandle()));
         return box.request.text;
@@ -86,9 +93,9 @@ protected:
 };
 
 TEST_F(PasswordsScreenTest, TheGridListsEntriesByAccountNameAndNeverShowsAPassword) {
-    storeEntry({L"Zulu Mail", L"zed", L"z@example.com", L"zz-pw"}, vaultKeyText);
-    storeEntry({L"Alpha Bank", L"al", L"a@example.com", L"aa-pw"}, vaultKeyText);
-    storeEntry({L"Mid Shop", L"mo", L"", L"mm-pw"}, vaultKeyText);
+    storeEntry({L"Zulu Mail", L"zed", L"z@example.com", L"zz-pw"});
+    storeEntry({L"Alpha Bank", L"al", L"a@example.com", L"aa-pw"});
+    storeEntry({L"Mid Shop", L"mo", L"", L"mm-pw"});
     openScreen();
 
     struct Column {
@@ -132,7 +139,7 @@ TEST_F(PasswordsScreenTest, TheGridListsEntriesByAccountNameAndNeverShowsAPasswo
             EXPECT_EQ(cell.find(L"-pw"), std::wstring::npos) << toUtf8(cell);
 }
 
-TEST_F(PasswordsScreenTest, AnAddedEntryShowsTheTypedPasswordAndEqualPasswordsSealAlike) {
+TEST_F(PasswordsScreenTest, AnAddedEntryShowsTheTypedPasswordAndEqualPasswordsSealApart) {
     openScreen();
     std::wstring title;
     int width = 0, height = 0;
@@ -151,14 +158,16 @@ TEST_F(PasswordsScreenTest, AnAddedEntryShowsTheTypedPasswordAndEqualPasswordsSe
     addThroughDialog({L"Bank", L"me too", L"", L"Tr0ub4dor&3"});
     EXPECT_TRUE(boxes().empty());
 
-    const RowSet stored = rows(L"SELECT accountname, username, email, password FROM passwords "
-                               L"ORDER BY id");
+    const RowSet stored = rows(L"SELECT accountname, username, email, password, id FROM "
+                               L"passwords ORDER BY id");
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0][0], L"Mail");
     EXPECT_EQ(stored[0][1], L"me");
     EXPECT_EQ(stored[0][2], L"me@example.com");
-    EXPECT_EQ(stored[0][3], sealVaultPassword(L"Tr0ub4dor&3", vaultKeyText));
-    EXPECT_EQ(stored[1][3], stored[0][3]); // the ciphers' fixed initialisation vector
+    EXPECT_EQ(opened(stored[0][4], stored[0][3]), L"Tr0ub4dor&3");
+    EXPECT_EQ(opened(stored[1][4], stored[1][3]), L"Tr0ub4dor&3");
+    // A fresh nonce each time: nobody can tell from the file that two passwords are equal.
+    EXPECT_NE(stored[1][3], stored[0][3]);
     EXPECT_EQ(stored[0][3].find(L"Tr0ub4dor"), std::wstring::npos);
 
     EXPECT_EQ(gridColumn(L"accountname"), (std::vector<std::wstring>{L"Bank", L"Mail"}));
@@ -251,8 +260,8 @@ TEST_F(PasswordsScreenTest, TheDialogAsksForAUserNameAndAPasswordAndIgnoresAMism
 }
 
 TEST_F(PasswordsScreenTest, EditingReplacesAllFourValuesAndCancelWritesNothing) {
-    const std::wstring other = storeEntry({L"Bank", L"bo", L"b@x", L"bank-pw"}, vaultKeyText);
-    const std::wstring mail = storeEntry({L"Mail", L"me", L"m@x", L"old-pw"}, vaultKeyText);
+    const std::wstring other = storeEntry({L"Bank", L"bo", L"b@x", L"bank-pw"});
+    const std::wstring mail = storeEntry({L"Mail", L"me", L"m@x", L"old-pw"});
     const RowSet before = rows(L"SELECT * FROM passwords ORDER BY id");
     openScreen();
 
@@ -300,9 +309,9 @@ TEST_F(PasswordsScreenTest, EditingReplacesAllFourValuesAndCancelWritesNothing) 
     });
     doubleClickRow(screen.grid, 1);
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"Mail", L"me", L"m@x", L"", L""}));
-    EXPECT_EQ(
-        rows(L"SELECT accountname, username, email, password FROM passwords WHERE id=" + mail),
-        (RowSet{{L"Airmail", L"you", L"y@x", sealVaultPassword(L"new-pw", vaultKeyText)}}));
+    EXPECT_EQ(rows(L"SELECT accountname, username, email FROM passwords WHERE id=" + mail),
+              (RowSet{{L"Airmail", L"you", L"y@x"}}));
+    EXPECT_EQ(opened(mail, storedOf(mail)), L"new-pw");
     EXPECT_EQ(rows(L"SELECT * FROM passwords WHERE id=" + other), (RowSet{before[0]}));
     // Reloaded in account-name order: the edited entry moved to the top.
     EXPECT_EQ(gridColumn(L"accountname"), (std::vector<std::wstring>{L"Airmail", L"Bank"}));
@@ -321,7 +330,7 @@ TEST_F(PasswordsScreenTest, EditingReplacesAllFourValuesAndCancelWritesNothing) 
 }
 
 TEST_F(PasswordsScreenTest, EditOrDeleteWithoutASelectedRowWarnsAndShowDoesNothing) {
-    storeEntry({L"Mail", L"me", L"", L"pw"}, vaultKeyText);
+    storeEntry({L"Mail", L"me", L"", L"pw"});
     openScreen();
     for (Button* button : {&screen.editButton, &screen.deleteButton}) {
         driver.click(button->getHandle());
@@ -337,42 +346,47 @@ TEST_F(PasswordsScreenTest, EditOrDeleteWithoutASelectedRowWarnsAndShowDoesNothi
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM passwords"), (RowSet{{L"1"}}));
 }
 
-TEST_F(PasswordsScreenTest, ShowPasswordOpensOnlyEntriesOfTheCurrentKeyText) {
-    const std::wstring earlierKey = aliceKeyText(L"Earlier1!");
-    const std::wstring oldKey = vaultKeyText;
-    storeEntry({L"A current", L"me", L"", L"current-pw"}, oldKey);
-    storeEntry({L"B earlier", L"me", L"", L"earlier-pw"}, earlierKey);
-    storeEntry({L"C someone else", L"me", L"", L"foreign-pw"}, L"bob_0123");
+TEST_F(PasswordsScreenTest, ShowPasswordOpensOnlyIntactEntriesOfTheVaultKey) {
+    const std::wstring cannotOpen =
+        L"This password entry cannot be opened: it was changed outside Tallyvane, moved from "
+        L"another entry, or is damaged. Enter its password again with Edit.";
+    const std::wstring a = storeEntry({L"A current", L"me", L"", L"current-pw"});
+    storeEntry({L"B another key", L"me", L"", L"foreign-pw"}, anotherVaultKey());
+    // A value in an earlier build's form that nothing converted.
     exec(L"INSERT INTO passwords (accountname, username, email, password) VALUES("
-         L"'D not sealed','me','','plain text'),('E empty','me','','')");
-    storeEntry({L"F current too", L"me", L"", L"second-pw"}, oldKey);
+         L"'C earlier form','me',''," +
+         sqlText(sealVaultPassword(L"old-pw", deriveVaultKeyText(L"alice", L"h"))) +
+         L"),('D not sealed','me','','plain text'),('E empty','me','','')");
+    const std::wstring f = storeEntry({L"F current too", L"me", L"", L"second-pw"});
+    const std::wstring g = storeEntry({L"G moved here", L"me", L"", L"g-pw"});
+    const std::wstring h = storeEntry({L"H one bit off", L"me", L"", L"h-pw"});
+    // A's value copied into G's row; one bit of H's flipped.
+    exec(L"UPDATE passwords SET password=(SELECT password FROM passwords WHERE id=" + a +
+         L") WHERE id=" + g);
+    std::wstring flipped = storedOf(h);
+    flipped[10] = flipped[10] == L'A' ? L'B' : L'A';
+    exec(L"UPDATE passwords SET password=" + sqlText(flipped) + L" WHERE id=" + h);
     openScreen();
 
     struct Case {
         std::int64_t row;
         std::wstring shown;
     };
-    const Case before[] = {{0, L"Password  = current-pw"}, {1, L""}, {2, L""}, {3, L""}, {4, L""},
-                           {5, L"Password  = second-pw"}};
-    for (const Case& c : before)
+    const Case cases[] = {
+        {0, L"Password  = current-pw"}, {1, cannotOpen}, {2, cannotOpen}, {3, cannotOpen}, {4, L""},
+        {5, L"Password  = second-pw"},  {6, cannotOpen}, {7, cannotOpen}};
+    for (const Case& c : cases)
         EXPECT_EQ(showPassword(c.row), c.shown) << c.row;
 
-    // The sign-in password changes while the screen has its page: the entries of the old key
-    // text are re-sealed, and every one of them still shows its password.
-    vaultKeyText = aliceKeyText(L"Changed2@");
-    EXPECT_EQ(rekeyVault(oldKey, vaultKeyText), 2);
-    for (const Case& c : before)
-        EXPECT_EQ(showPassword(c.row), c.shown) << c.row;
-
-    // Nobody signed in: nothing opens.
-    vaultKeyText.clear();
-    EXPECT_EQ(showPassword(0), L"");
+    // Signed out: the key is gone, and the screen says why nothing opens.
+    lockVault();
+    EXPECT_NE(showPassword(0).find(L"The password vault is shut"), std::wstring::npos);
 }
 
 TEST_F(PasswordsScreenTest, DeleteAsksFirstAndRemovesExactlyTheSelectedRow) {
-    storeEntry({L"Alpha", L"a", L"", L"a-pw"}, vaultKeyText);
-    const std::wstring beta = storeEntry({L"Beta", L"b", L"", L"b-pw"}, vaultKeyText);
-    storeEntry({L"Gamma", L"c", L"", L"c-pw"}, vaultKeyText);
+    storeEntry({L"Alpha", L"a", L"", L"a-pw"});
+    const std::wstring beta = storeEntry({L"Beta", L"b", L"", L"b-pw"});
+    storeEntry({L"Gamma", L"c", L"", L"c-pw"});
     const RowSet before = rows(L"SELECT * FROM passwords ORDER BY id");
     openScreen();
     clickRow(screen.grid, 1);
@@ -404,7 +418,7 @@ TEST_F(PasswordsScreenTest, DeleteAsksFirstAndRemovesExactlyTheSelectedRow) {
 TEST_F(PasswordsScreenTest, ASelectedRowScrolledOutOfViewIsStillTheOneActedOn) {
     for (int i = 0; i < 80; ++i) {
         const std::wstring n = (i < 10 ? L"0" : L"") + std::to_wstring(i);
-        storeEntry({L"Account " + n, L"user" + n, L"", L"pw-" + n}, vaultKeyText);
+        storeEntry({L"Account " + n, L"user" + n, L"", L"pw-" + n});
     }
     openScreen();
     clickRow(screen.grid, 2);
@@ -424,7 +438,7 @@ TEST_F(PasswordsScreenTest, ASelectedRowScrolledOutOfViewIsStillTheOneActedOn) {
 }
 
 TEST_F(PasswordsScreenTest, FailedStatementsShowSqlitesMessage) {
-    const std::wstring id = storeEntry({L"Mail", L"me", L"", L"pw"}, vaultKeyText);
+    const std::wstring id = storeEntry({L"Mail", L"me", L"", L"pw"});
     openScreen();
     exec(L"CREATE TRIGGER refuse_insert BEFORE INSERT ON passwords BEGIN "
          L"SELECT RAISE(ABORT, 'vault is read-only'); END");
@@ -456,8 +470,8 @@ TEST_F(PasswordsScreenTest, FailedStatementsShowSqlitesMessage) {
 }
 
 TEST_F(PasswordsScreenTest, CtrlCCopiesThePasswordForThirtySeconds) {
-    storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"}, vaultKeyText);
-    storeEntry({L"Other", L"me", L"o@x", L"other-pw"}, aliceKeyText(L"Earlier1!"));
+    storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"});
+    storeEntry({L"Other", L"me", L"o@x", L"other-pw"}, anotherVaultKey());
     openScreen();
 
     // Nothing selected, or an entry that does not open: the clipboard is left as it was.
@@ -467,6 +481,8 @@ TEST_F(PasswordsScreenTest, CtrlCCopiesThePasswordForThirtySeconds) {
     EXPECT_EQ(platform::getClipboardText(), L"before");
     copyWithCtrlC(1);
     EXPECT_EQ(platform::getClipboardText(), L"before");
+    ASSERT_EQ(boxes().size(), 1u); // why that entry gave nothing
+    EXPECT_NE(boxes()[0].request.text.find(L"cannot be opened"), std::wstring::npos);
 
     // The password alone, marked as a secret, until 30 seconds have passed.
     copyWithCtrlC(0);
@@ -485,11 +501,36 @@ TEST_F(PasswordsScreenTest, CtrlCCopiesThePasswordForThirtySeconds) {
     EXPECT_EQ(platform::getClipboardText(), L"mail-pw");
     driver.advanceClock(10000);
     EXPECT_EQ(platform::getClipboardText(), L"");
-    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(boxes().size(), 1u);
+}
+
+// A message box runs a loop of its own (the desktop's) while the program's stands still: the
+// copied password still leaves the clipboard on time, and the password shown in a box can be
+// copied out of it only as a secret that clears itself.
+TEST_F(PasswordsScreenTest, ACopiedPasswordLeavesOnTimeWhileAMessageBoxIsOpen) {
+    storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"});
+    openScreen();
+    copyWithCtrlC(0);
+    ASSERT_EQ(platform::getClipboardText(), L"mail-pw");
+
+    std::vector<std::wstring> seenWhileOpen;
+    driver.backend().setWhileMessageBoxOpen([&](const MessageBoxRecord&) {
+        platform::advanceTestClock(PasswordsComponent::clipboardLifetimeMs + 1000);
+        seenWhileOpen.push_back(platform::getClipboardText());
+    });
+    driver.click(screen.deleteButton.getHandle()); // "Are you sure...?", answered No
+    driver.backend().setWhileMessageBoxOpen(nullptr);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(seenWhileOpen, (std::vector<std::wstring>{L""}));
+    EXPECT_EQ(rows(L"SELECT COUNT(*) FROM passwords"), (RowSet{{L"1"}}));
+
+    EXPECT_EQ(showPassword(0), L"Password  = mail-pw");
+    EXPECT_EQ(boxes().back().request.secretLifetimeMs, PasswordsComponent::clipboardLifetimeMs);
+    EXPECT_EQ(boxes().front().request.secretLifetimeMs, 0u); // an ordinary question
 }
 
 TEST_F(PasswordsScreenTest, TextCopiedMeanwhileStaysOnTheClipboard) {
-    storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"}, vaultKeyText);
+    storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"});
     openScreen();
     copyWithCtrlC(0);
     ASSERT_EQ(platform::getClipboardText(), L"mail-pw");
@@ -499,7 +540,7 @@ TEST_F(PasswordsScreenTest, TextCopiedMeanwhileStaysOnTheClipboard) {
 }
 
 TEST_F(PasswordsScreenTest, ClosingTheScreenTakesACopiedPasswordWithIt) {
-    storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"}, vaultKeyText);
+    storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"});
     {
         PasswordsComponent transient;
         open(transient);

@@ -1,6 +1,6 @@
 #pragma once
 // The vault screen under test: a real database file in a scratch directory, the application key
-// text the program installs, a signed-in user's key text, the headless driver, and a frame that
+// text the program installs, a signed-in user's vault key, the headless driver, and a frame that
 // holds the screen as its whole content.
 
 #include "TestDatabase.h"
@@ -17,6 +17,7 @@
 #include "toolkit/core/Theme.h"
 #include "toolkit/views/Grid.h"
 #include "vault/Cipher.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultKey.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +61,11 @@ private:
     Component& content_;
 };
 
-// Alice's key text as sign-in derives it.
-inline std::wstring aliceKeyText(const std::wstring& password = L"Secret1!") {
-    return deriveVaultKeyText(L"Alice", hashSignInPassword(password));
+// A vault key of its own, as another account or an earlier run would have had.
+inline SecretBytes anotherVaultKey() {
+    SecretBytes key;
+    EXPECT_TRUE(makeVaultKey(key));
+    return key;
 }
 
 class VaultScreenTest : public ::testing::Test {
@@ -75,12 +78,12 @@ protected:
         setApplicationKeyText(std::wstring(standardApplicationKeyText));
         EXPECT_TRUE(Database::open(dbtest::widePath(dir.file("Tallyvane.db"))));
         createSchema();
-        vaultKeyText = aliceKeyText();
+        unlockVault(anotherVaultKey()); // signed in
     }
     ~VaultScreenTest() override {
         host.reset();
         Database::close();
-        vaultKeyText.clear();
+        lockVault();
         setApplicationKeyText(savedApplicationKey_);
         theme() = Theme{};
         resetColorRoles();
@@ -102,6 +105,17 @@ protected:
     void exec(const std::wstring& sql) {
         std::wstring error;
         EXPECT_TRUE(Database::execute(sql, error)) << toUtf8(sql) << ": " << toUtf8(error);
+    }
+    // Seals `password` as row `id`'s, under `key`, and stores it there.
+    void storeSealed(const std::wstring& id, const std::wstring& password, const SecretBytes& key) {
+        const std::int64_t n = readId(id).value_or(0);
+        exec(L"UPDATE passwords SET password=" +
+             sqlText(sealVaultEntry(key, n, L"password", password)) + L" WHERE id=" + id);
+    }
+    // The plain text of row `id`'s stored password under the signed-in key, or "(shut)".
+    std::wstring opened(const std::wstring& id, const std::wstring& stored) {
+        return openVaultEntry(vaultKey(), readId(id).value_or(0), L"password", stored)
+            .value_or(L"(shut)");
     }
 
     void replaceText(TextField& field, const std::wstring& text) {

@@ -1,5 +1,5 @@
-// Sealing vault passwords: the double encipherment, opening envelopes of every shape, and
-// re-keying the passwords table after a sign-in password change.
+// Vault passwords in an earlier build's form: the double encipherment and opening envelopes of
+// every shape (what the first sign-in reads to convert a file).
 
 #include "vault/VaultSeal.h"
 
@@ -18,8 +18,6 @@ namespace {
 
 const std::wstring aliceKey =
     L"alic5efafd8005eb6237ff5e3d14cc8d0a848f0e1504163c66f53a73878fc4e6ca85";
-const std::wstring aliceNewKey =
-    L"alic0a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9";
 const std::wstring bobKey = L"bob_00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
 class VaultSealTest : public dbtest::DatabaseTest {
@@ -33,17 +31,6 @@ protected:
     void TearDown() override {
         setApplicationKeyText(savedKey_);
         DatabaseTest::TearDown();
-    }
-
-    // Stores an entry as the vault screen does and answers its id.
-    std::wstring addEntry(const std::wstring& account, const std::wstring& stored) {
-        exec(L"INSERT INTO passwords (accountname, username, email, password) VALUES(" +
-             sqlText(account) + L",'me','me@example.com'," + sqlText(stored) + L")");
-        return std::to_wstring(Database::lastInsertId());
-    }
-    std::wstring storedOf(const std::wstring& id) {
-        RowSet r = rows(L"SELECT password FROM passwords WHERE id=" + id);
-        return r.empty() ? std::wstring() : r[0][0];
     }
 
 private:
@@ -110,57 +97,6 @@ TEST_F(VaultSealTest, NothingOpensWithoutADatabaseOrFromTextThatIsNotSealed) {
     Database::close();
     EXPECT_FALSE(openVaultPassword(stored, keyPart, inner));
     EXPECT_TRUE(keyPart.empty() && inner.empty());
-}
-
-TEST_F(VaultSealTest, RekeyingResealsTheEntriesOfTheOldKeyTextAndNothingElse) {
-    const std::wstring mail = addEntry(L"Mail", sealVaultPassword(L"m4il'pass", aliceKey));
-    const std::wstring bank = addEntry(L"Bank", sealVaultPassword(L"b\u00E4nk \u4E2D", aliceKey));
-    const std::wstring bobs = addEntry(L"Bob's", sealVaultPassword(L"bobpw", bobKey));
-    const std::wstring junk = addEntry(L"Junk", L"garbage");
-    const std::wstring empty = addEntry(L"Empty", L"");
-    const std::wstring bobsBefore = storedOf(bobs);
-
-    EXPECT_EQ(rekeyVault(aliceKey, aliceNewKey), 2);
-
-    EXPECT_EQ(revealVaultPassword(storedOf(mail), aliceNewKey), L"m4il'pass");
-    EXPECT_EQ(revealVaultPassword(storedOf(bank), aliceNewKey), L"b\u00E4nk \u4E2D");
-    EXPECT_EQ(revealVaultPassword(storedOf(mail), aliceKey), L"");
-    EXPECT_EQ(storedOf(bobs), bobsBefore);
-    EXPECT_EQ(storedOf(junk), L"garbage");
-    EXPECT_EQ(storedOf(empty), L"");
-
-    // Re-keying again from the old key text finds nothing left to do.
-    EXPECT_EQ(rekeyVault(aliceKey, aliceNewKey), 0);
-}
-
-// A refused write part-way through re-seals nothing: the entries already done are rolled back,
-// on the function's own transaction as on the caller's.
-TEST_F(VaultSealTest, AFailedRekeyLeavesEveryEntryAsItWas) {
-    addEntry(L"Mail", sealVaultPassword(L"mail", aliceKey));
-    addEntry(L"Bank", sealVaultPassword(L"bank", aliceKey));
-    exec(L"CREATE TRIGGER refuse BEFORE UPDATE ON passwords WHEN OLD.accountname='Bank' "
-         L"BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    const RowSet before = rows(L"SELECT id, password FROM passwords ORDER BY id");
-
-    std::wstring error;
-    EXPECT_EQ(rekeyVault(aliceKey, aliceNewKey, error), -1);
-    EXPECT_EQ(error, L"refused");
-    EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), before);
-
-    Transaction callers;
-    ASSERT_TRUE(callers.begin(error));
-    error.clear();
-    EXPECT_EQ(rekeyVault(aliceKey, aliceNewKey, error), -1);
-    EXPECT_EQ(error, L"refused");
-    // The caller's transaction is still open, for the caller to roll back.
-    EXPECT_EQ(sqlite3_get_autocommit(Database::nativeHandle()), 0);
-}
-
-TEST_F(VaultSealTest, RekeyingWithoutAVaultTableChangesNothing) {
-    exec(L"DROP TABLE passwords");
-    EXPECT_EQ(rekeyVault(aliceKey, aliceNewKey), 0);
-    Database::close();
-    EXPECT_EQ(rekeyVault(aliceKey, aliceNewKey), 0);
 }
 
 } // namespace

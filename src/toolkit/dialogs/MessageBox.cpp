@@ -27,6 +27,12 @@ void showMessage(const Component& owner, std::wstring_view text, MessageKind kin
     platform::messageBox(owner.getHandle(), text, title, platform::MB_OK | iconFlags(kind));
 }
 
+void showSecretMessage(const Component& owner, std::wstring_view text, MessageKind kind,
+                       unsigned lifetimeMs, std::wstring_view title) {
+    platform::messageBox(owner.getHandle(), text, title, platform::MB_OK | iconFlags(kind),
+                         lifetimeMs);
+}
+
 bool askYesNo(const Component& owner, std::wstring_view text, std::wstring_view title) {
     return platform::messageBox(owner.getHandle(), text, title,
                                 platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;

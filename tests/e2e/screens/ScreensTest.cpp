@@ -41,7 +41,7 @@ TEST_F(Screens, FirstAccountHomeAndAClientThroughTheDialog) {
     shot("screens-signin-first-account.png");
 
     // The first account: user name, password twice, e-mail. Signed in at once, the account
-    // is stored with its 64-digit hash.
+    // is stored with its Argon2id verifier at the program's limits.
     createAccount();
     const fs::path dbPath = fs::path(workDir_) / "Tallyvane.db";
     {
@@ -49,8 +49,7 @@ TEST_F(Screens, FirstAccountHomeAndAClientThroughTheDialog) {
         ASSERT_EQ(users.size(), 1u);
         EXPECT_EQ(users[0][0], "Casey Jones");
         EXPECT_EQ(users[0][1], "casey@example.com");
-        EXPECT_EQ(users[0][2].size(), 64u);
-        EXPECT_EQ(users[0][2].find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(users[0][2].rfind("$argon2id$v=19$m=65536,t=5,p=1$", 0), 0u) << users[0][2];
     }
     sleepFor(500ms);
     shot("screens-home.png");

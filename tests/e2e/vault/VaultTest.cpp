@@ -144,6 +144,8 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     // Show Password: the message box says it.
     clickGridRow(0);
     EXPECT_EQ(showPassword("vault-show-password.png"), "Password  = " + plain) << app_->output();
+    // Copied out of the box it is a secret too, kept out of clipboard histories.
+    EXPECT_NE(clipboard(true).find("x-kde-passwordManagerHint"), std::string::npos);
 
     // Ctrl+C: the password alone, marked for clipboard histories to leave out; gone again
     // after 30 seconds.
@@ -153,7 +155,7 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     EXPECT_NE(clipboard(true).find("x-kde-passwordManagerHint"), std::string::npos);
     EXPECT_TRUE(eventually([&] { return clipboard().empty(); }, 45s));
 
-    // Change the sign-in password; the entry is re-sealed under the new key text.
+    // Change the sign-in password; the vault key is wrapped anew under it.
     const std::string hashBefore = Db(dbPath_).rows("SELECT password FROM users")[0][0];
     click(kChangePasswordX, kToolbarY);
     ASSERT_TRUE(waitForWindow(x_.display(), "Change Password", 10s).has_value()) << app_->output();
@@ -166,9 +168,8 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     ASSERT_TRUE(eventually([&] {
         return Db(dbPath_).rows("SELECT password FROM users")[0][0] != hashBefore;
     })) << app_->output();
-    EXPECT_TRUE(eventually([&] {
-        return Db(dbPath_).rows("SELECT password FROM passwords")[0][0] != sealedBefore;
-    })) << app_->output();
+    // Only the vault key's wrapping changed: the entry keeps its stored bytes.
+    EXPECT_EQ(Db(dbPath_).rows("SELECT password FROM passwords")[0][0], sealedBefore);
 
     // Sign in again with the new password: the vault still shows the entry's password.
     click(kLogoutX, kToolbarY);

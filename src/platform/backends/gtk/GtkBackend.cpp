@@ -89,7 +89,7 @@ public:
     PrintOutcome print(SurfaceId owner, const PrintRequest& request) override;
     std::wstring clipboardText() override;
     bool setClipboardText(const std::wstring& text) override;
-    bool setClipboardSecret(const std::wstring& text) override;
+    bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) override;
 
     // ---- called by the signal handlers ----
     void push(InputEvent ev) { events_.push_back(std::move(ev)); }
@@ -823,17 +823,31 @@ void provideSecret(GtkClipboard*, GtkSelectionData* selection, guint info, gpoin
     gtk_selection_data_set_text(selection, text->c_str(), static_cast<gint>(text->size()));
 }
 
+// The secret GTK holds for us now (null once it let go), and a number for each one put there, so
+// that the clearing armed for one secret never takes a later one.
+std::string* heldSecret = nullptr;
+guint secretNumber = 0;
+
 // GTK lets go of the secret (another owner took the clipboard): wipe and free our copy.
 void dropSecret(GtkClipboard*, gpointer data) {
     auto* text = static_cast<std::string*>(data);
     std::fill(text->begin(), text->end(), '\0');
+    if (heldSecret == text)
+        heldSecret = nullptr;
     delete text;
+}
+
+// A GLib timeout: it runs in whatever loop is running, a native dialog's included.
+gboolean expireSecret(gpointer number) {
+    if (GPOINTER_TO_UINT(number) == secretNumber && heldSecret)
+        gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    return G_SOURCE_REMOVE;
 }
 
 } // namespace
 
-bool GtkBackendImpl::setClipboardSecret(const std::wstring& text) {
-    GtkClipboard* c = gtk_clipboard_get_for_display(display_, GDK_SELECTION_CLIPBOARD);
+bool putSecret(GdkDisplay* display, const std::string& utf8Text, unsigned lifetimeMs) {
+    GtkClipboard* c = gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
     const Owned<GtkTargetList, gtk_target_list_unref> targets(gtk_target_list_new(nullptr, 0));
     gtk_target_list_add_text_targets(targets.get(), 0);
     // The hint clipboard managers with a history honour (KDE's Klipper and others).
@@ -841,16 +855,27 @@ bool GtkBackendImpl::setClipboardSecret(const std::wstring& text) {
                         0, kSecretHintInfo);
     TargetTable table;
     table.entries = gtk_target_table_new_from_list(targets.get(), &table.count);
-    auto owned = std::make_unique<std::string>(utf8(text));
+    auto owned = std::make_unique<std::string>(utf8Text);
     if (!gtk_clipboard_set_with_data(c, table.entries, static_cast<guint>(table.count),
                                      provideSecret, dropSecret, owned.get()))
         return false;
-    owned.release(); // GTK hands it to dropSecret when the clipboard changes hands
+    heldSecret = owned.release(); // GTK hands it to dropSecret when the clipboard changes hands
+    ++secretNumber;
+    if (lifetimeMs)
+        g_timeout_add(lifetimeMs, expireSecret, GUINT_TO_POINTER(secretNumber));
     // No gtk_clipboard_set_can_store here: the secret ends with the program.
     return true;
 }
 
+bool GtkBackendImpl::setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) {
+    return putSecret(display_, utf8(text), lifetimeMs);
+}
+
 } // namespace
+
+bool putSecretOnClipboard(GdkDisplay* display, const std::string& utf8Text, unsigned lifetimeMs) {
+    return putSecret(display, utf8Text, lifetimeMs);
+}
 
 } // namespace gtkb
 

@@ -15,6 +15,11 @@ std::string utf8(std::wstring_view text);
 // Makes a freshly shown dialog the focused window: without a window manager nobody else would.
 void focusWhenMapped(GtkWidget* window);
 
+// Puts a secret on the display's clipboard (never stored by a clipboard manager, hinted for
+// histories to leave out) and, with a lifetime, clears it after that many milliseconds if it is
+// still there.
+bool putSecretOnClipboard(GdkDisplay* display, const std::string& utf8Text, unsigned lifetimeMs);
+
 // GtkMessageDialog, modal over `owner` (may be null); answers IDOK, IDCANCEL, IDYES, IDNO,
 // IDRETRY.
 int runMessageBox(GtkWindow* owner, const MessageBoxRequest& request);

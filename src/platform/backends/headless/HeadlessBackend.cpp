@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "platform/PdfPrinter.h"
 #include "platform/Styles.h"
+#include "platform/System.h"
 #include "platform/internal/Cairo.h"
 
 #include <algorithm>
@@ -206,10 +207,26 @@ std::optional<InputEvent> HeadlessBackend::waitEvent(int timeoutMs) {
     return end;
 }
 
+std::wstring HeadlessBackend::clipboardText() {
+    // A secret's clearing goes by the clock, whichever loop runs meanwhile.
+    if (clipboardSecret_ && secretDeadline_ != 0 && tickCount() >= secretDeadline_)
+        setClipboardText(L"");
+    return clipboard_;
+}
+
+bool HeadlessBackend::setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) {
+    clipboard_ = text;
+    clipboardSecret_ = true;
+    secretDeadline_ = lifetimeMs ? tickCount() + lifetimeMs : 0;
+    return true;
+}
+
 int HeadlessBackend::messageBox(SurfaceId owner, const MessageBoxRequest& request) {
     MessageBoxRecord rec;
     rec.owner = owner;
     rec.request = request;
+    if (whileBoxOpen_)
+        whileBoxOpen_(rec);
     if (!answers_.empty()) {
         rec.answer = answers_.front();
         answers_.pop_front();

@@ -73,17 +73,14 @@ public:
     void beep(std::uint32_t type) override { beeps_.push_back(type); }
     int messageBox(SurfaceId owner, const MessageBoxRequest& request) override;
     PrintOutcome print(SurfaceId owner, const PrintRequest& request) override;
-    std::wstring clipboardText() override { return clipboard_; }
+    std::wstring clipboardText() override;
     bool setClipboardText(const std::wstring& text) override {
         clipboard_ = text;
         clipboardSecret_ = false;
+        secretDeadline_ = 0;
         return true;
     }
-    bool setClipboardSecret(const std::wstring& text) override {
-        clipboard_ = text;
-        clipboardSecret_ = true;
-        return true;
-    }
+    bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) override;
 
     // ---- Surfaces as the host would see them ----
     const SurfaceState* surface(SurfaceId id) const;
@@ -122,6 +119,11 @@ public:
     void queueMessageBoxAnswer(int answer) { answers_.push_back(answer); }
     std::size_t queuedMessageBoxAnswers() const { return answers_.size(); }
     const std::vector<MessageBoxRecord>& messageBoxes() const { return boxes_; }
+    // Runs while each box is open (before it is answered): a test lets time pass there, as it
+    // does for a person reading the box while the layer's own loop stands still.
+    void setWhileMessageBoxOpen(std::function<void(const MessageBoxRecord&)> handler) {
+        whileBoxOpen_ = std::move(handler);
+    }
 
     // Print dialogs take the queued choices (true = print); without one they print. Printed
     // documents go to this directory (default: the system's temporary directory) as
@@ -152,6 +154,8 @@ private:
     std::string printDir_;
     std::wstring clipboard_;
     bool clipboardSecret_ = false;
+    std::uint64_t secretDeadline_ = 0; // tickCount() at which a secret expires; 0: never
+    std::function<void(const MessageBoxRecord&)> whileBoxOpen_;
 };
 
 } // namespace tv::platform

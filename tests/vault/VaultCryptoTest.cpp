@@ -1,0 +1,206 @@
+// The sign-in verifier, the wrapped vault key and sealed entries: what opens with what, and that
+// nothing altered, moved, wrong or hostile opens at all.
+
+#include "vault/VaultCrypto.h"
+
+#include "vault/VaultKey.h"
+#include "vault/VaultSeal.h"
+
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include <string>
+
+namespace tv {
+namespace {
+
+// Cheap derivations keep the suite fast; the limits are stored with every text, so they are
+// what the tests below read back.
+constexpr KdfLimits testLimits{1, std::size_t{8} << 10};
+
+class VaultCryptoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = passwordKdfLimits();
+        setPasswordKdfLimits(testLimits);
+    }
+    void TearDown() override { setPasswordKdfLimits(saved_); }
+
+    static std::wstring verifierOf(const std::wstring& password) {
+        std::wstring verifier, error;
+        EXPECT_TRUE(makeSignInVerifier(password, verifier, error));
+        return verifier;
+    }
+    static SecretBytes newKey() {
+        SecretBytes key;
+        EXPECT_TRUE(makeVaultKey(key));
+        return key;
+    }
+    static std::wstring bytesOf(const SecretBytes& key) {
+        return std::wstring(key.data(), key.data() + key.size());
+    }
+
+private:
+    KdfLimits saved_;
+};
+
+TEST(VaultCryptoDefaults, TheProgramDerivesWithAtLeast64MiBAndThreePasses) {
+    EXPECT_GE(standardKdfLimits.memLimit, std::size_t{64} << 20);
+    EXPECT_GE(standardKdfLimits.opsLimit, 3u);
+}
+
+TEST_F(VaultCryptoTest, AVerifierMatchesItsPasswordOnlyAndCarriesSaltAndLimits) {
+    const std::wstring password = L"Secret1! \u00E9\u4E2D'\"";
+    const std::wstring verifier = verifierOf(password);
+    EXPECT_TRUE(isSignInVerifier(verifier));
+    EXPECT_EQ(verifier.find(password), std::wstring::npos);
+    // A salt of its own: the same password never gives the same text twice.
+    EXPECT_NE(verifierOf(password), verifier);
+    const std::optional<KdfLimits> limits = verifierLimits(verifier);
+    ASSERT_TRUE(limits);
+    EXPECT_EQ(limits->opsLimit, testLimits.opsLimit);
+    EXPECT_EQ(limits->memLimit, testLimits.memLimit);
+
+    struct Case {
+        const char* name;
+        std::wstring typed;
+        VerifierCheck expected;
+    };
+    const Case cases[] = {
+        {"the password", password, VerifierCheck::Match},
+        {"one character more", password + L"x", VerifierCheck::NoMatch},
+        {"letter case counts", L"secret1! \u00E9\u4E2D'\"", VerifierCheck::NoMatch},
+        {"empty", L"", VerifierCheck::NoMatch},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkSignInVerifier(c.typed, verifier), c.expected) << c.name;
+}
+
+TEST_F(VaultCryptoTest, TextsThatAreNotVerifiersOrAskTooMuchAreUnusable) {
+    const std::wstring good = verifierOf(L"pw");
+    std::wstring hugeMemory = good, manyPasses = good;
+    hugeMemory.replace(hugeMemory.find(L"m=8,"), 4, L"m=99999999999,");
+    manyPasses.replace(manyPasses.find(L"t=1,"), 4, L"t=100000,");
+    const std::wstring cases[] = {
+        L"",           std::wstring(64, L'a'), // an earlier build's hash
+        L"$argon2id$", hugeMemory,
+        manyPasses,
+    };
+    for (const std::wstring& c : cases)
+        EXPECT_EQ(checkSignInVerifier(L"pw", c), VerifierCheck::Unusable) << c.size();
+}
+
+TEST_F(VaultCryptoTest, AWrappedKeyOpensWithItsPasswordOnlyAndAlteredNever) {
+    const SecretBytes key = newKey();
+    std::wstring wrapped, again, error;
+    ASSERT_TRUE(wrapVaultKey(key, L"Secret1!", wrapped, error)) << error.size();
+    ASSERT_TRUE(wrapVaultKey(key, L"Secret1!", again, error));
+    EXPECT_NE(wrapped, again); // a salt and nonce of its own each time
+
+    SecretBytes opened;
+    ASSERT_TRUE(unwrapVaultKey(wrapped, L"Secret1!", opened));
+    EXPECT_EQ(bytesOf(opened), bytesOf(key));
+    ASSERT_TRUE(unwrapVaultKey(again, L"Secret1!", opened));
+    EXPECT_EQ(bytesOf(opened), bytesOf(key));
+
+    EXPECT_FALSE(unwrapVaultKey(wrapped, L"Secret1?", opened));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(unwrapVaultKey(wrapped, L"", opened));
+    // Every character of the salt and the sealed key, changed in turn.
+    const std::size_t saltStart = wrapped.find(L'$', wrapped.find(L'$', 2) + 1) + 1;
+    for (std::size_t i = saltStart; i < wrapped.size(); ++i) {
+        if (wrapped[i] == L'$' || wrapped[i] == L'=')
+            continue;
+        std::wstring altered = wrapped;
+        altered[i] = altered[i] == L'A' ? L'B' : L'A';
+        EXPECT_FALSE(unwrapVaultKey(altered, L"Secret1!", opened)) << i;
+    }
+    for (const std::wstring& broken :
+         {std::wstring(), std::wstring(L"1$1$8192$$"), wrapped.substr(0, wrapped.size() - 4),
+          L"2" + wrapped.substr(1)})
+        EXPECT_FALSE(unwrapVaultKey(broken, L"Secret1!", opened)) << broken.size();
+    const std::optional<KdfLimits> limits = wrappedKeyLimits(wrapped);
+    ASSERT_TRUE(limits);
+    EXPECT_EQ(limits->memLimit, testLimits.memLimit);
+}
+
+TEST_F(VaultCryptoTest, EntriesOpenOnlyUnderTheirKeyRowAndColumn) {
+    const SecretBytes key = newKey();
+    const std::wstring texts[] = {L"p",
+                                  L"O'Hara \"quoted\"",
+                                  L"\u043F\u0430\u0440\u043E\u043B\u044C",
+                                  L"\u5BC6\u7801 \U0001F511",
+                                  std::wstring(5000, L'x'),
+                                  L""};
+    for (const std::wstring& text : texts) {
+        const std::wstring sealed = sealVaultEntry(key, 7, L"password", text);
+        ASSERT_TRUE(isSealedVaultEntry(sealed));
+        EXPECT_EQ(openVaultEntry(key, 7, L"password", sealed), std::optional<std::wstring>(text));
+        // Equal texts seal apart; the seal holds nothing of the text.
+        EXPECT_NE(sealVaultEntry(key, 7, L"password", text), sealed);
+        if (text.size() > 3) {
+            EXPECT_EQ(sealed.find(text), std::wstring::npos);
+        }
+
+        EXPECT_FALSE(openVaultEntry(key, 8, L"password", sealed)) << "another row";
+        EXPECT_FALSE(openVaultEntry(key, 7, L"username", sealed)) << "another column";
+        EXPECT_FALSE(openVaultEntry(newKey(), 7, L"password", sealed)) << "another key";
+        EXPECT_FALSE(openVaultEntry(SecretBytes(), 7, L"password", sealed)) << "no key";
+    }
+
+    const std::wstring sealed = sealVaultEntry(key, 7, L"password", L"s3cret");
+    for (std::size_t i = 3; i < sealed.size(); ++i) {
+        if (sealed[i] == L'=')
+            continue;
+        std::wstring altered = sealed;
+        altered[i] = altered[i] == L'A' ? L'B' : L'A';
+        EXPECT_FALSE(openVaultEntry(key, 7, L"password", altered)) << "character " << i;
+    }
+    const std::wstring notSealed[] = {
+        L"",
+        L"v1:",
+        L"v1:AAAA",
+        sealed.substr(0, sealed.size() - 8),
+        L"plain text",
+        sealVaultPassword(L"s3cret", L"alic" + std::wstring(64, L'0')), // an earlier build's form
+    };
+    for (const std::wstring& text : notSealed)
+        EXPECT_FALSE(openVaultEntry(key, 7, L"password", text)) << text.size();
+    EXPECT_EQ(sealVaultEntry(SecretBytes(), 7, L"password", L"x"), L"");
+}
+
+TEST_F(VaultCryptoTest, SecretBytesAreZeroedAtFirstAndEmptyAfterReset) {
+    SecretBytes bytes(32);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytesOf(bytes), std::wstring(32, L'\0'));
+    SecretBytes moved(std::move(bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(moved.size(), 32u);
+    moved.reset();
+    EXPECT_TRUE(moved.empty());
+    EXPECT_TRUE(equalInConstantTime("abc", "abc"));
+    EXPECT_FALSE(equalInConstantTime("abc", "abd"));
+    EXPECT_FALSE(equalInConstantTime("abc", "abcd"));
+}
+
+// Once a key was held the process writes no core file and no other process of the user may read
+// its memory; locking wipes the key.
+TEST(VaultKeySession, AHeldKeyMeansNoCoreDumpsAndLockingWipesIt) {
+    SecretBytes key;
+    ASSERT_TRUE(makeVaultKey(key));
+    unlockVault(std::move(key));
+    EXPECT_TRUE(vaultUnlocked());
+    EXPECT_EQ(vaultKey().size(), vaultKeyBytes);
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    rlimit core{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    EXPECT_EQ(core.rlim_cur, 0u);
+    EXPECT_EQ(core.rlim_max, 0u);
+    lockVault();
+    EXPECT_FALSE(vaultUnlocked());
+    EXPECT_TRUE(vaultKey().empty());
+}
+
+} // namespace
+} // namespace tv
