@@ -366,11 +366,27 @@ void convertInput(const InputEvent& ev) {
             presentArea(*t, ev.rect);
         break;
     case K::Configure:
-        if (WindowData* t = topForSurface(ev.surface))
-            setWindowPosInternal(t->handle, ev.rect, true);
+        if (WindowData* t = topForSurface(ev.surface)) {
+            const Hwnd h = t->handle;
+            setWindowPosInternal(h, ev.rect, true);
+            // A desktop that places windows itself (below its panel) may push an edge off the
+            // screen, the close button with it: bring the window back into the work area.
+            if (WindowData* again = find(h); again && isDesktopWindow(*again) &&
+                                              again->visibleFlag() && !again->minimized &&
+                                              again->hostPlacement != ev.rect) {
+                const Rect fitted = fitToWorkArea(again->rect);
+                if (fitted != again->rect) {
+                    again->hostPlacement = ev.rect;
+                    setWindowPosInternal(h, fitted, false);
+                }
+            }
+        }
         break;
     case K::Terminate:
         postQuitMessage(-1);
+        break;
+    case K::WorkAreaChanged:
+        fitTopLevelsToWorkArea();
         break;
     }
 }
