@@ -65,8 +65,8 @@ struct WindowData {
     int backingWidth = 0;
     int backingHeight = 0;
     Region present; // painted since the last present, window coordinates
-    // Where the host last put the window when the layer moved it back into the work area: a
-    // host that puts it there again insists, and is left alone (no tug of war).
+    // Where the host last put the window when the layer fitted it into the work area: a host
+    // that puts it there again insists, and is left alone (no tug of war).
     Rect hostPlacement;
 
     bool isTopLevel() const { return !(style & WS_CHILD); }

@@ -79,26 +79,40 @@ TEST_F(WorkAreaTest, TheWindowFollowsAChangingWorkAreaAndMaximisesIntoIt) {
 }
 
 // A desktop that places the window itself (a compositor putting it below its panel) may push
-// its right and bottom edges off the screen: the window comes back inside. A desktop that puts
-// it there again is left alone rather than fought.
+// its right and bottom edges off the screen: the window keeps the desktop's place and is made to
+// fit from there, or, where too little would be left, moves back inside. A desktop that puts it
+// there again is left alone rather than fought.
 TEST_F(WorkAreaTest, AWindowTheDesktopPlacesPartlyOffTheScreenComesBackInside) {
     start();
     const Rect before = frameRect();
-    platform::InputEvent placed;
-    placed.kind = platform::InputEvent::Kind::Configure;
-    placed.surface = platform::surfaceOf(frame->getHandle());
-    placed.rect = Rect::fromSize(32, 64, before.width(), before.height());
-    driver.backend().inject(placed);
-    driver.pump();
-    const Rect after = frameRect();
-    EXPECT_TRUE(inside(after, {0, 0, 1920, 1080})) << text(after);
-    EXPECT_EQ(after.width(), before.width());
-    EXPECT_EQ(after.height(), before.height());
-    EXPECT_EQ(driver.backend().surface(placed.surface)->bounds, after) << "asked of the host";
+    const platform::SurfaceId surface = platform::surfaceOf(frame->getHandle());
+    struct Case {
+        Rect placed;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {Rect::fromSize(32, 64, before.width(), before.height()), {32, 64, 1920, 1080}},
+        {Rect::fromSize(1500, 900, before.width(), before.height()),
+         Rect::fromSize(15, 55, before.width(), before.height())},
+        {Rect::fromSize(-40, 10, before.width(), before.height()),
+         Rect::fromSize(0, 10, before.width(), before.height())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text(c.placed));
+        platform::InputEvent placed;
+        placed.kind = platform::InputEvent::Kind::Configure;
+        placed.surface = surface;
+        placed.rect = c.placed;
+        driver.backend().inject(placed);
+        driver.pump();
+        EXPECT_EQ(frameRect(), c.expected) << text(frameRect());
+        EXPECT_EQ(driver.backend().surface(surface)->bounds, c.expected) << "asked of the host";
 
-    driver.backend().inject(placed);
-    driver.pump();
-    EXPECT_EQ(frameRect(), placed.rect) << "the host insisted";
+        // The host puts it there again: it insists.
+        driver.backend().inject(placed);
+        driver.pump();
+        EXPECT_EQ(frameRect(), c.placed) << text(frameRect());
+    }
 }
 
 TEST_F(WorkAreaTest, ADialogOpensInsideTheWorkArea) {

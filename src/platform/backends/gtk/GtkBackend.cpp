@@ -887,7 +887,6 @@ std::unique_ptr<Backend> makeGtkBackend(std::string* error, const GtkBackendOpti
     // file. Set before the display opens, so no window ever maps without it.
     if (!options.applicationId.empty()) {
         g_set_prgname(options.applicationId.c_str());
-        gdk_set_program_class(options.applicationId.c_str());
     } else if (!g_get_prgname()) {
         g_set_prgname(program_invocation_short_name);
     }
@@ -898,6 +897,10 @@ std::unique_ptr<Backend> makeGtkBackend(std::string* error, const GtkBackendOpti
         return fail("cannot open the X display (DISPLAY is \"" +
                     std::string(g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "") +
                     "\"); start the program from a desktop session or under xvfb-run");
+    // GTK's start-up derives the class from the program's name (capitalised); ours is the
+    // desktop file's name as it is. Before any window exists.
+    if (!options.applicationId.empty())
+        gdk_set_program_class(options.applicationId.c_str());
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !gtkb::useX11Scale(display, options.scale))
         return fail("the display is not an X11 display");
