@@ -368,6 +368,9 @@ void convertInput(const InputEvent& ev) {
     case K::Configure:
         if (WindowData* t = topForSurface(ev.surface)) {
             const Hwnd h = t->handle;
+            // Only a host that chose another place is second-guessed; a size on its way (one
+            // step of a resize the layer asked for) is not.
+            const bool hostMoved = t->rect.left != ev.rect.left || t->rect.top != ev.rect.top;
             setWindowPosInternal(h, ev.rect, true);
             // A desktop that places windows itself (below its panel) may push an edge off the
             // screen, the close button with it. The desktop chose the place: the window keeps
@@ -375,8 +378,8 @@ void convertInput(const InputEvent& ev) {
             // refuse). Only where that would leave too little, it moves. Once per placement: a
             // desktop that puts it there again is left alone rather than fought.
             WindowData* again = find(h);
-            if (!again || !isDesktopWindow(*again) || !again->visibleFlag() || again->minimized ||
-                again->hostPlacement == ev.rect)
+            if (!hostMoved || !again || !isDesktopWindow(*again) || !again->visibleFlag() ||
+                again->minimized || again->hostPlacement == ev.rect)
                 break;
             const Rect area = workArea();
             const Rect r = again->rect;

@@ -113,6 +113,17 @@ TEST_F(WorkAreaTest, AWindowTheDesktopPlacesPartlyOffTheScreenComesBackInside) {
         driver.pump();
         EXPECT_EQ(frameRect(), c.placed) << text(frameRect());
     }
+
+    // Only a new place is second-guessed: a size reported at the window's own place (one step
+    // of a resize on its way) is taken as it is.
+    const Rect now = frameRect();
+    platform::InputEvent sized;
+    sized.kind = platform::InputEvent::Kind::Configure;
+    sized.surface = surface;
+    sized.rect = Rect::fromSize(now.left, now.top, 1919, 1039);
+    driver.backend().inject(sized);
+    driver.pump();
+    EXPECT_EQ(frameRect(), sized.rect) << text(frameRect());
 }
 
 TEST_F(WorkAreaTest, ADialogOpensInsideTheWorkArea) {
