@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,15 @@ namespace {
 using namespace tv::bench;
 
 PrivateXServer* server = nullptr;
+// A 3840 x 2160 screen for the start at scale 2 (GDK_SCALE=2: the same 1920 x 1080 pixels of
+// layout, four device pixels each); made on first use.
+std::unique_ptr<PrivateXServer> largeServer;
 
 // Probe points: the top rows of tallyvane's title bar and of the floor's header strip, the middle
 // of the screen (the sign-in card; the floor's background) and the bottom rows (the status bar;
 // the floor's background). The frame counts once all three show their final colours.
 const std::vector<ProbePoint> probes{{600, 10}, {960, 540}, {600, 1015}};
+const std::vector<ProbePoint> probesAtScale2{{1200, 20}, {1920, 1080}, {1200, 2030}};
 
 // Every first-frame time and RssAnon, by benchmark, for the summary printed at the end.
 struct Samples {
@@ -80,16 +85,32 @@ std::string stagedCopy(const std::string& program, const std::string& dir) {
 // empty working directory (the database is created then), otherwise every start finds the
 // database of the one before, as a user's does.
 void runStartup(benchmark::State& state, const char* label, const char* program,
-                bool freshDirectory) {
-    if (!server || !server->ok()) {
+                bool freshDirectory, int scale = 1) {
+    PrivateXServer* on = server;
+    const std::vector<ProbePoint>* points = &probes;
+    if (scale == 2) {
+        if (!largeServer)
+            largeServer = std::make_unique<PrivateXServer>(3840, 2160);
+        on = largeServer.get();
+        points = &probesAtScale2;
+    }
+    if (!on || !on->ok()) {
         state.SkipWithError("no Xvfb");
         return;
     }
+    // The started program inherits it (GTK reads it at start-up).
+    if (scale > 1)
+        setenv("GDK_SCALE", std::to_string(scale).c_str(), 1);
+    else
+        unsetenv("GDK_SCALE");
+    struct ScaleReset {
+        ~ScaleReset() { unsetenv("GDK_SCALE"); }
+    } resetAfter;
     const std::string binDir = makeTempDir("tv-bench-bin");
     const std::string staged = stagedCopy(program, binDir);
     std::string work = makeTempDir("tv-bench-work");
     if (!freshDirectory) // the first start creates what later starts find
-        timeStartup(server->display(), staged, work, probes, std::chrono::seconds(20));
+        timeStartup(on->display(), staged, work, *points, std::chrono::seconds(20));
     double mapTotal = 0, rssTotal = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -97,7 +118,7 @@ void runStartup(benchmark::State& state, const char* label, const char* program,
             removeTree(work);
             work = makeTempDir("tv-bench-work");
         }
-        auto t = timeStartup(server->display(), staged, work, probes, std::chrono::seconds(20));
+        auto t = timeStartup(on->display(), staged, work, *points, std::chrono::seconds(20));
         if (!t) {
             state.SkipWithError("the program did not show its first frame");
             break;
@@ -126,6 +147,10 @@ void BM_StartupTallyvane(benchmark::State& state) {
 }
 void BM_StartupTallyvaneFirstStart(benchmark::State& state) {
     runStartup(state, "BM_StartupTallyvaneFirstStart", TV_TALLYVANE, true);
+}
+// The same start on a 3840 x 2160 screen at scale 2: every picture four times the pixels.
+void BM_StartupTallyvaneScale2(benchmark::State& state) {
+    runStartup(state, "BM_StartupTallyvaneScale2", TV_TALLYVANE, false, 2);
 }
 // Another build of the program (TV_BENCH_BEFORE), for before-and-after figures from one run.
 void BM_StartupTallyvaneBefore(benchmark::State& state) {
@@ -194,6 +219,12 @@ BENCHMARK(BM_StartupTallyvane)
     ->Iterations(1)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartupTallyvaneScale2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_StartupTallyvaneFirstStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -218,6 +249,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    largeServer.reset();
     server = nullptr;
     return 0;
 }

@@ -167,9 +167,12 @@ struct Steps {
 struct Scene {
     BenchHost host;
     Grid grid;
-    explicit Scene(Pager& pager) {
+    // `scale`: device pixels per pixel of the simulated screen (2: a high-resolution one).
+    explicit Scene(Pager& pager, int scale = 1) {
         platform::resetPlatform();
-        platform::setBackend(std::make_unique<platform::HeadlessBackend>());
+        auto backend = std::make_unique<platform::HeadlessBackend>();
+        backend->setScale(scale);
+        platform::setBackend(std::move(backend));
         const int header = 2 * (defaultFont().metrics().height + 8);
         const int height = header + Grid::pagerStripHeight + kPage * Grid::rowPitch;
         host.create(nullptr, Bounds::fromSize(0, 0, kClientWidth + 40, height + 40));
@@ -215,7 +218,7 @@ void GridStep(benchmark::State& state) {
     if (!openClients(rows, state))
         return;
     ClientsPager pager;
-    Scene scene(pager);
+    Scene scene(pager, static_cast<int>(state.range(2)));
     if (scene.grid.rowsPerPage() != kPage || scene.grid.totalRows() != rows) {
         state.SkipWithError("the grid does not show 30 rows of the list");
         return;
@@ -286,10 +289,17 @@ int main(int argc, char** argv) {
                  {std::pair{"RawQuery", &RawQuery}, std::pair{"GridStep", &GridStep},
                   std::pair{"GridStepFromMemory", &GridStepFromMemory}})
                 benchmark::RegisterBenchmark((name + suffix).c_str(), fn)
-                    ->Args({rows, byPage})
+                    ->Args({rows, byPage, 1})
                     ->Unit(benchmark::kMillisecond);
         }
     }
+    // A page step on a high-resolution screen (scale 2: four times the pixels to paint), beside
+    // the same step at scale 1 in the same run.
+    for (std::int64_t scale : {1, 2})
+        benchmark::RegisterBenchmark(
+            ("GridStep/page/rows:1000000/scale:" + std::to_string(scale)).c_str(), &GridStep)
+            ->Args({1'000'000, 1, scale})
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GridRepaint/rows:1000000", &GridRepaint)
         ->Args({1'000'000, 0})
         ->Unit(benchmark::kMillisecond);

@@ -2,9 +2,11 @@
 // (app/CommandLine.h): do that one job without a window and exit with its status.
 
 #include "app/CommandLine.h"
+#include "app/DisplayScale.h"
 #include "app/MainFrame.h"
 #include "base/Text.h"
 #include "platform/Platform.h"
+#include "platform/Resource.h"
 #include "platform/backends/gtk/GtkBackend.h"
 
 #include <cstdio>
@@ -39,11 +41,21 @@ int runWithoutWindow(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1)
-        return runWithoutWindow(std::vector<std::string>(argv + 1, argv + argc));
-
+    std::vector<std::string> args(argv + 1, argv + argc);
+    tv::platform::GtkBackendOptions display;
     std::string error;
-    if (!tv::platform::installGtkBackend(&error)) {
+    if (!tv::takeScaleOption(args, display.scale, error)) {
+        std::fprintf(stderr, "tallyvane: %s\n", error.c_str());
+        return tv::exitUsage;
+    }
+    if (!args.empty())
+        return runWithoutWindow(args);
+
+    // The installed desktop file's name, and its icon (resource 1, compiled in).
+    display.applicationId = "org.tallyvane.Tallyvane";
+    if (auto icon = tv::platform::findResource(1, "SVG"))
+        display.icon = icon->bytes;
+    if (!tv::platform::installGtkBackend(&error, display)) {
         std::fprintf(stderr, "tallyvane: %s\n", error.c_str());
         if (error.find("xvfb") == std::string::npos)
             std::fprintf(stderr, "Without a desktop session, start it under a virtual X server: "

@@ -51,6 +51,7 @@ struct InputEvent {
         Expose,       // rect (surface coordinates) must be put on the screen again
         Configure,    // the host moved or resized the surface: rect = new bounds (screen)
         Terminate,    // no more input will ever come: every running loop must end
+        WorkAreaChanged, // the desktop's work area changed (a panel or dock came, went or moved)
     };
     Kind kind = Kind::MouseMove;
     SurfaceId surface = 0; // the surface the event belongs to (0: none, e.g. outside all)
@@ -95,10 +96,17 @@ public:
     virtual void setCursorShape(SurfaceId surface, CursorShape shape) = 0;
     // Where text input happens (caret), for input-method windows; surface coordinates.
     virtual void setTextInputRect(SurfaceId surface, const Rect& rect) = 0;
-    // A new backing picture of `width` x `height` pixels for the surface's window, contents not
-    // yet defined; the layer paints into it and passes it to present(). By default an image in
-    // this process's memory; a backend whose display keeps pictures itself may give one of
-    // those instead, so that a window's off-screen picture costs the program no memory.
+    // Device pixels per layer pixel on the display (1, or 2 and 3 on high-resolution screens).
+    // Everything the layer and the backend exchange - bounds, pointer positions, the screen's
+    // size - is in layer pixels; only the backing pictures hold this many device pixels per
+    // layer pixel, so text and shapes are drawn at the screen's own resolution.
+    virtual int scale() { return 1; }
+    // A new backing picture of `width` x `height` layer pixels for the surface's window (scale()
+    // times that in device pixels, with Cairo's device scale set so drawing on it stays in layer
+    // pixels), contents not yet defined; the layer paints into it and passes it to present().
+    // By default an image in this process's memory; a backend whose display keeps pictures
+    // itself may give one of those instead, so that a window's off-screen picture costs the
+    // program no memory.
     virtual cairo_surface_t* createBacking(SurfaceId surface, int width, int height);
     // Puts the given rectangles (surface coordinates) of the surface's backing picture on the
     // screen. It has the surface's size; a backend may keep a reference to it (it stays the
@@ -116,6 +124,13 @@ public:
 
     // ---- System ----
     virtual Size screenSize() = 0;
+    // The part of the screen the program's windows should use, on the monitor the pointer is
+    // on: the monitor less the desktop's panels and docks (screen coordinates). By default the
+    // whole screen.
+    virtual Rect workArea() {
+        const Size s = screenSize();
+        return {0, 0, s.width, s.height};
+    }
     virtual Point cursorPosition() = 0;
     virtual void beep(std::uint32_t type) = 0; // MB_ICON* kind
     // A modal message box; runs its own loop and answers IDOK, IDCANCEL, IDYES, IDNO or IDRETRY.

@@ -37,6 +37,7 @@ void setSource(cairo_t* cr, Colorref c) {
     cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
 }
 
+// (x, y) in device pixels.
 Colorref readPixel(cairo_surface_t* s, int x, int y) {
     if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
         return invalidColor;
@@ -212,22 +213,33 @@ Colorref sysColor(SysColor which) {
 
 // ---- Bitmap --------------------------------------------------------------------------------
 
-Bitmap::Bitmap(int width, int height) {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+Bitmap::Bitmap(int width, int height, int scale) {
+    scale = std::clamp(scale, 1, 4);
+    if (width <= 0 || height <= 0 || width * scale > 32767 || height * scale > 32767)
         return;
-    SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    SurfacePtr s(createScaledImage(width, height, scale));
     if (cairo_surface_status(s.get()) == CAIRO_STATUS_SUCCESS)
         surface_ = std::move(s);
 }
 
+int Bitmap::scale() const {
+    return deviceScaleOf(surface_.get());
+}
 int Bitmap::width() const {
-    return surface_ ? cairo_image_surface_get_width(surface_.get()) : 0;
+    return surface_ ? cairo_image_surface_get_width(surface_.get()) / scale() : 0;
 }
 int Bitmap::height() const {
-    return surface_ ? cairo_image_surface_get_height(surface_.get()) : 0;
+    return surface_ ? cairo_image_surface_get_height(surface_.get()) / scale() : 0;
 }
 
 Colorref Bitmap::pixel(int x, int y) const {
+    if (x < 0 || y < 0)
+        return invalidColor;
+    const int n = scale();
+    return readPixel(surface_.get(), x * n, y * n);
+}
+
+Colorref Bitmap::devicePixel(int x, int y) const {
     return readPixel(surface_.get(), x, y);
 }
 
@@ -283,9 +295,10 @@ void Dc::attach(cairo_surface_t* surface) {
     cairo_scale(cr.get(), unitsPerPixel_, unitsPerPixel_);
     // Shapes land on whole pixels; text keeps its own (grey) antialiasing from the font options.
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    deviceScale_ = deviceScaleOf(surface);
     if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
-        extent_ = {0, 0, cairo_image_surface_get_width(surface),
-                   cairo_image_surface_get_height(surface)};
+        extent_ = {0, 0, cairo_image_surface_get_width(surface) / deviceScale_,
+                   cairo_image_surface_get_height(surface) / deviceScale_};
     } else {
         double x1, y1, x2, y2;
         cairo_clip_extents(cr.get(), &x1, &y1, &x2, &y2);
@@ -307,7 +320,7 @@ Dc Dc::createCompatibleDc() const {
 }
 
 Bitmap Dc::createCompatibleBitmap(int width, int height) const {
-    return Bitmap(width, height);
+    return Bitmap(width, height, unitsPerPixel_ == 1.0 ? deviceScale_ : 1);
 }
 
 Bitmap Dc::selectBitmap(const Bitmap& bitmap) {
@@ -497,7 +510,8 @@ void Dc::setPixel(int x, int y, Colorref c) {
 Colorref Dc::getPixel(int x, int y) const {
     if (!cr_ || unitsPerPixel_ != 1.0 || !ptVisible({x, y}))
         return invalidColor;
-    return readPixel(surface(), x + state_.origin.x, y + state_.origin.y);
+    return readPixel(surface(), (x + state_.origin.x) * deviceScale_,
+                     (y + state_.origin.y) * deviceScale_);
 }
 
 void Dc::fillRect(const Rect& r, Colorref c) {
@@ -884,8 +898,8 @@ bool Dc::bitBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy) {
     SurfacePtr copy;
     if (from == surface()) {
         // Copying within one surface: take the source block first so overlaps read old pixels.
-        copy.reset(
-            cairo_surface_create_similar_image(from, CAIRO_FORMAT_RGB24, s.width(), s.height()));
+        // (A similar surface keeps the device scale: the copy has every device pixel.)
+        copy.reset(cairo_surface_create_similar(from, CAIRO_CONTENT_COLOR, s.width(), s.height()));
         CairoPtr c(cairo_create(copy.get()));
         cairo_set_operator(c.get(), CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(c.get(), from, -s.left, -s.top);

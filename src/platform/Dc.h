@@ -141,17 +141,23 @@ constexpr unsigned FillMiddle = 1u << 4; // also fill the inside with the button
 // into a memory Dc to draw on it; blit it elsewhere with bitBlt.
 class Bitmap {
 public:
-    Bitmap() = default;            // null bitmap
-    Bitmap(int width, int height); // black; null when a side is not positive or too large
+    Bitmap() = default; // null bitmap
+    // Black; null when a side is not positive or too large. With a scale above 1 every pixel is
+    // scale x scale device pixels (a picture for a high-resolution screen): sizes and positions
+    // stay in pixels, what is drawn on it is drawn at the device's resolution.
+    Bitmap(int width, int height, int scale = 1);
 
     bool isNull() const { return !surface_; }
     explicit operator bool() const { return surface_ != nullptr; }
     int width() const;
     int height() const;
+    int scale() const; // device pixels per pixel (1 for a null bitmap)
 
-    // The colour at (x, y), or invalidColor outside the bitmap.
+    // The colour at (x, y) (the top-left device pixel of the pixel), or invalidColor outside.
     Colorref pixel(int x, int y) const;
-    // Writes the bitmap as a PNG file; false with *error set on failure.
+    // The colour of one device pixel, (0, 0) to (width * scale - 1, height * scale - 1).
+    Colorref devicePixel(int x, int y) const;
+    // Writes the bitmap as a PNG file at its device resolution; false with *error on failure.
     bool writePng(const std::string& path, std::string* error = nullptr) const;
 
 private:
@@ -202,6 +208,7 @@ public:
     // then it draws nothing. Off-screen painting: createCompatibleDc, createCompatibleBitmap,
     // selectBitmap, draw, bitBlt into the window's Dc.
     Dc createCompatibleDc() const;
+    // At this Dc's device scale, so what is drawn off-screen stays as sharp as on the window.
     Bitmap createCompatibleBitmap(int width, int height) const;
     // Selects a bitmap into a memory Dc, resetting its clip to the bitmap; returns the previous
     // one (null the first time). Does nothing on a Dc that is not a memory Dc.
@@ -348,6 +355,7 @@ private:
     bool memory_ = false;
     int logPixelsY_ = 96;
     double unitsPerPixel_ = 1.0;
+    int deviceScale_ = 1;            // device pixels per pixel of the target
     Rect extent_;                    // the surface's pixels
     std::optional<Region> baseClip_; // target clip in surface pixels; none = whole surface
     Region effective_;               // extent, base clip and drawing clip together

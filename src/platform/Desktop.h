@@ -65,6 +65,9 @@ struct WindowData {
     int backingWidth = 0;
     int backingHeight = 0;
     Region present; // painted since the last present, window coordinates
+    // Where the host last put the window when the layer fitted it into the work area: a host
+    // that puts it there again insists, and is left alone (no tug of war).
+    Rect hostPlacement;
 
     bool isTopLevel() const { return !(style & WS_CHILD); }
     bool visibleFlag() const { return style & WS_VISIBLE; }
@@ -204,6 +207,11 @@ WindowData* hitTestTop(WindowData& topLevel, Point screen); // deepest visible, 
 void restoreFocus(WindowData& topLevel); // focus back to where it was in an active top-level // a
                                          // window owned by it that should take activation
 SurfaceParams surfaceParamsFor(const WindowData& w);
+// Whether the desktop manages the top-level (the main window, a dialog box), as opposed to a
+// popup the program places itself.
+bool isDesktopWindow(const WindowData& w);
+// Moves every shown desktop window that sticks out of the work area back into it.
+void fitTopLevelsToWorkArea();
 void forgetAllWindows();
 
 // The loop (MessageLoop.cpp).

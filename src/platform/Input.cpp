@@ -366,11 +366,40 @@ void convertInput(const InputEvent& ev) {
             presentArea(*t, ev.rect);
         break;
     case K::Configure:
-        if (WindowData* t = topForSurface(ev.surface))
-            setWindowPosInternal(t->handle, ev.rect, true);
+        if (WindowData* t = topForSurface(ev.surface)) {
+            const Hwnd h = t->handle;
+            // Only a host that chose another place is second-guessed; a size on its way (one
+            // step of a resize the layer asked for) is not.
+            const bool hostMoved = t->rect.left != ev.rect.left || t->rect.top != ev.rect.top;
+            setWindowPosInternal(h, ev.rect, true);
+            // A desktop that places windows itself (below its panel) may push an edge off the
+            // screen, the close button with it. The desktop chose the place: the window keeps
+            // it and is made to fit from there (a request desktops grant; a move they may
+            // refuse). Only where that would leave too little, it moves. Once per placement: a
+            // desktop that puts it there again is left alone rather than fought.
+            WindowData* again = find(h);
+            if (!hostMoved || !again || !isDesktopWindow(*again) || !again->visibleFlag() ||
+                again->minimized || again->hostPlacement == ev.rect)
+                break;
+            const Rect area = workArea();
+            const Rect r = again->rect;
+            if (fitInto(r, area) == r)
+                break;
+            again->hostPlacement = ev.rect;
+            const Rect smaller =
+                Rect::fromSize(r.left, r.top, std::min(r.width(), area.right - r.left),
+                               std::min(r.height(), area.bottom - r.top));
+            const bool keepsPlace = r.left >= area.left && r.top >= area.top &&
+                                    smaller.width() >= std::min(r.width(), area.width()) / 2 &&
+                                    smaller.height() >= std::min(r.height(), area.height()) / 2;
+            setWindowPosInternal(h, keepsPlace ? smaller : fitInto(r, area), false);
+        }
         break;
     case K::Terminate:
         postQuitMessage(-1);
+        break;
+    case K::WorkAreaChanged:
+        fitTopLevelsToWorkArea();
         break;
     }
 }

@@ -179,8 +179,10 @@ SurfacePtr newBacking(WindowData& t, int w, int h) {
     SurfacePtr made;
     if (Backend* b = backendOrNull(); b && t.surface)
         made.reset(b->createBacking(t.surface, w, h));
-    if (!made || cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS)
-        made.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    if (!made || cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) {
+        Backend* b = backendOrNull();
+        made.reset(createScaledImage(w, h, b ? b->scale() : 1));
+    }
     t.backingWidth = w;
     t.backingHeight = h;
     return made;
@@ -191,7 +193,7 @@ SurfacePtr newBacking(WindowData& t, int w, int h) {
 } // namespace detail
 
 cairo_surface_t* Backend::createBacking(SurfaceId /*surface*/, int width, int height) {
-    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    return createScaledImage(width, height, scale());
 }
 
 namespace detail {

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -22,6 +23,29 @@ using namespace detail;
 Size screenSize() {
     Backend* b = backendOrNull();
     return b ? b->screenSize() : Size{1920, 1080};
+}
+
+Rect workArea() {
+    Backend* b = backendOrNull();
+    const Rect area = b ? b->workArea() : Rect{0, 0, 1920, 1080};
+    if (!area.isEmpty())
+        return area;
+    const Size s = screenSize();
+    return {0, 0, s.width, s.height};
+}
+
+Rect fitInto(const Rect& r, const Rect& area) {
+    if (area.isEmpty())
+        return r;
+    const int width = std::min(std::max(0, r.width()), area.width());
+    const int height = std::min(std::max(0, r.height()), area.height());
+    const int left = std::clamp(r.left, area.left, area.right - width);
+    const int top = std::clamp(r.top, area.top, area.bottom - height);
+    return Rect::fromSize(left, top, width, height);
+}
+
+Rect fitToWorkArea(const Rect& r) {
+    return fitInto(r, workArea());
 }
 
 int getSystemMetrics(int index) {

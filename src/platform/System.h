@@ -15,6 +15,13 @@ namespace tv::platform {
 
 // ---- Screen, metrics, pointer, keys ----------------------------------------------------------
 Size screenSize();
+// The part of the screen the program's windows should use (the desktop's panels and docks left
+// out), on the monitor the pointer is on; screen coordinates.
+Rect workArea();
+// `r` moved into the work area, keeping its size where it fits (else cut to the work area's
+// width or height): a window placed by it has every edge on the screen.
+Rect fitToWorkArea(const Rect& r);
+Rect fitInto(const Rect& r, const Rect& area);
 // SM_* value (Styles.h lists the values); 0 for an unknown index.
 int getSystemMetrics(int index);
 Point getCursorPos(); // screen coordinates

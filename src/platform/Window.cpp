@@ -158,6 +158,24 @@ SurfaceParams surfaceParamsFor(const WindowData& w) {
     return p;
 }
 
+bool isDesktopWindow(const WindowData& w) {
+    return w.isTopLevel() &&
+           ((w.exStyle & WS_EX_APPWINDOW) || (w.style & WS_CAPTION) == WS_CAPTION);
+}
+
+void fitTopLevelsToWorkArea() {
+    const Rect area = workArea();
+    const std::vector<Hwnd> tops = desktop().topLevels;
+    for (Hwnd h : tops) {
+        WindowData* w = find(h);
+        if (!w || !isDesktopWindow(*w) || !w->visibleFlag() || w->minimized)
+            continue;
+        const Rect fitted = fitInto(w->rect, area);
+        if (fitted != w->rect)
+            setWindowPosInternal(h, fitted, false);
+    }
+}
+
 namespace {
 
 void collectSubtree(Hwnd h, std::vector<Hwnd>& out) {

@@ -11,16 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace tv::testing {
 
 using namespace tv::platform;
 
-Driver::Driver() {
+Driver::Driver(int scale) {
     resetPlatform();
     resetToolkitState();
     auto b = std::make_unique<HeadlessBackend>();
+    if (scale <= 0) {
+        const char* env = std::getenv("TV_TEST_SCALE");
+        scale = env && *env >= '1' && *env <= '4' && !env[1] ? *env - '0' : 1;
+    }
+    b->setScale(scale);
     backend_ = b.get();
     setBackend(std::move(b));
     backend_->setIdleHandler([this] { return onIdle(); });
@@ -363,6 +369,19 @@ Colorref Driver::pixel(Hwnd window, Point client) {
 bool Driver::screenshot(Hwnd topLevel, const std::string& pngPath, std::string* error) {
     updateAllWindows();
     return backend_->writePng(surfaceOf(getTopLevel(topLevel)), pngPath, error);
+}
+
+platform::Bitmap Driver::picture(Hwnd topLevel) {
+    updateAllWindows();
+    const Bitmap live = backend_->picture(surfaceOf(getTopLevel(topLevel)));
+    if (!live)
+        return {};
+    // A copy: the live picture changes with the next paint.
+    Bitmap copy(live.width(), live.height(), live.scale());
+    Dc to(copy);
+    const Dc from(live);
+    to.bitBlt(0, 0, live.width(), live.height(), from, 0, 0);
+    return copy;
 }
 
 } // namespace tv::testing

@@ -43,8 +43,10 @@ public:
     static constexpr std::int64_t kDefaultClockUtcMs = 1736154000000;
 
     // Resets the windowing layer and the toolkit's process-wide values (ToolkitState), installs a
-    // fresh headless backend (screen 1920 x 1080) and sets the test clock.
-    Driver();
+    // fresh headless backend (screen 1920 x 1080) and sets the test clock. `scale` is the
+    // simulated screen's device pixels per pixel (1 to 4); 0 takes TV_TEST_SCALE from the
+    // environment (1 when unset), so any pixel test can be run on a high-resolution screen.
+    explicit Driver(int scale = 0);
     // Fails the test when queued steps never ran; resets the toolkit and the layer.
     ~Driver();
     Driver(const Driver&) = delete;
@@ -113,6 +115,8 @@ public:
     // Paints what is pending first, then reads the presented image.
     platform::Colorref pixel(Hwnd window, Point client);
     bool screenshot(Hwnd topLevel, const std::string& pngPath, std::string* error = nullptr);
+    // Paints what is pending and answers a copy of the top-level's picture in device pixels.
+    platform::Bitmap picture(Hwnd topLevel);
     // The centre of a window's client area, in client coordinates.
     static Point center(Hwnd window);
 

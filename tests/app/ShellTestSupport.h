@@ -45,7 +45,9 @@ template <class T> T* findOpenDialog() {
 
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest() {
+    ShellTest() : ShellTest(0) {}
+    // On a simulated screen of `scale` device pixels per pixel (0: as TV_TEST_SCALE says).
+    explicit ShellTest(int scale) : driver(scale) {
         std::string pattern = (fs::temp_directory_path() / "tv-shell-XXXXXX").string();
         dir = ::mkdtemp(pattern.data());
         previous_ = fs::current_path();

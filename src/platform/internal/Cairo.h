@@ -54,6 +54,27 @@ inline Bitmap bitmapOf(cairo_surface_t* s) {
     return detail::CairoAccess::wrap(s);
 }
 
+// Device pixels per layer pixel of a picture (Cairo's device scale, 1 when none is set).
+inline int deviceScaleOf(cairo_surface_t* s) {
+    if (!s)
+        return 1;
+    double x = 1.0, y = 1.0;
+    cairo_surface_get_device_scale(s, &x, &y);
+    const int n = static_cast<int>(x + 0.5);
+    return n >= 1 ? n : 1;
+}
+
+// An image of width x height layer pixels at `scale` device pixels per layer pixel (RGB24), so
+// drawing on it in layer pixels lands on the scaled device pixels.
+inline cairo_surface_t* createScaledImage(int width, int height, int scale) {
+    scale = scale < 1 ? 1 : scale;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale,
+                                                    height * scale);
+    if (scale > 1 && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS)
+        cairo_surface_set_device_scale(s, scale, scale);
+    return s;
+}
+
 // Draws on a page measured in points (PDF, PostScript, a print job) in the device pixels of a
 // printer of `dpi` dots per inch.
 Dc::Target printerTarget(cairo_surface_t* page, int dpi);

@@ -64,8 +64,9 @@ void Frame::onCreated() {
     if (centred) {
         Size screen = screenSize();
         Rect r = getWindowRect(getHandle());
-        setBounds((screen.width - r.width()) / 2, (screen.height - r.height()) / 2, r.width(),
-                  r.height(), true);
+        const Rect place = fitToWorkArea(Rect::fromSize(
+            (screen.width - r.width()) / 2, (screen.height - r.height()) / 2, r.width(), r.height()));
+        setBounds(place.left, place.top, place.width(), place.height(), true);
     }
     // The whole first frame is painted now, before the loop lets the display map the window:
     // the first time the window is drawn it shows its content, not a blank fill followed by

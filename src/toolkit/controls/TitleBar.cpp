@@ -184,7 +184,9 @@ void TitleBar::onAction(ActionEvent& event) {
             restoreBounds = getWindowRect(window);
             restoreSaved = true;
             Size screen = screenSize();
-            owner->setBounds(1, 1, screen.width - 1, screen.height - 41, true);
+            const Rect place =
+                fitToWorkArea(Rect::fromSize(1, 1, screen.width - 1, screen.height - 41));
+            owner->setBounds(place.left, place.top, place.width(), place.height(), true);
             maximized = true;
         }
         maximizeButton.setIcon(IconSpec::drawn(maximized ? 101 : 102), 1);

@@ -461,6 +461,9 @@ bool Component::create(Component* parentComponent, const Bounds& bounds, bool ke
             if (b.bottom - b.top > screen.height - 50)
                 b.bottom = screen.height - 51;
         }
+        // Every edge on the screen: a desktop's panels and docks are not the window's place.
+        const Rect fitted = fitToWorkArea(Rect::fromSize(b.left, b.top, b.width(), b.height()));
+        b = Bounds::fromSize(fitted.left, fitted.top, fitted.width(), fitted.height());
     }
 
     Hwnd parentWindow = parent ? parent->getHandle() : Hwnd{};

@@ -71,7 +71,8 @@ int Dialog::showModal(Component* owner) {
     params.title = title.substr(0, maxTitleLength);
     params.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     params.exStyle = 0;
-    params.bounds = placement(width, height, screenSize());
+    // Every edge on the screen, clear of the desktop's panels and docks.
+    params.bounds = fitToWorkArea(placement(width, height, screenSize()));
     dialogBox(ownerWindow, params, &Dialog::dialogProc, reinterpret_cast<std::intptr_t>(this));
     adoptWindow(Hwnd{});
     onClosed();
@@ -86,7 +87,7 @@ bool Dialog::dialogProc(const Message& m) {
             return false;
         setWindowUserData(m.window, m.lParam);
         self->adoptWindow(m.window);
-        Rect place = placement(self->width, self->height, screenSize());
+        Rect place = fitToWorkArea(placement(self->width, self->height, screenSize()));
         self->contentPanel.parent = self;
         Rect client = getClientRect(m.window);
         self->contentPanel.create(self, Bounds{0, 0, client.width() - 1, client.height() - 1},

@@ -849,7 +849,8 @@ TEST_F(Cli, InstallsAsADesktopApplicationThatValidates) {
     EXPECT_EQ(desktopCheck.output, "");
     const std::string entry = readFile(desktop);
     for (const char* line : {"Name=Tallyvane\n", "Exec=tallyvane\n", "Categories=Office;Finance;\n",
-                             "Icon=org.tallyvane.Tallyvane\n"})
+                             "Icon=org.tallyvane.Tallyvane\n",
+                             "StartupWMClass=org.tallyvane.Tallyvane\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
     EXPECT_NE(entry.find("\nComment="), std::string::npos);
 

@@ -82,7 +82,9 @@ public:
                  const std::vector<Rect>& rects) override;
     void flush() override { gdk_display_flush(display_); }
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
+    int scale() override;
     Size screenSize() override;
+    Rect workArea() override { return gtkb::workAreaAt(display_, cursorPosition()); }
     Point cursorPosition() override;
     void beep(std::uint32_t type) override;
     int messageBox(SurfaceId owner, const MessageBoxRequest& request) override;
@@ -102,6 +104,11 @@ public:
         push(ev);
     }
     GdkDisplay* display() const { return display_; }
+    static void workAreaChanged(void* self) {
+        InputEvent ev;
+        ev.kind = InputEvent::Kind::WorkAreaChanged;
+        static_cast<GtkBackendImpl*>(self)->push(ev);
+    }
     void focusChanged(const Surface& s, bool in) {
         if (in)
             focused_ = s.id;
@@ -274,6 +281,10 @@ gboolean onMap(GtkWidget* w, GdkEvent*, gpointer data) {
     if (!s)
         return FALSE;
     s->mapped = true;
+    // The main window is there: the desktop's launch feedback (a busy pointer, a spinner in the
+    // dock) can end.
+    if (s->params.appWindow)
+        gdk_notify_startup_complete();
     if (s->wantFocus) {
         s->wantFocus = false;
         // A window can take the focus only once it is viewable: now.
@@ -335,9 +346,11 @@ GtkBackendImpl::GtkBackendImpl(GdkDisplay* display) : display_(display) {
                              static_cast<GtkBackendImpl*>(self)->displayClosed();
                          }),
                          this);
+    watchWorkArea(display_, &GtkBackendImpl::workAreaChanged, this);
 }
 
 GtkBackendImpl::~GtkBackendImpl() {
+    unwatchWorkArea(display_, &GtkBackendImpl::workAreaChanged, this);
     releaseGrab();
     for (auto& [id, s] : surfaces_) {
         s->dying = true;
@@ -735,6 +748,14 @@ std::optional<InputEvent> GtkBackendImpl::waitEvent(int timeoutMs) {
     return take();
 }
 
+int GtkBackendImpl::scale() {
+    // One scale for the whole display on X11 (GDK_SCALE, the desktop's setting or --scale).
+    GdkMonitor* m = gdk_display_get_primary_monitor(display_);
+    if (!m && gdk_display_get_n_monitors(display_) > 0)
+        m = gdk_display_get_monitor(display_, 0);
+    return m ? std::max(1, gdk_monitor_get_scale_factor(m)) : 1;
+}
+
 Size GtkBackendImpl::screenSize() {
     GdkMonitor* m = gdk_display_get_primary_monitor(display_);
     if (!m && gdk_display_get_n_monitors(display_) > 0)
@@ -879,7 +900,7 @@ bool putSecretOnClipboard(GdkDisplay* display, const std::string& utf8Text, unsi
 
 } // namespace gtkb
 
-std::unique_ptr<Backend> makeGtkBackend(std::string* error) {
+std::unique_ptr<Backend> makeGtkBackend(std::string* error, const GtkBackendOptions& options) {
     auto fail = [error](std::string text) -> std::unique_ptr<Backend> {
         if (error)
             *error = std::move(text);
@@ -887,8 +908,13 @@ std::unique_ptr<Backend> makeGtkBackend(std::string* error) {
     };
     if (gtkb::backendAlive)
         return fail("the GTK backend is already running");
-    if (!g_get_prgname())
+    // The class every window carries (WM_CLASS, both parts): what docks match with the desktop
+    // file. Set before the display opens, so no window ever maps without it.
+    if (!options.applicationId.empty()) {
+        g_set_prgname(options.applicationId.c_str());
+    } else if (!g_get_prgname()) {
         g_set_prgname(program_invocation_short_name);
+    }
     // Absolute window positions (the program draws its own title bar and moves the window
     // itself) exist only on X11; under Wayland this runs through XWayland.
     gdk_set_allowed_backends("x11");
@@ -896,14 +922,20 @@ std::unique_ptr<Backend> makeGtkBackend(std::string* error) {
         return fail("cannot open the X display (DISPLAY is \"" +
                     std::string(g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "") +
                     "\"); start the program from a desktop session or under xvfb-run");
+    // GTK's start-up derives the class from the program's name (capitalised); ours is the
+    // desktop file's name as it is. Before any window exists.
+    if (!options.applicationId.empty())
+        gdk_set_program_class(options.applicationId.c_str());
     GdkDisplay* display = gdk_display_get_default();
-    if (!display || !gtkb::useX11UnitScale(display))
+    if (!display || !gtkb::useX11Scale(display, options.scale))
         return fail("the display is not an X11 display");
+    // Every window gets the icon as it is made, before it maps.
+    gtkb::setDefaultIcon(options.icon);
     return std::make_unique<gtkb::GtkBackendImpl>(display);
 }
 
-bool installGtkBackend(std::string* error) {
-    std::unique_ptr<Backend> b = makeGtkBackend(error);
+bool installGtkBackend(std::string* error, const GtkBackendOptions& options) {
+    std::unique_ptr<Backend> b = makeGtkBackend(error, options);
     if (!b)
         return false;
     setBackend(std::move(b));

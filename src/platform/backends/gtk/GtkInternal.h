@@ -5,6 +5,8 @@
 #include "platform/backends/gtk/GtkOwners.h"
 #include "platform/internal/Cairo.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,12 +35,23 @@ struct PrintMemory {
 // GtkPrintUnixDialog and, when confirmed, a GtkPrintJob drawn through request.render.
 PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory& memory);
 
-// False unless the display is an X11 one; then makes one layer pixel one screen pixel, so pixel
-// positions are exact on every screen. (Kept apart: the X11 headers define names like
-// CursorShape as macros.)
-bool useX11UnitScale(GdkDisplay* display);
+// False unless the display is an X11 one; then, with a scale above 0, makes every layer pixel
+// that many screen pixels whatever the desktop says (0 keeps GDK's own choice: GDK_SCALE or the
+// desktop's setting). (Kept apart: the X11 headers define names like CursorShape as macros.)
+bool useX11Scale(GdkDisplay* display, int scale);
 
-// The size of a backing picture (an X server picture or an image); false for other kinds.
+// Calls `changed` whenever the desktop's work area changes (_NET_WORKAREA on the root window, or
+// the monitors).
+void watchWorkArea(GdkDisplay* display, void (*changed)(void* data), void* data);
+void unwatchWorkArea(GdkDisplay* display, void (*changed)(void* data), void* data);
+
+// Makes the icon file (SVG or PNG bytes) every window's icon; false when it cannot be read.
+bool setDefaultIcon(std::span<const std::uint8_t> file);
+// The work area of the monitor at the point (the monitor itself when the desktop reports none).
+Rect workAreaAt(GdkDisplay* display, Point pointer);
+
+// The size of a backing picture (an X server picture or an image) in layer pixels; false for
+// other kinds.
 bool pictureSize(cairo_surface_t* picture, int& width, int& height);
 
 // Keys: GDK key values to the layer's virtual keys (0: none).

@@ -162,6 +162,20 @@ Colorref HeadlessBackend::pixel(SurfaceId id, Point p) const {
     return s ? s->image.pixel(p.x, p.y) : invalidColor;
 }
 
+void HeadlessBackend::setWorkArea(const Rect& area) {
+    if (area == workArea_)
+        return;
+    workArea_ = area;
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::WorkAreaChanged;
+    queue_.push_back(ev);
+}
+
+Bitmap HeadlessBackend::picture(SurfaceId id) const {
+    const SurfaceState* s = surface(id);
+    return s ? s->image : Bitmap();
+}
+
 bool HeadlessBackend::writePng(SurfaceId id, const std::string& path, std::string* error) const {
     const SurfaceState* s = surface(id);
     if (!s || !s->image) {

@@ -68,7 +68,11 @@ public:
     void present(SurfaceId surface, cairo_surface_t* image,
                  const std::vector<Rect>& rects) override;
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
+    int scale() override { return scale_; }
     Size screenSize() override { return screen_; }
+    Rect workArea() override {
+        return workArea_.isEmpty() ? Rect{0, 0, screen_.width, screen_.height} : workArea_;
+    }
     Point cursorPosition() override { return cursor_; }
     void beep(std::uint32_t type) override { beeps_.push_back(type); }
     int messageBox(SurfaceId owner, const MessageBoxRequest& request) override;
@@ -90,8 +94,12 @@ public:
     SurfaceId focusedSurface() const { return focused_; }
     SurfaceId captureSurface() const { return capture_; }
     // The colour of a pixel of the surface's presented image (surface coordinates), or
-    // invalidColor outside it or before the first present.
+    // invalidColor outside it or before the first present. At a scale above 1: the top-left
+    // device pixel of the pixel.
     Colorref pixel(SurfaceId id, Point p) const;
+    // The presented image as it is, in device pixels (scale() per pixel), to compare pictures
+    // drawn at different scales.
+    Bitmap picture(SurfaceId id) const;
     bool writePng(SurfaceId id, const std::string& path, std::string* error = nullptr) const;
 
     // ---- Input ----
@@ -108,6 +116,12 @@ public:
 
     // ---- The rest of the system ----
     void setScreenSize(Size s) { screen_ = s; }
+    // The desktop's work area (an empty rectangle: the whole screen). Changing it queues the
+    // event a desktop sends when a panel comes, goes or moves.
+    void setWorkArea(const Rect& area);
+    // Device pixels per pixel of the simulated screen (1 to 4), as a high-resolution display
+    // reports it; set it before the first window is made.
+    void setScale(int scale) { scale_ = scale < 1 ? 1 : (scale > 4 ? 4 : scale); }
     void setCursorPosition(Point p) { cursor_ = p; }
     const std::vector<std::uint32_t>& beeps() const { return beeps_; }
     // Whether the clipboard's text was put there as a secret.
@@ -145,6 +159,8 @@ private:
     IdleHandler idle_;
     std::vector<int> waits_;
     Size screen_{1920, 1080};
+    int scale_ = 1;
+    Rect workArea_;
     Point cursor_;
     std::vector<std::uint32_t> beeps_;
     std::deque<int> answers_;
