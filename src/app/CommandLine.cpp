@@ -274,6 +274,8 @@ std::string usageText() {
            "                         age, as of the day given (default today, UTC)\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n"
+           "  --scale N              draw the window at scale N (1 to 4): for a desktop that\n"
+           "                         does not say its scale (GDK_SCALE=N does the same)\n"
            "A value may also follow its option after '=' (--backup=FILE). For --export,\n"
            "--invoice-pdf and --report, FILE - is the standard output. After -- every\n"
            "argument is a value (-- --notes.csv is a file named --notes.csv).\n"
