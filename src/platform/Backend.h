@@ -4,6 +4,7 @@
 // their backing images on the screen, and reports raw input. Two implementations: backends/gtk
 // (the real program) and backends/headless (tests, screenshots).
 
+#include "platform/Accessibility.h"
 #include "platform/Geometry.h"
 #include "platform/NativeTypes.h"
 #include "platform/Styles.h"
@@ -124,6 +125,10 @@ public:
     // Text that must not outlive its use (a password): never handed to a clipboard manager to
     // keep after the program ends, and marked for managers with a history to leave out.
     virtual bool setClipboardSecret(const std::wstring& text) = 0;
+
+    // ---- Accessibility ----
+    // An event for assistive technology (only sent while accessibilityActive()).
+    virtual void accessibleEvent(const AccessibleEvent& event) { (void)event; }
 };
 
 } // namespace tv::platform

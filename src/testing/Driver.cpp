@@ -25,6 +25,8 @@ Driver::Driver() {
     setBackend(std::move(b));
     backend_->setIdleHandler([this] { return onIdle(); });
     setTestClock(kDefaultClockUtcMs);
+    // Nobody listens unless a test says so.
+    setAccessibilityActive(false);
 }
 
 Driver::~Driver() {
@@ -34,6 +36,7 @@ Driver::~Driver() {
                          "queued (run them with runSteps(), or queue them before the action "
                          "that opens the dialog)";
     backend_->setIdleHandler(nullptr);
+    setAccessibilityActive(false);
     resetToolkitState();
     resetPlatform();
 }

@@ -1,5 +1,6 @@
 #include "toolkit/controls/Button.h"
 
+#include "toolkit/core/Accessible.h"
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
@@ -98,6 +99,12 @@ void Button::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     repaint();
     if (insideInclusive(getClientRect(getHandle()), x, y))
         fireAction(commandId, text); // last: the listener may close what holds the button
+}
+
+void Button::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::PushButton;
+    info.name = text;
+    info.actions = {actionPress};
 }
 
 } // namespace tv

@@ -33,6 +33,7 @@ public:
     void setColorStyle(int style);
     void setIcon(const IconSpec& spec, int position = 1);
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;

@@ -10,6 +10,7 @@
 // partialLastLine describe what was drawn last, and every hit test uses them.
 
 #include "platform/Geometry.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/controls/ScrollView.h"
 #include "toolkit/core/Component.h"
 
@@ -27,7 +28,7 @@ struct ButtonMenuEntry {
     platform::Rect rect; // where it was drawn at the last paint; empty when it was not drawn
 };
 
-class ButtonMenu : public ScrollView<Component> {
+class ButtonMenu : public ScrollView<Component>, public AccessibleParts {
 public:
     static constexpr int titleHeight = 35;
 
@@ -52,6 +53,11 @@ public:
     // Pixels from one row's top to the next.
     int rowPitch() const { return iconPosition == 2 || iconPosition == 4 ? 90 : 48; }
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
+    void doPartAction(std::uint64_t part, int index) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;

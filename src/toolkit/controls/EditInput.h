@@ -27,6 +27,8 @@ public:
     // The window's whole text when the window exists (and stored), else the stored text.
     std::wstring getText();
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    void doAccessibleAction(std::uint64_t part, int index) override;
     void onEditUpdate(platform::Hwnd control, const std::wstring& shownText,
                       MessageContext& context) override;
 

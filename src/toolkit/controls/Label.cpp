@@ -1,5 +1,6 @@
 #include "toolkit/controls/Label.h"
 
+#include "toolkit/core/Accessible.h"
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
@@ -22,6 +23,7 @@ Label::Label(std::wstring value) : Label() {
 void Label::setText(const std::wstring& value) {
     text = value;
     repaint();
+    notifyAccessible(AccessibleEventKind::NameChanged, *this);
 }
 
 void Label::setTextAlignment(int value) {
@@ -71,6 +73,11 @@ void Label::paint(Graphics& g) {
     }
     if (border)
         dc->frameRect(client, borderColor);
+}
+
+void Label::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::Label;
+    info.name = text;
 }
 
 } // namespace tv

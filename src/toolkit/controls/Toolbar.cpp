@@ -1,5 +1,6 @@
 #include "toolkit/controls/Toolbar.h"
 
+#include "platform/Paint.h"
 #include "platform/Dc.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
@@ -179,6 +180,51 @@ bool Toolbar::onMouseWheel(Hwnd window, int x, int y, int notches) {
     }
     repaint();
     return true;
+}
+
+void Toolbar::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::ToolBar;
+}
+
+void Toolbar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
+    if (part == 0)
+        for (int i = 0; i < count(); ++i)
+            out.push_back(static_cast<std::uint64_t>(i) + 1);
+}
+
+bool Toolbar::describePart(std::uint64_t part, AccessibleInfo& info) {
+    if (part == 0 || part > buttons.size() || !isWindow(getHandle()))
+        return false;
+    const ToolbarButton& b = buttons[part - 1];
+    info.role = AccessibleRole::PushButton;
+    info.name = b.text;
+    const bool drawn = !b.rect.isEmpty() && isWindowVisible(getHandle());
+    if (!b.disabled && isWindowEnabled(getHandle()))
+        info.states |= accessibleState::Enabled;
+    if (drawn) {
+        info.states |= accessibleState::Showing;
+        const Point origin = clientToScreen(getHandle(), Point{0, 0});
+        info.bounds = Rect{b.rect.left, b.rect.top, b.rect.right + 1, b.rect.bottom + 1}.offset(
+            origin.x, origin.y);
+    }
+    info.actions = {actionPress};
+    return true;
+}
+
+void Toolbar::doPartAction(std::uint64_t part, int index) {
+    (void)index;
+    if (part == 0 || part > buttons.size())
+        return;
+    const int at = static_cast<int>(part - 1);
+    // A button scrolled out of the strip is brought in first, as the arrows would.
+    for (int guard = 0; guard < count() && buttons[part - 1].rect.isEmpty() && first > at; ++guard) {
+        first = at;
+        repaint();
+        updateWindow(getHandle());
+    }
+    const Rect r = buttons[part - 1].rect;
+    if (!r.isEmpty())
+        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 } // namespace tv

@@ -9,6 +9,7 @@
 // every hit test uses them.
 
 #include "platform/Geometry.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/draw/Icons.h"
 
@@ -26,7 +27,7 @@ struct ToolbarButton {
     platform::Rect rect; // where it was drawn at the last paint; empty when it was not drawn
 };
 
-class Toolbar : public Component {
+class Toolbar : public Component, public AccessibleParts {
 public:
     static constexpr int arrowWidth = 20;
 
@@ -46,6 +47,11 @@ public:
     // A disabled button cannot be pressed and draws its caption in disabledTextColor.
     void setButtonDisabled(int index, bool disabled);
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
+    void doPartAction(std::uint64_t part, int index) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override {}

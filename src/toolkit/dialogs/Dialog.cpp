@@ -5,6 +5,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/Accessible.h"
 
 #include <algorithm>
 
@@ -73,6 +74,7 @@ int Dialog::showModal(Component* owner) {
     params.exStyle = 0;
     params.bounds = placement(width, height, screenSize());
     dialogBox(ownerWindow, params, &Dialog::dialogProc, reinterpret_cast<std::intptr_t>(this));
+    forgetDialogWindow(getHandle());
     adoptWindow(Hwnd{});
     onClosed();
     return 1;
@@ -86,6 +88,7 @@ bool Dialog::dialogProc(const Message& m) {
             return false;
         setWindowUserData(m.window, m.lParam);
         self->adoptWindow(m.window);
+        rememberDialogWindow(m.window, self);
         Rect place = placement(self->width, self->height, screenSize());
         self->contentPanel.parent = self;
         Rect client = getClientRect(m.window);
@@ -135,6 +138,12 @@ bool Dialog::dialogProc(const Message& m) {
     default:
         return false;
     }
+}
+
+void Dialog::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::Dialog;
+    info.name = title.substr(0, maxTitleLength);
+    info.states |= accessibleState::Modal;
 }
 
 } // namespace tv

@@ -41,6 +41,7 @@ public:
     void endModal(int value);
 
     // Never created through create().
+    void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override {}
