@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScreenCase{"SignIn", Screen::SignIn, AccessibleRole::Window,
                    L"Marrowick - Contract Billing Software",
-                   L"window \"Marrowick - Contract Billing Software\" [focused]\n"
+                   L"window \"Marrowick - Contract Billing Software\"\n"
                    L"  title bar \"Marrowick - Contract Billing Software\"\n"
                    L"    push button \"Minimize\"\n"
                    L"    push button \"Maximize\"\n"
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                    L"      panel \"\"\n"
                    L"        label \"Enter your credentials\"\n"
                    L"        label \"User Name:\"\n"
-                   L"        text \"User Name\" [editable]\n"
+                   L"        text \"User Name\" [focused editable]\n"
                    L"        label \"Password:\"\n"
                    L"        password text \"Password\" [editable]\n"
                    L"        push button \"Login\"\n"
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                    L"    push button \"Next Theme\"\n"},
         ScreenCase{"FirstAccount", Screen::FirstAccount, AccessibleRole::Window,
                    L"Marrowick - Contract Billing Software",
-                   L"window \"Marrowick - Contract Billing Software\" [focused]\n"
+                   L"window \"Marrowick - Contract Billing Software\"\n"
                    L"  title bar \"Marrowick - Contract Billing Software\"\n"
                    L"    push button \"Minimize\"\n"
                    L"    push button \"Maximize\"\n"
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                    L"      panel \"\"\n"
                    L"        label \"Create a new user account\"\n"
                    L"        label \"User Name:\"\n"
-                   L"        text \"User Name\" [editable]\n"
+                   L"        text \"User Name\" [focused editable]\n"
                    L"        label \"Password:\"\n"
                    L"        password text \"Password\" [editable]\n"
                    L"        label \"Confirm Password:\"\n"
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                    L"  push button \"Change Password\"\n"
                    L"  push button \"Profile\"\n"},
         ScreenCase{"HomeMenu", Screen::Home, AccessibleRole::Menu, L"",
-                   L"menu \"\"\n"
+                   L"menu \"\" [focused]\n"
                    L"  menu item \"Clients\"\n"
                    L"  menu item \"Timesheet\"\n"
                    L"  menu item \"Invoices\"\n"

@@ -1,5 +1,6 @@
 #include "toolkit/controls/ButtonMenu.h"
 
+#include <cwctype>
 #include "platform/Paint.h"
 #include "platform/Dc.h"
 #include "platform/Styles.h"
@@ -233,6 +234,68 @@ void ButtonMenu::doPartAction(std::uint64_t part, int index) {
     const Rect r = entries[part - 1].rect;
     if (!r.isEmpty())
         pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// ---- Keyboard ----
+
+void ButtonMenu::choose(int index) {
+    if (index < 0 || index >= count() || entries[static_cast<std::size_t>(index)].disabled)
+        return;
+    selected = index;
+    if (index < scroll.first || index > scroll.last)
+        setFirst(index);
+    repaint();
+    const std::wstring caption = entries[static_cast<std::size_t>(index)].text;
+    fireSelectionChange(selected, caption);
+}
+
+void ButtonMenu::onKeyDown(bool shift, bool ctrl) {
+    if (!ctrl) {
+        ScrollView::onKeyDown(shift, ctrl);
+        return;
+    }
+    for (int i = selected + 1; i < count(); ++i)
+        if (!entries[static_cast<std::size_t>(i)].disabled) {
+            choose(i);
+            return;
+        }
+}
+
+void ButtonMenu::onKeyUp(bool shift, bool ctrl) {
+    if (!ctrl) {
+        ScrollView::onKeyUp(shift, ctrl);
+        return;
+    }
+    for (int i = (selected < 0 ? count() : selected) - 1; i >= 0; --i)
+        if (!entries[static_cast<std::size_t>(i)].disabled) {
+            choose(i);
+            return;
+        }
+}
+
+void ButtonMenu::onKeyEnter(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    choose(selected < 0 ? 0 : selected);
+}
+
+void ButtonMenu::onChar(wchar_t code, bool shift, bool ctrl) {
+    if (code == L' ') {
+        onKeyEnter(shift, ctrl);
+        return;
+    }
+    if (ctrl || code < L' ')
+        return;
+    const wchar_t wanted = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(code)));
+    for (int step = 1; step <= count(); ++step) {
+        const int i = ((selected < 0 ? -1 : selected) + step) % count();
+        const std::wstring& text = entries[static_cast<std::size_t>(i)].text;
+        if (!text.empty() &&
+            std::towlower(static_cast<wint_t>(text[0])) == static_cast<wint_t>(wanted) &&
+            !entries[static_cast<std::size_t>(i)].disabled) {
+            choose(i);
+            return;
+        }
+    }
 }
 
 } // namespace tv

@@ -62,6 +62,15 @@ public:
                          bool& registerClass) override;
     void onCreated() override;
     void paint(Graphics& graphics) override;
+    // The keyboard: Up/Down (and the page keys) scroll as for every view; Ctrl+Down and Ctrl+Up
+    // choose the next and the previous entry, a letter the next entry starting with it, and
+    // Enter or Space the selected entry again, each as a click on it would.
+    void onKeyUp(bool shift, bool ctrl) override;
+    void onKeyDown(bool shift, bool ctrl) override;
+    void onKeyEnter(bool shift, bool ctrl) override;
+    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    // Chooses an entry as a click on it does (nothing for a disabled or missing one).
+    void choose(int index);
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
     void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;

@@ -1,5 +1,6 @@
 #include "toolkit/controls/EditInput.h"
 
+#include "toolkit/controls/Button.h"
 #include "platform/ComboBoxClass.h"
 #include "platform/EditClass.h"
 #include "platform/MessageLoop.h"
@@ -75,6 +76,12 @@ void EditInput::doAccessibleAction(std::uint64_t part, int index) {
     (void)index;
     if (part == 0 && isWindow(getHandle()))
         setFocus(getHandle());
+}
+
+void EditInput::onKeyEnter(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (enterButton && isWindow(getHandle()) && !(getStyle(getHandle()) & ES_MULTILINE))
+        enterButton->press();
 }
 
 } // namespace tv

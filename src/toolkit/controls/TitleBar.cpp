@@ -26,6 +26,9 @@ TitleBar::TitleBar() : minimizeButton(L"-"), closeButton(L"X") {
     // background beside each button.
     for (Button* b : {&minimizeButton, &maximizeButton, &closeButton})
         b->shadow = false;
+    // The window's own buttons stay out of the Tab order, as a host's caption buttons do.
+    for (Button* b : {&minimizeButton, &maximizeButton, &closeButton})
+        b->focusable = false;
     minimizeButton.accessibleName = L"Minimize";
     maximizeButton.accessibleName = L"Maximize";
     closeButton.accessibleName = L"Close";

@@ -97,6 +97,8 @@ void Toolbar::paint(Graphics& g) {
                      panelText);
         dc->drawEdge({x + 2, T + 3, x + width - 2, B - 3},
                      i == pressed ? EdgeKind::Sunken : EdgeKind::Raised, edge::All);
+        if (i == keyboardButton && getFocus() == getHandle())
+            dc->drawFocusRect({x + 4, T + 5, x + width - 4, B - 5});
         x += width + 2;
     }
 
@@ -225,6 +227,57 @@ void Toolbar::doPartAction(std::uint64_t part, int index) {
     const Rect r = buttons[part - 1].rect;
     if (!r.isEmpty())
         pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// ---- Keyboard ----
+
+namespace {
+
+// The next enabled button from `from` in direction `step` (-1 or 1); `from` when there is none.
+int nextEnabled(const std::vector<ToolbarButton>& buttons, int from, int step) {
+    const int n = static_cast<int>(buttons.size());
+    for (int i = from + step; i >= 0 && i < n; i += step)
+        if (!buttons[static_cast<std::size_t>(i)].disabled)
+            return i;
+    return from;
+}
+
+} // namespace
+
+void Toolbar::onSetFocus() {
+    if (keyboardButton < 0 || keyboardButton >= count())
+        keyboardButton = nextEnabled(buttons, -1, 1);
+    repaint();
+}
+
+void Toolbar::onKeyLeft(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    keyboardButton = nextEnabled(buttons, keyboardButton, -1);
+    if (keyboardButton >= 0 && keyboardButton < first)
+        first = keyboardButton; // brought into the strip, as the arrows would
+    repaint();
+}
+
+void Toolbar::onKeyRight(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    keyboardButton = nextEnabled(buttons, keyboardButton, 1);
+    if (keyboardButton > last && last >= first)
+        first = std::min(keyboardButton, first + (keyboardButton - last));
+    repaint();
+}
+
+void Toolbar::onKeyEnter(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (keyboardButton < 0 || keyboardButton >= count() ||
+        buttons[static_cast<std::size_t>(keyboardButton)].disabled)
+        return;
+    const std::wstring caption = buttons[static_cast<std::size_t>(keyboardButton)].text;
+    fireAction(keyboardButton, caption);
+}
+
+void Toolbar::onChar(wchar_t code, bool shift, bool ctrl) {
+    if (code == L' ')
+        onKeyEnter(shift, ctrl);
 }
 
 } // namespace tv

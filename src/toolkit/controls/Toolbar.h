@@ -37,6 +37,9 @@ public:
     int first = 0;                 // index of the first button drawn
     int last = -1;                 // index of the last button drawn at the last paint
     int pressed = -1;              // the button under a pressed mouse button, -1 for none
+    // The button the keyboard is on while the toolbar has the focus (Left/Right move it, Enter
+    // or Space press it); -1 before the toolbar first had the focus.
+    int keyboardButton = -1;
     bool overflow = false;         // at the last paint a drawn button reached under the ">" area
     platform::Rect leftArrowRect;  // empty while the strip is not scrolled
     platform::Rect rightArrowRect; // the ">" area (also when no arrow is drawn in it)
@@ -59,6 +62,12 @@ public:
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
     void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    void onKeyLeft(bool shift, bool ctrl) override;
+    void onKeyRight(bool shift, bool ctrl) override;
+    void onKeyEnter(bool shift, bool ctrl) override;
+    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    void onSetFocus() override;
+    void onKillFocus() override { repaint(); }
     bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
 
 private:

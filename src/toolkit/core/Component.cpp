@@ -537,6 +537,10 @@ MessageResult Component::nativeControlProc(const Message& m) {
     MessageResult result = callWindowProc(previous, m);
     if (m.id == MessageId::Destroy && c && c->window_ == m.window)
         c->replacedProc_ = nullptr;
+    // The layer's controls leave Enter to their window; the component may act on it.
+    if (m.id == MessageId::KeyDown && m.key == VK_RETURN && c && c->window_ == m.window &&
+        isWindow(m.window))
+        c->onKeyEnter(hasShift(m), hasCtrl(m));
     if (accessibilityActive())
         observeForAccessibility(m);
     return result;

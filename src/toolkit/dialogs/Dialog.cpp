@@ -5,6 +5,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/controls/Button.h"
 #include "toolkit/core/Accessible.h"
 
 #include <algorithm>
@@ -125,6 +126,15 @@ bool Dialog::dialogProc(const Message& m) {
         }
         return false;
     case MessageId::Command:
+        if (m.commandId == IDOK && !m.control) {
+            // Enter: the focused button, or else the dialog's default one.
+            Dialog* self = dialogOf(m.window);
+            if (auto* focused = dynamic_cast<Button*>(Component::fromAnyWindow(getFocus())))
+                focused->press();
+            else if (self && self->defaultButton)
+                self->defaultButton->press();
+            return true;
+        }
         if (m.commandId == IDCANCEL && !m.control) {
             Dialog* self = dialogOf(m.window);
             if (self && self->canClose()) {

@@ -544,6 +544,40 @@ void Grid::onCommand(Hwnd, int commandId, MessageContext&) {
     }
 }
 
+// ---- Keyboard ----
+
+void Grid::onKeyDown(bool shift, bool ctrl) {
+    if (!ctrl) {
+        ScrollView::onKeyDown(shift, ctrl);
+        return;
+    }
+    const std::int64_t row = selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first)
+                                                   : selectedListRow() + 1;
+    if (row < rowCount())
+        selectRow(row);
+}
+
+void Grid::onKeyUp(bool shift, bool ctrl) {
+    if (!ctrl) {
+        ScrollView::onKeyUp(shift, ctrl);
+        return;
+    }
+    const std::int64_t row = selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first)
+                                                   : selectedListRow() - 1;
+    if (row >= 0 && row < rowCount())
+        selectRow(row);
+}
+
+void Grid::onKeyEnter(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    const std::int64_t row = selectedListRow();
+    if (row < 0 || !bringRowIntoView(row))
+        return;
+    const std::int64_t index = storedIndex(row);
+    if (index >= 0)
+        pressRow(index, -1, 2); // no column: the row is opened, not a cell edited
+}
+
 // ---- Accessibility ----
 
 std::vector<int> Grid::visibleColumns() const {

@@ -190,6 +190,11 @@ public:
     void onTimer(std::uintptr_t timerId) override;
     // Page Down does not stop short at a total still being counted.
     void onKeyPageDown(bool shift, bool ctrl) override;
+    // Up and Down scroll as for every view; with Ctrl they move the selection a row (into view),
+    // as a click on that row would. Enter on a selected row is its double click.
+    void onKeyUp(bool shift, bool ctrl) override;
+    void onKeyDown(bool shift, bool ctrl) override;
+    void onKeyEnter(bool shift, bool ctrl) override;
     // The scrollbar: a drag to its bottom while the count goes on goes to the true end.
     void onScroll(int position) override;
 

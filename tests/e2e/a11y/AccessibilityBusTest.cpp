@@ -74,7 +74,7 @@ TEST_F(AccessibilityBus, TabMovesTheFocusThroughTheSignInScreenAndEachFocusIsNam
         if (line.rfind("focus ", 0) == 0)
             focus.push_back(line.substr(6));
     EXPECT_EQ(focus, (std::vector<std::string>{"entry: User Name", "password text: Password",
-                                               "entry: User Name"}))
+                                               "push button: Login", "entry: User Name"}))
         << output_;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "OK") << output_;

@@ -32,11 +32,14 @@ try:
     user = wait(lambda: find(app, ENTRY, "User Name"), 'the sign-in "User Name" field')
     wait(lambda: find(app, BUTTON, "Login"), 'the "Login" button')
 
-    # Start at the user name, then Tab until the focus comes back to it.
+    # The sign-in screen starts with the focus in the user name (given to it if it is not);
+    # then Tab until the focus comes back to it.
+    first = "entry: User Name"
+    if not user.getState().contains(pyatspi.STATE_FOCUSED):
+        user.queryComponent().grabFocus()
+        wait(lambda: focused and focused[-1] == first, "the focus on the user name")
     del focused[:]
-    user.queryComponent().grabFocus()
-    wait(lambda: focused and focused[-1] == "entry: User Name", "the focus on the user name")
-    first = focused[-1]
+    focused.append(first)
     for step in range(10):
         count = len(focused)
         pyatspi.Registry.generateKeyboardEvent(0xFF09, None, pyatspi.KEY_SYM)  # Tab
