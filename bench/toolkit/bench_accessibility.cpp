@@ -149,8 +149,8 @@ void PageStep(benchmark::State& state) {
             grid.onScroll(static_cast<int>(position));
             platform::updateWindow(grid.getHandle());
         }
-        state.counters["nodes_read"] = benchmark::Counter(
-            static_cast<double>(backend->described), benchmark::Counter::kAvgIterations);
+        state.counters["nodes_read"] = benchmark::Counter(static_cast<double>(backend->described),
+                                                          benchmark::Counter::kAvgIterations);
         if (grid.rows().size() != static_cast<std::size_t>(kPage))
             state.SkipWithError("wrong page");
         backend->accessibleEvents().clear();
@@ -163,10 +163,8 @@ void PageStep(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     for (std::int64_t listening : {0, 1})
-        benchmark::RegisterBenchmark(("GridPageStep/rows:1000000/listener:" +
-                                      std::to_string(listening))
-                                         .c_str(),
-                                     &PageStep)
+        benchmark::RegisterBenchmark(
+            ("GridPageStep/rows:1000000/listener:" + std::to_string(listening)).c_str(), &PageStep)
             ->Arg(listening)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

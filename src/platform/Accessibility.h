@@ -90,8 +90,8 @@ struct AccessibleInfo {
     AccessibleRole role = AccessibleRole::None;
     std::wstring name;
     std::wstring description;
-    unsigned states = 0;       // accessibleState bits
-    Rect bounds;               // screen coordinates
+    unsigned states = 0;               // accessibleState bits
+    Rect bounds;                       // screen coordinates
     std::vector<std::wstring> actions; // by index; see actionPress...
 };
 

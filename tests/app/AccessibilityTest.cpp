@@ -12,12 +12,12 @@
 namespace tv::test {
 namespace {
 
+using platform::AccessibilityProvider;
 using platform::AccessibleEvent;
 using platform::AccessibleEventKind;
 using platform::AccessibleInfo;
 using platform::AccessibleRef;
 using platform::AccessibleRole;
-using platform::AccessibilityProvider;
 
 AccessibilityProvider& provider() {
     return *platform::accessibilityProvider();
@@ -63,7 +63,8 @@ public:
             n.insert(0, 3 - std::min<std::size_t>(3, n.size()), L'0');
             ASSERT_TRUE(Database::execute(
                 L"INSERT INTO clients (name, telephone, contactname, contacttelephone) VALUES("
-                L"'Client " + n + L"','555-" + n + L"','Contact " + n + L"','777-" + n + L"')",
+                L"'Client " +
+                    n + L"','555-" + n + L"','Contact " + n + L"','777-" + n + L"')",
                 error))
                 << toUtf8(error);
         }
@@ -184,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                    L"        label \"Email Address:\"\n"
                    L"        text \"Email Address\" [editable]\n"
                    L"        push button \"Create User\"\n"
-                   L"        label \"It appears that you have not created an account yet, please enter a\"\n"
+                   L"        label \"It appears that you have not created an account yet, please "
+                   L"enter a\"\n"
                    L"        label \"username and a password to create a new account.\"\n"
                    L"  status bar \"\"\n"
                    L"    push button \"Next Theme\"\n"},
@@ -254,8 +256,8 @@ TEST_F(AccessibilityTest, TypingTellsTheTextAndAClickOnLoginTellsTheBalloonThatO
     driver.click(frame->loginPanel.userNameField.getHandle());
     takeEvents();
     driver.type(L"Al");
-    EXPECT_EQ(takeEvents(), (std::vector<std::wstring>{L"text text \"User Name\"",
-                                                       L"text text \"User Name\""}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::wstring>{L"text text \"User Name\"", L"text text \"User Name\""}));
     frame->loginPanel.passwordField.setText(L"wrong");
     takeEvents();
     driver.click(frame->loginPanel.actionButton.getHandle());
@@ -319,8 +321,8 @@ TEST_F(AccessibilityTest, TheTableGivesTheWholeListPagedOnDemandWithoutMovingThe
         std::int64_t row;
         int column;
         const wchar_t* text;
-    } cells[] = {{0, 0, L"Client 001"}, {98, 2, L"Contact 099"}, {99, 3, L"777-100"},
-                 {-1, 1, L"Telephone"}};
+    } cells[] = {
+        {0, 0, L"Client 001"}, {98, 2, L"Contact 099"}, {99, 3, L"777-100"}, {-1, 1, L"Telephone"}};
     for (const auto& c : cells) {
         const AccessibleRef cell = provider().cell(table, c.row, c.column);
         ASSERT_TRUE(cell) << c.row;
@@ -388,8 +390,7 @@ TEST_F(AccessibilityTest, MenuEntriesAndToolbarButtonsArePressedThroughTheirActi
     driver.queue([&] {
         opened = findOpenDialog<ClientDialog>() != nullptr;
         const AccessibleRef cancel =
-            findAccessible({platform::getActiveWindow(), 0}, AccessibleRole::PushButton,
-                           L"Cancel");
+            findAccessible({platform::getActiveWindow(), 0}, AccessibleRole::PushButton, L"Cancel");
         ASSERT_TRUE(cancel);
         provider().doAction(cancel, 0);
     });

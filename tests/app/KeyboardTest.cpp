@@ -37,9 +37,8 @@ protected:
     void addClients(int count) {
         std::wstring error;
         for (int i = 1; i <= count; ++i)
-            ASSERT_TRUE(Database::execute(L"INSERT INTO clients (name) VALUES('Client " +
-                                              std::to_wstring(i) + L"')",
-                                          error));
+            ASSERT_TRUE(Database::execute(
+                L"INSERT INTO clients (name) VALUES('Client " + std::to_wstring(i) + L"')", error));
     }
     HomePanel& home() { return frame->homePanel; }
 };

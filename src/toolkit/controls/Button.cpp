@@ -1,10 +1,10 @@
 #include "toolkit/controls/Button.h"
 
-#include "toolkit/core/Accessible.h"
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"

@@ -28,7 +28,7 @@ public:
     platform::Colorref customTextColor;
     bool pressed = false; // the mouse went down inside and has not been released
     IconSpec icon;
-    int iconPosition = 1; // 1 left, 2 above, 3 right, 4 below the caption
+    int iconPosition = 1;  // 1 left, 2 above, 3 right, 4 below the caption
     bool focusable = true; // a tab stop; read when the window is made
 
     // Setters that repaint.

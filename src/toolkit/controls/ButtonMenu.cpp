@@ -1,13 +1,13 @@
 #include "toolkit/controls/ButtonMenu.h"
 
-#include <cwctype>
-#include "platform/Paint.h"
 #include "platform/Dc.h"
+#include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
 #include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
+#include <cwctype>
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 // partialLastLine describe what was drawn last, and every hit test uses them.
 
 #include "platform/Geometry.h"
-#include "toolkit/core/Accessible.h"
 #include "toolkit/controls/ScrollView.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "toolkit/controls/ComboBox.h"
 
-#include "platform/EditClass.h"
 #include "platform/ComboBoxClass.h"
+#include "platform/EditClass.h"
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"

@@ -1,11 +1,11 @@
 #include "toolkit/controls/EditInput.h"
 
-#include "toolkit/controls/Button.h"
 #include "platform/ComboBoxClass.h"
 #include "platform/EditClass.h"
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/controls/Button.h"
 
 namespace tv {
 
@@ -65,10 +65,10 @@ void EditInput::describeAccessible(AccessibleInfo& info) {
     const std::uint32_t style = isWindow(getHandle()) ? getStyle(getHandle()) : 0;
     info.role = (style & ES_PASSWORD) ? AccessibleRole::PasswordText : AccessibleRole::Text;
     info.states |= accessibleState::Focusable;
-    info.states |= (style & ES_READONLY) || readOnly ? accessibleState::ReadOnly
-                                                     : accessibleState::Editable;
-    info.states |= (style & ES_MULTILINE) ? accessibleState::MultiLine
-                                          : accessibleState::SingleLine;
+    info.states |=
+        (style & ES_READONLY) || readOnly ? accessibleState::ReadOnly : accessibleState::Editable;
+    info.states |=
+        (style & ES_MULTILINE) ? accessibleState::MultiLine : accessibleState::SingleLine;
     info.actions = {actionActivate};
 }
 

@@ -1,9 +1,9 @@
 #include "toolkit/controls/Label.h"
 
-#include "toolkit/core/Accessible.h"
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 

@@ -1,7 +1,7 @@
 #include "toolkit/controls/Toolbar.h"
 
-#include "platform/Paint.h"
 #include "platform/Dc.h"
+#include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
 #include "toolkit/core/HitTest.h"
@@ -219,7 +219,8 @@ void Toolbar::doPartAction(std::uint64_t part, int index) {
         return;
     const int at = static_cast<int>(part - 1);
     // A button scrolled out of the strip is brought in first, as the arrows would.
-    for (int guard = 0; guard < count() && buttons[part - 1].rect.isEmpty() && first > at; ++guard) {
+    for (int guard = 0; guard < count() && buttons[part - 1].rect.isEmpty() && first > at;
+         ++guard) {
         first = at;
         repaint();
         updateWindow(getHandle());

@@ -34,9 +34,9 @@ public:
     Toolbar();
 
     std::vector<ToolbarButton> buttons;
-    int first = 0;                 // index of the first button drawn
-    int last = -1;                 // index of the last button drawn at the last paint
-    int pressed = -1;              // the button under a pressed mouse button, -1 for none
+    int first = 0;    // index of the first button drawn
+    int last = -1;    // index of the last button drawn at the last paint
+    int pressed = -1; // the button under a pressed mouse button, -1 for none
     // The button the keyboard is on while the toolbar has the focus (Left/Right move it, Enter
     // or Space press it); -1 before the toolbar first had the focus.
     int keyboardButton = -1;

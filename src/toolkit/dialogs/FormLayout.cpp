@@ -1,7 +1,7 @@
 #include "toolkit/dialogs/FormLayout.h"
 
-#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/views/GridPanel.h"
 
 namespace tv {

@@ -551,8 +551,8 @@ void Grid::onKeyDown(bool shift, bool ctrl) {
         ScrollView::onKeyDown(shift, ctrl);
         return;
     }
-    const std::int64_t row = selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first)
-                                                   : selectedListRow() + 1;
+    const std::int64_t row =
+        selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first) : selectedListRow() + 1;
     if (row < rowCount())
         selectRow(row);
 }
@@ -562,8 +562,8 @@ void Grid::onKeyUp(bool shift, bool ctrl) {
         ScrollView::onKeyUp(shift, ctrl);
         return;
     }
-    const std::int64_t row = selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first)
-                                                   : selectedListRow() - 1;
+    const std::int64_t row =
+        selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first) : selectedListRow() - 1;
     if (row >= 0 && row < rowCount())
         selectRow(row);
 }
@@ -676,7 +676,8 @@ bool Grid::describePart(std::uint64_t part, AccessibleInfo& info) {
         info.name = col.caption;
         if (viewShown && col.right >= col.left) {
             info.states |= accessibleState::Showing;
-            info.bounds = Rect{col.left, 0, col.right + 1, headerHeight()}.offset(origin.x, origin.y);
+            info.bounds =
+                Rect{col.left, 0, col.right + 1, headerHeight()}.offset(origin.x, origin.y);
         }
         return true;
     }

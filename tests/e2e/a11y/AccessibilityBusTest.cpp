@@ -31,10 +31,10 @@ protected:
 
     // Runs a script inside its own session bus; its output lines.
     std::vector<std::string> runScript(const std::string& script, int& exitCode) {
-        const CommandResult r = runCommand(
-            {"dbus-run-session", "--", "/usr/bin/python3",
-             (fs::path(TV_A11Y_SCRIPTS) / script).string(), TV_PROGRAM_TALLYVANE, workDir_},
-            x_.display(), 120s);
+        const CommandResult r = runCommand({"dbus-run-session", "--", "/usr/bin/python3",
+                                            (fs::path(TV_A11Y_SCRIPTS) / script).string(),
+                                            TV_PROGRAM_TALLYVANE, workDir_},
+                                           x_.display(), 120s);
         exitCode = r.exitCode;
         output_ = r.output;
         std::vector<std::string> lines;

@@ -60,34 +60,60 @@ AtkObject* hostAccessible(Hwnd top) {
 
 AtkRole atkRole(AccessibleRole role, unsigned states) {
     switch (role) {
-    case AccessibleRole::None: return ATK_ROLE_UNKNOWN;
-    case AccessibleRole::Window: return ATK_ROLE_FRAME;
-    case AccessibleRole::Dialog: return ATK_ROLE_DIALOG;
-    case AccessibleRole::Panel: return ATK_ROLE_PANEL;
-    case AccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
-    case AccessibleRole::Label: return ATK_ROLE_LABEL;
+    case AccessibleRole::None:
+        return ATK_ROLE_UNKNOWN;
+    case AccessibleRole::Window:
+        return ATK_ROLE_FRAME;
+    case AccessibleRole::Dialog:
+        return ATK_ROLE_DIALOG;
+    case AccessibleRole::Panel:
+        return ATK_ROLE_PANEL;
+    case AccessibleRole::PushButton:
+        return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::Label:
+        return ATK_ROLE_LABEL;
     case AccessibleRole::Text:
         return (states & accessibleState::MultiLine) ? ATK_ROLE_TEXT : ATK_ROLE_ENTRY;
-    case AccessibleRole::PasswordText: return ATK_ROLE_PASSWORD_TEXT;
-    case AccessibleRole::ComboBox: return ATK_ROLE_COMBO_BOX;
-    case AccessibleRole::List: return ATK_ROLE_LIST;
-    case AccessibleRole::ListItem: return ATK_ROLE_LIST_ITEM;
-    case AccessibleRole::Table: return ATK_ROLE_TABLE;
-    case AccessibleRole::ColumnHeader: return ATK_ROLE_TABLE_COLUMN_HEADER;
-    case AccessibleRole::TableCell: return ATK_ROLE_TABLE_CELL;
-    case AccessibleRole::Menu: return ATK_ROLE_MENU;
-    case AccessibleRole::MenuItem: return ATK_ROLE_MENU_ITEM;
-    case AccessibleRole::MenuBar: return ATK_ROLE_MENU_BAR;
-    case AccessibleRole::ToolBar: return ATK_ROLE_TOOL_BAR;
-    case AccessibleRole::StatusBar: return ATK_ROLE_STATUSBAR;
-    case AccessibleRole::PageTab: return ATK_ROLE_PAGE_TAB;
-    case AccessibleRole::PageTabList: return ATK_ROLE_PAGE_TAB_LIST;
-    case AccessibleRole::ScrollBar: return ATK_ROLE_SCROLL_BAR;
-    case AccessibleRole::Calendar: return ATK_ROLE_CALENDAR;
-    case AccessibleRole::ToolTip: return ATK_ROLE_TOOL_TIP;
-    case AccessibleRole::Document: return ATK_ROLE_DOCUMENT_TEXT;
-    case AccessibleRole::Paragraph: return ATK_ROLE_PARAGRAPH;
-    case AccessibleRole::TitleBar: return ATK_ROLE_PANEL;
+    case AccessibleRole::PasswordText:
+        return ATK_ROLE_PASSWORD_TEXT;
+    case AccessibleRole::ComboBox:
+        return ATK_ROLE_COMBO_BOX;
+    case AccessibleRole::List:
+        return ATK_ROLE_LIST;
+    case AccessibleRole::ListItem:
+        return ATK_ROLE_LIST_ITEM;
+    case AccessibleRole::Table:
+        return ATK_ROLE_TABLE;
+    case AccessibleRole::ColumnHeader:
+        return ATK_ROLE_TABLE_COLUMN_HEADER;
+    case AccessibleRole::TableCell:
+        return ATK_ROLE_TABLE_CELL;
+    case AccessibleRole::Menu:
+        return ATK_ROLE_MENU;
+    case AccessibleRole::MenuItem:
+        return ATK_ROLE_MENU_ITEM;
+    case AccessibleRole::MenuBar:
+        return ATK_ROLE_MENU_BAR;
+    case AccessibleRole::ToolBar:
+        return ATK_ROLE_TOOL_BAR;
+    case AccessibleRole::StatusBar:
+        return ATK_ROLE_STATUSBAR;
+    case AccessibleRole::PageTab:
+        return ATK_ROLE_PAGE_TAB;
+    case AccessibleRole::PageTabList:
+        return ATK_ROLE_PAGE_TAB_LIST;
+    case AccessibleRole::ScrollBar:
+        return ATK_ROLE_SCROLL_BAR;
+    case AccessibleRole::Calendar:
+        return ATK_ROLE_CALENDAR;
+    case AccessibleRole::ToolTip:
+        return ATK_ROLE_TOOL_TIP;
+    case AccessibleRole::Document:
+        return ATK_ROLE_DOCUMENT_TEXT;
+    case AccessibleRole::Paragraph:
+        return ATK_ROLE_PARAGRAPH;
+    case AccessibleRole::TitleBar:
+        return ATK_ROLE_PANEL;
     }
     return ATK_ROLE_UNKNOWN;
 }
@@ -655,8 +681,8 @@ Hwnd windowOfAccessible(AtkObject* object) {
     GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
     if (!widget)
         return {};
-    return windowOfSurface(
-        static_cast<SurfaceId>(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), "tv-surface"))));
+    return windowOfSurface(static_cast<SurfaceId>(
+        GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), "tv-surface"))));
 }
 
 gint windowChildCount(AtkObject* object) {
@@ -836,8 +862,8 @@ GtkWidget* newHostWindow(GtkWindowType type, SurfaceId surface) {
     g_object_set_data(G_OBJECT(w), "tv-surface", GUINT_TO_POINTER(surface));
     g_hosts[surface] = w;
     g_signal_connect(w, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-                         const auto id = static_cast<SurfaceId>(GPOINTER_TO_UINT(
-                             g_object_get_data(G_OBJECT(widget), "tv-surface")));
+                         const auto id = static_cast<SurfaceId>(
+                             GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), "tv-surface")));
                          auto it = g_hosts.find(id);
                          if (it != g_hosts.end() && it->second == widget)
                              g_hosts.erase(it);
