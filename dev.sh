@@ -20,7 +20,7 @@ packages=(
     libsqlite3-dev libsodium-dev libgtk-3-dev libxdamage-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick locales
     librsvg2-common desktop-file-utils appstream python3 sqlite3
-    openbox weston xwayland
+    openbox weston xwayland at-spi2-core libatk-adaptor python3-pyatspi dbus-daemon
 )
 
 # Only the fuzz command needs clang and its libFuzzer runtime.

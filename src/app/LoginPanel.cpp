@@ -31,6 +31,8 @@ LoginPanel::LoginPanel() {
     passwordField.password = true;
     confirmField.password = true;
     actionButton.actionListener = this;
+    for (TextField* field : {&userNameField, &passwordField, &confirmField, &emailField})
+        field->enterButton = &actionButton;
     for (Label* line : {&messageLine1, &messageLine2}) {
         line->textAlignment = 0;
         line->textColor = messageRed;

@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
+#include "platform/Window.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/dialogs/MessageBox.h"
 #include "vault/Cipher.h"
@@ -128,6 +129,7 @@ void MainFrame::buildContent() {
     contentPanel.setRows({-1});
     contentPanel.onSize();
 
+    focusSignIn();
     if (!databaseMessage.empty())
         showMessage(*this, databaseMessage,
                     databaseOpened ? MessageKind::Warning : MessageKind::Error, L"Tallyvane");
@@ -142,6 +144,9 @@ bool MainFrame::onSignedIn() {
         cardPanel.addCard(L"Home", &homePanel);
     }
     cardPanel.showCard(L"Home");
+    // The focus left with the sign-in fields: it goes to the menu of screens, where work starts.
+    if (platform::isWindow(homePanel.menu.getHandle()))
+        platform::setFocus(homePanel.menu.getHandle());
     return true;
 }
 
@@ -150,7 +155,14 @@ bool MainFrame::onLogout() {
     homePanel.passwordsScreen.clearCopiedPassword();
     lockVault();
     cardPanel.showCard(L"Login");
+    focusSignIn();
     return true;
+}
+
+void MainFrame::focusSignIn() {
+    // Typing starts at once: no pointer is needed to reach the first field.
+    if (!loginPanel.unusableMode && platform::isWindow(loginPanel.userNameField.getHandle()))
+        platform::setFocus(loginPanel.userNameField.getHandle());
 }
 
 std::wstring MainFrame::backupFailureText(const std::wstring& error) {

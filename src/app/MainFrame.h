@@ -49,6 +49,10 @@ public:
     bool onLogout() override;
     // Shows the message about a failed backup once the window is on the screen.
     void onTimer(std::uintptr_t timerId) override;
+
+private:
+    // Gives the sign-in card's first field the keyboard focus.
+    void focusSignIn();
 };
 
 // The program after the backend is installed: builds the main frame over the screen, runs it

@@ -4,6 +4,7 @@
 // their backing images on the screen, and reports raw input. Two implementations: backends/gtk
 // (the real program) and backends/headless (tests, screenshots).
 
+#include "platform/Accessibility.h"
 #include "platform/Geometry.h"
 #include "platform/NativeTypes.h"
 #include "platform/Styles.h"
@@ -144,6 +145,10 @@ public:
     // lifetime, the backend clears it after that many milliseconds if it is still there, also
     // while a native dialog's loop runs instead of the layer's.
     virtual bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) = 0;
+
+    // ---- Accessibility ----
+    // An event for assistive technology (only sent while accessibilityActive()).
+    virtual void accessibleEvent(const AccessibleEvent& event) { (void)event; }
 };
 
 } // namespace tv::platform

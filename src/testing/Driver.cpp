@@ -31,6 +31,8 @@ Driver::Driver(int scale) {
     setBackend(std::move(b));
     backend_->setIdleHandler([this] { return onIdle(); });
     setTestClock(kDefaultClockUtcMs);
+    // Nobody listens unless a test says so.
+    setAccessibilityActive(false);
 }
 
 Driver::~Driver() {
@@ -40,6 +42,7 @@ Driver::~Driver() {
                          "queued (run them with runSteps(), or queue them before the action "
                          "that opens the dialog)";
     backend_->setIdleHandler(nullptr);
+    setAccessibilityActive(false);
     resetToolkitState();
     resetPlatform();
 }

@@ -156,16 +156,21 @@ TEST_F(DialogTest, TabMovesBetweenTheDialogsControls) {
             return true;
         }
     } dialog;
-    Hwnd first, afterTab;
+    std::vector<Hwnd> focus;
     driver.queue([&] {
-        first = getFocus();
-        driver.press(VK_TAB);
-        afterTab = getFocus();
+        focus.push_back(getFocus());
+        for (int i = 0; i < 4; ++i) {
+            driver.press(VK_TAB);
+            focus.push_back(getFocus());
+        }
         driver.press(VK_ESCAPE);
     });
     dialog.showModal(&frame);
-    EXPECT_EQ(first, dialog.field.getHandle()); // the first tab stop has the focus at the start
-    EXPECT_EQ(afterTab, dialog.second.getHandle());
+    // The first tab stop has the focus at the start; the buttons are tab stops in their turn,
+    // and the walk wraps round.
+    EXPECT_EQ(focus, (std::vector<Hwnd>{dialog.field.getHandle(), dialog.ok.getHandle(),
+                                        dialog.cancel.getHandle(), dialog.second.getHandle(),
+                                        dialog.field.getHandle()}));
     EXPECT_TRUE(dialog.field.keys.empty());
 }
 

@@ -5,6 +5,7 @@
 #include "ToolkitTestSupport.h"
 
 #include "base/Text.h"
+#include "platform/Accessibility.h"
 #include "toolkit/views/Report.h"
 
 #include <array>
@@ -159,6 +160,29 @@ TEST_F(ReportTest, BuildingTheDocumentKeepsCellsWithinTheirBandsColumns) {
     EXPECT_EQ(report.rowCount, 0);
     EXPECT_TRUE(report.bands.empty());
     EXPECT_EQ(report.scroll.first, 1) << "clear keeps the scroll position";
+}
+
+TEST_F(ReportTest, AScreenReaderReadsTheDocumentBandByBandRowByRowLeftToRight) {
+    report.addBand({100, -1});
+    report.addRow(-1, L"");
+    report.addCell(L"Invoice", -1, 14, true, false, L"", 0, 0);
+    report.addCell(L"No. 7", 1, -1, false, false, L"", 0, 0);
+    report.addRow(-1, L"B"); // an empty row says nothing
+    report.addBand({-1, 80, 80});
+    report.addRow(-1, L"");
+    report.addCell(L"Hours", -1, -1, false, false, L"", 0, 0);
+    report.addCell(L"", -1, -1, false, false, L"", 0, 0);
+    report.addCell(L"12.50", 1, -1, false, false, L"", 0, 0);
+    open();
+    platform::AccessibilityProvider* p = platform::accessibilityProvider();
+    ASSERT_NE(p, nullptr);
+    platform::AccessibleInfo info;
+    ASSERT_TRUE(p->describe({report.getHandle(), 0}, info));
+    EXPECT_EQ(info.role, platform::AccessibleRole::Document);
+    EXPECT_TRUE(info.states & platform::accessibleState::ReadOnly);
+    platform::AccessibleText text;
+    ASSERT_TRUE(p->text({report.getHandle(), 0}, text));
+    EXPECT_EQ(text.text, L"Invoice\tNo. 7\nHours\t12.50\n");
 }
 
 TEST_F(ReportTest, ARowIsAsTallAsItsLargestFontOrItsFixedHeight) {

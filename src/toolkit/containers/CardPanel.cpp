@@ -10,7 +10,8 @@ namespace tv {
 
 using namespace platform;
 
-CardPanel::CardPanel() {
+// Tab goes on into the card shown, as into any panel of controls.
+CardPanel::CardPanel() : Component(WindowRole::ControlParent) {
     typeName = L"CardPanel";
 }
 

@@ -111,4 +111,9 @@ void Frame::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
     menuBar.repaint();
 }
 
+void Frame::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::Window;
+    info.name = caption;
+}
+
 } // namespace tv

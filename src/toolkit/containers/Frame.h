@@ -41,6 +41,7 @@ public:
     // Fills contentPanel (and menus) once the window exists.
     virtual void buildContent() = 0;
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;

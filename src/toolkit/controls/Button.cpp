@@ -4,6 +4,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
@@ -41,7 +42,7 @@ void Button::setIcon(const IconSpec& spec, int position) {
 bool Button::getCreateParams(std::wstring& windowText, std::uint32_t& style,
                              std::wstring& className, bool& registerClass) {
     windowText = text;
-    style = WS_CHILD | WS_VISIBLE;
+    style = WS_CHILD | WS_VISIBLE | (focusable ? WS_TABSTOP : 0u);
     className = L"CustomButton";
     registerClass = true;
     return true;
@@ -78,6 +79,24 @@ void Button::paint(Graphics& g) {
                  shadow, true, !flat, customFillColor, customTextColor);
     if (!shadow && dc)
         dc->frameRect(client, borderColor);
+    if (dc && getFocus() == getHandle() && face.width() > 6 && face.height() > 6)
+        dc->drawFocusRect(Rect{face.left + 3, face.top + 3, face.right - 3, face.bottom - 3});
+}
+
+void Button::press() {
+    if (isWindow(getHandle()) && isWindowEnabled(getHandle()))
+        fireAction(commandId, text);
+}
+
+void Button::onKeyEnter(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    press();
+}
+
+void Button::onChar(wchar_t code, bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (code == L' ')
+        press();
 }
 
 void Button::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
@@ -98,6 +117,12 @@ void Button::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     repaint();
     if (insideInclusive(getClientRect(getHandle()), x, y))
         fireAction(commandId, text); // last: the listener may close what holds the button
+}
+
+void Button::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::PushButton;
+    info.name = text;
+    info.actions = {actionPress};
 }
 
 } // namespace tv

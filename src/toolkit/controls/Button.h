@@ -1,8 +1,10 @@
 #pragma once
 // Button: a self-drawn push button with a caption, an optional icon, a colour style, a gradient
 // or flat face, an optional drop shadow and a "link" look. A press and release inside it tells
-// its actionListener (sourceId = the button's id, commandId, text = the caption). Buttons take
-// no keyboard focus and have no hover state apart from the link look.
+// its actionListener (sourceId = the button's id, commandId, text = the caption). Tab reaches a
+// button (unless it is not `focusable`); Enter or Space presses the focused button as a click
+// does, and a dotted frame shows where the focus is. A click does not take the focus. No hover
+// state apart from the link look.
 
 #include "platform/Geometry.h"
 #include "toolkit/core/Component.h"
@@ -26,13 +28,15 @@ public:
     platform::Colorref customTextColor;
     bool pressed = false; // the mouse went down inside and has not been released
     IconSpec icon;
-    int iconPosition = 1; // 1 left, 2 above, 3 right, 4 below the caption
+    int iconPosition = 1;  // 1 left, 2 above, 3 right, 4 below the caption
+    bool focusable = true; // a tab stop; read when the window is made
 
     // Setters that repaint.
     void setText(const std::wstring& caption);
     void setColorStyle(int style);
     void setIcon(const IconSpec& spec, int position = 1);
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;
@@ -40,6 +44,12 @@ public:
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
     void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    void onKeyEnter(bool shift, bool ctrl) override;
+    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    void onSetFocus() override { repaint(); }
+    void onKillFocus() override { repaint(); }
+    // Tells the listener as a click inside would.
+    void press();
 };
 
 } // namespace tv

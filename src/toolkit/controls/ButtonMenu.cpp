@@ -1,11 +1,13 @@
 #include "toolkit/controls/ButtonMenu.h"
 
 #include "platform/Dc.h"
+#include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
 #include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
+#include <cwctype>
 
 #include <algorithm>
 
@@ -185,6 +187,115 @@ void ButtonMenu::onRightMouseDown(Hwnd window, int x, int y, bool shift, bool ct
 
 bool ButtonMenu::onMouseWheel(Hwnd window, int x, int y, int notches) {
     return notches == 0 || ScrollView::onMouseWheel(window, x, y, notches);
+}
+
+void ButtonMenu::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::Menu;
+    info.name = title;
+}
+
+void ButtonMenu::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
+    if (part == 0)
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            out.push_back(i + 1);
+}
+
+bool ButtonMenu::describePart(std::uint64_t part, AccessibleInfo& info) {
+    if (part == 0 || part > entries.size() || !isWindow(getHandle()))
+        return false;
+    const ButtonMenuEntry& e = entries[part - 1];
+    info.role = AccessibleRole::MenuItem;
+    info.name = e.text;
+    info.states |= accessibleState::Selectable;
+    if (!e.disabled && isWindowEnabled(getHandle()))
+        info.states |= accessibleState::Enabled;
+    if (selected == static_cast<int>(part - 1))
+        info.states |= accessibleState::Selected;
+    if (!e.rect.isEmpty() && isWindowVisible(getHandle())) {
+        info.states |= accessibleState::Showing;
+        const Point origin = clientToScreen(getHandle(), Point{0, 0});
+        info.bounds = Rect{e.rect.left, e.rect.top, e.rect.right + 1, e.rect.bottom + 1}.offset(
+            origin.x, origin.y);
+    }
+    info.actions = {actionPress};
+    return true;
+}
+
+void ButtonMenu::doPartAction(std::uint64_t part, int index) {
+    (void)index;
+    if (part == 0 || part > entries.size() || entries[part - 1].disabled)
+        return;
+    if (entries[part - 1].rect.isEmpty()) {
+        // Scrolled out of view: brought in first, as the wheel would.
+        setFirst(static_cast<std::int64_t>(part - 1));
+        repaint();
+        updateWindow(getHandle());
+    }
+    const Rect r = entries[part - 1].rect;
+    if (!r.isEmpty())
+        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// ---- Keyboard ----
+
+void ButtonMenu::choose(int index) {
+    if (index < 0 || index >= count() || entries[static_cast<std::size_t>(index)].disabled)
+        return;
+    selected = index;
+    if (index < scroll.first || index > scroll.last)
+        setFirst(index);
+    repaint();
+    const std::wstring caption = entries[static_cast<std::size_t>(index)].text;
+    fireSelectionChange(selected, caption);
+}
+
+void ButtonMenu::onKeyDown(bool shift, bool ctrl) {
+    if (!ctrl) {
+        ScrollView::onKeyDown(shift, ctrl);
+        return;
+    }
+    for (int i = selected + 1; i < count(); ++i)
+        if (!entries[static_cast<std::size_t>(i)].disabled) {
+            choose(i);
+            return;
+        }
+}
+
+void ButtonMenu::onKeyUp(bool shift, bool ctrl) {
+    if (!ctrl) {
+        ScrollView::onKeyUp(shift, ctrl);
+        return;
+    }
+    for (int i = (selected < 0 ? count() : selected) - 1; i >= 0; --i)
+        if (!entries[static_cast<std::size_t>(i)].disabled) {
+            choose(i);
+            return;
+        }
+}
+
+void ButtonMenu::onKeyEnter(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    choose(selected < 0 ? 0 : selected);
+}
+
+void ButtonMenu::onChar(wchar_t code, bool shift, bool ctrl) {
+    if (code == L' ') {
+        onKeyEnter(shift, ctrl);
+        return;
+    }
+    if (ctrl || code < L' ')
+        return;
+    const wchar_t wanted = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(code)));
+    for (int step = 1; step <= count(); ++step) {
+        const int i = ((selected < 0 ? -1 : selected) + step) % count();
+        const std::wstring& text = entries[static_cast<std::size_t>(i)].text;
+        if (!text.empty() &&
+            std::towlower(static_cast<wint_t>(text[0])) == static_cast<wint_t>(wanted) &&
+            !entries[static_cast<std::size_t>(i)].disabled) {
+            choose(i);
+            return;
+        }
+    }
 }
 
 } // namespace tv

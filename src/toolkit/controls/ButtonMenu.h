@@ -11,6 +11,7 @@
 
 #include "platform/Geometry.h"
 #include "toolkit/controls/ScrollView.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ struct ButtonMenuEntry {
     platform::Rect rect; // where it was drawn at the last paint; empty when it was not drawn
 };
 
-class ButtonMenu : public ScrollView<Component> {
+class ButtonMenu : public ScrollView<Component>, public AccessibleParts {
 public:
     static constexpr int titleHeight = 35;
 
@@ -52,10 +53,24 @@ public:
     // Pixels from one row's top to the next.
     int rowPitch() const { return iconPosition == 2 || iconPosition == 4 ? 90 : 48; }
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
+    void doPartAction(std::uint64_t part, int index) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;
     void paint(Graphics& graphics) override;
+    // The keyboard: Up/Down (and the page keys) scroll as for every view; Ctrl+Down and Ctrl+Up
+    // choose the next and the previous entry, a letter the next entry starting with it, and
+    // Enter or Space the selected entry again, each as a click on it would.
+    void onKeyUp(bool shift, bool ctrl) override;
+    void onKeyDown(bool shift, bool ctrl) override;
+    void onKeyEnter(bool shift, bool ctrl) override;
+    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    // Chooses an entry as a click on it does (nothing for a disabled or missing one).
+    void choose(int index);
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
     void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;

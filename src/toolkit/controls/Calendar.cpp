@@ -297,4 +297,10 @@ void Calendar::onKillFocus() {
     repaint();
 }
 
+void Calendar::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::Calendar;
+    info.description = selectedDateText();
+    info.states |= accessibleState::Focusable;
+}
+
 } // namespace tv

@@ -61,6 +61,7 @@ public:
     // The selected date as YYYY-MM-DD (empty when it cannot be written as date text).
     std::wstring selectedDateText() const;
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override {}

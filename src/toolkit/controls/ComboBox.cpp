@@ -1,6 +1,7 @@
 #include "toolkit/controls/ComboBox.h"
 
 #include "platform/ComboBoxClass.h"
+#include "platform/EditClass.h"
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
@@ -90,6 +91,23 @@ void ComboBox::onListSelect(Hwnd control, int index, const std::wstring& text, v
         return;
     selectedText = text;
     fireSelectionChange(index, text);
+}
+
+void ComboBox::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::ComboBox;
+    info.states |= accessibleState::Focusable;
+    if (isWindow(getHandle()) && sendMessage(getHandle(), kCbGetDroppedState) != 0)
+        info.states |= accessibleState::Expanded;
+    info.description = isWindow(getHandle()) ? getWindowText(getHandle()) : selectedText;
+    info.actions = {actionOpen};
+}
+
+void ComboBox::doAccessibleAction(std::uint64_t part, int index) {
+    (void)index;
+    if (part == 0 && isWindow(getHandle())) {
+        setFocus(getHandle());
+        sendMessage(getHandle(), kCbShowDropdown, 1);
+    }
 }
 
 } // namespace tv

@@ -36,6 +36,8 @@ public:
     // The selected item's index; -1 without a window or without a selection.
     int getSelectedIndex() const;
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    void doAccessibleAction(std::uint64_t part, int index) override;
     bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;

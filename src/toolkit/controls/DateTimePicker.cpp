@@ -123,4 +123,13 @@ void DateTimePicker::onSelectionChange(SelectionEvent& event) {
     fireSelectionChange(-1, date);
 }
 
+void DateTimePicker::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::ComboBox;
+    info.description = date;
+    info.states |= accessibleState::Focusable;
+    if (isPopupOpen())
+        info.states |= accessibleState::Expanded;
+    info.actions = {actionOpen};
+}
+
 } // namespace tv

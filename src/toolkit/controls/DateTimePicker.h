@@ -38,6 +38,7 @@ public:
     // Where the popup opens for a field at `field` (screen rectangle) on a screen of `screen`.
     static platform::Rect popupPlacement(const platform::Rect& field, platform::Size screen);
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;

@@ -1,9 +1,11 @@
 #include "toolkit/controls/EditInput.h"
 
+#include "platform/ComboBoxClass.h"
 #include "platform/EditClass.h"
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/controls/Button.h"
 
 namespace tv {
 
@@ -57,6 +59,29 @@ std::uint32_t EditInput::alignmentStyle() const {
     if (alignment > 0)
         return ES_RIGHT;
     return ES_LEFT;
+}
+
+void EditInput::describeAccessible(AccessibleInfo& info) {
+    const std::uint32_t style = isWindow(getHandle()) ? getStyle(getHandle()) : 0;
+    info.role = (style & ES_PASSWORD) ? AccessibleRole::PasswordText : AccessibleRole::Text;
+    info.states |= accessibleState::Focusable;
+    info.states |=
+        (style & ES_READONLY) || readOnly ? accessibleState::ReadOnly : accessibleState::Editable;
+    info.states |=
+        (style & ES_MULTILINE) ? accessibleState::MultiLine : accessibleState::SingleLine;
+    info.actions = {actionActivate};
+}
+
+void EditInput::doAccessibleAction(std::uint64_t part, int index) {
+    (void)index;
+    if (part == 0 && isWindow(getHandle()))
+        setFocus(getHandle());
+}
+
+void EditInput::onKeyEnter(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (enterButton && isWindow(getHandle()) && !(getStyle(getHandle()) & ES_MULTILINE))
+        enterButton->press();
 }
 
 } // namespace tv

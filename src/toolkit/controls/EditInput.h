@@ -17,16 +17,24 @@
 
 namespace tv {
 
+class Button;
+
 class EditInput : public Component {
 public:
     std::wstring text;     // the last known text
     bool readOnly = false; // the user cannot change the text
+    // Enter in a one-line input presses this button (a form's action, such as "Login"); none:
+    // Enter is left to the window. Inside a dialog box Enter goes to the dialog instead.
+    Button* enterButton = nullptr;
 
     // Stores the text and shows it in the window when there is one (no change event).
     void setText(const std::wstring& value);
     // The window's whole text when the window exists (and stored), else the stored text.
     std::wstring getText();
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    void doAccessibleAction(std::uint64_t part, int index) override;
+    void onKeyEnter(bool shift, bool ctrl) override;
     void onEditUpdate(platform::Hwnd control, const std::wstring& shownText,
                       MessageContext& context) override;
 

@@ -3,6 +3,7 @@
 #include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -22,6 +23,7 @@ Label::Label(std::wstring value) : Label() {
 void Label::setText(const std::wstring& value) {
     text = value;
     repaint();
+    notifyAccessible(AccessibleEventKind::NameChanged, *this);
 }
 
 void Label::setTextAlignment(int value) {
@@ -71,6 +73,11 @@ void Label::paint(Graphics& g) {
     }
     if (border)
         dc->frameRect(client, borderColor);
+}
+
+void Label::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::Label;
+    info.name = text;
 }
 
 } // namespace tv

@@ -28,6 +28,7 @@ public:
     void setBackgroundColor(platform::Colorref color);
     void setTextColor(platform::Colorref color);
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;

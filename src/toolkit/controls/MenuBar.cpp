@@ -102,4 +102,41 @@ void MenuBar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, boo
         fireAction(command, std::to_wstring(command));
 }
 
+void MenuBar::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::MenuBar;
+}
+
+void MenuBar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
+    if (part == 0)
+        for (std::size_t i = 0; i < menus.size(); ++i)
+            out.push_back(i + 1);
+}
+
+bool MenuBar::describePart(std::uint64_t part, AccessibleInfo& info) {
+    if (part == 0 || part > menus.size() || !isWindow(getHandle()))
+        return false;
+    const Menu& m = *menus[part - 1];
+    info.role = AccessibleRole::MenuItem;
+    info.name = m.title;
+    if (isWindowEnabled(getHandle()))
+        info.states |= accessibleState::Enabled;
+    if (!m.rect.isEmpty() && isWindowVisible(getHandle())) {
+        info.states |= accessibleState::Showing;
+        const Point origin = clientToScreen(getHandle(), Point{0, 0});
+        info.bounds = Rect{m.rect.left, m.rect.top, m.rect.right + 1, m.rect.bottom + 1}.offset(
+            origin.x, origin.y);
+    }
+    info.actions = {actionOpen};
+    return true;
+}
+
+void MenuBar::doPartAction(std::uint64_t part, int index) {
+    (void)index;
+    if (part == 0 || part > menus.size())
+        return;
+    const Rect r = menus[part - 1]->rect;
+    if (!r.isEmpty())
+        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
 } // namespace tv

@@ -4,6 +4,7 @@
 // bar's id, commandId = the number, text = the number in decimal).
 
 #include "toolkit/controls/Menu.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 
 #include <memory>
@@ -12,7 +13,7 @@
 
 namespace tv {
 
-class MenuBar : public Component {
+class MenuBar : public Component, public AccessibleParts {
 public:
     static constexpr int preferredHeight = 30;
 
@@ -27,6 +28,11 @@ public:
     // always ready for new ones.
     void clear(bool recreate = true);
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
+    void doPartAction(std::uint64_t part, int index) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override {}

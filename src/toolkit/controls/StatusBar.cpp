@@ -15,6 +15,7 @@ StatusBar::StatusBar() {
     themeButton.shadow = false;
     themeButton.setFont(14, L"Arial");
     themeButton.actionListener = this;
+    themeButton.accessibleName = L"Next Theme";
     margin = 5;
     insetTop = 2;
 }
@@ -35,6 +36,10 @@ void StatusBar::onAction(ActionEvent& event) {
     Component* owner = findOwnerWindow();
     Hwnd window = owner ? owner->getHandle() : getHandle();
     redrawWindow(window, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void StatusBar::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::StatusBar;
 }
 
 } // namespace tv

@@ -14,6 +14,7 @@ public:
 
     Button themeButton;
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
     void buildContent() override;
     void onAction(ActionEvent& event) override;
 };

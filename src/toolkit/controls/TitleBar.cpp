@@ -26,6 +26,12 @@ TitleBar::TitleBar() : minimizeButton(L"-"), closeButton(L"X") {
     // background beside each button.
     for (Button* b : {&minimizeButton, &maximizeButton, &closeButton})
         b->shadow = false;
+    // The window's own buttons stay out of the Tab order, as a host's caption buttons do.
+    for (Button* b : {&minimizeButton, &maximizeButton, &closeButton})
+        b->focusable = false;
+    minimizeButton.accessibleName = L"Minimize";
+    maximizeButton.accessibleName = L"Maximize";
+    closeButton.accessibleName = L"Close";
     minimizeButton.actionListener = this;
     maximizeButton.actionListener = this;
     closeButton.actionListener = this;
@@ -193,6 +199,11 @@ void TitleBar::onAction(ActionEvent& event) {
     } else if (event.sourceId == closeButton.id) {
         sendMessage(window, MessageId::Close);
     }
+}
+
+void TitleBar::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::TitleBar;
+    info.name = caption;
 }
 
 } // namespace tv

@@ -105,4 +105,9 @@ void showMessage(Component* anchor, const std::wstring& text, int colorStyle) {
     showToolTip(anchor);
 }
 
+void ToolTip::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::ToolTip;
+    info.name = text;
+}
+
 } // namespace tv

@@ -25,6 +25,7 @@ public:
     // characters plus 66, kept between 75 and 400.
     static int heightFor(std::size_t characters);
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override {}

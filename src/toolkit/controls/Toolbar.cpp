@@ -1,6 +1,7 @@
 #include "toolkit/controls/Toolbar.h"
 
 #include "platform/Dc.h"
+#include "platform/Paint.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
 #include "toolkit/core/HitTest.h"
@@ -96,6 +97,8 @@ void Toolbar::paint(Graphics& g) {
                      panelText);
         dc->drawEdge({x + 2, T + 3, x + width - 2, B - 3},
                      i == pressed ? EdgeKind::Sunken : EdgeKind::Raised, edge::All);
+        if (i == keyboardButton && getFocus() == getHandle())
+            dc->drawFocusRect({x + 4, T + 5, x + width - 4, B - 5});
         x += width + 2;
     }
 
@@ -179,6 +182,103 @@ bool Toolbar::onMouseWheel(Hwnd window, int x, int y, int notches) {
     }
     repaint();
     return true;
+}
+
+void Toolbar::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::ToolBar;
+}
+
+void Toolbar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
+    if (part == 0)
+        for (int i = 0; i < count(); ++i)
+            out.push_back(static_cast<std::uint64_t>(i) + 1);
+}
+
+bool Toolbar::describePart(std::uint64_t part, AccessibleInfo& info) {
+    if (part == 0 || part > buttons.size() || !isWindow(getHandle()))
+        return false;
+    const ToolbarButton& b = buttons[part - 1];
+    info.role = AccessibleRole::PushButton;
+    info.name = b.text;
+    const bool drawn = !b.rect.isEmpty() && isWindowVisible(getHandle());
+    if (!b.disabled && isWindowEnabled(getHandle()))
+        info.states |= accessibleState::Enabled;
+    if (drawn) {
+        info.states |= accessibleState::Showing;
+        const Point origin = clientToScreen(getHandle(), Point{0, 0});
+        info.bounds = Rect{b.rect.left, b.rect.top, b.rect.right + 1, b.rect.bottom + 1}.offset(
+            origin.x, origin.y);
+    }
+    info.actions = {actionPress};
+    return true;
+}
+
+void Toolbar::doPartAction(std::uint64_t part, int index) {
+    (void)index;
+    if (part == 0 || part > buttons.size())
+        return;
+    const int at = static_cast<int>(part - 1);
+    // A button scrolled out of the strip is brought in first, as the arrows would.
+    for (int guard = 0; guard < count() && buttons[part - 1].rect.isEmpty() && first > at;
+         ++guard) {
+        first = at;
+        repaint();
+        updateWindow(getHandle());
+    }
+    const Rect r = buttons[part - 1].rect;
+    if (!r.isEmpty())
+        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// ---- Keyboard ----
+
+namespace {
+
+// The next enabled button from `from` in direction `step` (-1 or 1); `from` when there is none.
+int nextEnabled(const std::vector<ToolbarButton>& buttons, int from, int step) {
+    const int n = static_cast<int>(buttons.size());
+    for (int i = from + step; i >= 0 && i < n; i += step)
+        if (!buttons[static_cast<std::size_t>(i)].disabled)
+            return i;
+    return from;
+}
+
+} // namespace
+
+void Toolbar::onSetFocus() {
+    if (keyboardButton < 0 || keyboardButton >= count())
+        keyboardButton = nextEnabled(buttons, -1, 1);
+    repaint();
+}
+
+void Toolbar::onKeyLeft(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    keyboardButton = nextEnabled(buttons, keyboardButton, -1);
+    if (keyboardButton >= 0 && keyboardButton < first)
+        first = keyboardButton; // brought into the strip, as the arrows would
+    repaint();
+}
+
+void Toolbar::onKeyRight(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    keyboardButton = nextEnabled(buttons, keyboardButton, 1);
+    if (keyboardButton > last && last >= first)
+        first = std::min(keyboardButton, first + (keyboardButton - last));
+    repaint();
+}
+
+void Toolbar::onKeyEnter(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    if (keyboardButton < 0 || keyboardButton >= count() ||
+        buttons[static_cast<std::size_t>(keyboardButton)].disabled)
+        return;
+    const std::wstring caption = buttons[static_cast<std::size_t>(keyboardButton)].text;
+    fireAction(keyboardButton, caption);
+}
+
+void Toolbar::onChar(wchar_t code, bool shift, bool ctrl) {
+    if (code == L' ')
+        onKeyEnter(shift, ctrl);
 }
 
 } // namespace tv

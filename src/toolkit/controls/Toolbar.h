@@ -9,6 +9,7 @@
 // every hit test uses them.
 
 #include "platform/Geometry.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/draw/Icons.h"
 
@@ -26,16 +27,19 @@ struct ToolbarButton {
     platform::Rect rect; // where it was drawn at the last paint; empty when it was not drawn
 };
 
-class Toolbar : public Component {
+class Toolbar : public Component, public AccessibleParts {
 public:
     static constexpr int arrowWidth = 20;
 
     Toolbar();
 
     std::vector<ToolbarButton> buttons;
-    int first = 0;                 // index of the first button drawn
-    int last = -1;                 // index of the last button drawn at the last paint
-    int pressed = -1;              // the button under a pressed mouse button, -1 for none
+    int first = 0;    // index of the first button drawn
+    int last = -1;    // index of the last button drawn at the last paint
+    int pressed = -1; // the button under a pressed mouse button, -1 for none
+    // The button the keyboard is on while the toolbar has the focus (Left/Right move it, Enter
+    // or Space press it); -1 before the toolbar first had the focus.
+    int keyboardButton = -1;
     bool overflow = false;         // at the last paint a drawn button reached under the ">" area
     platform::Rect leftArrowRect;  // empty while the strip is not scrolled
     platform::Rect rightArrowRect; // the ">" area (also when no arrow is drawn in it)
@@ -46,6 +50,11 @@ public:
     // A disabled button cannot be pressed and draws its caption in disabledTextColor.
     void setButtonDisabled(int index, bool disabled);
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
+    void doPartAction(std::uint64_t part, int index) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override {}
@@ -53,6 +62,12 @@ public:
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
     void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    void onKeyLeft(bool shift, bool ctrl) override;
+    void onKeyRight(bool shift, bool ctrl) override;
+    void onKeyEnter(bool shift, bool ctrl) override;
+    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    void onSetFocus() override;
+    void onKillFocus() override { repaint(); }
     bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/HitTest.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/core/ToolkitState.h"
@@ -42,6 +43,8 @@ bool hasCtrl(const Message& m) {
 
 // The rules every toolkit window and every subclassed control apply before anything else.
 std::optional<MessageResult> preFilter(const Message& m) {
+    if (runAccessibleAction(m))
+        return 0;
     if (m.id == MessageId::KeyDown && m.key == VK_TAB) {
         Hwnd next = getNextDlgTabItem(getParent(m.window), getFocus(), hasShift(m));
         if (next)
@@ -314,6 +317,15 @@ Point lastClickPoint() {
     return toolkitState().lastClick;
 }
 
+Component* Component::fromAnyWindow(Hwnd window) {
+    if (!isWindow(window))
+        return nullptr;
+    const WindowProc proc = getWindowProc(window);
+    if (proc != &componentWindowProc && proc != &Component::nativeControlProc)
+        return nullptr;
+    return reinterpret_cast<Component*>(getWindowUserData(window));
+}
+
 Component* componentFromWindow(Hwnd window) {
     if (!isWindow(window) || getWindowProc(window) != &componentWindowProc)
         return nullptr;
@@ -322,7 +334,23 @@ Component* componentFromWindow(Hwnd window) {
 
 // ---- The shared window procedure ----
 
+namespace {
+
+MessageResult componentWindowProcBody(const Message& m);
+
+} // namespace
+
 MessageResult componentWindowProc(const Message& m) {
+    const MessageResult result = componentWindowProcBody(m);
+    // Told after the message did its work, so what a screen reader asks for is the new state.
+    if (accessibilityActive())
+        observeForAccessibility(m);
+    return result;
+}
+
+namespace {
+
+MessageResult componentWindowProcBody(const Message& m) {
     if (auto handled = preFilter(m))
         return *handled;
     auto* c = reinterpret_cast<Component*>(getWindowUserData(m.window));
@@ -396,6 +424,8 @@ MessageResult componentWindowProc(const Message& m) {
     return defWindowProc(m);
 }
 
+} // namespace
+
 // ---- Component ----
 
 Component::Component() : Component(WindowRole::Plain) {}
@@ -416,6 +446,7 @@ Component::~Component() {
 bool Component::create(Component* parentComponent, const Bounds& bounds, bool keepVisible) {
     if (isWindow(window_))
         return true;
+    installAccessibility();
     parent = parentComponent;
 
     std::wstring text;
@@ -509,6 +540,12 @@ MessageResult Component::nativeControlProc(const Message& m) {
     MessageResult result = callWindowProc(previous, m);
     if (m.id == MessageId::Destroy && c && c->window_ == m.window)
         c->replacedProc_ = nullptr;
+    // The layer's controls leave Enter to their window; the component may act on it.
+    if (m.id == MessageId::KeyDown && m.key == VK_RETURN && c && c->window_ == m.window &&
+        isWindow(m.window))
+        c->onKeyEnter(hasShift(m), hasCtrl(m));
+    if (accessibilityActive())
+        observeForAccessibility(m);
     return result;
 }
 

@@ -15,6 +15,7 @@
 // outside, wheel movements smaller than a notch are kept for the next one, and read-only
 // controls are coloured in the window background.
 
+#include "platform/Accessibility.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
 #include "platform/Handle.h"
@@ -29,6 +30,7 @@
 
 namespace tv {
 
+class AccessibleParts;
 class Graphics;
 
 // A rectangle for window creation whose right and bottom edges are INCLUDED:
@@ -109,6 +111,10 @@ public:
     int alignment = -1; // -1 left, 0 centre, 1 right
     // Set by list-like components when they paint: the last visible line is only partly shown.
     bool partialLastLine = false;
+    // What assistive technology is told when the component's own caption would not say it (a
+    // grid's title, a field without a caption beside it); empty: worked out from the component.
+    std::wstring accessibleName;
+    std::wstring accessibleDescription;
 
     // ---- Virtual operations ----
 
@@ -200,6 +206,19 @@ public:
     virtual void onKillFocus() {}
     virtual void onTimer(std::uintptr_t timerId) { (void)timerId; }
 
+    // ---- Accessibility (core/Accessible.h) ----
+
+    // What the component is to assistive technology. `info` arrives with the window's bounds and
+    // states filled in; the base says it is a panel.
+    virtual void describeAccessible(platform::AccessibleInfo& info) {
+        info.role = platform::AccessibleRole::Panel;
+    }
+    // The parts drawn inside the component (cells, lines, entries); null when there are none.
+    virtual AccessibleParts* accessibleParts() { return nullptr; }
+    // Runs an action assistive technology asked for, from the program's loop. `part` 0 is the
+    // component itself, whose actions the base runs as a click in its middle.
+    virtual void doAccessibleAction(std::uint64_t part, int index);
+
     // ---- Operations ----
 
     // The component's window: the one it created, or the dialog box while a dialog runs. Every
@@ -234,6 +253,9 @@ public:
     bool isEnabled() const; // false without a window
     // Destroys the window (and everything inside it); the component can be created again.
     void destroyWindow();
+    // The component behind any toolkit window, the layer's own controls (such as "EDIT") that a
+    // component wraps included; null for other windows.
+    static Component* fromAnyWindow(platform::Hwnd window);
 
 protected:
     explicit Component(WindowRole role);

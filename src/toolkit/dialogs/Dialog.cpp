@@ -5,6 +5,8 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/controls/Button.h"
+#include "toolkit/core/Accessible.h"
 
 #include <algorithm>
 
@@ -74,6 +76,7 @@ int Dialog::showModal(Component* owner) {
     // Every edge on the screen, clear of the desktop's panels and docks.
     params.bounds = fitToWorkArea(placement(width, height, screenSize()));
     dialogBox(ownerWindow, params, &Dialog::dialogProc, reinterpret_cast<std::intptr_t>(this));
+    forgetDialogWindow(getHandle());
     adoptWindow(Hwnd{});
     onClosed();
     return 1;
@@ -87,6 +90,7 @@ bool Dialog::dialogProc(const Message& m) {
             return false;
         setWindowUserData(m.window, m.lParam);
         self->adoptWindow(m.window);
+        rememberDialogWindow(m.window, self);
         Rect place = fitToWorkArea(placement(self->width, self->height, screenSize()));
         self->contentPanel.parent = self;
         Rect client = getClientRect(m.window);
@@ -123,6 +127,15 @@ bool Dialog::dialogProc(const Message& m) {
         }
         return false;
     case MessageId::Command:
+        if (m.commandId == IDOK && !m.control) {
+            // Enter: the focused button, or else the dialog's default one.
+            Dialog* self = dialogOf(m.window);
+            if (auto* focused = dynamic_cast<Button*>(Component::fromAnyWindow(getFocus())))
+                focused->press();
+            else if (self && self->defaultButton)
+                self->defaultButton->press();
+            return true;
+        }
         if (m.commandId == IDCANCEL && !m.control) {
             Dialog* self = dialogOf(m.window);
             if (self && self->canClose()) {
@@ -136,6 +149,12 @@ bool Dialog::dialogProc(const Message& m) {
     default:
         return false;
     }
+}
+
+void Dialog::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::Dialog;
+    info.name = title.substr(0, maxTitleLength);
+    info.states |= accessibleState::Modal;
 }
 
 } // namespace tv

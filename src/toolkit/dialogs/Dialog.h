@@ -19,6 +19,8 @@
 
 namespace tv {
 
+class Button;
+
 class Dialog : public Component {
 public:
     static constexpr std::size_t maxTitleLength = 500;
@@ -32,6 +34,9 @@ public:
     int width = 400;            // pixels
     int height = 200;
     int result = 0; // 0 cancelled; 1 confirmed (set by derived dialogs)
+    // What Enter presses when the focus is not on a button (wireOkCancel makes it the OK button);
+    // none: Enter does nothing. Esc is always Cancel.
+    Button* defaultButton = nullptr;
 
     // Runs the dialog modally over `owner`'s window. Answers 0 without showing anything when
     // the owner is null or has no window, else 1 after the dialog has closed.
@@ -41,6 +46,7 @@ public:
     void endModal(int value);
 
     // Never created through create().
+    void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override {}

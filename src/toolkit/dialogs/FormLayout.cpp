@@ -1,6 +1,7 @@
 #include "toolkit/dialogs/FormLayout.h"
 
 #include "toolkit/controls/Button.h"
+#include "toolkit/dialogs/Dialog.h"
 #include "toolkit/views/GridPanel.h"
 
 namespace tv {
@@ -29,6 +30,8 @@ void wireOkCancel(Button& ok, Button& cancel, ActionListener* listener, bool col
     }
     ok.actionListener = listener;
     cancel.actionListener = listener;
+    if (auto* dialog = dynamic_cast<Dialog*>(listener))
+        dialog->defaultButton = &ok;
 }
 
 void addOkCancel(GridPanel& panel, Button& ok, Button& cancel, int column, int row) {

@@ -136,10 +136,12 @@ void Grid::loadPage(bool repaintAfter) {
     if (loading() || !pager)
         return;
     paging_.load(*pager, id, scroll.first, scroll.visible, model_, [this] { endEdit(); });
+    asideRows_.clear();
     placeScroll();
     watchCount();
     if (repaintAfter)
         repaint();
+    tv::notifyAccessible(AccessibleEventKind::ContentChanged, *this);
 }
 
 void Grid::watchCount() {
@@ -372,6 +374,7 @@ void Grid::pressRow(std::int64_t index, int x, int clicks) {
     if (clicks == 1) {
         selectedRow = row;
         repaint();
+        tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this);
         fireSelectionChange(static_cast<int>(row), L"");
         return;
     }
@@ -539,6 +542,216 @@ void Grid::onCommand(Hwnd, int commandId, MessageContext&) {
         onKeyTab(*request == GridEditors::Request::PreviousCell, false);
         break;
     }
+}
+
+// ---- Keyboard ----
+
+void Grid::onKeyDown(bool shift, bool ctrl) {
+    if (!ctrl) {
+        ScrollView::onKeyDown(shift, ctrl);
+        return;
+    }
+    const std::int64_t row =
+        selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first) : selectedListRow() + 1;
+    if (row < rowCount())
+        selectRow(row);
+}
+
+void Grid::onKeyUp(bool shift, bool ctrl) {
+    if (!ctrl) {
+        ScrollView::onKeyUp(shift, ctrl);
+        return;
+    }
+    const std::int64_t row =
+        selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first) : selectedListRow() - 1;
+    if (row >= 0 && row < rowCount())
+        selectRow(row);
+}
+
+void Grid::onKeyEnter(bool shift, bool ctrl) {
+    (void)shift, (void)ctrl;
+    const std::int64_t row = selectedListRow();
+    if (row < 0 || !bringRowIntoView(row))
+        return;
+    const std::int64_t index = storedIndex(row);
+    if (index >= 0)
+        pressRow(index, -1, 2); // no column: the row is opened, not a cell edited
+}
+
+// ---- Accessibility ----
+
+std::vector<int> Grid::visibleColumns() const {
+    std::vector<int> list;
+    for (std::size_t c = 0; c < model_.columns.size(); ++c)
+        if (model_.columns[c].visible)
+            list.push_back(static_cast<int>(c));
+    return list;
+}
+
+void Grid::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::Table;
+    info.states |= accessibleState::Focusable;
+}
+
+void Grid::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
+    if (part != 0)
+        return;
+    const std::vector<int> shown = visibleColumns();
+    for (std::size_t c = 0; c < shown.size(); ++c)
+        out.push_back(headerPart | c);
+    // The rows in view; the others are reached through the table.
+    const std::int64_t first = pager ? scroll.first : std::max<std::int64_t>(0, scroll.first);
+    const std::int64_t count =
+        pager ? model_.size()
+              : std::clamp<std::int64_t>(model_.size() - first, 0, std::max(scroll.visible, 0));
+    for (std::int64_t i = 0; i < count; ++i)
+        for (std::size_t c = 0; c < shown.size(); ++c)
+            out.push_back(cellPart(first + i, static_cast<int>(c)));
+}
+
+bool Grid::cellOf(std::uint64_t part, std::int64_t& row, int& column) {
+    if (part & headerPart) {
+        row = -1;
+        column = static_cast<int>(part & 0xFF);
+    } else {
+        row = static_cast<std::int64_t>(part >> 8) - 1;
+        column = static_cast<int>(part & 0xFF);
+    }
+    return column < static_cast<int>(visibleColumns().size()) && row < rowCount();
+}
+
+std::uint64_t Grid::cellPart(std::int64_t row, int column) {
+    if (column < 0 || column >= static_cast<int>(visibleColumns().size()) || column > 0xFF ||
+        row < -1 || row >= rowCount())
+        return 0;
+    if (row < 0)
+        return headerPart | static_cast<std::uint64_t>(column);
+    return (static_cast<std::uint64_t>(row + 1) << 8) | static_cast<std::uint64_t>(column);
+}
+
+std::wstring Grid::cellTextAnywhere(std::int64_t row, int column) {
+    const std::int64_t index = storedIndex(row);
+    if (index >= 0)
+        return getCell(index, column);
+    if (!pager || row < 0 || row >= rowCount())
+        return {};
+    const std::int64_t at = row - asideStart_;
+    if (asideRows_.empty() || at < 0 || at >= static_cast<std::int64_t>(asideRows_.size())) {
+        // One block around the row, so that reading down a column asks once per block.
+        constexpr int block = 64;
+        std::vector<std::vector<std::wstring>> fetched;
+        asideRows_.clear();
+        asideStart_ = row - row % block;
+        if (!paging_.fetchAside(*pager, id, asideStart_, block, model_.keys(), fetched))
+            return {};
+        for (auto& values : fetched) {
+            GridRow r;
+            r.cells = std::move(values);
+            r.cells.resize(std::min(r.cells.size(), model_.columns.size()));
+            model_.pad(r);
+            model_.compute(r);
+            asideRows_.push_back(std::move(r));
+        }
+    }
+    const std::int64_t now = row - asideStart_;
+    if (now < 0 || now >= static_cast<std::int64_t>(asideRows_.size()) || column < 0 ||
+        column >= static_cast<int>(asideRows_[static_cast<std::size_t>(now)].cells.size()))
+        return {};
+    return asideRows_[static_cast<std::size_t>(now)].cells[static_cast<std::size_t>(column)];
+}
+
+bool Grid::describePart(std::uint64_t part, AccessibleInfo& info) {
+    std::int64_t row = 0;
+    int column = 0;
+    if (!isWindow(getHandle()) || !cellOf(part, row, column))
+        return false;
+    const std::vector<int> shown = visibleColumns();
+    const GridColumn& col = model_.columns[static_cast<std::size_t>(shown[column])];
+    if (isWindowEnabled(getHandle()))
+        info.states |= accessibleState::Enabled;
+    const Point origin = clientToScreen(getHandle(), Point{0, 0});
+    const bool viewShown = isWindowVisible(getHandle());
+    if (row < 0) {
+        info.role = AccessibleRole::ColumnHeader;
+        info.name = col.caption;
+        if (viewShown && col.right >= col.left) {
+            info.states |= accessibleState::Showing;
+            info.bounds =
+                Rect{col.left, 0, col.right + 1, headerHeight()}.offset(origin.x, origin.y);
+        }
+        return true;
+    }
+    info.role = AccessibleRole::TableCell;
+    info.name = cellTextAnywhere(row, shown[column]);
+    info.states |= accessibleState::Selectable;
+    if (row == selectedRow)
+        info.states |= accessibleState::Selected;
+    if (col.type == cellType::CheckBox) {
+        info.states |= accessibleState::Checkable;
+        if (isCheckedText(info.name))
+            info.states |= accessibleState::Checked;
+    }
+    if (col.editable)
+        info.states |= accessibleState::Editable;
+    const std::int64_t index = storedIndex(row);
+    if (viewShown && index >= 0) {
+        const Rect hit = model_.rows[static_cast<std::size_t>(index)].hitRect;
+        if (!hit.isEmpty()) {
+            info.states |= accessibleState::Showing;
+            info.bounds =
+                Rect{col.left, hit.top, col.right + 1, hit.bottom}.offset(origin.x, origin.y);
+        }
+    }
+    info.actions = {actionPress, actionActivate};
+    return true;
+}
+
+bool Grid::partText(std::uint64_t part, AccessibleText& out) {
+    AccessibleInfo info;
+    if (part == 0 || !describePart(part, info))
+        return false;
+    out.text = info.name;
+    return true;
+}
+
+bool Grid::table(AccessibleTable& out) {
+    // The whole list's size: a count still going on is finished first.
+    settleTotal();
+    out.rows = rowCount();
+    for (int c : visibleColumns())
+        out.headers.push_back(model_.columns[static_cast<std::size_t>(c)].caption);
+    out.columns = static_cast<int>(out.headers.size());
+    out.focusedRow = selectedListRow();
+    if (out.focusedRow >= 0) {
+        const std::vector<int> shown = visibleColumns();
+        const auto at = std::find(shown.begin(), shown.end(), selectedColumn_);
+        out.focusedColumn = at == shown.end() ? 0 : static_cast<int>(at - shown.begin());
+    }
+    return true;
+}
+
+bool Grid::selectRow(std::int64_t row) {
+    if (row < 0 || row >= rowCount() || !bringRowIntoView(row))
+        return false;
+    const std::int64_t index = storedIndex(row);
+    if (index < 0)
+        return false;
+    pressRow(index, 0, 1);
+    return true;
+}
+
+void Grid::doPartAction(std::uint64_t part, int index) {
+    std::int64_t row = 0;
+    int column = 0;
+    if (!cellOf(part, row, column) || row < 0 || !bringRowIntoView(row))
+        return;
+    const std::int64_t stored = storedIndex(row);
+    if (stored < 0)
+        return;
+    const std::vector<int> shown = visibleColumns();
+    const GridColumn& col = model_.columns[static_cast<std::size_t>(shown[column])];
+    // Press selects the row; activate is the double click that opens or edits it.
+    pressRow(stored, (col.left + col.right) / 2, index == 1 ? 2 : 1);
 }
 
 } // namespace tv

@@ -41,6 +41,7 @@
 #include "platform/Geometry.h"
 #include "platform/Handle.h"
 #include "toolkit/controls/ScrollView.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/core/Listeners.h"
 #include "toolkit/views/GridEditors.h"
@@ -66,7 +67,7 @@ public:
                               const std::wstring& oldText, const std::wstring& newText) = 0;
 };
 
-class Grid : public ScrollView<Component> {
+class Grid : public ScrollView<Component>, public AccessibleParts {
 public:
     static constexpr int rowHeight = GridPainter::rowHeight;
     static constexpr int rowPitch = GridPainter::rowPitch;
@@ -129,7 +130,10 @@ public:
     // Fetches the current window again even when it did not move.
     void reload();
     // Filters handed to the pager from the next fetch on (then onScroll(0) and reload()).
-    void setFilters(std::vector<FilterTerm> filters) { paging_.setFilters(std::move(filters)); }
+    void setFilters(std::vector<FilterTerm> filters) {
+        paging_.setFilters(std::move(filters));
+        asideRows_.clear();
+    }
     bool loading() const { return paging_.loading(); }
     std::int64_t totalRows() const { return paging_.totalRows(); } // as the pager reported it
     // Whether totalRows is a lower bound the pager is still counting on from. While it is, a
@@ -186,8 +190,31 @@ public:
     void onTimer(std::uintptr_t timerId) override;
     // Page Down does not stop short at a total still being counted.
     void onKeyPageDown(bool shift, bool ctrl) override;
+    // Up and Down scroll as for every view; with Ctrl they move the selection a row (into view),
+    // as a click on that row would. Enter on a selected row is its double click.
+    void onKeyUp(bool shift, bool ctrl) override;
+    void onKeyDown(bool shift, bool ctrl) override;
+    void onKeyEnter(bool shift, bool ctrl) override;
     // The scrollbar: a drag to its bottom while the count goes on goes to the true end.
     void onScroll(int position) override;
+
+    // ---- Accessibility: a table of the whole list ----
+    // Columns are the visible ones; a cell's part is ((row + 1) << 8) | column, a header's
+    // headerPart | column.
+    static constexpr std::uint64_t headerPart = std::uint64_t{1} << 62;
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
+    bool partText(std::uint64_t part, platform::AccessibleText& out) override;
+    void doPartAction(std::uint64_t part, int index) override;
+    bool table(platform::AccessibleTable& out) override;
+    std::uint64_t cellPart(std::int64_t row, int column) override;
+    bool cellOf(std::uint64_t part, std::int64_t& row, int& column) override;
+    bool selectRow(std::int64_t row) override;
+    // The text of a cell by absolute row and model column, fetched from the pager (a block of
+    // rows kept aside) when the row is not among the rows in view.
+    std::wstring cellTextAnywhere(std::int64_t row, int column);
 
     // The timer that counts on while the total is provisional.
     static constexpr std::uintptr_t countTimerId = 0x636e74;
@@ -226,6 +253,12 @@ private:
     // Finishes the count when showing rows up to `lastRow` needs more than is known.
     void settleTotalFor(std::int64_t lastRow);
     bool countTimerRunning_ = false;
+    // Model positions of the visible columns: the table's columns.
+    std::vector<int> visibleColumns() const;
+    // Rows read for assistive technology outside the view: from asideStart_, cleared whenever
+    // the list may have changed (every fetch, sort and filter).
+    std::int64_t asideStart_ = -1;
+    std::vector<GridRow> asideRows_;
 
     GridModel model_;
     GridPaging paging_;

@@ -55,6 +55,24 @@ void GridPaging::load(Pager& pager, int sourceId, std::int64_t& start, int size,
     }
 }
 
+bool GridPaging::fetchAside(Pager& pager, int sourceId, std::int64_t start, int size,
+                            const std::vector<std::wstring>& keys,
+                            std::vector<std::vector<std::wstring>>& rows) {
+    if (loading_)
+        return false;
+    PageRequest request = request_;
+    request.sourceId = sourceId;
+    request.pageStart = start;
+    request.pageSize = size;
+    request.exactTotal = false;
+    request.totalProvisional = false;
+    std::int64_t total = totalRows_;
+    loading_ = true;
+    const bool ok = ask(pager, request, keys, rows, total);
+    loading_ = false;
+    return ok;
+}
+
 bool GridPaging::countOn(Pager& pager, int sourceId, const std::vector<std::wstring>& keys,
                          bool exact) {
     if (!provisional_ || loading_)

@@ -49,6 +49,12 @@ public:
     void load(Pager& pager, int sourceId, std::int64_t& start, int size, GridModel& model,
               const std::function<void()>& beforeReplace);
 
+    // Asks the pager for rows from `start` in the current order and filters without changing
+    // what the grid holds (for assistive technology reading rows out of view).
+    bool fetchAside(Pager& pager, int sourceId, std::int64_t start, int size,
+                    const std::vector<std::wstring>& keys,
+                    std::vector<std::vector<std::wstring>>& rows);
+
     // Sorts by the column with this key (ascending, or the other way when it sorts by it
     // already); the next load fetches.
     void sortBy(const std::wstring& column);

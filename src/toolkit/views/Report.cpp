@@ -349,4 +349,35 @@ std::optional<std::int64_t> Report::endPosition() {
     return first;
 }
 
+void Report::describeAccessible(AccessibleInfo& info) {
+    info.role = AccessibleRole::Document;
+    info.states |= accessibleState::ReadOnly | accessibleState::MultiLine;
+}
+
+std::wstring Report::readingText() const {
+    std::wstring out;
+    for (const ReportBand& band : bands) {
+        for (const ReportRow& row : band.rows) {
+            std::wstring line;
+            for (const ReportCell& cell : row.cells) {
+                if (cell.text.empty())
+                    continue;
+                if (!line.empty())
+                    line += L'\t';
+                line += cell.text;
+            }
+            if (!line.empty())
+                out += line + L'\n';
+        }
+    }
+    return out;
+}
+
+bool Report::partText(std::uint64_t part, AccessibleText& out) {
+    if (part != 0)
+        return false;
+    out.text = readingText();
+    return true;
+}
+
 } // namespace tv

@@ -14,6 +14,7 @@
 
 #include "platform/Geometry.h"
 #include "toolkit/controls/ScrollView.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 
 #include <cstdint>
@@ -50,8 +51,21 @@ struct ReportBand {
 
 // Scrolls by rows: scroll.first is the global index of the first row on screen, scroll.last and
 // scroll.visible the last row and the number of rows the last screen paint drew.
-class Report : public ScrollView<Component> {
+class Report : public ScrollView<Component>, public AccessibleParts {
 public:
+    // To assistive technology a document whose text is the cells' in reading order: band by
+    // band, row by row, the cells of a row left to right.
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override {
+        (void)part, (void)out;
+    }
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override {
+        (void)part, (void)info;
+        return false;
+    }
+    bool partText(std::uint64_t part, platform::AccessibleText& out) override;
+    std::wstring readingText() const;
     Report();
 
     std::vector<ReportBand> bands;

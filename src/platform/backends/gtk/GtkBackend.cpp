@@ -92,6 +92,7 @@ public:
     std::wstring clipboardText() override;
     bool setClipboardText(const std::wstring& text) override;
     bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) override;
+    void accessibleEvent(const AccessibleEvent& event) override { tellAccessible(event); }
 
     // ---- called by the signal handlers ----
     void push(InputEvent ev) { events_.push_back(std::move(ev)); }
@@ -405,7 +406,7 @@ SurfaceId GtkBackendImpl::createSurface(const SurfaceParams& params) {
     s.params = params;
     s.layerBounds = params.bounds;
 
-    s.window.reset(gtk_window_new(params.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL));
+    s.window.reset(newHostWindow(params.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL, s.id));
     GtkWindow* w = asWindow(s);
     gtk_window_set_title(w, utf8(params.title).c_str());
     gtk_widget_set_app_paintable(s.window.get(), TRUE);
@@ -741,7 +742,8 @@ std::optional<InputEvent> GtkBackendImpl::waitEvent(int timeoutMs) {
         timer.reset(g_timeout_add(static_cast<guint>(timeoutMs), expire, &timedOut));
     }
     // Blocks in poll() until X, a GLib source or the timeout wakes the context.
-    while (events_.empty() && !timedOut)
+    // An action asked for by assistive technology was posted: the layer runs it.
+    while (events_.empty() && !timedOut && !takeAccessibleWake())
         g_main_context_iteration(nullptr, TRUE);
     if (timedOut)
         timer.release();

@@ -14,6 +14,15 @@ namespace tv::platform::gtkb {
 
 std::string utf8(std::wstring_view text);
 
+// A native window of our own type, whose accessible offers the layer's accessibility tree of the
+// surface's window to the desktop's accessibility bus (GtkAccessible.cpp).
+GtkWidget* newHostWindow(GtkWindowType type, SurfaceId surface);
+// Passes an accessibility event on to the bus.
+void tellAccessible(const AccessibleEvent& event);
+// Whether an assistive technology's action was posted since the last call (the loop should look
+// at its queue).
+bool takeAccessibleWake();
+
 // Makes a freshly shown dialog the focused window: without a window manager nobody else would.
 void focusWhenMapped(GtkWidget* window);
 

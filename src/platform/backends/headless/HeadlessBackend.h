@@ -85,6 +85,11 @@ public:
         return true;
     }
     bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) override;
+    // Kept for tests to read, in the order they came.
+    void accessibleEvent(const AccessibleEvent& event) override {
+        accessibleEvents_.push_back(event);
+    }
+    std::vector<AccessibleEvent>& accessibleEvents() { return accessibleEvents_; }
 
     // ---- Surfaces as the host would see them ----
     const SurfaceState* surface(SurfaceId id) const;
@@ -147,6 +152,7 @@ public:
     const std::vector<PrintRecord>& printJobs() const { return prints_; }
 
 private:
+    std::vector<AccessibleEvent> accessibleEvents_;
     SurfaceState* find(SurfaceId id);
     void raise(SurfaceId id);
 
