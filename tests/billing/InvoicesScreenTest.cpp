@@ -255,21 +255,37 @@ TEST_F(InvoicesScreenTest, APeriodThatOnlyGrowsIsSavedWithoutAQuestion) {
     EXPECT_EQ(hoursOf(march).size(), 2u);
 }
 
-TEST_F(InvoicesScreenTest, EditingWritesTheRatesAsTypedAndTheRowInPlace) {
+TEST_F(InvoicesScreenTest, EditingWritesTheRatesWithAPointAndTheRowInPlace) {
     const std::wstring march = addInvoice(acme, L"2024-03-01", L"2024-03-31");
     openScreen();
     edit(march, [&](InvoiceDetailsDialog& d) {
         EXPECT_EQ(platform::getWindowText(d.getHandle()), L"Edit Invoice");
-        replaceText(d.rateField, L"12abc");
-        replaceText(d.overtimeField, L"O'Neil");
+        replaceText(d.rateField, L"12,5");
+        replaceText(d.overtimeField, L" 18.75 ");
         driver.click(d.okButton.getHandle());
     });
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(stored(march), (RowSet{{march, acme, L"2024-03-01", L"2024-03-31", L"Hourly",
-                                      L"12abc", L"O'Neil", L"", L"N", L""}}));
+                                      L"12.5", L"18.75", L"", L"N", L""}}));
     const std::int64_t r = rowOf(march);
-    EXPECT_EQ(screen.grid.getCellByName(r, L"hourlyrate"), L"12abc");
-    EXPECT_EQ(screen.grid.getCellByName(r, L"overtimerate"), L"O'Neil");
+    EXPECT_EQ(screen.grid.getCellByName(r, L"hourlyrate"), L"12.5");
+    EXPECT_EQ(screen.grid.getCellByName(r, L"overtimerate"), L"18.75");
+}
+
+TEST_F(InvoicesScreenTest, ARateThatIsNotAnAmountKeepsTheDialogOpenAndWritesNothing) {
+    const std::wstring march = addInvoice(acme, L"2024-03-01", L"2024-03-31");
+    openScreen();
+    const RowSet before = stored(march);
+    edit(march, [&](InvoiceDetailsDialog& d) {
+        replaceText(d.rateField, L"50");
+        replaceText(d.overtimeField, L"O'Neil");
+        driver.click(d.okButton.getHandle());
+        EXPECT_TRUE(platform::isWindow(d.getHandle()));
+        driver.click(d.cancelButton.getHandle());
+    });
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes().back().request.text, notAnAmount(L"overtime rate", L"O'Neil"));
+    EXPECT_EQ(stored(march), before);
 }
 
 TEST_F(InvoicesScreenTest, AnOverlappingPeriodIsRefusedAndNothingIsWritten) {
@@ -357,8 +373,9 @@ TEST_F(InvoicesScreenTest, APaymentNeedsADateAndAnAmountOfAtLeastOneCent) {
         {L"", L"100", L"You must select the payment date"},
         {L"2024-04-01", L"0", L"You must enter the payment amount"},
         {L"2024-04-01", L"", L"You must enter the payment amount"},
-        {L"2024-04-01", L"0.009", L"You must enter the payment amount"},
-        {L"2024-04-01", L"abc", L"You must enter the payment amount"},
+        {L"2024-04-01", L"0.009", notAnAmount(L"payment amount", L"0.009")},
+        {L"2024-04-01", L"abc", notAnAmount(L"payment amount", L"abc")},
+        {L"2024-04-01", L"1,500", ambiguousAmount(L"payment amount", L"1,500", L"1500")},
     };
     pay(march, [&](InvoicePaymentDialog& d) {
         for (const Case& c : cases) {

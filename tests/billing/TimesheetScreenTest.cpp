@@ -305,13 +305,14 @@ TEST_F(TimesheetScreenTest, SavingADayInsertsItThenUpdatesItAndReloads) {
 TEST_F(TimesheetScreenTest, SavingADayFurtherDownKeepsTheRowsInView) {
     useInvoice(L"2024-03-01", L"2024-03-31");
     clickRow(screen.grid, 0);
-    for (int i = 0; i < 10; ++i)
+    // The grid fills the screen: a month's rows scroll by a few rows only.
+    for (int i = 0; i < 5; ++i)
         driver.press(platform::VK_DOWN);
-    ASSERT_EQ(screen.grid.pageStart(), 10);
+    ASSERT_EQ(screen.grid.pageStart(), 5);
     enterHours([&] { doubleClickRow(screen.grid, 20); }, L"6", L"");
     EXPECT_EQ(rows(L"SELECT workdate, regularhours FROM timesheet"),
               (RowSet{{L"2024-03-21", L"6.0"}}));
-    EXPECT_EQ(screen.grid.pageStart(), 10);
+    EXPECT_EQ(screen.grid.pageStart(), 5);
     EXPECT_EQ(cell(20, L"regularhours"), L"6.0");
 
     // Another period starts at its first day.
