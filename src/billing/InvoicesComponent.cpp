@@ -296,18 +296,9 @@ void InvoicesComponent::deleteSelectedInvoice() {
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0)
         return;
-    if (!askYesNo(*this,
-                  L"WARNING: Deleting an invoice will also delete all the timesheet entries that "
-                  L"have been entered for this invoice, continue?",
-                  L"Are you sure you want to delete the selected invoice?"))
-        return;
-    std::wstring error;
-    std::int64_t payments = 0;
-    if (!deleteInvoiceWithoutPayments(*id, payments, error)) {
-        showError(error);
-        return;
-    }
-    if (payments > 0) {
+    // Its payments would point at nothing. Said before the question, and checked again inside
+    // the deleting transaction in case one was recorded meanwhile.
+    const auto refuse = [this](std::int64_t payments) {
         showMessage(*this,
                     L"The selected invoice has " + std::to_wstring(payments) +
                         (payments == 1 ? L" payment" : L" payments") +
@@ -315,6 +306,31 @@ void InvoicesComponent::deleteSelectedInvoice() {
                         (payments == 1 ? L"that payment" : L"those payments") +
                         L" on the Payments screen first, then delete the invoice.",
                     MessageKind::Warning, L"Unable to delete the invoice");
+    };
+    std::wstring error;
+    RowSet count;
+    if (!Database::query(L"SELECT COUNT(*) FROM payments WHERE invoiceno=" + sqlId(*id), error,
+                         count)) {
+        showError(error);
+        return;
+    }
+    std::int64_t payments =
+        count.empty() || count.front().empty() ? 0 : readId(count.front()[0]).value_or(0);
+    if (payments > 0) {
+        refuse(payments);
+        return;
+    }
+    if (!askYesNo(*this,
+                  L"WARNING: Deleting an invoice will also delete all the timesheet entries that "
+                  L"have been entered for this invoice, continue?",
+                  L"Are you sure you want to delete the selected invoice?"))
+        return;
+    if (!deleteInvoiceWithoutPayments(*id, payments, error)) {
+        showError(error);
+        return;
+    }
+    if (payments > 0) {
+        refuse(payments);
         return;
     }
     // The row number now belongs to the next invoice; nothing is selected until the user picks.
