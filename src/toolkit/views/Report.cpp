@@ -276,6 +276,7 @@ bool Report::print(std::wstring& error) {
     std::wstring reason;
     PrintRequest request;
     request.documentName = L"Report";
+    request.fileName = printFileName;
     request.proposeLandscape = true;
     request.failureReason = &reason;
     request.render = [&](PrintTarget& target) {
