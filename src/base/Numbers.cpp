@@ -55,6 +55,39 @@ int readLeadingInt(std::wstring_view text) {
     return static_cast<int>(value);
 }
 
+double readLeadingNumber(std::wstring_view text) {
+    bool negative = false;
+    std::size_t i = skipSpaceAndSign(text, negative);
+    std::string ascii;
+    for (; i < text.size() && text[i] < 0x80 && text[i] > L' '; ++i)
+        ascii.push_back(static_cast<char>(text[i]));
+    if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
+        return 0.0;
+    double value = 0.0;
+    const char* first = ascii.data();
+    auto format = std::chars_format::general;
+    if (ascii.size() > 2 && ascii[0] == '0' && (ascii[1] == 'x' || ascii[1] == 'X') &&
+        ascii[2] != '+' && ascii[2] != '-') {
+        first += 2;
+        format = std::chars_format::hex;
+    }
+    auto [end, ec] = std::from_chars(first, ascii.data() + ascii.size(), value, format);
+    if (end == first)
+        return 0.0; // "0x" without digits reads as the 0 before the x
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone; the C library gives +-HUGE_VAL or 0.
+        bool tiny = false;
+        for (const char* p = first; p != end; ++p) {
+            if (*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P') {
+                tiny = p + 1 != end && p[1] == '-';
+                break;
+            }
+        }
+        value = tiny ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
+}
+
 double readLeadingDecimal(std::wstring_view text) {
     bool negative = false;
     std::size_t i = skipSpaceAndSign(text, negative);

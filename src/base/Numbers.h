@@ -29,6 +29,12 @@ std::optional<std::int64_t> readLeadingInteger(std::wstring_view text, bool* sat
 // and counts where a number that is not one simply means nothing.
 int readLeadingInt(std::wstring_view text);
 
+// The leading number of `text`, read the way the C library's atof reads it in the C locale:
+// white space, an optional sign, digits with an optional '.' point and exponent, a hexadecimal
+// number, inf, nan; 0 when the text does not start with a number, +-HUGE_VAL beyond the range
+// of a double. For the grid's sums, which add whatever a column holds.
+double readLeadingNumber(std::wstring_view text);
+
 // The leading decimal number of `text`, as atof reads one in the C locale: white space, an
 // optional sign, digits with an optional '.' point and exponent ("12abc" reads 12, "1e2" 100,
 // ".5" 0.5, "1,5" 1). Text that does not start with such a number, and a number beyond the range

@@ -97,6 +97,23 @@ TEST(LeadingDecimal, ReadsTheLeadingNumberLikeAtofInTheCLocale) {
     });
 }
 
+TEST(LeadingNumber, ReadsWhatAtofReadsIncludingHexAndInfinity) {
+    struct Case {
+        const wchar_t* text;
+        double value;
+    };
+    const Case cases[] = {
+        {L"12abc", 12},  {L" 4.5", 4.5},       {L"4,5", 4},      {L"0x1A", 26},
+        {L"0x", 0},      {L"-0x10", -16},      {L"inf", HUGE_VAL}, {L"1e999", HUGE_VAL},
+        {L"1e-999", 0},  {L"-1e999", -HUGE_VAL}, {L"abc", 0},      {L"", 0},
+    };
+    inBothLocales([&] {
+        for (const Case& c : cases)
+            EXPECT_EQ(readLeadingNumber(c.text), c.value) << toUtf8(c.text);
+        EXPECT_TRUE(std::isnan(readLeadingNumber(L"nan")));
+    });
+}
+
 TEST(TypedNumber, ATypedDecimalIsDigitsWithOneSeparatorAndTheCallersDecimals) {
     struct Case {
         const wchar_t* typed;
