@@ -62,8 +62,7 @@ bool deleteInvoiceWithoutPayments(std::int64_t invoiceid, std::int64_t& payments
     if (payments > 0)
         return true;
     return Database::execute(L"DELETE FROM invoices WHERE id=" + sqlId(invoiceid), error) &&
-           Database::execute(L"DELETE FROM timesheet WHERE invoiceid=" + sqlId(invoiceid),
-                             error) &&
+           Database::execute(L"DELETE FROM timesheet WHERE invoiceid=" + sqlId(invoiceid), error) &&
            transaction.commit(error);
 }
 

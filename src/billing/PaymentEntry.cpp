@@ -16,7 +16,7 @@ std::wstring invoicePaidStatusStatement(std::int64_t invoiceid) {
 }
 
 std::wstring paymentProblem(const std::wstring& paymentDate, const std::wstring& typedAmount,
-                           std::wstring& storedAmount) {
+                            std::wstring& storedAmount) {
     if (paymentDate.empty())
         return L"You must select the payment date";
     std::wstring amount;

@@ -495,8 +495,7 @@ void TimesheetComponent::printInvoice() {
         showMessage(*this, L"No invoice is selected", MessageKind::Warning);
         return;
     case StoredInvoice::Unknown:
-        showMessage(*this,
-                    L"The invoice could not be read from the database; nothing is printed.",
+        showMessage(*this, L"The invoice could not be read from the database; nothing is printed.",
                     MessageKind::Error);
         return;
     case StoredInvoice::Same:

@@ -5,7 +5,6 @@
 #include "base/Numbers.h"
 #include "toolkit/dialogs/MessageBox.h"
 
-
 namespace tv {
 
 namespace {

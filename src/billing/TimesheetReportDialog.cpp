@@ -37,8 +37,8 @@ std::wstring invoiceFileName(const InvoiceRecord& invoice, const std::wstring& c
     const auto kept = [](wchar_t c) {
         if (c < 0x80)
             return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-        return c > 0xA0 && c != 0x3000 && !(c >= 0x2000 && c <= 0x200F) &&
-               c != 0x2028 && c != 0x2029 && c != 0xFEFF;
+        return c > 0xA0 && c != 0x3000 && !(c >= 0x2000 && c <= 0x200F) && c != 0x2028 &&
+               c != 0x2029 && c != 0xFEFF;
     };
     const auto part = [&kept](const std::wstring& text) {
         std::wstring out;

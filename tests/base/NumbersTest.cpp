@@ -84,12 +84,32 @@ TEST(LeadingDecimal, ReadsTheLeadingNumberLikeAtofInTheCLocale) {
         double value;
     };
     const Case cases[] = {
-        {L"12", 12},        {L"12abc", 12},      {L"abc", 0},        {L"", 0},
-        {L"1e1", 10},       {L".5", 0.5},        {L"4.5", 4.5},      {L"4,5", 4},
-        {L"  7.25 ", 7.25}, {L"-2.5", -2.5},     {L"+3", 3},         {L"1,500", 1},
-        {L"1e", 1},         {L"1e+", 1},         {L".", 0},          {L"-", 0},
-        {L"0x10", 0},       {L"inf", 0},         {L"1e999", 0},      {L"2.675", 2.675},
-        {L"- 4", 0},        {L"\u00a0" L"5", 0}, {L"1.2.3", 1.2},    {L"00012.50", 12.5},
+        {L"12", 12},
+        {L"12abc", 12},
+        {L"abc", 0},
+        {L"", 0},
+        {L"1e1", 10},
+        {L".5", 0.5},
+        {L"4.5", 4.5},
+        {L"4,5", 4},
+        {L"  7.25 ", 7.25},
+        {L"-2.5", -2.5},
+        {L"+3", 3},
+        {L"1,500", 1},
+        {L"1e", 1},
+        {L"1e+", 1},
+        {L".", 0},
+        {L"-", 0},
+        {L"0x10", 0},
+        {L"inf", 0},
+        {L"1e999", 0},
+        {L"2.675", 2.675},
+        {L"- 4", 0},
+        {L"\u00a0"
+         L"5",
+         0},
+        {L"1.2.3", 1.2},
+        {L"00012.50", 12.5},
     };
     inBothLocales([&] {
         for (const Case& c : cases)
@@ -103,9 +123,9 @@ TEST(LeadingNumber, ReadsWhatAtofReadsIncludingHexAndInfinity) {
         double value;
     };
     const Case cases[] = {
-        {L"12abc", 12},  {L" 4.5", 4.5},       {L"4,5", 4},      {L"0x1A", 26},
-        {L"0x", 0},      {L"-0x10", -16},      {L"inf", HUGE_VAL}, {L"1e999", HUGE_VAL},
-        {L"1e-999", 0},  {L"-1e999", -HUGE_VAL}, {L"abc", 0},      {L"", 0},
+        {L"12abc", 12}, {L" 4.5", 4.5},         {L"4,5", 4},        {L"0x1A", 26},
+        {L"0x", 0},     {L"-0x10", -16},        {L"inf", HUGE_VAL}, {L"1e999", HUGE_VAL},
+        {L"1e-999", 0}, {L"-1e999", -HUGE_VAL}, {L"abc", 0},        {L"", 0},
     };
     inBothLocales([&] {
         for (const Case& c : cases)
@@ -174,15 +194,11 @@ TEST(FormatFixed, WritesAPointAndRoundsAsPrintfDoes) {
         const wchar_t* text;
     };
     const Case cases[] = {
-        {0.125, 2, L"0.12"}, // an exact tie goes to the even digit
-        {0.375, 2, L"0.38"},
-        {2.675, 2, L"2.67"}, // the double just below 2.675
-        {1.005, 2, L"1.00"},
-        {1047, 2, L"1047.00"},
-        {-0.004, 2, L"-0.00"},
-        {1e15, 2, L"1000000000000000.00"},
-        {2.5, 0, L"2"},
-        {0.1, 20, L"0.10000000000000001"}, // decimals stop at 17
+        {0.125, 2, L"0.12"},                        // an exact tie goes to the even digit
+        {0.375, 2, L"0.38"},   {2.675, 2, L"2.67"}, // the double just below 2.675
+        {1.005, 2, L"1.00"},   {1047, 2, L"1047.00"},
+        {-0.004, 2, L"-0.00"}, {1e15, 2, L"1000000000000000.00"},
+        {2.5, 0, L"2"},        {0.1, 20, L"0.10000000000000001"}, // decimals stop at 17
         {INFINITY, 2, L"inf"},
     };
     inBothLocales([&] {

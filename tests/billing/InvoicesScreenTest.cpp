@@ -167,8 +167,8 @@ TEST_F(InvoicesScreenTest, TheWhereTextHoldsOnlyWhatEachFilterReads) {
         {"zero and negative numbers are no filter", L"0", L"-4", L"", L"", L""},
         {"a number beyond any id lists none", L"99999999999999999999", L"", L"", L"",
          L" WHERE 0=1"},
-        {"a negative number beyond 64 bits is no filter", L"-99999999999999999999", L"", L"",
-         L"", L""},
+        {"a negative number beyond 64 bits is no filter", L"-99999999999999999999", L"", L"", L"",
+         L""},
         {"a short date is no filter", L"", L"", L"2024-1-1", L"2024-12-31",
          L" WHERE startdate<='2024-12-31'"},
         {"a quote in a date stays in its literal", L"", L"", L"2024-01'01", L"",
@@ -269,8 +269,8 @@ TEST_F(InvoicesScreenTest, EditingWritesTheRatesWithAPointAndTheRowInPlace) {
         driver.click(d.okButton.getHandle());
     });
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(stored(march), (RowSet{{march, acme, L"2024-03-01", L"2024-03-31", L"Hourly",
-                                      L"12.5", L"18.75", L"", L"N", L""}}));
+    EXPECT_EQ(stored(march), (RowSet{{march, acme, L"2024-03-01", L"2024-03-31", L"Hourly", L"12.5",
+                                      L"18.75", L"", L"N", L""}}));
     const std::int64_t r = rowOf(march);
     EXPECT_EQ(screen.grid.getCellByName(r, L"hourlyrate"), L"12.5");
     EXPECT_EQ(screen.grid.getCellByName(r, L"overtimerate"), L"18.75");

@@ -217,9 +217,9 @@ public:
     OtherCopyWriting(const std::string& file, const std::string& sql) {
         EXPECT_EQ(sqlite3_open(file.c_str(), &other_), SQLITE_OK);
         char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(other_, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr,
-                               &error),
-                  SQLITE_OK)
+        EXPECT_EQ(
+            sqlite3_exec(other_, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, &error),
+            SQLITE_OK)
             << (error ? error : "");
         sqlite3_free(error);
         sqlite3_busy_handler(Database::nativeHandle(), &OtherCopyWriting::onBusy, this);
@@ -265,7 +265,7 @@ TEST_F(TimesheetInvoiceTest, AnOverlappingInvoiceStoredByAnotherCopyMeanwhileIsN
 TEST_F(TimesheetInvoiceTest, AnEditThatWouldOverlapAnotherCopysNewInvoiceIsRefused) {
     const std::wstring april = storeInvoice(L"2024-04-01", L"2024-04-30");
     InvoiceRecord edited{april, clientid, L"2024-03-15", L"2024-04-30", L"Hourly",
-                         L"10",  L"15",     L"",           L"N",          L""};
+                         L"10", L"15",    L"",           L"N",          L""};
     std::wstring message;
     {
         OtherCopyWriting other(dir.file("Tallyvane.db"),
@@ -273,10 +273,10 @@ TEST_F(TimesheetInvoiceTest, AnEditThatWouldOverlapAnotherCopysNewInvoiceIsRefus
                                "hourlyrate, overtimerate, fixedrate, paid) VALUES(" +
                                    toUtf8(clientid) +
                                    ",'2024-03-01','2024-03-20','Hourly','10','','','N')");
-        EXPECT_EQ(writeInvoiceUnlessOverlapping(
-                      edited,
-                      {L"UPDATE invoices SET startdate='2024-03-15' WHERE id=" + april}, message),
-                  InvoiceWrite::Refused);
+        EXPECT_EQ(
+            writeInvoiceUnlessOverlapping(
+                edited, {L"UPDATE invoices SET startdate='2024-03-15' WHERE id=" + april}, message),
+            InvoiceWrite::Refused);
         EXPECT_GE(other.waits, 1);
     }
     EXPECT_EQ(message, L"Another invoice already exists with overlapping dates");
@@ -285,10 +285,10 @@ TEST_F(TimesheetInvoiceTest, AnEditThatWouldOverlapAnotherCopysNewInvoiceIsRefus
 
     // Free again: the check and the write go through together.
     exec(L"DELETE FROM invoices WHERE startdate='2024-03-01'");
-    EXPECT_EQ(writeInvoiceUnlessOverlapping(
-                  edited, {L"UPDATE invoices SET startdate='2024-03-15' WHERE id=" + april},
-                  message),
-              InvoiceWrite::Written);
+    EXPECT_EQ(
+        writeInvoiceUnlessOverlapping(
+            edited, {L"UPDATE invoices SET startdate='2024-03-15' WHERE id=" + april}, message),
+        InvoiceWrite::Written);
     EXPECT_EQ(rows(L"SELECT startdate FROM invoices"), (RowSet{{L"2024-03-15"}}));
 }
 

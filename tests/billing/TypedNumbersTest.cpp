@@ -28,9 +28,9 @@ struct Typed {
 // What every money field accepts, with what it stores.
 const std::vector<std::pair<std::wstring, std::wstring>>& acceptedAmounts() {
     static const std::vector<std::pair<std::wstring, std::wstring>> cases = {
-        {L"1500", L"1500"},      {L"1500.00", L"1500.00"}, {L"1500,5", L"1500.5"},
-        {L" 12,50 ", L"12.50"},  {L"250.75", L"250.75"},   {L"0,99", L"0.99"},
-        {L"007.10", L"007.10"},  {L"42 ", L"42"},
+        {L"1500", L"1500"},     {L"1500.00", L"1500.00"}, {L"1500,5", L"1500.5"},
+        {L" 12,50 ", L"12.50"}, {L"250.75", L"250.75"},   {L"0,99", L"0.99"},
+        {L"007.10", L"007.10"}, {L"42 ", L"42"},
     };
     return cases;
 }
@@ -149,12 +149,12 @@ protected:
     void checkEveryMoneyField() {
         {
             SCOPED_TRACE("hourly rate");
-            checkInvoiceField(L"Hourly", false,
-                              amountCases(L"hourly rate",
-                                          {{L"", L"", L"Please enter the hourly rate"},
-                                           {L"0", L"", L"Please enter the hourly rate"},
-                                           {L"0.01", L"", L"Please enter the hourly rate"},
-                                           {L"0,02", L"0.02", L""}}));
+            checkInvoiceField(
+                L"Hourly", false,
+                amountCases(L"hourly rate", {{L"", L"", L"Please enter the hourly rate"},
+                                             {L"0", L"", L"Please enter the hourly rate"},
+                                             {L"0.01", L"", L"Please enter the hourly rate"},
+                                             {L"0,02", L"0.02", L""}}));
         }
         {
             SCOPED_TRACE("overtime rate");
@@ -163,11 +163,11 @@ protected:
         }
         {
             SCOPED_TRACE("pay amount");
-            checkInvoiceField(L"Fixed", false,
-                              amountCases(L"pay amount",
-                                          {{L"", L"", L"Please enter the pay amount"},
-                                           {L"0,01", L"", L"Please enter the pay amount"},
-                                           {L"0.02", L"0.02", L""}}));
+            checkInvoiceField(
+                L"Fixed", false,
+                amountCases(L"pay amount", {{L"", L"", L"Please enter the pay amount"},
+                                            {L"0,01", L"", L"Please enter the pay amount"},
+                                            {L"0.02", L"0.02", L""}}));
         }
         const std::vector<Typed> payment =
             amountCases(L"payment amount", {{L"", L"", L"You must enter the payment amount"},

@@ -266,8 +266,7 @@ void proposeOutput(GtkPrintSettings* settings, bool chosenBefore, const std::str
     if (!path)
         return;
     GCharPtr folder(g_path_get_dirname(path.get()));
-    const char* format =
-        gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
+    const char* format = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
     proposeFile(settings, folder.get(), name, format && *format ? format : "pdf");
 }
 
