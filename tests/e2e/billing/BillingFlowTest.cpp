@@ -248,16 +248,11 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
               (Db::Rows{{clientId, "2024-03-01", "2024-03-31", "Hourly", "12.5", "18.8", "N"}}));
     shot("05-timesheet-march");
 
-    // ---- Hours: 8 regular on ten working days, 2.5 overtime on the 8th. The grid shows
-    // rows 0 to 12 (1 to 13 March) at first.
-    const int firstDays[] = {1, 4, 5, 6, 7, 8, 11, 12, 13};
-    for (int day : firstDays)
+    // ---- Hours: 8 regular on ten working days, 2.5 overtime on the 8th. The grid fills the
+    // screen down to the buttons: the first four weeks of March are in view.
+    const int days[] = {1, 4, 5, 6, 7, 8, 11, 12, 13, 14};
+    for (int day : days)
         enterHours(day - 1, "8", day == 8 ? "2.5" : "", day == 8 ? "06-entry-dialog" : "");
-    // Down moves the view by a row: five rows on, 14 March is the ninth row in view.
-    click(timesheetGridX(), timesheetRowY(0));
-    for (int i = 0; i < 5; ++i)
-        key("Down");
-    enterHours(14 - 1 - 5, "8", "");
     waitForDb([](Db& db) { return db.rows("SELECT COUNT(*) FROM timesheet")[0][0] == "10"; },
               "ten days were not stored");
     sleepFor(400ms);

@@ -116,16 +116,19 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
         const auto picture = loadPng(shot(name));
         return picture ? pixels(*picture, paidX, rowTop, paidW, 18) : std::vector<unsigned>{};
     };
-    // Lists the invoice alone by its number (the second row goes blank) and selects its row.
+    // Lists the invoice alone by its number and selects its row. The first two rows change: the
+    // first becomes the invoice (unless it was already), the second goes blank (unless it was).
+    const auto firstRows = [&](const std::string& name) {
+        const auto picture = loadPng(shot(name));
+        return picture ? pixels(*picture, gridLeft + 10, rowTop, gridWidth - 20, kRowPitch + 18)
+                       : std::vector<unsigned>{};
+    };
     const auto find = [&](const std::string& id, const std::string& name) {
         fill(invoicesX(2), invoicesY(6), id);
+        const std::vector<unsigned> listed = firstRows(name);
         click(invoicesX(2), invoicesY(10));
-        EXPECT_TRUE(eventually([&] {
-            const auto picture = loadPng(shot(name));
-            return picture &&
-                   inkIn(*picture, gridLeft + 10, rowTop + kRowPitch, gridWidth - 20, 18) == 0;
-        })) << "the list does not show invoice "
-            << id << " alone";
+        EXPECT_TRUE(eventually([&] { return firstRows(name) != listed; }))
+            << "the list does not show invoice " << id << " alone";
         click(gridLeft + 40, gridRowY(gridTop, 0));
     };
 

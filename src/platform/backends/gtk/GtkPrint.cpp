@@ -221,9 +221,14 @@ gboolean onPrinterListed(GtkPrinter* printer, gpointer data) {
     return FALSE; // go on: every printer is wanted
 }
 
+// The user's documents folder; where none is set up, the current directory (which holds the
+// database, and where the dialog puts files by itself).
 std::string documentsFolder() {
     const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-    return documents && *documents ? documents : g_get_home_dir();
+    if (documents && *documents && g_file_test(documents, G_FILE_TEST_IS_DIR))
+        return documents;
+    GCharPtr current(g_get_current_dir());
+    return current ? current.get() : ".";
 }
 
 // Proposes the file `name`.`extension` in `folder` for printing to a file.
