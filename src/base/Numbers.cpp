@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace tv {
 
@@ -52,6 +53,105 @@ int readLeadingInt(std::wstring_view text) {
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+double readLeadingNumber(std::wstring_view text) {
+    bool negative = false;
+    std::size_t i = skipSpaceAndSign(text, negative);
+    std::string ascii;
+    for (; i < text.size() && text[i] < 0x80 && text[i] > L' '; ++i)
+        ascii.push_back(static_cast<char>(text[i]));
+    if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
+        return 0.0;
+    double value = 0.0;
+    const char* first = ascii.data();
+    auto format = std::chars_format::general;
+    if (ascii.size() > 2 && ascii[0] == '0' && (ascii[1] == 'x' || ascii[1] == 'X') &&
+        ascii[2] != '+' && ascii[2] != '-') {
+        first += 2;
+        format = std::chars_format::hex;
+    }
+    auto [end, ec] = std::from_chars(first, ascii.data() + ascii.size(), value, format);
+    if (end == first)
+        return 0.0; // "0x" without digits reads as the 0 before the x
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone; the C library gives +-HUGE_VAL or 0.
+        bool tiny = false;
+        for (const char* p = first; p != end; ++p) {
+            if (*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P') {
+                tiny = p + 1 != end && p[1] == '-';
+                break;
+            }
+        }
+        value = tiny ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
+}
+
+double readLeadingDecimal(std::wstring_view text) {
+    bool negative = false;
+    std::size_t i = skipSpaceAndSign(text, negative);
+    // Only the characters a decimal number can be made of; from_chars stops at the first one
+    // that does not continue the number.
+    std::string ascii;
+    for (; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        const bool numeric = (c >= L'0' && c <= L'9') || c == L'.' || c == L'e' || c == L'E' ||
+                             c == L'+' || c == L'-';
+        if (!numeric)
+            break;
+        ascii.push_back(static_cast<char>(c));
+    }
+    if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
+        return 0.0;
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
+                                           std::chars_format::general);
+    if (end == ascii.data())
+        return 0.0;
+    if (ec == std::errc::result_out_of_range)
+        return 0.0; // far beyond any amount a person types; counts as no amount
+    return negative ? -value : value;
+}
+
+TypedNumber readTypedNumber(std::wstring_view typed, int maxDecimals, bool refuseThousandsComma,
+                            std::wstring& stored) {
+    std::size_t first = 0;
+    std::size_t last = typed.size();
+    while (first < last && isCSpace(typed[first]))
+        ++first;
+    while (last > first && isCSpace(typed[last - 1]))
+        --last;
+    const std::wstring_view text = typed.substr(first, last - first);
+    if (text.empty()) {
+        stored.clear();
+        return TypedNumber::Empty;
+    }
+    std::size_t digits = 0;
+    std::size_t separator = std::wstring_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c >= L'0' && c <= L'9') {
+            ++digits;
+        } else if ((c == L'.' || c == L',') && separator == std::wstring_view::npos) {
+            separator = i;
+        } else {
+            return TypedNumber::Malformed;
+        }
+    }
+    if (digits == 0)
+        return TypedNumber::Malformed;
+    if (separator != std::wstring_view::npos) {
+        const std::size_t decimals = text.size() - separator - 1;
+        if (refuseThousandsComma && text[separator] == L',' && decimals == 3 && separator > 0)
+            return TypedNumber::AmbiguousComma;
+        if (maxDecimals >= 0 && decimals > static_cast<std::size_t>(maxDecimals))
+            return TypedNumber::TooManyDecimals;
+    }
+    stored.assign(text);
+    if (separator != std::wstring_view::npos)
+        stored[separator] = L'.';
+    return TypedNumber::Accepted;
 }
 
 std::wstring formatFixed(double value, int decimals) {

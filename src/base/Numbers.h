@@ -29,6 +29,35 @@ std::optional<std::int64_t> readLeadingInteger(std::wstring_view text, bool* sat
 // and counts where a number that is not one simply means nothing.
 int readLeadingInt(std::wstring_view text);
 
+// The leading number of `text`, read the way the C library's atof reads it in the C locale:
+// white space, an optional sign, digits with an optional '.' point and exponent, a hexadecimal
+// number, inf, nan; 0 when the text does not start with a number, +-HUGE_VAL beyond the range
+// of a double. For the grid's sums, which add whatever a column holds.
+double readLeadingNumber(std::wstring_view text);
+
+// The leading decimal number of `text`, as atof reads one in the C locale: white space, an
+// optional sign, digits with an optional '.' point and exponent ("12abc" reads 12, "1e2" 100,
+// ".5" 0.5, "1,5" 1). Text that does not start with such a number, and a number beyond the range
+// of a double, read as 0. Whatever the process locale says the decimal separator is.
+double readLeadingDecimal(std::wstring_view text);
+
+// What a number typed by a person turned out to be.
+enum class TypedNumber {
+    Empty,           // nothing but blanks
+    Accepted,        // a non-negative decimal number
+    Malformed,       // anything else: letters, signs, two separators, no digit...
+    TooManyDecimals, // more digits after the separator than allowed
+    AmbiguousComma,  // "1,500": a thousands separator or a decimal comma?
+};
+
+// Reads `typed` as a non-negative decimal number a person would type: blanks around it trimmed,
+// then ASCII digits with at most one decimal separator, '.' or ',', and at least one digit.
+// `maxDecimals` >= 0 limits the digits after the separator. With `refuseThousandsComma`, a comma
+// followed by exactly three digits is refused as ambiguous. When Accepted, `stored` receives the
+// trimmed text with '.' as the separator; when Empty, the empty text; otherwise it is unchanged.
+TypedNumber readTypedNumber(std::wstring_view typed, int maxDecimals, bool refuseThousandsComma,
+                            std::wstring& stored);
+
 // `value` with `decimals` digits after a '.' point, rounded as printf's "%0.*f" rounds in the C
 // locale ("%0.2f" of 0.125 is "0.12", of 2.675 "2.67": the double just below it), whatever the
 // process locale says the decimal separator is. `decimals` is clamped to 0..17.

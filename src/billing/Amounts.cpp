@@ -2,35 +2,36 @@
 
 #include "base/Numbers.h"
 
-#include <charconv>
-#include <string>
-
 namespace tv {
 
 double readAmount(std::wstring_view text) {
-    bool negative = false;
-    std::size_t i = skipSpaceAndSign(text, negative);
-    // Only the characters a decimal number can be made of; from_chars stops at the first one
-    // that does not continue the number.
-    std::string ascii;
-    for (; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        const bool numeric = (c >= L'0' && c <= L'9') || c == L'.' || c == L'e' || c == L'E' ||
-                             c == L'+' || c == L'-';
-        if (!numeric)
-            break;
-        ascii.push_back(static_cast<char>(c));
+    return readLeadingDecimal(text);
+}
+
+std::wstring checkTypedAmount(const std::wstring& what, const std::wstring& typed,
+                              std::wstring& stored) {
+    std::wstring value;
+    switch (readTypedNumber(typed, 2, true, value)) {
+    case TypedNumber::Empty:
+    case TypedNumber::Accepted:
+        stored = value;
+        return {};
+    case TypedNumber::AmbiguousComma: {
+        std::wstring whole;
+        for (wchar_t c : typed)
+            if (c >= L'0' && c <= L'9')
+                whole.push_back(c);
+        return L"The " + what + L" \"" + typed +
+               L"\" is ambiguous: the comma could separate thousands or decimals. Type " + whole +
+               L" or " + whole + L".00 without a thousands separator, or use at most two decimals.";
     }
-    if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
-        return 0.0;
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
-                                           std::chars_format::general);
-    if (end == ascii.data())
-        return 0.0;
-    if (ec == std::errc::result_out_of_range)
-        return 0.0; // far beyond any amount a person types; counts as no amount
-    return negative ? -value : value;
+    case TypedNumber::Malformed:
+    case TypedNumber::TooManyDecimals:
+        break;
+    }
+    return L"The " + what + L" \"" + typed +
+           L"\" is not an amount. Type digits with at most two decimals, e.g. 1500 or 1500.00 "
+           L"(a comma may stand for the point; no thousands separators).";
 }
 
 } // namespace tv

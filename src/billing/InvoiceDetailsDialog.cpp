@@ -124,20 +124,40 @@ void InvoiceDetailsDialog::accept() {
         warn(L"Please select the pay type");
         return;
     }
+    // Each amount is checked for its form before its value, and stored with '.' as the point.
+    std::wstring problem;
     if (invoice.paytype == fixedPayType) {
-        invoice.fixedrate = rateField.getText();
-        invoice.overtimerate.clear();
-        if (!(readAmount(invoice.fixedrate) > 0.01)) {
+        std::wstring fixedRate;
+        problem = checkTypedAmount(L"pay amount", rateField.getText(), fixedRate);
+        if (!problem.empty()) {
+            warn(problem);
+            return;
+        }
+        if (!(readAmount(fixedRate) > 0.01)) {
             warn(L"Please enter the pay amount");
             return;
         }
+        invoice.fixedrate = fixedRate;
+        invoice.overtimerate.clear();
     } else {
-        invoice.hourlyrate = rateField.getText();
-        invoice.overtimerate = overtimeField.getText();
-        if (!(readAmount(invoice.hourlyrate) > 0.01)) {
+        std::wstring hourlyRate;
+        std::wstring overtimeRate;
+        problem = checkTypedAmount(L"hourly rate", rateField.getText(), hourlyRate);
+        if (!problem.empty()) {
+            warn(problem);
+            return;
+        }
+        if (!(readAmount(hourlyRate) > 0.01)) {
             warn(L"Please enter the hourly rate");
             return;
         }
+        problem = checkTypedAmount(L"overtime rate", overtimeField.getText(), overtimeRate);
+        if (!problem.empty()) {
+            warn(problem);
+            return;
+        }
+        invoice.hourlyrate = hourlyRate;
+        invoice.overtimerate = overtimeRate;
     }
     endModal(1);
 }
@@ -173,6 +193,24 @@ bool checkInvoiceOverlap(const std::wstring& clientid, const std::wstring& invoi
         return true;
     }
     return false;
+}
+
+InvoiceWrite writeInvoiceUnlessOverlapping(const InvoiceRecord& invoice,
+                                           const std::vector<std::wstring>& statements,
+                                           std::wstring& message) {
+    message.clear();
+    Transaction transaction;
+    if (!transaction.begin(message))
+        return InvoiceWrite::Failed;
+    if (checkInvoiceOverlap(invoice.clientid, invoice.id, invoice.startdate, invoice.enddate,
+                            message))
+        return InvoiceWrite::Refused;
+    for (const std::wstring& sql : statements)
+        if (!Database::execute(sql, message))
+            return InvoiceWrite::Failed;
+    if (!transaction.commit(message))
+        return InvoiceWrite::Failed;
+    return InvoiceWrite::Written;
 }
 
 } // namespace tv

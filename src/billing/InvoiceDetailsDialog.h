@@ -7,8 +7,10 @@
 //
 // OK checks, in this order, stopping at the first that fails (warning box, dialog stays open):
 // a client is chosen; the start date is a full date; the end date is a full date not before the
-// start; the pay type is "Hourly" or "Fixed"; the amount (Fixed) or hourly rate (Hourly) is more
-// than 0.01. Rates are stored exactly as typed.
+// start; the pay type is "Hourly" or "Fixed"; for Fixed, the amount is typed as an amount
+// (checkTypedAmount) and is more than 0.01; for Hourly, the hourly rate is typed as an amount and
+// is more than 0.01, then the overtime rate (may be empty) is typed as an amount. Amounts are
+// stored with '.' as the point.
 
 #include "billing/Records.h"
 #include "toolkit/controls/Button.h"
@@ -80,5 +82,18 @@ private:
 bool checkInvoiceOverlap(const std::wstring& clientid, const std::wstring& invoiceid,
                          const std::wstring& startdate, const std::wstring& enddate,
                          std::wstring& message);
+
+enum class InvoiceWrite {
+    Written, // the period was free and every statement took effect
+    Refused, // checkInvoiceOverlap refused the period (its message); nothing was written
+    Failed,  // the file could not be locked or written (SQLite's message); nothing was written
+};
+
+// checkInvoiceOverlap, then `statements` (the insert or update of the invoice and what goes with
+// it), in one transaction that holds the file's write lock from before the check, so another
+// running copy cannot store an overlapping invoice in between.
+InvoiceWrite writeInvoiceUnlessOverlapping(const InvoiceRecord& invoice,
+                                           const std::vector<std::wstring>& statements,
+                                           std::wstring& message);
 
 } // namespace tv

@@ -1,11 +1,13 @@
 #include "billing/InvoicesComponent.h"
 
 #include "base/Dates.h"
+#include "base/Numbers.h"
 #include "billing/ClientPicker.h"
 #include "billing/ClientsComponent.h"
 #include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicePaymentDialog.h"
 #include "billing/PageQuery.h"
+#include "billing/PaymentEntry.h"
 #include "billing/RecordSearchDialog.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
@@ -43,6 +45,26 @@ std::wstring* recordField(InvoiceRecord& invoice, std::size_t column) {
 }
 
 } // namespace
+
+bool deleteInvoiceWithoutPayments(std::int64_t invoiceid, std::int64_t& payments,
+                                  std::wstring& error) {
+    // Counted inside the deleting transaction, so a payment recorded meanwhile (by another
+    // running copy) still stops it.
+    payments = 0;
+    Transaction transaction;
+    RowSet count;
+    if (!transaction.begin(error) ||
+        !Database::query(L"SELECT COUNT(*) FROM payments WHERE invoiceno=" + sqlId(invoiceid),
+                         error, count))
+        return false;
+    if (!count.empty() && !count.front().empty())
+        payments = readId(count.front()[0]).value_or(0);
+    if (payments > 0)
+        return true;
+    return Database::execute(L"DELETE FROM invoices WHERE id=" + sqlId(invoiceid), error) &&
+           Database::execute(L"DELETE FROM timesheet WHERE invoiceid=" + sqlId(invoiceid), error) &&
+           transaction.commit(error);
+}
 
 InvoicesComponent::InvoicesComponent() {
     typeName = L"InvoicesComponent";
@@ -102,8 +124,13 @@ std::wstring InvoicesComponent::buildWhereText(const std::wstring& number,
                                                const std::wstring& client,
                                                const std::wstring& start, const std::wstring& end) {
     std::vector<std::wstring> conditions;
-    // Only the number read from the text reaches the statement: "12abc" filters on 12.
-    if (const std::optional<std::int64_t> id = readId(number); id > 0)
+    // Only the number read from the text reaches the statement: "12abc" filters on 12. A number
+    // beyond any stored id names no invoice: it lists none rather than all.
+    bool tooLarge = false;
+    const std::optional<std::int64_t> id = readLeadingInteger(number, &tooLarge);
+    if (id > 0 && tooLarge)
+        conditions.push_back(L"0=1");
+    else if (id > 0)
         conditions.push_back(L"id=" + sqlId(*id));
     if (const std::optional<std::int64_t> clientid = readId(client); clientid > 0)
         conditions.push_back(L"clientid=" + sqlId(*clientid));
@@ -221,19 +248,17 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
                       L"Confirm action"))
             return;
     }
-    std::wstring message;
-    if (checkInvoiceOverlap(invoice.clientid, invoice.id, invoice.startdate, invoice.enddate,
-                            message)) {
+    // The dialog accepts only a client id that reads as a number; the invoice's own id was read
+    // before the dialog opened.
+    const std::optional<std::int64_t> invoiceNumber = readId(invoice.id);
+    const std::optional<std::int64_t> client = readId(invoice.clientid);
+    if (!invoiceNumber || !client) {
+        std::wstring message;
+        checkInvoiceOverlap(invoice.clientid, invoice.id, invoice.startdate, invoice.enddate,
+                            message);
         showError(message, L"Unable to save the changes to this invoice");
         return;
     }
-
-    // The dialog accepts only a client id that reads as a number, and the overlap check refuses
-    // one that does not; the invoice's own id was read before the dialog opened.
-    const std::optional<std::int64_t> invoiceNumber = readId(invoice.id);
-    const std::optional<std::int64_t> client = readId(invoice.clientid);
-    if (!invoiceNumber || !client)
-        return;
     const std::wstring id = sqlId(*invoiceNumber);
     const std::wstring clientid = sqlId(*client);
     // The invoice, the hours that fall outside its period and the client of the hours it keeps
@@ -248,10 +273,17 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
             sqlText(invoice.enddate) + L") AND invoiceid=" + id,
         L"UPDATE timesheet SET clientid=" + clientid + L" WHERE invoiceid=" + id,
     };
-    std::wstring error;
-    if (!Database::executeAtomically(statements, error)) {
-        showError(error);
+    // The overlap check and the writes share one transaction that holds the write lock.
+    std::wstring message;
+    switch (writeInvoiceUnlessOverlapping(invoice, statements, message)) {
+    case InvoiceWrite::Refused:
+        showError(message, L"Unable to save the changes to this invoice");
         return;
+    case InvoiceWrite::Failed:
+        showError(message);
+        return;
+    case InvoiceWrite::Written:
+        break;
     }
     writeSelectedInvoice(invoice);
 }
@@ -263,16 +295,41 @@ void InvoicesComponent::deleteSelectedInvoice() {
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0)
         return;
+    // Its payments would point at nothing. Said before the question, and checked again inside
+    // the deleting transaction in case one was recorded meanwhile.
+    const auto refuse = [this](std::int64_t payments) {
+        showMessage(*this,
+                    L"The selected invoice has " + std::to_wstring(payments) +
+                        (payments == 1 ? L" payment" : L" payments") +
+                        L" recorded against it and cannot be deleted. Delete " +
+                        (payments == 1 ? L"that payment" : L"those payments") +
+                        L" on the Payments screen first, then delete the invoice.",
+                    MessageKind::Warning, L"Unable to delete the invoice");
+    };
+    std::wstring error;
+    RowSet count;
+    if (!Database::query(L"SELECT COUNT(*) FROM payments WHERE invoiceno=" + sqlId(*id), error,
+                         count)) {
+        showError(error);
+        return;
+    }
+    std::int64_t payments =
+        count.empty() || count.front().empty() ? 0 : readId(count.front()[0]).value_or(0);
+    if (payments > 0) {
+        refuse(payments);
+        return;
+    }
     if (!askYesNo(*this,
                   L"WARNING: Deleting an invoice will also delete all the timesheet entries that "
                   L"have been entered for this invoice, continue?",
                   L"Are you sure you want to delete the selected invoice?"))
         return;
-    std::wstring error;
-    if (!Database::executeAtomically({L"DELETE FROM invoices WHERE id=" + sqlId(*id),
-                                      L"DELETE FROM timesheet WHERE invoiceid=" + sqlId(*id)},
-                                     error)) {
+    if (!deleteInvoiceWithoutPayments(*id, payments, error)) {
         showError(error);
+        return;
+    }
+    if (payments > 0) {
+        refuse(payments);
         return;
     }
     // The row number now belongs to the next invoice; nothing is selected until the user picks.
@@ -303,20 +360,25 @@ void InvoicesComponent::paySelectedInvoice() {
     if (dialog.result != 1)
         return;
 
-    // The payment and the invoice's paid mark are written together or not at all.
+    // The payment and the invoice's paid mark (as of its latest payment, which may be an earlier
+    // one entered with a later date) are written together or not at all.
     std::wstring error;
     if (!Database::executeAtomically(
             {L"INSERT INTO payments(paymentdate, amount, invoiceno, clientid) VALUES (" +
                  sqlText(dialog.paymentDate) + L"," + sqlText(dialog.amount) + L"," + sqlId(*id) +
                  L"," + sqlId(*clientid) + L")",
-             L"UPDATE invoices SET paid='Y', paidDate=" + sqlText(dialog.paymentDate) +
-                 L" WHERE id=" + sqlId(*id)},
+             invoicePaidStatusStatement(*id)},
             error)) {
         showError(error);
         return;
     }
-    invoice.paid = L"Y";
-    invoice.paiddate = dialog.paymentDate;
+    RowSet paid;
+    if (Database::query(L"SELECT paid, paiddate FROM invoices WHERE id=" + sqlId(*id), error,
+                        paid) &&
+        !paid.empty() && paid.front().size() >= 2) {
+        invoice.paid = paid.front()[0];
+        invoice.paiddate = paid.front()[1];
+    }
     writeSelectedInvoice(invoice);
 }
 

@@ -88,4 +88,10 @@ private:
     void showError(const std::wstring& text, const std::wstring& caption = L"");
 };
 
+// Deletes invoice `invoiceid` with its hours in one transaction, unless payments are recorded
+// against it: `payments` then receives how many, and nothing changes. False, with SQLite's message
+// in `error`, when the file could not be read or changed.
+bool deleteInvoiceWithoutPayments(std::int64_t invoiceid, std::int64_t& payments,
+                                  std::wstring& error);
+
 } // namespace tv

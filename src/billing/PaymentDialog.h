@@ -1,9 +1,9 @@
 #pragma once
 // PaymentDialog: edits one payment. It shows what the payment is for - the invoice number and
 // the client's name, read only - and lets the user change the payment date and the amount, with
-// the same checks as when the payment was posted (a date is chosen; the amount reads as at least
-// 0.01, shown in the message balloon). The caller fills the values, runs it with showModal and,
-// when `result` is 1, writes `paymentDate` and `amount`.
+// the same checks as when the payment was posted (a date is chosen; the amount is typed as an
+// amount and is at least 0.01, shown in the message balloon). The caller fills the values, runs it
+// with showModal and, when `result` is 1, writes `paymentDate` and `amount`.
 
 #include "billing/PaymentEntry.h"
 #include "toolkit/controls/Button.h"

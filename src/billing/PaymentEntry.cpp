@@ -1,24 +1,43 @@
 #include "billing/PaymentEntry.h"
 
 #include "billing/Amounts.h"
+#include "data/Database.h"
 #include "toolkit/controls/ToolTip.h"
 
 namespace tv {
 
-std::wstring paymentProblem(const std::wstring& paymentDate, const std::wstring& amount) {
+std::wstring invoicePaidStatusStatement(std::int64_t invoiceid) {
+    const std::wstring id = sqlId(invoiceid);
+    return L"UPDATE invoices SET paid=CASE WHEN EXISTS (SELECT 1 FROM payments WHERE invoiceno=" +
+           id +
+           L") THEN 'Y' ELSE 'N' END, paiddate=COALESCE((SELECT MAX(paymentdate) FROM "
+           L"payments WHERE invoiceno=" +
+           id + L"),'') WHERE id=" + id;
+}
+
+std::wstring paymentProblem(const std::wstring& paymentDate, const std::wstring& typedAmount,
+                            std::wstring& storedAmount) {
     if (paymentDate.empty())
         return L"You must select the payment date";
+    std::wstring amount;
+    std::wstring problem = checkTypedAmount(L"payment amount", typedAmount, amount);
+    if (!problem.empty())
+        return problem;
     if (readAmount(amount) < 0.01)
         return L"You must enter the payment amount";
+    storedAmount = amount;
     return {};
 }
 
 bool PaymentEntry::takePayment(Component* owner) {
-    paymentDate = datePicker.date;
-    amount = amountField.getText();
-    const std::wstring problem = paymentProblem(paymentDate, amount);
-    if (problem.empty())
+    const std::wstring date = datePicker.date;
+    std::wstring stored;
+    const std::wstring problem = paymentProblem(date, amountField.getText(), stored);
+    if (problem.empty()) {
+        paymentDate = date;
+        amount = stored;
         return true;
+    }
     showMessage(owner, problem, 4);
     return false;
 }

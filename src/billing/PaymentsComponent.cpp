@@ -26,15 +26,6 @@ std::vector<std::wstring> withPaidStatus(std::vector<std::wstring> statements,
 
 } // namespace
 
-std::wstring invoicePaidStatusStatement(std::int64_t invoiceid) {
-    const std::wstring id = sqlId(invoiceid);
-    return L"UPDATE invoices SET paid=CASE WHEN EXISTS (SELECT 1 FROM payments WHERE invoiceno=" +
-           id +
-           L") THEN 'Y' ELSE 'N' END, paiddate=COALESCE((SELECT MAX(paymentdate) FROM "
-           L"payments WHERE invoiceno=" +
-           id + L"),'') WHERE id=" + id;
-}
-
 PaymentsComponent::PaymentsComponent() {
     typeName = L"PaymentsComponent";
     title.setFont(18, L"Arial");

@@ -5,6 +5,7 @@
 // last payment marks it unpaid again. Each change and the invoice's paid mark are written in one
 // transaction.
 
+#include "billing/PaymentEntry.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/views/Grid.h"
@@ -40,9 +41,5 @@ private:
     void deleteSelectedPayment();
     void warn(const std::wstring& text, const std::wstring& caption = L"");
 };
-
-// The statement that brings invoice `invoiceid`'s paid mark in line with its payments: paid "Y"
-// with the latest payment date while it has one, else "N" with an empty paid date.
-std::wstring invoicePaidStatusStatement(std::int64_t invoiceid);
 
 } // namespace tv

@@ -147,11 +147,8 @@ void TimesheetComponent::buildContent() {
     add(&selectedClientCaption, 5, 3, 2, 1);
     add(&clientNameLabel, 5, 4, 2, 1);
     setColumns({110, 110, -1, 110, 10, 100, 100});
-    std::vector<int> rowSpecs(12, 35);
-    rowSpecs.insert(rowSpecs.end(), 9, 30);
-    rowSpecs.push_back(-1);
-    rowSpecs.push_back(30);
-    setRows(rowSpecs);
+    // The grid fills the screen down to the buttons on the bottom row.
+    setRows({35, 30, 30, 30, 30, 30, 30, 30, 30, 30, -1, 30});
 
     if (grid.columns().empty()) {
         grid.addColumn(L"workdate", L"Work Date", true, 1, 0);
@@ -304,13 +301,16 @@ void TimesheetComponent::editHours(std::int64_t row) {
         break;
     }
 
-    // An empty id cell is a day without a stored entry; anything else must name one.
+    // An empty id cell, or an id not above 0, is a day without a stored entry; any other text
+    // must be a number.
     const std::wstring idText = grid.getCellByName(row, L"id");
-    const std::optional<std::int64_t> id = readId(idText);
-    if (!idText.empty() && !(id > 0)) {
+    std::optional<std::int64_t> id = readId(idText);
+    if (!idText.empty() && !id) {
         showMessage(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
         return;
     }
+    if (id && *id <= 0)
+        id.reset();
     const std::optional<std::int64_t> client = readId(invoice.clientid);
     const std::optional<std::int64_t> invoiceNumber = readId(invoice.id);
     if (!id && (!client || !invoiceNumber)) {
@@ -355,12 +355,15 @@ void TimesheetComponent::clearHours() {
         return;
     }
     const std::wstring idText = grid.getCellByName(row, L"id");
-    const std::optional<std::int64_t> id = readId(idText);
-    if (!idText.empty() && !(id > 0)) {
+    std::optional<std::int64_t> id = readId(idText);
+    if (!idText.empty() && !id) {
         // Blanking the cells would show hours cleared that are still stored.
         showMessage(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
         return;
     }
+    // An id not above 0 names no stored entry: only the row is blanked.
+    if (id && *id <= 0)
+        id.reset();
     if (!askYesNo(*this, L"Are you sure you want to clear the selected work date hours?",
                   L"Confirm Clearing Hours"))
         return;
@@ -394,27 +397,30 @@ void TimesheetComponent::createInvoice() {
     if (dialog.result != 1)
         return;
 
-    const InvoiceRecord& created = dialog.invoice;
-    std::wstring message;
-    if (checkInvoiceOverlap(created.clientid, L"", created.startdate, created.enddate, message)) {
-        showMessage(*this, message, MessageKind::Error, L"Unable to create a new invoice");
-        return;
-    }
+    InvoiceRecord created = dialog.invoice;
+    created.id.clear(); // a new invoice is compared with every invoice of the client
     const std::optional<std::int64_t> clientid = readId(created.clientid);
     if (!clientid) {
         showMessage(*this, L"Please select a client", MessageKind::Warning);
         return;
     }
-    std::wstring error;
-    if (!Database::execute(L"INSERT INTO invoices(clientid, startdate, enddate, paytype, "
-                           L"hourlyrate, overtimerate, fixedrate, paid) VALUES(" +
-                               sqlId(*clientid) + L"," + sqlText(created.startdate) + L"," +
-                               sqlText(created.enddate) + L"," + sqlText(created.paytype) + L"," +
-                               sqlText(created.hourlyrate) + L"," + sqlText(created.overtimerate) +
-                               L"," + sqlText(created.fixedrate) + L",'N')",
-                           error)) {
-        showMessage(*this, error, MessageKind::Error);
+    std::wstring message;
+    switch (writeInvoiceUnlessOverlapping(
+        created,
+        {L"INSERT INTO invoices(clientid, startdate, enddate, paytype, hourlyrate, overtimerate, "
+         L"fixedrate, paid) VALUES(" +
+         sqlId(*clientid) + L"," + sqlText(created.startdate) + L"," + sqlText(created.enddate) +
+         L"," + sqlText(created.paytype) + L"," + sqlText(created.hourlyrate) + L"," +
+         sqlText(created.overtimerate) + L"," + sqlText(created.fixedrate) + L",'N')"},
+        message)) {
+    case InvoiceWrite::Refused:
+        showMessage(*this, message, MessageKind::Error, L"Unable to create a new invoice");
         return;
+    case InvoiceWrite::Failed:
+        showMessage(*this, message, MessageKind::Error);
+        return;
+    case InvoiceWrite::Written:
+        break;
     }
     invoice = created;
     invoice.id = std::to_wstring(Database::lastInsertId());
@@ -477,6 +483,25 @@ void TimesheetComponent::printInvoice() {
         return;
     }
     // A page without the client's hours would look like a real invoice for nothing.
+    if (!readId(invoice.clientid)) {
+        showMessage(*this, notAnIdMessage(L"The invoice's client id", invoice.clientid),
+                    MessageKind::Error);
+        return;
+    }
+    // The page shows the invoice as it is stored now: the invoices screen may have changed or
+    // deleted it since it was chosen here.
+    switch (followStoredInvoice()) {
+    case StoredInvoice::Gone:
+        showMessage(*this, L"No invoice is selected", MessageKind::Warning);
+        return;
+    case StoredInvoice::Unknown:
+        showMessage(*this, L"The invoice could not be read from the database; nothing is printed.",
+                    MessageKind::Error);
+        return;
+    case StoredInvoice::Same:
+    case StoredInvoice::Moved:
+        break;
+    }
     if (!readId(invoice.clientid)) {
         showMessage(*this, notAnIdMessage(L"The invoice's client id", invoice.clientid),
                     MessageKind::Error);

@@ -2,49 +2,26 @@
 
 #include "toolkit/dialogs/FormLayout.h"
 
+#include "base/Numbers.h"
 #include "toolkit/dialogs/MessageBox.h"
-
-#include <cstdlib>
-#include <cwctype>
 
 namespace tv {
 
 namespace {
 
-std::wstring trimmed(const std::wstring& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::iswspace(static_cast<wint_t>(text[first])))
-        ++first;
-    while (last > first && std::iswspace(static_cast<wint_t>(text[last - 1])))
-        --last;
-    return text.substr(first, last - first);
-}
-
 // The value of an accepted (normalized) hour text; empty text is no hours.
 double hoursValue(const std::wstring& stored) {
-    return stored.empty() ? 0.0 : std::wcstod(stored.c_str(), nullptr);
+    return readLeadingDecimal(stored);
 }
 
 } // namespace
 
 bool normalizeHours(const std::wstring& typed, std::wstring& stored) {
-    std::wstring text = trimmed(typed);
-    int digits = 0;
-    int points = 0;
-    for (wchar_t& c : text) {
-        if (c >= L'0' && c <= L'9') {
-            ++digits;
-        } else if (c == L'.' || c == L',') {
-            ++points;
-            c = L'.';
-        } else {
-            return false;
-        }
-    }
-    if (!text.empty() && (digits == 0 || points > 1))
+    std::wstring value;
+    const TypedNumber read = readTypedNumber(typed, -1, false, value);
+    if (read != TypedNumber::Empty && read != TypedNumber::Accepted)
         return false;
-    stored = text;
+    stored = value;
     return true;
 }
 

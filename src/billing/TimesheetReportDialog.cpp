@@ -30,6 +30,52 @@ constexpr int kAutomatic = -1;
 
 } // namespace
 
+std::wstring invoiceFileName(const InvoiceRecord& invoice, const std::wstring& clientName) {
+    // ASCII letters and digits and every character beyond ASCII but blanks and controls are
+    // kept (a name in any script stays readable); anything else - blanks, punctuation, path
+    // separators - becomes one "-" between the kept runs.
+    const auto kept = [](wchar_t c) {
+        if (c < 0x80)
+            return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+        return c > 0xA0 && c != 0x3000 && !(c >= 0x2000 && c <= 0x200F) && c != 0x2028 &&
+               c != 0x2029 && c != 0xFEFF;
+    };
+    const auto part = [&kept](const std::wstring& text) {
+        std::wstring out;
+        bool gap = false;
+        for (wchar_t c : text) {
+            if (!kept(c)) {
+                gap = true;
+                continue;
+            }
+            if (gap && !out.empty())
+                out.push_back(L'-');
+            out.push_back(c);
+            gap = false;
+        }
+        return out;
+    };
+    std::wstring name = L"Invoice";
+    const std::wstring number = part(invoice.id);
+    if (!number.empty())
+        name += L"-" + number;
+    // A file name has room for some 255 bytes; a long client name is cut on a character.
+    std::wstring client = part(clientName);
+    if (client.size() > 60)
+        client.resize(60);
+    if (!client.empty())
+        name += L"-" + client;
+    const std::wstring start = part(invoice.startdate);
+    const std::wstring end = part(invoice.enddate);
+    if (sameYearMonth(invoice.startdate, invoice.enddate))
+        name += L"-" + part(invoice.startdate.substr(0, 7));
+    else if (!start.empty() && !end.empty())
+        name += L"-" + start + L"-to-" + end;
+    else if (!start.empty() || !end.empty())
+        name += L"-" + start + end;
+    return name;
+}
+
 std::wstring calendarHoursText(double hours) {
     std::wstring text = formatFixed(hours, 2);
     if (text.find(L'.') != std::wstring::npos) {
@@ -82,7 +128,8 @@ void TimesheetReportDialog::onAction(ActionEvent& event) {
 
 void TimesheetReportDialog::buildPage() {
     loadContractorProfile(profile);
-    loadClientRecord(invoice.clientid, client);
+    const bool clientFound = loadClientRecord(invoice.clientid, client);
+    report.printFileName = invoiceFileName(invoice, clientFound ? client.name : L"");
 
     // Every stored row of the client in the period, whichever invoice it was entered under.
     days.clear();

@@ -48,6 +48,12 @@ private:
     void addTotals();
 };
 
+// The name proposed for the invoice's page printed to a file: "Invoice-<number>-<client>-
+// <period>" with the period's month ("2026-03") when it lies within one, else both dates
+// ("2026-02-20-to-2026-03-05"); anything but letters and digits in the client's name becomes a
+// single "-", and an empty name is left out.
+std::wstring invoiceFileName(const InvoiceRecord& invoice, const std::wstring& clientName);
+
 // A day's hours as the calendar shows them: at most two decimals, no trailing zeros ("10",
 // "7.5", "8.25").
 std::wstring calendarHoursText(double hours);

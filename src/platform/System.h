@@ -100,6 +100,10 @@ public:
 
 struct PrintRequest {
     std::wstring documentName;
+    // The name (without extension) proposed for the file when printing to one; the document's
+    // name when empty. Where no printer is set up, printing to a file of this name in the
+    // user's documents folder is proposed.
+    std::wstring fileName;
     bool proposeLandscape = false;
     // Draws the whole document, page by page, on the target. Called only when the user chose to
     // print.

@@ -1,9 +1,9 @@
 // Hostile text in the invoice screens' fields, through the driver: the rates of the invoice
 // details dialog, the invoice number filter, the amount of a new payment and of an edited one.
-// Typed numbers are held as typed, so each value starts with a digit (the dialogs want an
-// amount above zero) and carries the hostile text after it; each is stored exactly (read back
-// with the sqlite3 program), shown in the grid, and no other row of any table changes. In the
-// filter it selects by its leading number and runs nothing else.
+// Each value starts with a digit and carries the hostile text after it. An amount must be typed
+// as one, so the dialogs refuse each with a warning that quotes it, stay open, and nothing in
+// the file changes (read back with the sqlite3 program). In the filter it selects by its leading
+// number and runs nothing else.
 
 #include "HostileValues.h"
 #include "InvoiceTestSupport.h"
@@ -60,19 +60,19 @@ protected:
     std::wstring acme, march, april;
 };
 
-TEST_F(HostileInvoicesTest, RatesFilterAndPaymentsKeepHostileTextExactly) {
+TEST_F(HostileInvoicesTest, RatesAndPaymentsRefuseHostileTextAndTheFilterReadsItsNumber) {
     InvoicesComponent screen;
     open(screen);
     for (const HostileValue& value : hostileValues()) {
         SCOPED_TRACE(value.name);
         const std::wstring rate = L"1" + value.text.substr(0, 9999);
         const std::wstring overtime = L"2" + value.text.substr(0, 9999);
-        const std::wstring heldRate = asAFieldHoldsIt(rate),
-                           heldOvertime = asAFieldHoldsIt(overtime);
+        const std::wstring heldRate = asAFieldHoldsIt(rate);
 
         // The hourly invoice's rates, through the details dialog.
         auto before = cliSnapshot(dbPath());
         size_t boxesBefore = boxes().size();
+        bool stayedOpen = false;
         driver.queue([&] {
             auto* d = findOpenDialog<InvoiceDetailsDialog>();
             ASSERT_NE(d, nullptr);
@@ -80,6 +80,8 @@ TEST_F(HostileInvoicesTest, RatesFilterAndPaymentsKeepHostileTextExactly) {
             enter(d->rateField, rate);
             enter(d->overtimeField, overtime);
             driver.click(d->okButton.getHandle());
+            stayedOpen = platform::isWindow(d->getHandle());
+            driver.click(d->cancelButton.getHandle());
         });
         driver.pump();
         const std::int64_t row = rowOf(screen, march);
@@ -88,13 +90,11 @@ TEST_F(HostileInvoicesTest, RatesFilterAndPaymentsKeepHostileTextExactly) {
         const platform::Rect hit = screen.grid.rows().at(static_cast<size_t>(index)).hitRect;
         driver.doubleClick(screen.grid.getHandle(),
                            Point{hit.left + 20, (hit.top + hit.bottom) / 2});
-        noMessages(boxesBefore);
-        EXPECT_EQ(cliRow(dbPath(), "invoices", {"hourlyrate", "overtimerate"}, march),
-                  (std::vector<std::wstring>{heldRate, heldOvertime}));
-        EXPECT_EQ(screen.grid.getCellByName(rowOf(screen, march), L"hourlyrate"), heldRate);
-        EXPECT_EQ(screen.grid.getCellByName(rowOf(screen, march), L"overtimerate"), heldOvertime);
-        EXPECT_TRUE(
-            changedRows(before, cliSnapshot(dbPath()), {"invoices:" + toUtf8(march)}).empty());
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(boxes().size(), boxesBefore + 1);
+        EXPECT_EQ(boxes().back().request.text, notAnAmount(L"hourly rate", heldRate));
+        EXPECT_EQ(cliSnapshot(dbPath()), before);
+        EXPECT_EQ(screen.grid.getCellByName(rowOf(screen, march), L"hourlyrate"), L"50.0");
 
         // The invoice number filter reads its leading number and runs nothing of the rest.
         before = cliSnapshot(dbPath());
@@ -109,10 +109,9 @@ TEST_F(HostileInvoicesTest, RatesFilterAndPaymentsKeepHostileTextExactly) {
         driver.click(screen.applyButton.getHandle());
 
         // A payment of the fixed invoice with the hostile amount.
-        exec(L"DELETE FROM payments");
-        exec(L"UPDATE invoices SET paid='N', paiddate='' WHERE id=" + april);
         before = cliSnapshot(dbPath());
         boxesBefore = boxes().size();
+        std::wstring warning;
         clickRow(screen.grid, rowOf(screen, april));
         driver.queue([&] {
             auto* d = findOpenDialog<InvoicePaymentDialog>();
@@ -120,21 +119,20 @@ TEST_F(HostileInvoicesTest, RatesFilterAndPaymentsKeepHostileTextExactly) {
             driver.pump();
             enter(d->amountField, rate);
             driver.click(d->okButton.getHandle());
+            warning = balloon();
+            hideBalloon(); // a long warning's balloon may cover the button
+            driver.click(d->cancelButton.getHandle());
         });
         driver.click(screen.payButton.getHandle());
-        noMessages(boxesBefore);
-        RowSet paid = rows(L"SELECT id FROM payments");
-        ASSERT_EQ(paid.size(), 1u);
-        EXPECT_EQ(cliRow(dbPath(), "payments", {"amount", "invoiceno"}, paid[0][0]),
-                  (std::vector<std::wstring>{heldRate, april}));
-        EXPECT_EQ(rows(L"SELECT paid FROM invoices WHERE id=" + april), (RowSet{{L"Y"}}));
-        EXPECT_TRUE(changedRows(before, cliSnapshot(dbPath()),
-                                {"invoices:" + toUtf8(april), "payments:" + toUtf8(paid[0][0])})
-                        .empty());
+        EXPECT_EQ(boxes().size(), boxesBefore);
+        EXPECT_EQ(warning, notAnAmount(L"payment amount", heldRate));
+        EXPECT_TRUE(rows(L"SELECT id FROM payments").empty());
+        EXPECT_EQ(cliSnapshot(dbPath()), before);
+        hideBalloon();
     }
 }
 
-TEST_F(HostileInvoicesTest, AnEditedPaymentKeepsAHostileAmountExactly) {
+TEST_F(HostileInvoicesTest, AnEditedPaymentRefusesAHostileAmount) {
     const std::wstring payment = addPayment(april, acme, L"2024-05-02", L"900");
     exec(L"UPDATE invoices SET paid='Y', paiddate='2024-05-02' WHERE id=" + april);
     PaymentsComponent screen;
@@ -144,22 +142,23 @@ TEST_F(HostileInvoicesTest, AnEditedPaymentKeepsAHostileAmountExactly) {
         const std::wstring amount = L"3" + value.text.substr(0, 9999);
         const auto before = cliSnapshot(dbPath());
         const size_t boxesBefore = boxes().size();
+        std::wstring warning;
         driver.queue([&] {
             auto* d = findOpenDialog<PaymentDialog>();
             ASSERT_NE(d, nullptr);
             driver.pump();
             enter(d->amountField, amount);
             driver.click(d->okButton.getHandle());
+            warning = balloon();
+            hideBalloon(); // a long warning's balloon may cover the button
+            driver.click(d->cancelButton.getHandle());
         });
         doubleClickRow(screen.grid, rowOf(screen, payment));
-        noMessages(boxesBefore);
-        EXPECT_EQ(cliRow(dbPath(), "payments", {"amount"}, payment),
-                  (std::vector<std::wstring>{asAFieldHoldsIt(amount)}));
-        EXPECT_EQ(screen.grid.getCellByName(rowOf(screen, payment), L"amount"),
-                  asAFieldHoldsIt(amount));
-        EXPECT_TRUE(changedRows(before, cliSnapshot(dbPath()),
-                                {"payments:" + toUtf8(payment), "invoices:" + toUtf8(april)})
-                        .empty());
+        EXPECT_EQ(boxes().size(), boxesBefore);
+        EXPECT_EQ(warning, notAnAmount(L"payment amount", asAFieldHoldsIt(amount)));
+        EXPECT_EQ(cliSnapshot(dbPath()), before);
+        EXPECT_EQ(screen.grid.getCellByName(rowOf(screen, payment), L"amount"), L"900.0");
+        hideBalloon();
     }
 }
 

@@ -155,6 +155,52 @@ TEST_F(IdsNotANumberTest, ADayRowWhoseIdCellIsNotANumberIsNeitherEditedNorCleare
     EXPECT_EQ(cliSnapshot(dir.file("Tallyvane.db")), before);
 }
 
+TEST_F(IdsNotANumberTest, ADayIdNotAbove0NamesNoStoredEntry) {
+    TimesheetComponent screen;
+    open(screen);
+    const std::wstring invoice = addInvoice(acme, L"2024-03-01", L"2024-03-10");
+    InvoiceRecord record;
+    record.id = invoice;
+    record.clientid = acme;
+    record.startdate = L"2024-03-01";
+    record.enddate = L"2024-03-10";
+    screen.invoice = record;
+    for (const wchar_t* text : {L"0", L"-3", L" 0"}) {
+        SCOPED_TRACE(toUtf8(text));
+        exec(L"DELETE FROM timesheet");
+        screen.loadPeriod(acme, invoice, record.startdate, record.enddate);
+        driver.pump();
+        const std::size_t before = boxes().size();
+
+        // Edit: the day's hours are inserted as a new entry.
+        screen.grid.setCellByName(1, L"id", text);
+        driver.queue([&] {
+            auto* d = findOpenDialog<TimesheetEntryDialog>();
+            ASSERT_NE(d, nullptr);
+            replaceText(d->regularField, L"7,5");
+            driver.click(d->okButton.getHandle());
+        });
+        doubleClickRow(screen.grid, 1);
+        EXPECT_EQ(boxes().size(), before);
+        EXPECT_EQ(rows(L"SELECT workdate, regularhours, invoiceid FROM timesheet"),
+                  (RowSet{{L"2024-03-02", L"7.5", invoice}}));
+
+        // Clear: only the row is blanked, after the question; nothing stored changes.
+        screen.grid.setCellByName(1, L"id", text);
+        const auto stored = cliSnapshot(dir.file("Tallyvane.db"));
+        StatementTrace trace;
+        clickRow(screen.grid, 1);
+        driver.answerMessageBox(platform::IDYES);
+        driver.click(screen.clearHoursButton.getHandle());
+        ASSERT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(boxes().back().request.text,
+                  L"Are you sure you want to clear the selected work date hours?");
+        EXPECT_EQ(screen.grid.getCellByName(1, L"regularhours"), L"");
+        EXPECT_TRUE(trace.startingWith(L"UPDATE").empty());
+        EXPECT_EQ(cliSnapshot(dir.file("Tallyvane.db")), stored);
+    }
+}
+
 TEST_F(IdsNotANumberTest, LookUpsOfAClientIdThatIsNotANumberRunNoStatement) {
     addInvoice(acme, L"2024-03-01", L"2024-03-31");
     StatementTrace trace;

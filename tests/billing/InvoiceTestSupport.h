@@ -22,6 +22,20 @@
 
 namespace tv::test {
 
+// The warnings for an amount typed in a form other than digits with at most two decimals, and
+// for one whose comma could separate thousands ("1,500": `whole` is "1500").
+inline std::wstring notAnAmount(const std::wstring& what, const std::wstring& typed) {
+    return L"The " + what + L" \"" + typed +
+           L"\" is not an amount. Type digits with at most two decimals, e.g. 1500 or 1500.00 "
+           L"(a comma may stand for the point; no thousands separators).";
+}
+inline std::wstring ambiguousAmount(const std::wstring& what, const std::wstring& typed,
+                                    const std::wstring& whole) {
+    return L"The " + what + L" \"" + typed +
+           L"\" is ambiguous: the comma could separate thousands or decimals. Type " + whole +
+           L" or " + whole + L".00 without a thousands separator, or use at most two decimals.";
+}
+
 // Makes todayText answer a fixed UTC day for as long as it lives (declare it before the
 // component that reads the day when it is made).
 class FixedToday {

@@ -165,6 +165,10 @@ TEST_F(InvoicesScreenTest, TheWhereTextHoldsOnlyWhatEachFilterReads) {
          L"", L"", L"", L" WHERE id=12"},
         {"text that does not start with a number is no filter", L"abc12", L"", L"", L"", L""},
         {"zero and negative numbers are no filter", L"0", L"-4", L"", L"", L""},
+        {"a number beyond any id lists none", L"99999999999999999999", L"", L"", L"",
+         L" WHERE 0=1"},
+        {"a negative number beyond 64 bits is no filter", L"-99999999999999999999", L"", L"", L"",
+         L""},
         {"a short date is no filter", L"", L"", L"2024-1-1", L"2024-12-31",
          L" WHERE startdate<='2024-12-31'"},
         {"a quote in a date stays in its literal", L"", L"", L"2024-01'01", L"",
@@ -255,21 +259,37 @@ TEST_F(InvoicesScreenTest, APeriodThatOnlyGrowsIsSavedWithoutAQuestion) {
     EXPECT_EQ(hoursOf(march).size(), 2u);
 }
 
-TEST_F(InvoicesScreenTest, EditingWritesTheRatesAsTypedAndTheRowInPlace) {
+TEST_F(InvoicesScreenTest, EditingWritesTheRatesWithAPointAndTheRowInPlace) {
     const std::wstring march = addInvoice(acme, L"2024-03-01", L"2024-03-31");
     openScreen();
     edit(march, [&](InvoiceDetailsDialog& d) {
         EXPECT_EQ(platform::getWindowText(d.getHandle()), L"Edit Invoice");
-        replaceText(d.rateField, L"12abc");
-        replaceText(d.overtimeField, L"O'Neil");
+        replaceText(d.rateField, L"12,5");
+        replaceText(d.overtimeField, L" 18.75 ");
         driver.click(d.okButton.getHandle());
     });
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(stored(march), (RowSet{{march, acme, L"2024-03-01", L"2024-03-31", L"Hourly",
-                                      L"12abc", L"O'Neil", L"", L"N", L""}}));
+    EXPECT_EQ(stored(march), (RowSet{{march, acme, L"2024-03-01", L"2024-03-31", L"Hourly", L"12.5",
+                                      L"18.75", L"", L"N", L""}}));
     const std::int64_t r = rowOf(march);
-    EXPECT_EQ(screen.grid.getCellByName(r, L"hourlyrate"), L"12abc");
-    EXPECT_EQ(screen.grid.getCellByName(r, L"overtimerate"), L"O'Neil");
+    EXPECT_EQ(screen.grid.getCellByName(r, L"hourlyrate"), L"12.5");
+    EXPECT_EQ(screen.grid.getCellByName(r, L"overtimerate"), L"18.75");
+}
+
+TEST_F(InvoicesScreenTest, ARateThatIsNotAnAmountKeepsTheDialogOpenAndWritesNothing) {
+    const std::wstring march = addInvoice(acme, L"2024-03-01", L"2024-03-31");
+    openScreen();
+    const RowSet before = stored(march);
+    edit(march, [&](InvoiceDetailsDialog& d) {
+        replaceText(d.rateField, L"50");
+        replaceText(d.overtimeField, L"O'Neil");
+        driver.click(d.okButton.getHandle());
+        EXPECT_TRUE(platform::isWindow(d.getHandle()));
+        driver.click(d.cancelButton.getHandle());
+    });
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes().back().request.text, notAnAmount(L"overtime rate", L"O'Neil"));
+    EXPECT_EQ(stored(march), before);
 }
 
 TEST_F(InvoicesScreenTest, AnOverlappingPeriodIsRefusedAndNothingIsWritten) {
@@ -357,8 +377,9 @@ TEST_F(InvoicesScreenTest, APaymentNeedsADateAndAnAmountOfAtLeastOneCent) {
         {L"", L"100", L"You must select the payment date"},
         {L"2024-04-01", L"0", L"You must enter the payment amount"},
         {L"2024-04-01", L"", L"You must enter the payment amount"},
-        {L"2024-04-01", L"0.009", L"You must enter the payment amount"},
-        {L"2024-04-01", L"abc", L"You must enter the payment amount"},
+        {L"2024-04-01", L"0.009", notAnAmount(L"payment amount", L"0.009")},
+        {L"2024-04-01", L"abc", notAnAmount(L"payment amount", L"abc")},
+        {L"2024-04-01", L"1,500", ambiguousAmount(L"payment amount", L"1,500", L"1500")},
     };
     pay(march, [&](InvoicePaymentDialog& d) {
         for (const Case& c : cases) {
@@ -408,6 +429,53 @@ TEST_F(InvoicesScreenTest, PayingMarksTheInvoicePaidAndPayingAgainAddsAPayment) 
     EXPECT_EQ(rows(L"SELECT paid, paiddate FROM invoices WHERE id=" + march),
               (RowSet{{L"Y", L"2024-04-10"}}));
     EXPECT_EQ(rows(L"SELECT paid FROM invoices WHERE id=" + april), (RowSet{{L"N"}}));
+}
+
+TEST_F(InvoicesScreenTest, ANumberBeyond64BitsListsNoInvoice) {
+    addInvoice(acme, L"2024-03-01", L"2024-03-31");
+    addInvoice(brown, L"2024-04-01", L"2024-04-30");
+    openScreen();
+    ASSERT_EQ(screen.grid.rowCount(), 2);
+    replaceText(screen.numberFilter, L"123456789012345678901234567890");
+    driver.click(screen.applyButton.getHandle());
+    EXPECT_EQ(screen.grid.rowCount(), 0);
+    replaceText(screen.numberFilter, L"");
+    driver.click(screen.applyButton.getHandle());
+    EXPECT_EQ(screen.grid.rowCount(), 2);
+}
+
+TEST_F(InvoicesScreenTest, ThePaidDateIsTheLatestPaymentsWhateverTheOrderTheyAreEntered) {
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> dates; // in the order the payments are entered
+    };
+    const Case cases[] = {
+        {"the later one last", {L"2024-04-01", L"2024-04-10"}},
+        {"a back-dated one last", {L"2024-04-10", L"2024-04-01"}},
+        {"back-dated between two", {L"2024-04-05", L"2024-04-10", L"2024-04-01"}},
+    };
+    openScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring invoice = addInvoice(acme, L"2024-03-01", L"2024-03-31");
+        screen.grid.reload();
+        driver.pump();
+        for (const std::wstring& date : c.dates) {
+            pay(invoice, [&](InvoicePaymentDialog& d) {
+                d.datePicker.setDate(date);
+                replaceText(d.amountField, L"100");
+                driver.click(d.okButton.getHandle());
+            });
+        }
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(rows(L"SELECT paid, paiddate FROM invoices WHERE id=" + invoice),
+                  (RowSet{{L"Y", L"2024-04-10"}}));
+        const std::int64_t r = rowOf(invoice);
+        EXPECT_EQ(screen.grid.getCellByName(r, L"paid"), L"Y");
+        EXPECT_EQ(screen.grid.getCellByName(r, L"paiddate"), L"2024-04-10");
+        exec(L"DELETE FROM invoices");
+        exec(L"DELETE FROM payments");
+    }
 }
 
 TEST_F(InvoicesScreenTest, PayWithoutASelectedRowDoesNothing) {
@@ -516,6 +584,61 @@ TEST_F(InvoicesDialogTest, DeleteAsksThenRemovesTheInvoiceWithItsHours) {
     EXPECT_TRUE(stored(march).empty());
     EXPECT_TRUE(hoursOf(march).empty());
     EXPECT_EQ(hoursOf(april).size(), 1u);
+}
+
+TEST_F(InvoicesDialogTest, AnInvoiceWithPaymentsIsNotDeleted) {
+    struct Case {
+        int payments;
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {1, L"The selected invoice has 1 payment recorded against it and cannot be deleted. "
+            L"Delete that payment on the Payments screen first, then delete the invoice."},
+        {2, L"The selected invoice has 2 payments recorded against it and cannot be deleted. "
+            L"Delete those payments on the Payments screen first, then delete the invoice."},
+    };
+    open(nothing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payments);
+        exec(L"DELETE FROM invoices");
+        exec(L"DELETE FROM payments");
+        exec(L"DELETE FROM timesheet");
+        const std::wstring march = addInvoice(acme, L"2024-03-01", L"2024-03-31");
+        addHours(march, acme, {L"2024-03-04"});
+        for (int i = 0; i < c.payments; ++i)
+            addPayment(march, acme, L"2024-04-0" + std::to_wstring(i + 1), L"100");
+        const RowSet invoiceBefore = stored(march);
+        const RowSet paymentsBefore = rows(L"SELECT * FROM payments ORDER BY id");
+        const std::size_t before = boxes().size();
+        InvoicesDialog dialog;
+        run(dialog, [&](InvoicesDialog& d) {
+            selectRow(d, march);
+            driver.answerMessageBox(IDYES); // were it asked, the deletion would go ahead
+            driver.click(d.deleteButton.getHandle());
+            EXPECT_EQ(d.invoices.grid.rowCount(), 1);
+        });
+        ASSERT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(boxes().back().request.text, c.message);
+        EXPECT_EQ(boxes().back().request.title, L"Unable to delete the invoice");
+        EXPECT_EQ(boxes().back().request.icon, MessageBoxIcon::Warning);
+        EXPECT_EQ(stored(march), invoiceBefore);
+        EXPECT_EQ(hoursOf(march).size(), 1u);
+        EXPECT_EQ(rows(L"SELECT * FROM payments ORDER BY id"), paymentsBefore);
+    }
+}
+
+TEST_F(InvoicesDialogTest, TheDeletingTransactionCountsThePaymentsItself) {
+    const std::wstring march = addInvoice(acme, L"2024-03-01", L"2024-03-31");
+    std::int64_t payments = -1;
+    std::wstring error;
+    addPayment(march, acme, L"2024-04-01", L"100");
+    ASSERT_TRUE(deleteInvoiceWithoutPayments(std::stoll(march), payments, error)) << toUtf8(error);
+    EXPECT_EQ(payments, 1);
+    EXPECT_EQ(stored(march).size(), 1u);
+    exec(L"DELETE FROM payments");
+    ASSERT_TRUE(deleteInvoiceWithoutPayments(std::stoll(march), payments, error)) << toUtf8(error);
+    EXPECT_EQ(payments, 0);
+    EXPECT_TRUE(stored(march).empty());
 }
 
 TEST_F(InvoicesDialogTest, ADeleteWhoseHoursCannotGoKeepsTheInvoice) {

@@ -194,6 +194,37 @@ TEST_F(PaymentsScreenTest, EditingChangesTheDateAndAmountAndThePaidDateFollows) 
     EXPECT_EQ(listedDates(), (std::vector<std::wstring>{L"2024-05-01", L"2024-04-20"}));
 }
 
+TEST_F(PaymentsScreenTest, EditingABackDatedPaymentKeepsTheLatestDateAsThePaidDate) {
+    // Entered in both orders: the later payment first, then the back-dated one, and the other way.
+    for (const bool backDatedFirst : {false, true}) {
+        SCOPED_TRACE(backDatedFirst ? "back-dated entered first" : "back-dated entered last");
+        exec(L"DELETE FROM payments");
+        std::wstring backDated;
+        if (backDatedFirst)
+            backDated = addPayment(march, acme, L"2024-04-02", L"100");
+        addPayment(march, acme, L"2024-04-20", L"200");
+        if (!backDatedFirst)
+            backDated = addPayment(march, acme, L"2024-04-02", L"100");
+        if (!screen.getHandle())
+            openScreen();
+        screen.grid.reload();
+        clickRow(screen.grid, rowOf(backDated));
+        driver.queue([&] {
+            auto* d = findOpenDialog<PaymentDialog>();
+            ASSERT_NE(d, nullptr);
+            driver.pump();
+            d->datePicker.setDate(L"2024-04-03");
+            replaceText(d->amountField, L"150,50");
+            driver.click(d->okButton.getHandle());
+        });
+        driver.click(screen.editButton.getHandle());
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(rows(L"SELECT paymentdate, amount FROM payments WHERE id=" + backDated),
+                  (RowSet{{L"2024-04-03", L"150.5"}}));
+        EXPECT_EQ(paidMark(march), (RowSet{{L"Y", L"2024-04-20"}}));
+    }
+}
+
 TEST_F(PaymentsScreenTest, ADoubleClickEditsAndCancelWritesNothing) {
     const std::wstring payment = addPayment(march, acme, L"2024-04-20", L"200");
     openScreen();

@@ -11,6 +11,8 @@
 #include "billing/TimesheetEntryDialog.h"
 #include "billing/TimesheetReportDialog.h"
 
+#include <sqlite3.h>
+
 namespace tv::test {
 namespace {
 
@@ -155,6 +157,139 @@ TEST_F(TimesheetInvoiceTest, PrintOpensTheInvoicePageOfTheCurrentInvoiceWithItsH
     EXPECT_EQ(hours, L"82.50");
     EXPECT_EQ(amount, L"1047.00");
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(TimesheetInvoiceTest, PrintShowsTheInvoiceAsStoredNowAndNothingOnceItIsDeleted) {
+    createInvoice({L"2024-03-01", L"2024-03-31", L"12.5", L"18.8"});
+    const std::wstring id = screen.invoice.id;
+    exec(L"INSERT INTO timesheet(workdate, clientid, invoiceid, regularhours, overtimehours) "
+         L"VALUES('2024-03-04'," +
+         clientid + L"," + id + L",'8','')");
+    // Another client with hours in April, and the invoice moved to it on the invoices screen.
+    const std::wstring brown = addClient(L"Brown & Co");
+    exec(L"INSERT INTO timesheet(workdate, clientid, invoiceid, regularhours, overtimehours) "
+         L"VALUES('2024-04-02'," +
+         brown + L"," + id + L",'6','1')");
+    exec(L"UPDATE invoices SET clientid=" + brown +
+         L", startdate='2024-04-01', enddate='2024-04-30', hourlyrate='20', overtimerate='30' "
+         L"WHERE id=" +
+         id);
+
+    InvoiceRecord shown;
+    std::wstring clientShown, hours, amount;
+    driver.queue([&] {
+        auto* d = findOpenDialog<TimesheetReportDialog>();
+        ASSERT_NE(d, nullptr);
+        shown = d->invoice;
+        clientShown = d->client.name;
+        hours = d->totalHours;
+        amount = d->amountDue;
+        driver.click(d->cancelButton.getHandle());
+    });
+    driver.click(screen.printButton.getHandle());
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(shown.id, id);
+    EXPECT_EQ(shown.clientid, brown);
+    EXPECT_EQ(shown.startdate, L"2024-04-01");
+    EXPECT_EQ(shown.enddate, L"2024-04-30");
+    EXPECT_EQ(clientShown, L"Brown & Co");
+    EXPECT_EQ(hours, L"7.00");
+    EXPECT_EQ(amount, L"150.00");
+    // The timesheet follows too: April's days under the new client.
+    EXPECT_EQ(screen.invoice.clientid, brown);
+    EXPECT_EQ(screen.grid.rowCount(), 30);
+    EXPECT_EQ(screen.clientNameLabel.text, L"Brown & Co");
+
+    // Deleted on the invoices screen: nothing is printed.
+    exec(L"DELETE FROM invoices WHERE id=" + id);
+    driver.click(screen.printButton.getHandle());
+    EXPECT_EQ(findOpenDialog<TimesheetReportDialog>(), nullptr);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(lastBox().request.text, L"No invoice is selected");
+    EXPECT_EQ(lastBox().request.icon, MessageBoxIcon::Warning);
+    EXPECT_EQ(screen.grid.rowCount(), 0);
+}
+
+// Makes the shared connection's first wait for the file's write lock end another connection's
+// transaction, as another running copy finishing its write while this one waits.
+class OtherCopyWriting {
+public:
+    OtherCopyWriting(const std::string& file, const std::string& sql) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &other_), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(
+            sqlite3_exec(other_, ("BEGIN IMMEDIATE; " + sql).c_str(), nullptr, nullptr, &error),
+            SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_busy_handler(Database::nativeHandle(), &OtherCopyWriting::onBusy, this);
+    }
+    ~OtherCopyWriting() {
+        sqlite3_busy_timeout(Database::nativeHandle(), Database::busyTimeoutMs);
+        sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other_);
+    }
+    OtherCopyWriting(const OtherCopyWriting&) = delete;
+    OtherCopyWriting& operator=(const OtherCopyWriting&) = delete;
+
+    int waits = 0;
+
+private:
+    static int onBusy(void* self, int) {
+        auto* writer = static_cast<OtherCopyWriting*>(self);
+        if (writer->waits++ > 0)
+            return 0;
+        sqlite3_exec(writer->other_, "COMMIT", nullptr, nullptr, nullptr);
+        return 1; // try again: the lock is free now
+    }
+    sqlite3* other_ = nullptr;
+};
+
+TEST_F(TimesheetInvoiceTest, AnOverlappingInvoiceStoredByAnotherCopyMeanwhileIsNotStoredTwice) {
+    {
+        OtherCopyWriting other(dir.file("Tallyvane.db"),
+                               "INSERT INTO invoices(clientid, startdate, enddate, paytype, "
+                               "hourlyrate, overtimerate, fixedrate, paid) VALUES(" +
+                                   toUtf8(clientid) +
+                                   ",'2024-03-10','2024-03-20','Hourly','10','','','N')");
+        createInvoice({L"2024-03-01", L"2024-03-31", L"12.5", L"18.8"});
+        EXPECT_GE(other.waits, 1) << "the other copy's lock was never met";
+    }
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(lastBox().request.text, L"Another invoice already exists with overlapping dates");
+    EXPECT_EQ(rows(L"SELECT startdate, enddate FROM invoices"),
+              (RowSet{{L"2024-03-10", L"2024-03-20"}}));
+    EXPECT_TRUE(screen.invoice.id.empty());
+}
+
+TEST_F(TimesheetInvoiceTest, AnEditThatWouldOverlapAnotherCopysNewInvoiceIsRefused) {
+    const std::wstring april = storeInvoice(L"2024-04-01", L"2024-04-30");
+    InvoiceRecord edited{april, clientid, L"2024-03-15", L"2024-04-30", L"Hourly",
+                         L"10", L"15",    L"",           L"N",          L""};
+    std::wstring message;
+    {
+        OtherCopyWriting other(dir.file("Tallyvane.db"),
+                               "INSERT INTO invoices(clientid, startdate, enddate, paytype, "
+                               "hourlyrate, overtimerate, fixedrate, paid) VALUES(" +
+                                   toUtf8(clientid) +
+                                   ",'2024-03-01','2024-03-20','Hourly','10','','','N')");
+        EXPECT_EQ(
+            writeInvoiceUnlessOverlapping(
+                edited, {L"UPDATE invoices SET startdate='2024-03-15' WHERE id=" + april}, message),
+            InvoiceWrite::Refused);
+        EXPECT_GE(other.waits, 1);
+    }
+    EXPECT_EQ(message, L"Another invoice already exists with overlapping dates");
+    EXPECT_EQ(rows(L"SELECT startdate FROM invoices ORDER BY startdate"),
+              (RowSet{{L"2024-03-01"}, {L"2024-04-01"}}));
+
+    // Free again: the check and the write go through together.
+    exec(L"DELETE FROM invoices WHERE startdate='2024-03-01'");
+    EXPECT_EQ(
+        writeInvoiceUnlessOverlapping(
+            edited, {L"UPDATE invoices SET startdate='2024-03-15' WHERE id=" + april}, message),
+        InvoiceWrite::Written);
+    EXPECT_EQ(rows(L"SELECT startdate FROM invoices"), (RowSet{{L"2024-03-15"}}));
 }
 
 TEST_F(TimesheetInvoiceTest, AnOverlappingOrCancelledInvoiceIsNotCreated) {

@@ -631,5 +631,51 @@ TEST_F(TimesheetReportDialogTest, AFailedPrintSaysWhyAndACancelledOneSaysNothing
         << toUtf8(boxes()[0].request.text);
 }
 
+TEST(InvoiceFileName, NamesTheInvoiceItsClientAndItsPeriod) {
+    struct Case {
+        std::wstring id, client, start, end, name;
+    };
+    const Case cases[] = {
+        {L"12", L"Acme Tooling", L"2026-03-01", L"2026-03-31", L"Invoice-12-Acme-Tooling-2026-03"},
+        {L"12", L"Acme Tooling", L"2026-03-10", L"2026-03-20", L"Invoice-12-Acme-Tooling-2026-03"},
+        {L"7", L"Brown & Co.", L"2026-02-20", L"2026-03-05",
+         L"Invoice-7-Brown-Co-2026-02-20-to-2026-03-05"},
+        {L"7", L"../etc/passwd", L"2026-03-01", L"2026-03-31", L"Invoice-7-etc-passwd-2026-03"},
+        {L"7", L"O'Brien \"Bau\" GmbH", L"2026-03-01", L"2026-03-31",
+         L"Invoice-7-O-Brien-Bau-GmbH-2026-03"},
+        {L"7", L"Zo\u00eb \u6f22\u5b57", L"2026-03-01", L"2026-03-31",
+         L"Invoice-7-Zo\u00eb-\u6f22\u5b57-2026-03"},
+        {L"7", L"tab\there\u00a0nbsp", L"2026-03-01", L"2026-03-31",
+         L"Invoice-7-tab-here-nbsp-2026-03"},
+        {L"7", L"", L"2026-03-01", L"2026-03-31", L"Invoice-7-2026-03"},
+        {L"7", L"***", L"", L"", L"Invoice-7"},
+        {L"7", L"Acme", L"2026-03-01", L"", L"Invoice-7-Acme-2026-03-01"},
+        {L"7", std::wstring(100, L'x'), L"2026-03-01", L"2026-03-31",
+         L"Invoice-7-" + std::wstring(60, L'x') + L"-2026-03"},
+    };
+    for (const Case& c : cases) {
+        InvoiceRecord invoice;
+        invoice.id = c.id;
+        invoice.startdate = c.start;
+        invoice.enddate = c.end;
+        EXPECT_EQ(invoiceFileName(invoice, c.client), c.name) << toUtf8(c.client);
+    }
+}
+
+TEST_F(TimesheetReportTest, ThePageIsPrintedToAFileNamedAfterTheInvoice) {
+    const std::wstring client = addFullClient();
+    const InvoiceRecord inv = invoice(client, L"2024-03-01", L"2024-03-31");
+    TimesheetReportDialog dialog(inv);
+    dialog.buildPage();
+    EXPECT_EQ(dialog.report.printFileName, L"Invoice-" + inv.id + L"-Acme-Ltd-2024-03");
+
+    // A client that cannot be read leaves its placeholder off the name.
+    InvoiceRecord orphan = inv;
+    orphan.clientid = L"999";
+    TimesheetReportDialog other(orphan);
+    other.buildPage();
+    EXPECT_EQ(other.report.printFileName, L"Invoice-" + inv.id + L"-2024-03");
+}
+
 } // namespace
 } // namespace tv::test

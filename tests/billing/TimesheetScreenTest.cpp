@@ -147,6 +147,42 @@ TEST_F(TimesheetScreenTest, TheScreenShowsItsControlsAndSevenColumns) {
     EXPECT_GT(platform::getWindowRect(screen.createInvoiceButton.getHandle()).left, grid.right);
 }
 
+TEST_F(TimesheetScreenTest, TheGridFillsTheScreenAndTheButtonsSitOnTheBottomRow) {
+    struct Case {
+        int width, height;
+        int gridBottom, buttonTop, buttonBottom; // in the screen's own coordinates
+    };
+    const Case cases[] = {
+        {1200, 800, 669, 674, 704},
+        {900, 600, 469, 474, 504},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        host.reset();
+        TimesheetComponent shown;
+        host = std::make_unique<HostFrame>(shown);
+        ASSERT_TRUE(host->create(nullptr, Bounds::fromSize(10, 10, c.width, c.height)));
+        driver.pump();
+        const auto local = [&](Component& control) {
+            const platform::Rect r = platform::getWindowRect(control.getHandle());
+            const Point topLeft = platform::screenToClient(shown.getHandle(), {r.left, r.top});
+            return platform::Rect{topLeft.x, topLeft.y, topLeft.x + r.width(),
+                                  topLeft.y + r.height()};
+        };
+        const int screenBottom = platform::getClientRect(shown.getHandle()).bottom;
+        // Only the panel's margin below the buttons; only the row gap between grid and buttons.
+        EXPECT_EQ(c.buttonBottom, screenBottom - 10);
+        EXPECT_EQ(c.buttonTop - c.gridBottom, 5);
+        EXPECT_EQ(local(shown.grid).bottom, c.gridBottom);
+        for (Button* button :
+             {&shown.editHoursButton, &shown.clearHoursButton, &shown.printButton}) {
+            EXPECT_EQ(local(*button).top, c.buttonTop);
+            EXPECT_EQ(local(*button).bottom, c.buttonBottom);
+        }
+        host.reset();
+    }
+}
+
 TEST_F(TimesheetScreenTest, APeriodShowsOneRowPerDayWithinItsLimit) {
     struct Case {
         const wchar_t* start;
@@ -305,13 +341,14 @@ TEST_F(TimesheetScreenTest, SavingADayInsertsItThenUpdatesItAndReloads) {
 TEST_F(TimesheetScreenTest, SavingADayFurtherDownKeepsTheRowsInView) {
     useInvoice(L"2024-03-01", L"2024-03-31");
     clickRow(screen.grid, 0);
-    for (int i = 0; i < 10; ++i)
+    // The grid fills the screen: a month's rows scroll by a few rows only.
+    for (int i = 0; i < 5; ++i)
         driver.press(platform::VK_DOWN);
-    ASSERT_EQ(screen.grid.pageStart(), 10);
+    ASSERT_EQ(screen.grid.pageStart(), 5);
     enterHours([&] { doubleClickRow(screen.grid, 20); }, L"6", L"");
     EXPECT_EQ(rows(L"SELECT workdate, regularhours FROM timesheet"),
               (RowSet{{L"2024-03-21", L"6.0"}}));
-    EXPECT_EQ(screen.grid.pageStart(), 10);
+    EXPECT_EQ(screen.grid.pageStart(), 5);
     EXPECT_EQ(cell(20, L"regularhours"), L"6.0");
 
     // Another period starts at its first day.

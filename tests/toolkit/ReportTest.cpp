@@ -201,7 +201,7 @@ TEST_F(ReportTest, ARowIsAsTallAsItsLargestFontOrItsFixedHeight) {
         {"fixed height above the font's", 60, 0, 60},
         {"a larger font in the second cell", -1, 20, large},
     };
-    // (A row after a larger font keeps its own height: see the heading case below.)
+    // (A row after a larger font starts at that font's line: see the heading case below.)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         report.destroyWindow();
@@ -228,8 +228,13 @@ TEST_F(ReportTest, ARowIsAsTallAsItsLargestFontOrItsFixedHeight) {
     }
 }
 
-TEST_F(ReportTest, ALineAfterAHeadingIsAsTallAsItsOwnFont) {
-    const int small = lineHeightOf(11);
+TEST_F(ReportTest, TheLineAfterAHeadingStartsAtTheHeadingsLineHeight) {
+    // An automatic row is at least a line of the font the row before it left selected: the
+    // first line after a 24-point heading is as tall as the heading's line, the next ones are
+    // their own font's.
+    const int small = lineHeightOf(11, true, true);
+    const int heading = lineHeightOf(24, true, true);
+    ASSERT_GT(heading, small);
     report.addBand({100});
     report.addRow(-1, L"");
     report.addCell(L"Heading", -1, 24, true, true, L"", 0, 0);
@@ -240,10 +245,13 @@ TEST_F(ReportTest, ALineAfterAHeadingIsAsTallAsItsOwnFont) {
     report.addRow(-1, L"");
     report.addCell(L"", -1, -1, false, false, L"T", 0, 0);
     open();
-    const int top = report.margin + lineHeightOf(24, true, true);
+    const int lineTops[] = {report.margin + heading, report.margin + 2 * heading,
+                            report.margin + 2 * heading + small,
+                            report.margin + 2 * heading + 2 * small};
     for (int i = 0; i <= 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(pixel(report.margin + 80, top + i * small), borderColor);
+        EXPECT_EQ(pixel(report.margin + 80, lineTops[i]), borderColor);
+        EXPECT_NE(pixel(report.margin + 80, lineTops[i] - 1), borderColor);
     }
 }
 

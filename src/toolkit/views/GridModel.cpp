@@ -32,49 +32,6 @@ bool sameKey(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
-// The leading number of a text, read the way the C library's atof reads it (white space, an
-// optional sign, digits with an optional point and exponent, a hexadecimal number, inf, nan); 0
-// when the text does not start with a number. Independent of the process locale: a host toolkit
-// may set one whose decimal separator is a comma.
-double leadingNumber(const std::wstring& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
-        ++i;
-    std::string ascii;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    for (; i < text.size() && text[i] < 0x80 && text[i] > L' '; ++i)
-        ascii.push_back(static_cast<char>(text[i]));
-    if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
-        return 0.0;
-    double value = 0.0;
-    const char* first = ascii.data();
-    auto format = std::chars_format::general;
-    if (ascii.size() > 2 && ascii[0] == '0' && (ascii[1] == 'x' || ascii[1] == 'X') &&
-        ascii[2] != '+' && ascii[2] != '-') {
-        first += 2;
-        format = std::chars_format::hex;
-    }
-    auto [end, ec] = std::from_chars(first, ascii.data() + ascii.size(), value, format);
-    if (end == first)
-        return 0.0; // "0x" without digits reads as the 0 before the x
-    if (ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone; the C library gives +-HUGE_VAL or 0.
-        bool tiny = false;
-        for (const char* p = first; p != end; ++p) {
-            if (*p == 'e' || *p == 'E' || *p == 'p' || *p == 'P') {
-                tiny = p + 1 != end && p[1] == '-';
-                break;
-            }
-        }
-        value = tiny ? 0.0 : HUGE_VAL;
-    }
-    return negative ? -value : value;
-}
-
 } // namespace
 
 bool isCheckedText(const std::wstring& text) {
@@ -162,7 +119,7 @@ void GridModel::compute(GridRow& row) const {
     for (std::size_t k = 0; k < columns.size(); ++k) {
         if (columns[k].type == cellType::Computed)
             continue;
-        double value = k < row.cells.size() ? leadingNumber(row.cells[k]) : 0.0;
+        double value = k < row.cells.size() ? readLeadingNumber(row.cells[k]) : 0.0;
         variables[lowered(columns[k].sqlName)] = value;
     }
     for (std::size_t k = 0; k < columns.size(); ++k) {

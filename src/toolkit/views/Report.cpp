@@ -207,10 +207,9 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
             }
 
             const int top = y;
-            // An automatic row with cells is as tall as its own fonts make them; measuring it by
-            // the font left selected by the row before would make a line after a heading taller
-            // than its neighbours.
-            int bottom = h > 0 ? y + h : (row.cells.empty() ? y + l : y);
+            // An automatic row is at least a line of the font the row before left selected: the
+            // line after a heading keeps the heading's spacing, as the printed page always had.
+            int bottom = h > 0 ? y + h : y + l;
             int x = content.left;
             for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
                 const ReportCell& cell = row.cells[c];
@@ -277,6 +276,7 @@ bool Report::print(std::wstring& error) {
     std::wstring reason;
     PrintRequest request;
     request.documentName = L"Report";
+    request.fileName = printFileName;
     request.proposeLandscape = true;
     request.failureReason = &reason;
     request.render = [&](PrintTarget& target) {

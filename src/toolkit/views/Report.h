@@ -71,6 +71,8 @@ public:
     std::vector<ReportBand> bands;
     int margin = 10;  // screen pixels between the window edge and the content, on every side
     int rowCount = 0; // rows added since the last clear, over all bands
+    // The name proposed when the document is printed to a file; "Report" when empty.
+    std::wstring printFileName;
 
     // ---- The document (none of these repaints except clear) ----
     // Removes every band; keeps the scroll position (a document built before the first paint starts

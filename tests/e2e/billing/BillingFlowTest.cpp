@@ -3,9 +3,9 @@
 // timesheet create an invoice for March 2024 (hourly 12.5, overtime 18.8); enter 8 regular hours
 // on ten days and 2.5 overtime hours on one of them; print the invoice page through the GTK print
 // dialog's "Print to File" and read the PDF back; pay the invoice on the invoices screen; see the
-// payment on the payments screen and delete it; the invoice is unpaid again. Afterwards the
-// database holds exactly the rows these steps made. A screenshot of every step goes to
-// shotsDir() as billing-flow-*.png.
+// payment on the payments screen and delete it; the invoice is unpaid again. All of it under the
+// de_DE.UTF-8 locale, whose decimal separator is a comma. Afterwards the database holds exactly
+// the rows these steps made. A screenshot of every step goes to shotsDir() as billing-flow-*.png.
 
 #include "E2eSupport.h"
 
@@ -58,9 +58,9 @@ const std::vector<Span> clientsColumns = tracks({100, 100, 100, -1}, kCardsW, 10
 const std::vector<Span> clientsRows = tracks({35, -1, 30}, kCardsH, 10, true);
 const std::vector<Span> timesheetColumns =
     tracks({110, 110, -1, 110, 10, 100, 100}, kCardsW, 10, false);
-// Twelve rows of 35, nine of 30, a fill row and one of 30.
-const std::vector<Span> timesheetRows = tracks(
-    repeated(repeated(repeated(repeated({}, 12, 35), 9, 30), 1, -1), 1, 30), kCardsH, 10, true);
+// One row of 35, nine of 30, a fill row and one of 30: the buttons on the bottom row.
+const std::vector<Span> timesheetRows =
+    tracks(repeated(repeated(repeated({35}, 9, 30), 1, -1), 1, 30), kCardsH, 10, true);
 const std::vector<Span> invoicesColumns = tracks({-1, 10, 100, 100}, kCardsW, 20, false);
 const std::vector<Span> invoicesRows = tracks(repeated({35}, 13, 30), kCardsH, 20, true);
 const std::vector<Span> paymentsColumns = tracks({100, 100, 100, -1}, kCardsW, 10, false);
@@ -81,6 +81,10 @@ protected:
         fs::create_directories(configDir_ + "/gtk-3.0");
         std::ofstream(configDir_ + "/gtk-3.0/settings.ini")
             << "[Settings]\ngtk-print-backends=file\n";
+        // The documents folder, where printing to a file is proposed.
+        std::ofstream(configDir_ + "/user-dirs.dirs")
+            << "XDG_DOCUMENTS_DIR=\"" << workDir_ << "/Documents\"\n";
+        fs::create_directories(workDir_ + "/Documents");
     }
     void TearDown() override {
         ProgramTest::TearDown();
@@ -88,9 +92,12 @@ protected:
         fs::remove_all(configDir_, ec);
     }
 
+    // Under a locale whose decimal separator is a comma: every number typed, stored, summed and
+    // printed below must come out the same as under the C locale.
     void start() {
         ProgramTest::start(TV_PROGRAM_TALLYVANE,
-                           {"XDG_CONFIG_HOME=" + configDir_, "CUPS_SERVER=/nonexistent/cups.sock"});
+                           {"XDG_CONFIG_HOME=" + configDir_, "CUPS_SERVER=/nonexistent/cups.sock",
+                            "LC_ALL=de_DE.UTF-8"});
     }
     std::string shot(const std::string& name) {
         return ProgramTest::shot("billing-flow-" + name + ".png");
@@ -241,16 +248,11 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
               (Db::Rows{{clientId, "2024-03-01", "2024-03-31", "Hourly", "12.5", "18.8", "N"}}));
     shot("05-timesheet-march");
 
-    // ---- Hours: 8 regular on ten working days, 2.5 overtime on the 8th. The grid shows
-    // rows 0 to 12 (1 to 13 March) at first.
-    const int firstDays[] = {1, 4, 5, 6, 7, 8, 11, 12, 13};
-    for (int day : firstDays)
+    // ---- Hours: 8 regular on ten working days, 2.5 overtime on the 8th. The grid fills the
+    // screen down to the buttons: the first four weeks of March are in view.
+    const int days[] = {1, 4, 5, 6, 7, 8, 11, 12, 13, 14};
+    for (int day : days)
         enterHours(day - 1, "8", day == 8 ? "2.5" : "", day == 8 ? "06-entry-dialog" : "");
-    // Down moves the view by a row: five rows on, 14 March is the ninth row in view.
-    click(timesheetGridX(), timesheetRowY(0));
-    for (int i = 0; i < 5; ++i)
-        key("Down");
-    enterHours(14 - 1 - 5, "8", "");
     waitForDb([](Db& db) { return db.rows("SELECT COUNT(*) FROM timesheet")[0][0] == "10"; },
               "ten days were not stored");
     sleepFor(400ms);
@@ -278,17 +280,18 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
     click(report.x(1), report.y(2));
     waitOpen("Report");
     shot("09-print-dialog");
-    // Tab to the printer list, Home to its first row ("Print to File", the only printer the
-    // settings allow) and Print by its mnemonic; the list fills in while the dialog is up, so
-    // this is repeated until the file is there.
-    key("Tab");
-    const std::string pdf = workDir_ + "/Report.pdf";
-    bool printed = false;
-    for (int attempt = 0; attempt < 10 && !printed; ++attempt) {
-        sleepFor(500ms);
-        ASSERT_TRUE(xdotool(x_.display(), {"key", "Home", "alt+p"}));
-        printed = eventually([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }, 3s);
-    }
+    // No printer is set up: the dialog proposes a PDF file in the documents folder named after
+    // the invoice, and Enter prints it. The printer list fills in while the dialog is up, so
+    // Enter is pressed again until the file is there.
+    const std::string pdf =
+        workDir_ + "/Documents/Invoice-" + invoiceId + "-Harbour-Lights-2024-03.pdf";
+    const bool printed = eventually(
+        [&] {
+            if (waitForWindow(x_.display(), "^Report$", 100ms).has_value())
+                xdotool(x_.display(), {"key", "Return"});
+            return eventually([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }, 1s);
+        },
+        30s);
     ASSERT_TRUE(printed) << app_->output();
     waitClosed("Report");
     std::string text;

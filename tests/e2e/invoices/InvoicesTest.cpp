@@ -86,6 +86,13 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
         "SELECT id, enddate, paytype FROM invoices WHERE ifnull(paid,'')<>'Y' AND startdate>='" +
         year + "-01-01' AND startdate<='" + nextYear + "-12-31' ORDER BY startdate DESC LIMIT 1");
     ASSERT_EQ(unpaid.size(), 1u) << "the generator left no unpaid invoice this year";
+    // A paid invoice under the same filters: its row shows what a paid row's cell must show.
+    auto paidBefore =
+        Db(dbPath_).rows("SELECT id FROM invoices WHERE paid='Y' AND startdate>='" + year +
+                         "-01-01' AND "
+                         "startdate<='" +
+                         nextYear + "-12-31' ORDER BY startdate DESC LIMIT 1");
+    ASSERT_EQ(paidBefore.size(), 1u) << "the generator left no paid invoice this year";
     const std::string invoice = unpaid[0][0];
     const std::string expectedDate = dateText(parseDate(unpaid[0][1]) + std::chrono::days{1});
     const auto paymentsBefore = Db(dbPath_).rows("SELECT COUNT(*) FROM payments")[0][0];
@@ -98,21 +105,39 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
     chooseScreen(2);
     shot("invoices-screen.png");
 
-    // Found by its number.
-    fill(invoicesX(2), invoicesY(6), invoice);
-    click(invoicesX(2), invoicesY(10));
-    sleepFor(500ms);
     const int gridTop = kCardsY + invoicesRows[1].start;
     const int gridLeft = kCardsX + invoicesColumns[0].start;
-    click(gridLeft + 40, gridRowY(gridTop, 0));
-    sleepFor(300ms);
-    // The "Paid" cell of the row: the ninth of ten columns weighing 1,3,2,2,1,1,1,1,1,2.
+    // The "Paid" cell of the first row: the ninth of ten columns weighing 1,3,2,2,1,1,1,1,1,2.
     const int gridWidth = invoicesColumns[0].size - 20; // less the scrollbar
     const int paidX = gridLeft + gridWidth * 13 / 15 + gridWidth / 60;
     const int paidW = gridWidth / 30;
     const int rowTop = gridTop + kGridHeader + 3;
-    auto before = loadPng(shot("invoices-found.png"));
-    ASSERT_TRUE(before.has_value());
+    const auto paidCell = [&](const std::string& name) {
+        const auto picture = loadPng(shot(name));
+        return picture ? pixels(*picture, paidX, rowTop, paidW, 18) : std::vector<unsigned>{};
+    };
+    // Lists the invoice alone by its number and selects its row. The first two rows change: the
+    // first becomes the invoice (unless it was already), the second goes blank (unless it was).
+    const auto firstRows = [&](const std::string& name) {
+        const auto picture = loadPng(shot(name));
+        return picture ? pixels(*picture, gridLeft + 10, rowTop, gridWidth - 20, kRowPitch + 18)
+                       : std::vector<unsigned>{};
+    };
+    const auto find = [&](const std::string& id, const std::string& name) {
+        fill(invoicesX(2), invoicesY(6), id);
+        const std::vector<unsigned> listed = firstRows(name);
+        click(invoicesX(2), invoicesY(10));
+        EXPECT_TRUE(eventually([&] { return firstRows(name) != listed; }))
+            << "the list does not show invoice " << id << " alone";
+        click(gridLeft + 40, gridRowY(gridTop, 0));
+    };
+
+    // What the cell of a paid invoice shows ("Y"), then the invoice to pay, found by its number.
+    find(paidBefore[0][0], "invoices-paid-reference.png");
+    const std::vector<unsigned> paidLooks = paidCell("invoices-paid-reference.png");
+    find(invoice, "invoices-found.png");
+    const std::vector<unsigned> unpaidLooks = paidCell("invoices-found.png");
+    ASSERT_NE(paidLooks, unpaidLooks) << "a paid and an unpaid row look alike";
 
     // The details dialog shows the invoice; Escape leaves it unchanged.
     doubleClick(gridLeft + 40, gridRowY(gridTop, 0));
@@ -142,11 +167,10 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
     EXPECT_EQ(payment[0][2], "1234.56");
     EXPECT_EQ(Db(dbPath_).rows("SELECT paiddate FROM invoices WHERE id=" + invoice)[0][0],
               expectedDate);
-    sleepFor(400ms);
-    auto paid = loadPng(shot("invoices-paid.png"));
-    ASSERT_TRUE(paid.has_value());
-    EXPECT_NE(pixels(*before, paidX, rowTop, paidW, 18), pixels(*paid, paidX, rowTop, paidW, 18))
-        << "the row's Paid cell did not change";
+    // The row, selected as the reference's was, shows the cell of a paid invoice.
+    click(gridLeft + 40, gridRowY(gridTop, 0));
+    EXPECT_TRUE(eventually([&] { return paidCell("invoices-paid.png") == paidLooks; }))
+        << "the row's Paid cell does not read as a paid invoice's";
 
     // The payments screen lists it (newest payment date first).
     chooseScreen(3);
@@ -178,11 +202,8 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
     // Back on the invoices screen, fetched again: the row reads unpaid as before.
     chooseScreen(2);
     click(invoicesX(2), invoicesY(10));
-    sleepFor(500ms);
-    auto unpaidAgain = loadPng(shot("invoices-unpaid-again.png"));
-    ASSERT_TRUE(unpaidAgain.has_value());
-    EXPECT_EQ(pixels(*before, paidX, rowTop, paidW, 18),
-              pixels(*unpaidAgain, paidX, rowTop, paidW, 18))
+    click(gridLeft + 40, gridRowY(gridTop, 0));
+    EXPECT_TRUE(eventually([&] { return paidCell("invoices-unpaid-again.png") == unpaidLooks; }))
         << "the row's Paid cell does not read as before the payment";
     stop();
 }

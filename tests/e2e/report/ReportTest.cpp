@@ -35,6 +35,10 @@ protected:
         std::filesystem::create_directories(configDir_ + "/gtk-3.0");
         std::ofstream(configDir_ + "/gtk-3.0/settings.ini")
             << "[Settings]\ngtk-print-backends=file\n";
+        // The documents folder, where printing to a file is proposed.
+        std::ofstream(configDir_ + "/user-dirs.dirs")
+            << "XDG_DOCUMENTS_DIR=\"" << workDir_ << "/Documents\"\n";
+        std::filesystem::create_directories(workDir_ + "/Documents");
     }
     void TearDown() override {
         if (probe_ && probe_->running())
@@ -98,25 +102,46 @@ TEST_F(ReportDialogE2e, TheCalendarPagePrintsToAPdfFileWithItsTotals) {
     ASSERT_FALSE(hours.empty());
     ASSERT_FALSE(amount.empty());
 
+    // Without a printer, the dialog proposes printing to a PDF file in the documents folder,
+    // named after the invoice: Enter prints it. The printer list fills in while the dialog is
+    // up, so Enter is pressed again until the file is there.
+    std::istringstream invoiceLine(line("invoice "));
+    std::string invoiceId, start, end;
+    invoiceLine >> invoiceId >> start >> end;
+    ASSERT_FALSE(invoiceId.empty()) << probe_->output();
+    const std::string prefix = "Invoice-" + invoiceId + "-";
+    const std::string suffix = "-" + start.substr(0, 7) + ".pdf";
+    std::string pdf;
+    const auto findPdf = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(workDir_ + "/Documents")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                entry.file_size() > 0)
+                pdf = entry.path().string();
+        }
+        return !pdf.empty();
+    };
     clickAt(line("print "));
     ASSERT_TRUE(waitForWindow(x_.display(), "^Report$", 20s).has_value()) << probe_->output();
-    // Tab to the printer list, Home to its first row ("Print to File", the only printer the
-    // settings allow) and Print by its mnemonic; the list fills in while the dialog is up, so
-    // this is repeated until the file is there.
-    sleepFor(300ms);
-    ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
-    const std::string pdf = workDir_ + "/Report.pdf";
-    bool printed = false;
-    for (int attempt = 0; attempt < 10 && !printed; ++attempt) {
-        sleepFor(500ms);
-        ASSERT_TRUE(xdotool(x_.display(), {"key", "Home", "alt+p"}));
-        printed = eventually([&] { return std::filesystem::exists(pdf); }, 3s);
-    }
+    const bool printed = eventually(
+        [&] {
+            if (waitForWindow(x_.display(), "^Report$", 100ms).has_value())
+                xdotool(x_.display(), {"key", "Return"});
+            return eventually(findPdf, 1s);
+        },
+        30s);
     ASSERT_TRUE(printed) << probe_->output();
     // The dialog is back, still open, and has said nothing.
     ASSERT_TRUE(eventually(
         [&] { return !waitForWindow(x_.display(), "^Report$", 200ms).has_value(); }, 20s));
-    sleepFor(500ms);
+    // The file is complete once pdfinfo reads its pages.
+    ASSERT_TRUE(eventually(
+        [&] {
+            return runCommand({"pdfinfo", pdf}, x_.display()).output.find("Pages:") !=
+                   std::string::npos;
+        },
+        10s));
 
     const auto info = runCommand({"pdfinfo", pdf}, x_.display());
     const auto pagesAt = info.output.find("Pages:");

@@ -11,6 +11,7 @@
 #include <cairo-ps.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace tv::platform::gtkb {
@@ -205,6 +206,75 @@ void onJobSent(GtkPrintJob*, gpointer data, const GError* error) {
         state->error.reset(g_error_copy(error));
 }
 
+// What the print system lists, once every backend has answered.
+struct PrinterScan {
+    bool realPrinter = false;      // a printer that puts the page on paper
+    GObjectPtr<GtkPrinter> toFile; // the virtual printer that writes PDF files
+};
+
+gboolean onPrinterListed(GtkPrinter* printer, gpointer data) {
+    auto* scan = static_cast<PrinterScan*>(data);
+    if (!gtk_printer_is_virtual(printer))
+        scan->realPrinter = true;
+    else if (!scan->toFile && gtk_printer_accepts_pdf(printer))
+        scan->toFile = retain(printer);
+    return FALSE; // go on: every printer is wanted
+}
+
+// The user's documents folder; where none is set up, the current directory (which holds the
+// database, and where the dialog puts files by itself).
+std::string documentsFolder() {
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    if (documents && *documents && g_file_test(documents, G_FILE_TEST_IS_DIR))
+        return documents;
+    GCharPtr current(g_get_current_dir());
+    return current ? current.get() : ".";
+}
+
+// Proposes the file `name`.`extension` in `folder` for printing to a file.
+void proposeFile(GtkPrintSettings* settings, const std::string& folder, const std::string& name,
+                 const std::string& extension) {
+    const std::string base = name + "." + extension;
+    GCharPtr path(g_build_filename(folder.c_str(), base.c_str(), nullptr));
+    GCharPtr uri(g_filename_to_uri(path.get(), nullptr, nullptr));
+    if (!uri)
+        return;
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+    GCharPtr folderUri(g_filename_to_uri(folder.c_str(), nullptr, nullptr));
+    if (folderUri)
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folderUri.get());
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.c_str());
+}
+
+// What the dialog first proposes: with no printer set up at all, a PDF file in the documents
+// folder named after the document, so that Enter prints at once; later, the printer, folder
+// and format chosen last with this document's name.
+void proposeOutput(GtkPrintSettings* settings, bool chosenBefore, const std::string& name) {
+    if (name.empty())
+        return;
+    if (!chosenBefore) {
+        PrinterScan scan;
+        gtk_enumerate_printers(onPrinterListed, &scan, nullptr, TRUE);
+        if (!scan.realPrinter && scan.toFile) {
+            gtk_print_settings_set_printer(settings, gtk_printer_get_name(scan.toFile.get()));
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+            proposeFile(settings, documentsFolder(), name, "pdf");
+        } else {
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.c_str());
+        }
+        return;
+    }
+    const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    if (!uri || !g_str_has_prefix(uri, "file:"))
+        return;
+    GCharPtr path(g_filename_from_uri(uri, nullptr, nullptr));
+    if (!path)
+        return;
+    GCharPtr folder(g_path_get_dirname(path.get()));
+    const char* format = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
+    proposeFile(settings, folder.get(), name, format && *format ? format : "pdf");
+}
+
 } // namespace
 
 PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory& memory) {
@@ -228,8 +298,8 @@ PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory
         gtk_page_setup_set_orientation(setup.get(), GTK_PAGE_ORIENTATION_LANDSCAPE);
     }
     // "Print to File" suggests a file named after the document.
-    if (!request.documentName.empty() && !memory.settings)
-        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, title.c_str());
+    proposeOutput(settings.get(), memory.settings != nullptr,
+                  utf8(request.fileName.empty() ? request.documentName : request.fileName));
     gtk_print_unix_dialog_set_settings(dialog, settings.get());
     gtk_print_unix_dialog_set_page_setup(dialog, setup.get());
     gtk_window_set_modal(GTK_WINDOW(dialogWidget.get()), TRUE);
