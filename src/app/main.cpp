@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
 
     // The installed desktop file's name, and its icon (resource 1, compiled in).
     display.applicationId = "org.tallyvane.Tallyvane";
+    display.applicationName = "Tallyvane";
     if (auto icon = tv::platform::findResource(1, "SVG"))
         display.icon = icon->bytes;
     if (!tv::platform::installGtkBackend(&error, display)) {

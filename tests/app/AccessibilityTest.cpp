@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                    L"  menu item \"Timesheet\"\n"
                    L"  menu item \"Invoices\"\n"
                    L"  menu item \"Payments\"\n"
-                   L"  menu item \"Passwords\"\n"},
+                   L"  menu item \"Passwords\"\n"
+                   L"  menu item \"Receivables\"\n"},
         ScreenCase{"ClientsList", Screen::Clients, AccessibleRole::Table, L"Client Entries",
                    L"table \"Client Entries\"\n"
                    L"  column header \"Client Name\"\n"

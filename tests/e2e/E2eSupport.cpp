@@ -464,11 +464,34 @@ void ProgramTest::createAccount(const std::string& user, const std::string& pass
     fill(loginX(), y(5), password);
     fill(loginX(), y(7), password);
     fill(loginX(), y(9), "casey@example.com");
+    const auto before = homeMenuPixel();
     click(loginX(), kContentY + firstAccountRows[11].middle());
     ASSERT_TRUE(eventually([&] { return !Db(dbPath_, true).rows("SELECT id FROM users").empty(); }))
         << "the account was not stored\n"
         << app_->output();
-    sleepFor(500ms);
+    waitForHome(before);
+}
+
+void ProgramTest::signIn(const std::string& user, const std::string& password) {
+    auto y = [](int row) { return kContentY + signInRows[row].start + 12; };
+    fill(loginX(), y(3), user);
+    fill(loginX(), y(5), password);
+    const auto before = homeMenuPixel();
+    click(loginX(), kContentY + signInRows[7].middle());
+    waitForHome(before);
+}
+
+std::optional<unsigned> ProgramTest::homeMenuPixel() {
+    return screenPixel(x_.display(), kContentX + 150, kContentY + 50 + 10 + 21);
+}
+
+void ProgramTest::waitForHome(std::optional<unsigned> before) {
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(eventually([&] {
+        const auto now = homeMenuPixel();
+        return now && *now != *before;
+    }, 30s)) << "the home screen did not show\n"
+             << app_->output();
 }
 
 } // namespace tv::e2e

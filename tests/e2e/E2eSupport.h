@@ -207,9 +207,12 @@ protected:
     std::string shot(const std::string& fileName);
 
     int loginX() const { return kContentX + loginColumns[1].middle(); }
-    // The first-account form, filled and sent; waits for the stored row.
+    // The first-account form, filled and sent; waits for the stored row and the home screen.
     void createAccount(const std::string& user = "Casey Jones",
                        const std::string& password = "Sunny Day 42");
+    // The sign-in form, filled and sent; waits until the home screen has replaced it (checking
+    // the password takes a good part of a second, more on a busy machine).
+    void signIn(const std::string& user, const std::string& password);
 
     XServer x_;
     std::string workDir_;
@@ -217,6 +220,11 @@ protected:
     std::unique_ptr<Process> app_;
 
 private:
+    // What the home menu's first entry shows, to be taken before the form is sent.
+    std::optional<unsigned> homeMenuPixel();
+    // Waits until that place no longer shows `before`: the home screen has been painted.
+    void waitForHome(std::optional<unsigned> before);
+
     std::string name_;
     Pace pace_;
 };

@@ -73,7 +73,7 @@ def start(program, workdir):
             fail("the program ended early: " + process.stdout.read().decode(errors="replace"))
         desktop = pyatspi.Registry.getDesktop(0)
         for app in children(desktop):
-            if app is not None and app.name == "tallyvane" and app.childCount > 0:
+            if app is not None and app.name == "org.tallyvane.Tallyvane" and app.childCount > 0:
                 return app
         return None
 

@@ -289,11 +289,11 @@ TEST_P(DesktopTest, TheMainWindowIsRecognisedAndLiesWhollyOnTheScreen) {
     screenshot(display_, shotPath("main"));
 }
 
-TEST_P(DesktopTest, TheTitleBarMinimisesMaximisesAndCloses) {
-    if (GetParam() == "weston")
-        GTEST_SKIP() << "weston's headless back end has no input devices: XWayland refuses "
-                        "pointer warps and crashes on synthetic clicks, so the title bar cannot be "
-                        "worked there";
+// Worked by the pointer on the window manager's X server only: weston's headless back end has
+// no input devices, so XWayland refuses pointer warps and crashes on synthetic clicks.
+class WindowManagerTest : public DesktopTest {};
+
+TEST_P(WindowManagerTest, TheTitleBarMinimisesMaximisesAndCloses) {
     std::optional<std::string> window;
     ASSERT_NO_FATAL_FAILURE(startRecognised(window));
     const Box screen = desktop_->screen();
@@ -339,10 +339,9 @@ TEST_P(DesktopTest, TheTitleBarMinimisesMaximisesAndCloses) {
 }
 
 // A panel of 64 pixels at the top (the work area the desktop announces) keeps the main window
-// and a dialog below it; when the panel moves to the bottom, the window follows.
-TEST_P(DesktopTest, TheWindowsKeepToTheWorkAreaAndFollowItWhenItChanges) {
-    if (GetParam() != "openbox")
-        GTEST_SKIP() << "the work area is set by hand only on the X server with openbox";
+// and a dialog below it; when the panel moves to the bottom, the window follows. Weston's window
+// manager announces no work area, so this is set by hand on the X server with openbox.
+TEST_P(WindowManagerTest, TheWindowsKeepToTheWorkAreaAndFollowItWhenItChanges) {
     xprop(display_, {"-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
                      "0, 64, 1920, 1016"});
     ASSERT_NO_FATAL_FAILURE(launch());
@@ -477,6 +476,10 @@ TEST(HighResolutionScreen, TheSignInScreenFillsA4kScreenAtScale2AsAnOrdinaryOneA
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::Values("openbox", "weston"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowManagerTest, ::testing::Values("openbox"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

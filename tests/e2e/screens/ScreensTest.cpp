@@ -131,12 +131,7 @@ TEST_F(Screens, SignInModeAndTheClientsScreenWithRows) {
 
     start();
     shot("screens-signin.png");
-    const int signInX = loginX();
-    auto signInY = [&](int row) { return kContentY + signInRows[row].start + 12; };
-    fill(signInX, signInY(3), "Casey Jones");
-    fill(signInX, signInY(5), "Sunny Day 42");
-    click(signInX, kContentY + signInRows[7].middle());
-    sleepFor(700ms);
+    signIn("Casey Jones", "Sunny Day 42");
     click(kContentX + 150, kContentY + 50 + 10 + 21);
     sleepFor(700ms);
     auto picture = loadPng(shot("screens-clients.png"));

@@ -60,14 +60,6 @@ protected:
             argv.push_back("--targets");
         return runCommand(argv, x_.display()).output;
     }
-    void signIn(const std::string& user, const std::string& password) {
-        auto y = [](int row) { return kContentY + signInRows[row].start + 12; };
-        fill(loginX(), y(3), user);
-        fill(loginX(), y(5), password);
-        click(loginX(), kContentY + signInRows[7].middle());
-        sleepFor(700ms);
-    }
-
     int gridX() const { return kCardsX + vaultColumns[0].start; }
     int gridY() const { return kCardsY + vaultRows[1].start; }
     void clickGridRow(int row) {

@@ -917,6 +917,8 @@ std::unique_ptr<Backend> makeGtkBackend(std::string* error, const GtkBackendOpti
     } else if (!g_get_prgname()) {
         g_set_prgname(program_invocation_short_name);
     }
+    if (!options.applicationName.empty())
+        g_set_application_name(options.applicationName.c_str());
     // Absolute window positions (the program draws its own title bar and moves the window
     // itself) exist only on X11; under Wayland this runs through XWayland.
     gdk_set_allowed_backends("x11");

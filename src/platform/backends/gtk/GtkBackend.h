@@ -20,6 +20,9 @@ struct GtkBackendOptions {
     // The class of every window (WM_CLASS): the installed desktop file's name, so that docks
     // and task bars tie the windows to its menu entry and icon. Empty: the program's name.
     std::string applicationId;
+    // The name people read: what screen readers and window lists call the program. Empty: the
+    // class above.
+    std::string applicationName;
     // The windows' icon: an image file's bytes (SVG or PNG), borrowed for the call. Empty: none.
     std::span<const std::uint8_t> icon;
 };
