@@ -37,14 +37,6 @@ constexpr InvoiceColumn invoiceColumns[] = {
     {L"paiddate", L"Paid Date", 2, 0},
 };
 
-std::wstring* recordField(InvoiceRecord& invoice, std::size_t column) {
-    std::wstring* fields[] = {&invoice.id,           &invoice.clientid,  &invoice.startdate,
-                              &invoice.enddate,      &invoice.paytype,   &invoice.hourlyrate,
-                              &invoice.overtimerate, &invoice.fixedrate, &invoice.paid,
-                              &invoice.paiddate};
-    return fields[column];
-}
-
 } // namespace
 
 bool deleteInvoiceWithoutPayments(std::int64_t invoiceid, std::int64_t& payments,
@@ -206,8 +198,8 @@ void InvoicesComponent::showError(const std::wstring& text, const std::wstring& 
 bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
     if (row < 0 || row >= grid.rowCount() || !grid.bringRowIntoView(row))
         return false;
-    for (std::size_t i = 0; i < std::size(invoiceColumns); ++i)
-        *recordField(invoice, i) = grid.getCellByName(row, invoiceColumns[i].name);
+    for (const RecordField<InvoiceRecord>& field : invoiceFields().fields)
+        invoice.*(field.member) = grid.getCellByName(row, field.column);
     return true;
 }
 
@@ -219,9 +211,8 @@ void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
     const std::int64_t row = grid.selectedListRow();
     if (row < 0)
         return;
-    InvoiceRecord copy = invoice;
-    for (std::size_t i = 0; i < std::size(invoiceColumns); ++i)
-        grid.setCellByName(row, invoiceColumns[i].name, *recordField(copy, i));
+    for (const RecordField<InvoiceRecord>& field : invoiceFields().fields)
+        grid.setCellByName(row, field.column, invoice.*(field.member));
     grid.repaint();
 }
 
