@@ -106,7 +106,7 @@ bool addInvoiceWithHours(int n) {
     wchar_t start[16], end[16];
     std::swprintf(start, 16, L"2024-%02d-01", month);
     std::swprintf(end, 16, L"2024-%02d-28", month);
-    std::vector<std::wstring> statements = {
+    std::vector<SqlStatement> statements = {
         L"INSERT INTO clients (name) VALUES ('Client " + std::to_wstring(n) + L"')",
         L"INSERT INTO invoices (clientid, startdate, enddate, paytype, hourlyrate, "
         L"overtimerate, fixedrate, paid) VALUES ((SELECT MAX(id) FROM clients), " +

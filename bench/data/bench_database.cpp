@@ -68,13 +68,18 @@ void QueryPage(benchmark::State& state) {
     if (!openClients(rows, state))
         return;
     const std::int64_t offset = offsetFor(rows, state.range(1));
-    const std::wstring select = tv::fromUtf8(clientsSelect);
+    const tv::PageQuery query{L"clients",
+                              {L"name", L"telephone", L"contactname", L"contacttelephone", L"id",
+                               L"addressline1", L"addressline2", L"realclientname"},
+                              L"",
+                              {},
+                              L"name",
+                              false};
     tv::RowSet page;
     std::wstring error;
     std::int64_t total = 0;
     for (auto _ : state) {
-        if (!tv::Database::queryPage(select, pageSize, offset, L"name", false, error, page,
-                                     total)) {
+        if (!tv::Database::queryPage(query, pageSize, offset, error, page, total)) {
             state.SkipWithError(tv::toUtf8(error).c_str());
             break;
         }

@@ -62,6 +62,29 @@ const List kLists[] = {
      false},
 };
 
+// The list as the layer is asked for it: the pieces of its statement.
+PageQuery queryOf(const List& list) {
+    const std::string select = list.select;
+    const size_t from = select.find(" FROM ");
+    PageQuery query;
+    std::string columns = select.substr(7, from - 7);
+    for (size_t start = 0;;) {
+        const size_t comma = columns.find(',', start);
+        query.columns.push_back(fromUtf8(columns.substr(start, comma - start)));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    std::string rest = select.substr(from + 6);
+    const size_t where = rest.find(" WHERE ");
+    query.table = fromUtf8(rest.substr(0, std::min(where, rest.find(' '))));
+    if (where != std::string::npos)
+        query.condition = fromUtf8(rest.substr(where + 7));
+    query.orderBy = fromUtf8(list.orderBy);
+    query.descending = list.descending;
+    return query;
+}
+
 // Pages near the start that push any page fetched earlier out of what the layer remembers, so
 // that the next jump finds nothing near it.
 void forgetPlaces(const List& list) {
@@ -69,16 +92,14 @@ void forgetPlaces(const List& list) {
     std::wstring error;
     std::int64_t total = 0;
     for (int k = 0; k < 20; ++k)
-        Database::queryPage(fromUtf8(list.select), kPage, k, fromUtf8(list.orderBy),
-                            list.descending, error, rows, total);
+        Database::queryPage(queryOf(list), kPage, k, error, rows, total);
 }
 
 std::int64_t countOf(const List& list) {
     RowSet rows;
     std::wstring error;
     std::int64_t total = 0;
-    Database::queryPage(fromUtf8(list.select), 1, 0, fromUtf8(list.orderBy), list.descending, error,
-                        rows, total);
+    Database::queryPage(queryOf(list), 1, 0, error, rows, total);
     return total;
 }
 
@@ -86,15 +107,13 @@ void Layer(benchmark::State& state, const List& list, StepKind kind) {
     if (!openListsFile(state.range(0), state))
         return;
     PageSteps steps{kind, countOf(list)};
-    const std::wstring select = fromUtf8(list.select);
-    const std::wstring orderBy = fromUtf8(list.orderBy);
+    const PageQuery query = queryOf(list);
     RowSet rows;
     std::wstring error;
     std::int64_t total = 0;
     // Untimed: the view placed in the middle, where the steps start, with the pages read on the
     // way in the cache (as they would be for every other way of reading the list).
-    Database::queryPage(select, kPage, steps.total / 2, orderBy, list.descending, error, rows,
-                        total);
+    Database::queryPage(query, kPage, steps.total / 2, error, rows, total);
     for (auto _ : state) {
         if (kind == JumpToMiddle) {
             state.PauseTiming();
@@ -105,8 +124,7 @@ void Layer(benchmark::State& state, const List& list, StepKind kind) {
             touchFile();
             state.ResumeTiming();
         }
-        if (!Database::queryPage(select, kPage, steps.next(), orderBy, list.descending, error, rows,
-                                 total)) {
+        if (!Database::queryPage(query, kPage, steps.next(), error, rows, total)) {
             state.SkipWithError(toUtf8(error).c_str());
             break;
         }
@@ -257,9 +275,7 @@ enum class SearchWay { Exact, Sliced, ToFinalCount };
 void FirstPageOfSearch(benchmark::State& state, SearchWay way) {
     if (!openListsFile(state.range(0), state))
         return;
-    const List& list = kLists[2];
-    const std::wstring select = fromUtf8(list.select);
-    const std::wstring orderBy = fromUtf8(list.orderBy);
+    const PageQuery query = queryOf(kLists[2]);
     RowSet rows;
     std::wstring error;
     std::int64_t total = 0;
@@ -269,13 +285,13 @@ void FirstPageOfSearch(benchmark::State& state, SearchWay way) {
         touchFile();
         state.ResumeTiming();
         bool provisional = false;
-        if (!Database::queryPage(select, kPage, 0, orderBy, false, error, rows, total,
+        if (!Database::queryPage(query, kPage, 0, error, rows, total,
                                  way == SearchWay::Exact ? nullptr : &provisional)) {
             state.SkipWithError(toUtf8(error).c_str());
             break;
         }
         while (way == SearchWay::ToFinalCount && provisional) {
-            Database::queryPage(select, 0, 0, orderBy, false, error, rows, total, &provisional);
+            Database::queryPage(query, 0, 0, error, rows, total, &provisional);
             ++slices;
         }
         benchmark::DoNotOptimize(rows.data());

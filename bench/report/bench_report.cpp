@@ -99,7 +99,7 @@ InvoiceRecord monthInvoice(const fs::path& dir) {
     exec(L"INSERT INTO invoices (clientid, startdate, enddate, paytype, hourlyrate, overtimerate, "
          L"fixedrate, paid) VALUES(1, '2024-03-01', '2024-03-31', 'Hourly', '42.5', '60', '', "
          L"'No')");
-    std::vector<std::wstring> statements;
+    std::vector<SqlStatement> statements;
     for (int d = 1; d <= 31; ++d)
         statements.push_back(L"INSERT INTO timesheet (clientid, invoiceid, workdate, "
                              L"regularhours, overtimehours) VALUES(1, 1, " +

@@ -63,7 +63,7 @@ bool prepareDatabase(InvoiceRecord& invoice, benchmark::State& state) {
         return false;
     }
     createSchema();
-    std::vector<std::wstring> statements;
+    std::vector<SqlStatement> statements;
     bool ok = Database::execute(L"INSERT INTO clients (name) VALUES('Bench Client')", error);
     invoice.clientid = std::to_wstring(Database::lastInsertId());
     ok = ok && Database::execute(L"INSERT INTO invoices(clientid, startdate, enddate, paytype, "

@@ -64,14 +64,11 @@ struct ClientsPager : Pager {
     bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
                    std::vector<std::vector<std::wstring>>& rowsOut,
                    std::int64_t& totalOut) override {
-        std::wstring sql = L"SELECT ";
-        for (std::size_t i = 0; i < columnNames.size(); ++i)
-            sql += (i ? L"," : L"") + columnNames[i];
-        sql += L" FROM clients";
         RowSet rows;
         std::wstring error;
-        const bool ok = Database::queryPage(sql, request.pageSize, request.pageStart, L"name",
-                                            false, error, rows, totalOut);
+        const bool ok =
+            Database::queryPage({L"clients", columnNames, L"", {}, L"name", false},
+                                request.pageSize, request.pageStart, error, rows, totalOut);
         if (ok)
             rowsOut = std::move(rows);
         return ok;

@@ -81,11 +81,8 @@ void addClientColumns(Grid& grid) {
     grid.addColumn(L"realclientname", L"Client Name", false, 0);
 }
 
-std::wstring selectFor(const std::vector<std::wstring>& columnNames) {
-    std::wstring sql = L"SELECT ";
-    for (std::size_t i = 0; i < columnNames.size(); ++i)
-        sql += (i ? L"," : L"") + columnNames[i];
-    return sql + L" FROM clients";
+PageQuery clientsBy(const std::vector<std::wstring>& columnNames) {
+    return {L"clients", columnNames, L"", {}, L"name", false};
 }
 
 const std::vector<std::wstring>& clientColumnNames() {
@@ -106,9 +103,8 @@ struct ClientsPager : Pager {
             return false;
         RowSet rows;
         std::wstring error;
-        const bool ok =
-            Database::queryPage(selectFor(columnNames), request.pageSize, request.pageStart,
-                                L"name", false, error, rows, totalOut);
+        const bool ok = Database::queryPage(clientsBy(columnNames), request.pageSize,
+                                            request.pageStart, error, rows, totalOut);
         if (ok)
             rowsOut = std::move(rows);
         inside += Clock::now() - start;
@@ -198,14 +194,14 @@ void RawQuery(benchmark::State& state) {
     if (!openClients(rows, state))
         return;
     Steps steps(rows, state.range(1) != 0);
-    const std::wstring select = selectFor(clientColumnNames());
+    const PageQuery query = clientsBy(clientColumnNames());
     RowSet page;
     std::wstring error;
     std::int64_t total = 0;
     // Untimed: the first page where the steps start, as GridStep does.
-    Database::queryPage(select, kPage, steps.next(), L"name", false, error, page, total);
+    Database::queryPage(query, kPage, steps.next(), error, page, total);
     for (auto _ : state) {
-        if (!Database::queryPage(select, kPage, steps.next(), L"name", false, error, page, total)) {
+        if (!Database::queryPage(query, kPage, steps.next(), error, page, total)) {
             state.SkipWithError(toUtf8(error).c_str());
             break;
         }
@@ -249,9 +245,9 @@ void GridStepFromMemory(benchmark::State& state) {
         Steps steps(rows, byPage);
         pager.base = steps.start;
         std::wstring error;
-        if (!Database::queryPage(selectFor(clientColumnNames()),
+        if (!Database::queryPage(clientsBy(clientColumnNames()),
                                  static_cast<std::int32_t>(steps.span + 2 * kPage), steps.start,
-                                 L"name", false, error, pager.rows, pager.total)) {
+                                 error, pager.rows, pager.total)) {
             state.SkipWithError(toUtf8(error).c_str());
             return;
         }

@@ -49,7 +49,8 @@ constexpr int kClientWidth = 1000;
 // The lists as the screens state them (the same statements as bench_paging's).
 struct List {
     const char* name;
-    const wchar_t* from; // what follows the select list
+    const wchar_t* table;
+    const wchar_t* condition; // what follows WHERE, if anything
     std::vector<std::wstring> columns;
     const wchar_t* orderBy;
     bool descending;
@@ -57,29 +58,34 @@ struct List {
 
 const std::vector<List>& lists() {
     static const std::vector<List> all{
-        {"picker", L" FROM clients", {L"name", L"telephone", L"id"}, L"name", false},
+        {"picker", L"clients", L"", {L"name", L"telephone", L"id"}, L"name", false},
         {"picker-search",
-         L" FROM clients WHERE name LIKE '%an%'",
+         L"clients",
+         L"name LIKE '%an%'",
          {L"name", L"telephone", L"id"},
          L"name",
          false},
         {"invoices",
-         L" FROM invoices ",
+         L"invoices",
+         L"",
          {L"id", L"clientid", L"startdate", L"enddate", L"paytype", L"paid"},
          L"startdate",
          false},
         {"invoices-client",
-         L" FROM invoices  WHERE clientid=7",
+         L"invoices",
+         L"clientid=7",
          {L"id", L"clientid", L"startdate", L"enddate", L"paytype", L"paid"},
          L"startdate",
          false},
         {"payments",
-         L" FROM payments",
+         L"payments",
+         L"",
          {L"invoiceno", L"clientid", L"paymentdate", L"amount", L"id"},
          L"paymentdate",
          true},
         {"passwords",
-         L" FROM passwords",
+         L"passwords",
+         L"",
          {L"accountname", L"username", L"email", L"password", L"id"},
          L"accountname",
          false},
@@ -98,16 +104,13 @@ struct ListPager : Pager {
         const auto start = Clock::now();
         if (request.pageStart < 0)
             return false;
-        std::wstring sql = L"SELECT ";
-        for (std::size_t i = 0; i < columnNames.size(); ++i)
-            sql += (i ? L"," : L"") + columnNames[i];
-        sql += list->from;
         RowSet rows;
         std::wstring error;
         bool provisional = false;
-        const bool ok = Database::queryPage(sql, request.pageSize, request.pageStart, list->orderBy,
-                                            list->descending, error, rows, totalOut,
-                                            request.exactTotal ? nullptr : &provisional);
+        const PageQuery query{list->table, columnNames,   list->condition,
+                              {},          list->orderBy, list->descending};
+        const bool ok = Database::queryPage(query, request.pageSize, request.pageStart, error, rows,
+                                            totalOut, request.exactTotal ? nullptr : &provisional);
         request.totalProvisional = provisional;
         if (ok)
             rowsOut = std::move(rows);

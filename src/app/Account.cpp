@@ -130,8 +130,7 @@ constexpr const wchar_t* restoreAdvice =
 bool readSignIn(std::int64_t id, std::wstring& verifier, std::wstring& wrapped,
                 std::wstring& error) {
     RowSet rows;
-    if (!Database::query(L"SELECT password, vaultkey FROM users WHERE id=" + sqlId(id), error,
-                         rows))
+    if (!Database::query(L"SELECT password, vaultkey FROM users WHERE id=?", {id}, error, rows))
         return false;
     if (rows.empty()) {
         error = L"The account is no longer stored in Tallyvane.db.";
@@ -178,9 +177,8 @@ bool upgradeAccount(std::int64_t id, std::wstring_view password, SecretBytes& ke
         return false;
     Transaction transaction;
     if (!transaction.begin(error) ||
-        !Database::execute(L"UPDATE users SET password=" + sqlText(verifier) + L", vaultkey=" +
-                               sqlText(wrapped) + L" WHERE id=" + sqlId(id),
-                           error) ||
+        !Database::execute(L"UPDATE users SET password=?, vaultkey=? WHERE id=?",
+                           {verifier, wrapped, id}, error) ||
         sealEarlierVaultEntries(key, error) < 0 || !recordCurrentFormat(error) ||
         !transaction.commit(error)) {
         key.reset();
@@ -205,9 +203,8 @@ void raiseWeakLimits(std::int64_t id, std::wstring_view password, const std::wst
     std::wstring newVerifier, newWrapped, error;
     if (!makeSignInVerifier(password, newVerifier, error) ||
         !wrapVaultKey(key, password, newWrapped, error) ||
-        !Database::execute(L"UPDATE users SET password=" + sqlText(newVerifier) + L", vaultkey=" +
-                               sqlText(newWrapped) + L" WHERE id=" + sqlId(id),
-                           error))
+        !Database::execute(L"UPDATE users SET password=?, vaultkey=? WHERE id=?",
+                           {newVerifier, newWrapped, id}, error))
         return;
     currentPasswordHash = newVerifier;
 }
@@ -304,17 +301,14 @@ bool createAccount(const std::wstring& userName, const std::wstring& email,
     std::int64_t id = 0;
     if (firstId) {
         id = *firstId;
-        if (!Database::execute(L"UPDATE users SET username=" + sqlText(userName) + L", email=" +
-                                   sqlText(email) + L", password=" + sqlText(verifier) +
-                                   L", vaultkey=" + sqlText(wrapped) + L" WHERE id=" + sqlId(id),
-                               error))
+        if (!Database::execute(
+                L"UPDATE users SET username=?, email=?, password=?, vaultkey=? WHERE id=?",
+                {userName, email, verifier, wrapped, id}, error))
             return false;
     } else {
         if (!Database::execute(L"INSERT INTO users (username, email, password, vaultkey) "
-                               L" VALUES(" +
-                                   sqlText(userName) + L"," + sqlText(email) + L"," +
-                                   sqlText(verifier) + L"," + sqlText(wrapped) + L")",
-                               error))
+                               L" VALUES(?,?,?,?)",
+                               {userName, email, verifier, wrapped}, error))
             return false;
         id = Database::lastInsertId();
     }
@@ -356,9 +350,8 @@ bool storeNewPassword(std::wstring_view fresh, std::wstring& error) {
     // Only the key's wrapping changes: the entries stay sealed under the same vault key.
     if (!makeSignInVerifier(fresh, verifier, error) ||
         !wrapVaultKey(vaultKey(), fresh, wrapped, error) ||
-        !Database::execute(L"UPDATE users SET password=" + sqlText(verifier) + L", vaultkey=" +
-                               sqlText(wrapped) + L" WHERE id=" + sqlId(id),
-                           error))
+        !Database::execute(L"UPDATE users SET password=?, vaultkey=? WHERE id=?",
+                           {verifier, wrapped, id}, error))
         return false;
     currentPasswordHash = verifier;
     return true;
@@ -382,10 +375,8 @@ int sealEarlierVaultEntries(const SecretBytes& key, std::wstring& error) {
         const std::optional<std::int64_t> id = readId(row[0]);
         if (plain.empty() || !id)
             continue;
-        if (!Database::execute(L"UPDATE passwords SET password=" +
-                                   sqlText(sealVaultEntry(key, *id, L"password", plain)) +
-                                   L" WHERE id=" + sqlId(*id),
-                               error))
+        if (!Database::execute(L"UPDATE passwords SET password=? WHERE id=?",
+                               {sealVaultEntry(key, *id, L"password", plain), *id}, error))
             return -1;
         ++sealed;
     }

@@ -1,6 +1,7 @@
 #include "app/InvoicePdf.h"
 
 #include "base/Text.h"
+#include "billing/RecordFields.h"
 #include "billing/Records.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
@@ -83,17 +84,11 @@ struct JobScope {
 };
 
 bool loadInvoice(std::int64_t invoiceId, InvoiceRecord& invoice, std::wstring& error) {
+    const RecordTable<InvoiceRecord>& fields = invoiceFields();
     RowSet rows;
-    if (!Database::query(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
-                         L"overtimerate, fixedrate, paid, paiddate FROM invoices WHERE id=" +
-                             sqlId(invoiceId),
-                         error, rows))
+    if (!Database::query(fields.select() + L" WHERE id=?", {invoiceId}, error, rows))
         return false;
-    if (rows.empty() || rows.front().size() < 10)
-        return false;
-    const Row& r = rows.front();
-    invoice = InvoiceRecord{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9]};
-    return true;
+    return !rows.empty() && fields.read(rows.front(), invoice);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "billing/ClientDialog.h"
 #include "billing/PageQuery.h"
+#include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
 
@@ -54,7 +55,8 @@ bool ClientsComponent::fetchPage(const PageRequest& request,
                                  const std::vector<std::wstring>& columnNames,
                                  std::vector<std::vector<std::wstring>>& rowsOut,
                                  std::int64_t& totalOut) {
-    return fetchTablePage(L"clients", L"", L"name", false, request, columnNames, rowsOut, totalOut);
+    return fetchTablePage({L"clients", {}, L"", {}, L"name", false}, request, columnNames, rowsOut,
+                          totalOut);
 }
 
 void ClientsComponent::onAction(ActionEvent& event) {
@@ -81,20 +83,30 @@ void ClientsComponent::warn(const std::wstring& text, const std::wstring& captio
     showMessage(*this, text, MessageKind::Warning, caption);
 }
 
+namespace {
+
+// The client as the dialog holds it, stored as row `id` (empty for a new one).
+ClientRecord typedClient(const ClientDialog& dialog, std::wstring id) {
+    return ClientRecord{.id = std::move(id),
+                        .name = dialog.name,
+                        .realclientname = dialog.realclientname,
+                        .addressline1 = dialog.addressline1,
+                        .addressline2 = dialog.addressline2,
+                        .telephone = dialog.telephone,
+                        .contactname = dialog.contactname,
+                        .contacttelephone = dialog.contacttelephone};
+}
+
+} // namespace
+
 void ClientsComponent::addClient() {
     ClientDialog dialog;
     dialog.showModal(this);
     if (dialog.result != 1)
         return;
-    const std::wstring sql =
-        L"INSERT INTO clients (name, addressline1, addressline2, telephone, contactname, "
-        L"contacttelephone, realclientname) " +
-        std::wstring(L" VALUES('") + sqlEscape(dialog.name) + L"','" +
-        sqlEscape(dialog.addressline1) + L"','" + sqlEscape(dialog.addressline2) + L"','" +
-        sqlEscape(dialog.telephone) + L"','" + sqlEscape(dialog.contactname) + L"','" +
-        sqlEscape(dialog.contacttelephone) + L"','" + sqlEscape(dialog.realclientname) + L"')";
+    const SqlStatement insert = clientFields().insert(typedClient(dialog, L""));
     std::wstring error;
-    if (Database::execute(sql, error))
+    if (Database::execute(insert.sql, insert.values, error))
         grid.reload();
     else
         showMessage(*this, error, MessageKind::Error);
@@ -118,15 +130,9 @@ void ClientsComponent::editClient(std::int64_t row) {
     if (dialog.result != 1)
         return;
 
-    const std::wstring sql = L"UPDATE clients SET name='" + sqlEscape(dialog.name) +
-                             L"',addressline1='" + sqlEscape(dialog.addressline1) +
-                             L"',addressLine2='" + sqlEscape(dialog.addressline2) + L"'" +
-                             L",telephone='" + sqlEscape(dialog.telephone) + L"',contactname='" +
-                             sqlEscape(dialog.contactname) + L"'" + L",contacttelephone='" +
-                             sqlEscape(dialog.contacttelephone) + L"',realclientname='" +
-                             sqlEscape(dialog.realclientname) + L"'" + L" WHERE id=" + sqlId(*id);
+    const SqlStatement update = clientFields().update(typedClient(dialog, std::to_wstring(*id)));
     std::wstring error;
-    if (Database::execute(sql, error))
+    if (Database::execute(update.sql, update.values, error))
         grid.reload();
     else
         showMessage(*this, error, MessageKind::Error);
@@ -150,8 +156,7 @@ void ClientsComponent::deleteSelectedClient() {
 
     RowSet invoices;
     std::wstring error;
-    if (!Database::query(L"SELECT id FROM invoices WHERE clientid=" + sqlId(*id), error,
-                         invoices)) {
+    if (!Database::query(L"SELECT id FROM invoices WHERE clientid=?", {*id}, error, invoices)) {
         warn(error, databaseErrorTitle);
         return;
     }
@@ -162,7 +167,7 @@ void ClientsComponent::deleteSelectedClient() {
              databaseErrorTitle);
         return;
     }
-    if (Database::execute(L"DELETE FROM clients WHERE id=" + sqlId(*id), error)) {
+    if (Database::execute(L"DELETE FROM clients WHERE id=?", {*id}, error)) {
         // The row number now belongs to the next client; nothing is selected until the user
         // picks again.
         grid.selectedRow = -1;

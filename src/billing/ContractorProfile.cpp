@@ -49,10 +49,9 @@ bool isPaymentTermsText(const std::wstring& text) {
 bool saveContractorProfile(const ContractorProfile& profile, std::wstring& error) {
     return Database::execute(
         L"INSERT OR REPLACE INTO contractorprofile (id, vendorname, contractorname, addressline1, "
-        L"addressline2, paymentterms) VALUES(1," +
-            sqlText(profile.vendorname) + L"," + sqlText(profile.contractorname) + L"," +
-            sqlText(profile.addressline1) + L"," + sqlText(profile.addressline2) + L"," +
-            sqlText(profile.paymentterms) + L")",
+        L"addressline2, paymentterms) VALUES(1,?,?,?,?,?)",
+        {profile.vendorname, profile.contractorname, profile.addressline1, profile.addressline2,
+         profile.paymentterms},
         error);
 }
 

@@ -177,14 +177,16 @@ bool checkInvoiceOverlap(const std::wstring& clientid, const std::wstring& invoi
     }
     // An invoice number that is not one names no invoice: the period is compared with them all.
     const std::optional<std::int64_t> invoice = readId(invoiceid);
-    std::wstring sql = L"SELECT id FROM invoices WHERE clientid=" + sqlId(*client) +
-                       L" AND startdate <= " + sqlText(enddate) + L" AND enddate >= " +
-                       sqlText(startdate);
-    if (invoice > 0)
-        sql += L" AND id<>" + sqlId(*invoice);
+    std::wstring sql = L"SELECT id FROM invoices WHERE clientid=? AND startdate <= ? AND "
+                       L"enddate >= ?";
+    SqlValues values{*client, enddate, startdate};
+    if (invoice > 0) {
+        sql += L" AND id<>?";
+        values.push_back(*invoice);
+    }
     RowSet rows;
     std::wstring error;
-    if (!Database::query(sql, error, rows)) {
+    if (!Database::query(sql, values, error, rows)) {
         message = L"A database error occurred: " + error;
         return true;
     }
@@ -196,7 +198,7 @@ bool checkInvoiceOverlap(const std::wstring& clientid, const std::wstring& invoi
 }
 
 InvoiceWrite writeInvoiceUnlessOverlapping(const InvoiceRecord& invoice,
-                                           const std::vector<std::wstring>& statements,
+                                           const std::vector<SqlStatement>& statements,
                                            std::wstring& message) {
     message.clear();
     Transaction transaction;
@@ -205,8 +207,8 @@ InvoiceWrite writeInvoiceUnlessOverlapping(const InvoiceRecord& invoice,
     if (checkInvoiceOverlap(invoice.clientid, invoice.id, invoice.startdate, invoice.enddate,
                             message))
         return InvoiceWrite::Refused;
-    for (const std::wstring& sql : statements)
-        if (!Database::execute(sql, message))
+    for (const SqlStatement& statement : statements)
+        if (!Database::execute(statement.sql, statement.values, message))
             return InvoiceWrite::Failed;
     if (!transaction.commit(message))
         return InvoiceWrite::Failed;

@@ -13,6 +13,7 @@
 // stored with '.' as the point.
 
 #include "billing/Records.h"
+#include "data/SqlValue.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/ComboBox.h"
 #include "toolkit/controls/DateTimePicker.h"
@@ -93,7 +94,7 @@ enum class InvoiceWrite {
 // it), in one transaction that holds the file's write lock from before the check, so another
 // running copy cannot store an overlapping invoice in between.
 InvoiceWrite writeInvoiceUnlessOverlapping(const InvoiceRecord& invoice,
-                                           const std::vector<std::wstring>& statements,
+                                           const std::vector<SqlStatement>& statements,
                                            std::wstring& message);
 
 } // namespace tv

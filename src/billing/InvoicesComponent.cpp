@@ -8,6 +8,7 @@
 #include "billing/InvoicePaymentDialog.h"
 #include "billing/PageQuery.h"
 #include "billing/PaymentEntry.h"
+#include "billing/RecordFields.h"
 #include "billing/RecordSearchDialog.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
@@ -36,14 +37,6 @@ constexpr InvoiceColumn invoiceColumns[] = {
     {L"paiddate", L"Paid Date", 2, 0},
 };
 
-std::wstring* recordField(InvoiceRecord& invoice, std::size_t column) {
-    std::wstring* fields[] = {&invoice.id,           &invoice.clientid,  &invoice.startdate,
-                              &invoice.enddate,      &invoice.paytype,   &invoice.hourlyrate,
-                              &invoice.overtimerate, &invoice.fixedrate, &invoice.paid,
-                              &invoice.paiddate};
-    return fields[column];
-}
-
 } // namespace
 
 bool deleteInvoiceWithoutPayments(std::int64_t invoiceid, std::int64_t& payments,
@@ -54,15 +47,15 @@ bool deleteInvoiceWithoutPayments(std::int64_t invoiceid, std::int64_t& payments
     Transaction transaction;
     RowSet count;
     if (!transaction.begin(error) ||
-        !Database::query(L"SELECT COUNT(*) FROM payments WHERE invoiceno=" + sqlId(invoiceid),
-                         error, count))
+        !Database::query(L"SELECT COUNT(*) FROM payments WHERE invoiceno=?", {invoiceid}, error,
+                         count))
         return false;
     if (!count.empty() && !count.front().empty())
         payments = readId(count.front()[0]).value_or(0);
     if (payments > 0)
         return true;
-    return Database::execute(L"DELETE FROM invoices WHERE id=" + sqlId(invoiceid), error) &&
-           Database::execute(L"DELETE FROM timesheet WHERE invoiceid=" + sqlId(invoiceid), error) &&
+    return Database::execute(L"DELETE FROM invoices WHERE id=?", {invoiceid}, error) &&
+           Database::execute(L"DELETE FROM timesheet WHERE invoiceid=?", {invoiceid}, error) &&
            transaction.commit(error);
 }
 
@@ -86,7 +79,7 @@ InvoicesComponent::InvoicesComponent() {
     todayText(year, month, day);
     startFilter.setDate(formatDate(year, 1, 1));
     endFilter.setDate(formatDate(year + 1, 12, 31));
-    whereText = buildWhereText(L"", clientId, startFilter.date, endFilter.date);
+    listQuery = buildListQuery(L"", clientId, startFilter.date, endFilter.date);
 
     grid.pager = this;
     grid.rowDoubleClickListener = this;
@@ -120,9 +113,9 @@ void InvoicesComponent::buildContent() {
     grid.refresh();
 }
 
-std::wstring InvoicesComponent::buildWhereText(const std::wstring& number,
-                                               const std::wstring& client,
-                                               const std::wstring& start, const std::wstring& end) {
+PageQuery InvoicesComponent::buildListQuery(const std::wstring& number, const std::wstring& client,
+                                            const std::wstring& start, const std::wstring& end) {
+    PageQuery query{L"invoices", {}, L"", {}, L"startdate", false};
     std::vector<std::wstring> conditions;
     // Only the number read from the text reaches the statement: "12abc" filters on 12. A number
     // beyond any stored id names no invoice: it lists none rather than all.
@@ -130,27 +123,29 @@ std::wstring InvoicesComponent::buildWhereText(const std::wstring& number,
     const std::optional<std::int64_t> id = readLeadingInteger(number, &tooLarge);
     if (id > 0 && tooLarge)
         conditions.push_back(L"0=1");
-    else if (id > 0)
-        conditions.push_back(L"id=" + sqlId(*id));
-    if (const std::optional<std::int64_t> clientid = readId(client); clientid > 0)
-        conditions.push_back(L"clientid=" + sqlId(*clientid));
-    if (start.size() == 10)
-        conditions.push_back(L"startdate>=" + sqlText(start));
-    if (end.size() == 10)
-        conditions.push_back(L"startdate<=" + sqlText(end));
-    if (conditions.empty())
-        return {};
-    std::wstring where = L" WHERE ";
-    for (std::size_t i = 0; i < conditions.size(); ++i) {
-        if (i > 0)
-            where += L" AND ";
-        where += conditions[i];
+    else if (id > 0) {
+        conditions.push_back(L"id=?");
+        query.values.push_back(*id);
     }
-    return where;
+    if (const std::optional<std::int64_t> clientid = readId(client); clientid > 0) {
+        conditions.push_back(L"clientid=?");
+        query.values.push_back(*clientid);
+    }
+    if (start.size() == 10) {
+        conditions.push_back(L"startdate>=?");
+        query.values.push_back(start);
+    }
+    if (end.size() == 10) {
+        conditions.push_back(L"startdate<=?");
+        query.values.push_back(end);
+    }
+    for (std::size_t i = 0; i < conditions.size(); ++i)
+        query.condition += (i > 0 ? L" AND " : L"") + conditions[i];
+    return query;
 }
 
 void InvoicesComponent::applyFilters() {
-    whereText = buildWhereText(numberFilter.getText(), clientId, startFilter.date, endFilter.date);
+    listQuery = buildListQuery(numberFilter.getText(), clientId, startFilter.date, endFilter.date);
     grid.onScroll(0);
     grid.reload();
 }
@@ -165,8 +160,7 @@ bool InvoicesComponent::fetchPage(const PageRequest& request,
         return fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
     if (request.sourceId != grid.id)
         return false;
-    return fetchTablePage(L"invoices ", whereText, L"startdate", false, request, columnNames,
-                          rowsOut, totalOut);
+    return fetchTablePage(listQuery, request, columnNames, rowsOut, totalOut);
 }
 
 void InvoicesComponent::onAction(ActionEvent& event) {
@@ -204,8 +198,8 @@ void InvoicesComponent::showError(const std::wstring& text, const std::wstring& 
 bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
     if (row < 0 || row >= grid.rowCount() || !grid.bringRowIntoView(row))
         return false;
-    for (std::size_t i = 0; i < std::size(invoiceColumns); ++i)
-        *recordField(invoice, i) = grid.getCellByName(row, invoiceColumns[i].name);
+    for (const RecordField<InvoiceRecord>& field : invoiceFields().fields)
+        invoice.*(field.member) = grid.getCellByName(row, field.column);
     return true;
 }
 
@@ -217,9 +211,8 @@ void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
     const std::int64_t row = grid.selectedListRow();
     if (row < 0)
         return;
-    InvoiceRecord copy = invoice;
-    for (std::size_t i = 0; i < std::size(invoiceColumns); ++i)
-        grid.setCellByName(row, invoiceColumns[i].name, *recordField(copy, i));
+    for (const RecordField<InvoiceRecord>& field : invoiceFields().fields)
+        grid.setCellByName(row, field.column, invoice.*(field.member));
     grid.repaint();
 }
 
@@ -259,19 +252,14 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
         showError(message, L"Unable to save the changes to this invoice");
         return;
     }
-    const std::wstring id = sqlId(*invoiceNumber);
-    const std::wstring clientid = sqlId(*client);
+    const std::int64_t id = *invoiceNumber;
     // The invoice, the hours that fall outside its period and the client of the hours it keeps
     // (hours follow their invoice to a new client) change together or not at all.
-    const std::vector<std::wstring> statements = {
-        L"UPDATE invoices SET clientid=" + clientid + L", startdate=" + sqlText(invoice.startdate) +
-            L", enddate=" + sqlText(invoice.enddate) + L", paytype=" + sqlText(invoice.paytype) +
-            L",hourlyrate=" + sqlText(invoice.hourlyrate) + L", overtimerate=" +
-            sqlText(invoice.overtimerate) + L", fixedrate=" + sqlText(invoice.fixedrate) +
-            L" WHERE id=" + id,
-        L"DELETE FROM timesheet WHERE (workdate<" + sqlText(invoice.startdate) + L" OR workdate>" +
-            sqlText(invoice.enddate) + L") AND invoiceid=" + id,
-        L"UPDATE timesheet SET clientid=" + clientid + L" WHERE invoiceid=" + id,
+    const std::vector<SqlStatement> statements = {
+        invoiceFields().update(invoice),
+        {L"DELETE FROM timesheet WHERE (workdate<? OR workdate>?) AND invoiceid=?",
+         {invoice.startdate, invoice.enddate, id}},
+        {L"UPDATE timesheet SET clientid=? WHERE invoiceid=?", {*client, id}},
     };
     // The overlap check and the writes share one transaction that holds the write lock.
     std::wstring message;
@@ -308,8 +296,7 @@ void InvoicesComponent::deleteSelectedInvoice() {
     };
     std::wstring error;
     RowSet count;
-    if (!Database::query(L"SELECT COUNT(*) FROM payments WHERE invoiceno=" + sqlId(*id), error,
-                         count)) {
+    if (!Database::query(L"SELECT COUNT(*) FROM payments WHERE invoiceno=?", {*id}, error, count)) {
         showError(error);
         return;
     }
@@ -364,17 +351,15 @@ void InvoicesComponent::paySelectedInvoice() {
     // one entered with a later date) are written together or not at all.
     std::wstring error;
     if (!Database::executeAtomically(
-            {L"INSERT INTO payments(paymentdate, amount, invoiceno, clientid) VALUES (" +
-                 sqlText(dialog.paymentDate) + L"," + sqlText(dialog.amount) + L"," + sqlId(*id) +
-                 L"," + sqlId(*clientid) + L")",
+            {{L"INSERT INTO payments(paymentdate, amount, invoiceno, clientid) VALUES (?,?,?,?)",
+              {dialog.paymentDate, dialog.amount, *id, *clientid}},
              invoicePaidStatusStatement(*id)},
             error)) {
         showError(error);
         return;
     }
     RowSet paid;
-    if (Database::query(L"SELECT paid, paiddate FROM invoices WHERE id=" + sqlId(*id), error,
-                        paid) &&
+    if (Database::query(L"SELECT paid, paiddate FROM invoices WHERE id=?", {*id}, error, paid) &&
         !paid.empty() && paid.front().size() >= 2) {
         invoice.paid = paid.front()[0];
         invoice.paiddate = paid.front()[1];

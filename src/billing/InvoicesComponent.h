@@ -9,6 +9,7 @@
 // Every change of several statements is one transaction: it takes effect whole or not at all.
 
 #include "billing/Records.h"
+#include "data/PagedQuery.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/DateTimePicker.h"
 #include "toolkit/controls/Label.h"
@@ -33,7 +34,8 @@ public:
     std::wstring clientId;
     std::wstring clientName;
     // Empty, or " WHERE " and the conditions of the filters; rebuilt by applyFilters().
-    std::wstring whereText;
+    // The invoices the filters let through, in start order.
+    PageQuery listQuery{L"invoices", {}, L"", {}, L"startdate", false};
 
     Label title{L"Invoices"};
     Grid grid;
@@ -59,13 +61,13 @@ public:
     void onAction(ActionEvent& event) override;
     void onRowDoubleClick(RowEvent& event) override;
 
-    // Rebuilds whereText from the filter controls and shows the first page again.
+    // Rebuilds listQuery from the filter controls and shows the first page again.
     void applyFilters();
-    // The WHERE text for the given filter texts: invoice number, client id, first and last start
-    // date. A number or client id counts when it reads above 0 and is written as the number
-    // read; a date counts when it has 10 characters.
-    static std::wstring buildWhereText(const std::wstring& number, const std::wstring& client,
-                                       const std::wstring& start, const std::wstring& end);
+    // The list's condition and its values for the given filter texts: invoice number, client id,
+    // first and last start date. A number or client id counts when it reads above 0 and is bound
+    // as the number read; a date counts when it has 10 characters.
+    static PageQuery buildListQuery(const std::wstring& number, const std::wstring& client,
+                                    const std::wstring& start, const std::wstring& end);
 
     // The selected row as an invoice; false when no row of the list is selected.
     bool readSelectedInvoice(InvoiceRecord& invoice);

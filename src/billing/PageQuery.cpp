@@ -32,10 +32,11 @@ std::wstring selectFrom(const std::vector<std::wstring>& columnNames, std::wstri
     return sql;
 }
 
-std::wstring containsCondition(std::wstring_view column, std::wstring_view value) {
+std::wstring containsCondition(std::wstring_view column, std::wstring_view value,
+                               SqlValues& values) {
     if (!isPlainColumnName(column))
         return {};
-    std::wstring pattern;
+    std::wstring pattern = L"%";
     bool escaped = false;
     for (wchar_t c : value) {
         if (c == L'%' || c == L'_' || c == L'\\') {
@@ -44,26 +45,23 @@ std::wstring containsCondition(std::wstring_view column, std::wstring_view value
         }
         pattern += c;
     }
+    values.push_back(pattern + L'%');
     std::wstring condition(column);
-    condition += L" LIKE '%" + sqlEscape(pattern) + L"%'";
+    condition += L" LIKE ?";
     if (escaped)
         condition += L" ESCAPE '\\'";
     return condition;
 }
 
-bool fetchTablePage(std::wstring_view table, std::wstring_view condition,
-                    const std::wstring& orderBy, bool descending, const PageRequest& request,
+bool fetchTablePage(PageQuery query, const PageRequest& request,
                     const std::vector<std::wstring>& columnNames,
                     std::vector<std::vector<std::wstring>>& rowsOut, std::int64_t& totalOut) {
-    if (request.pageStart < 0)
+    if (request.pageStart < 0 || selectFrom(columnNames, query.table).empty())
         return false;
-    const std::wstring select = selectFrom(columnNames, table);
-    if (select.empty())
-        return false;
+    query.columns = columnNames;
     std::wstring error;
     bool provisional = false;
-    Database::queryPage(select + std::wstring(condition), request.pageSize, request.pageStart,
-                        orderBy, descending, error, rowsOut, totalOut,
+    Database::queryPage(query, request.pageSize, request.pageStart, error, rowsOut, totalOut,
                         request.exactTotal ? nullptr : &provisional);
     request.totalProvisional = provisional;
     return true;

@@ -6,13 +6,11 @@
 
 namespace tv {
 
-std::wstring invoicePaidStatusStatement(std::int64_t invoiceid) {
-    const std::wstring id = sqlId(invoiceid);
-    return L"UPDATE invoices SET paid=CASE WHEN EXISTS (SELECT 1 FROM payments WHERE invoiceno=" +
-           id +
-           L") THEN 'Y' ELSE 'N' END, paiddate=COALESCE((SELECT MAX(paymentdate) FROM "
-           L"payments WHERE invoiceno=" +
-           id + L"),'') WHERE id=" + id;
+SqlStatement invoicePaidStatusStatement(std::int64_t invoiceid) {
+    return {L"UPDATE invoices SET paid=CASE WHEN EXISTS (SELECT 1 FROM payments WHERE "
+            L"invoiceno=?1) THEN 'Y' ELSE 'N' END, paiddate=COALESCE((SELECT MAX(paymentdate) "
+            L"FROM payments WHERE invoiceno=?1),'') WHERE id=?1",
+            {invoiceid}};
 }
 
 std::wstring paymentProblem(const std::wstring& paymentDate, const std::wstring& typedAmount,

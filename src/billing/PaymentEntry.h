@@ -2,6 +2,7 @@
 // The date and amount of a payment as both payment dialogs take them (posting a payment for an
 // invoice, editing one): the same fields, the same checks, the same messages.
 
+#include "data/SqlValue.h"
 #include "toolkit/controls/DateTimePicker.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
@@ -16,7 +17,7 @@ class Component;
 // The statement that brings invoice `invoiceid`'s paid mark in line with its payments: paid "Y"
 // with the date of its latest payment while it has one, else "N" with an empty paid date. Every
 // screen that adds, changes or removes a payment runs it in the same transaction.
-std::wstring invoicePaidStatusStatement(std::int64_t invoiceid);
+SqlStatement invoicePaidStatusStatement(std::int64_t invoiceid);
 
 // The message to show for a payment date and a typed amount, or empty text when both are
 // acceptable: a date is chosen, the amount is typed as an amount (checkTypedAmount) and reads as

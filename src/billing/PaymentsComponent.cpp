@@ -17,7 +17,7 @@ constexpr const wchar_t* databaseErrorTitle = L"Database error";
 // `statements` followed by the one that brings the payment's invoice's paid mark in line. A
 // stored invoice number that is not a number names no invoice: the payment's own row still
 // changes, and no statement is made up for an invoice that cannot exist.
-std::vector<std::wstring> withPaidStatus(std::vector<std::wstring> statements,
+std::vector<SqlStatement> withPaidStatus(std::vector<SqlStatement> statements,
                                          const std::wstring& invoiceno) {
     if (const std::optional<std::int64_t> invoiceid = readId(invoiceno))
         statements.push_back(invoicePaidStatusStatement(*invoiceid));
@@ -61,8 +61,8 @@ bool PaymentsComponent::fetchPage(const PageRequest& request,
                                   const std::vector<std::wstring>& columnNames,
                                   std::vector<std::vector<std::wstring>>& rowsOut,
                                   std::int64_t& totalOut) {
-    return fetchTablePage(L"payments", L"", L"paymentdate", true, request, columnNames, rowsOut,
-                          totalOut);
+    return fetchTablePage({L"payments", {}, L"", {}, L"paymentdate", true}, request, columnNames,
+                          rowsOut, totalOut);
 }
 
 void PaymentsComponent::onAction(ActionEvent& event) {
@@ -108,8 +108,8 @@ void PaymentsComponent::editPayment(std::int64_t row) {
 
     std::wstring error;
     if (!Database::executeAtomically(
-            withPaidStatus({L"UPDATE payments SET paymentdate=" + sqlText(dialog.paymentDate) +
-                            L", amount=" + sqlText(dialog.amount) + L" WHERE id=" + sqlId(*id)},
+            withPaidStatus({{L"UPDATE payments SET paymentdate=?, amount=? WHERE id=?",
+                             {dialog.paymentDate, dialog.amount, *id}}},
                            invoiceno),
             error)) {
         warn(error, databaseErrorTitle);
@@ -138,7 +138,7 @@ void PaymentsComponent::deleteSelectedPayment() {
     // latest remaining payment) until its last payment goes.
     std::wstring error;
     if (!Database::executeAtomically(
-            withPaidStatus({L"DELETE FROM payments WHERE id=" + sqlId(*id)}, invoiceno), error)) {
+            withPaidStatus({{L"DELETE FROM payments WHERE id=?", {*id}}}, invoiceno), error)) {
         warn(error, databaseErrorTitle);
         return;
     }

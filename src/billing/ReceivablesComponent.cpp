@@ -2,6 +2,7 @@
 
 #include "base/Dates.h"
 #include "billing/ReceivablesLoad.h"
+#include "billing/RecordFields.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/RowStream.h"
@@ -37,20 +38,7 @@ std::vector<std::wstring> clientCells(const ClientBalance& client, const std::ws
 }
 
 bool readInvoice(std::int64_t id, InvoiceRecord& record, std::wstring& error) {
-    RowSet rows;
-    if (!Database::query(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
-                         L"overtimerate, fixedrate, paid, paiddate FROM invoices WHERE id=" +
-                             sqlId(id),
-                         error, rows))
-        return false;
-    if (rows.empty() || rows.front().size() < 10) {
-        error = L"Invoice " + std::to_wstring(id) + L" is no longer stored.";
-        return false;
-    }
-    const Row& row = rows.front();
-    record = InvoiceRecord{row[0], row[1], row[2], row[3], row[4],
-                           row[5], row[6], row[7], row[8], row[9]};
-    return true;
+    return readInvoiceRecord(id, record, error);
 }
 
 } // namespace

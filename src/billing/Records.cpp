@@ -1,5 +1,6 @@
 #include "billing/Records.h"
 
+#include "billing/RecordFields.h"
 #include "data/Database.h"
 
 namespace tv {
@@ -10,22 +11,9 @@ bool loadClientRecord(const std::wstring& clientid, ClientRecord& client) {
     // An id that is not a number names no client: the placeholders, without a statement.
     const std::optional<std::int64_t> id = readId(clientid);
     if (id && Database::isOpen() &&
-        Database::query(L"SELECT id, name, addressline1, addressline2, telephone, contactname, "
-                        L"contacttelephone, realclientname FROM clients WHERE id=" +
-                            sqlId(*id),
-                        error, rows) &&
-        !rows.empty() && rows.front().size() >= 8) {
-        const Row& row = rows.front();
-        client.id = row[0];
-        client.name = row[1];
-        client.addressline1 = row[2];
-        client.addressline2 = row[3];
-        client.telephone = row[4];
-        client.contactname = row[5];
-        client.contacttelephone = row[6];
-        client.realclientname = row[7];
+        Database::query(clientFields().select() + L" WHERE id=?", {*id}, error, rows) &&
+        !rows.empty() && clientFields().read(rows.front(), client))
         return true;
-    }
     client.name = L"BILL TO NAME";
     client.addressline1 = L"BILL TO ADDRESS LINE 1";
     client.addressline2 = L"BILL TO ADDRESS LINE 2";

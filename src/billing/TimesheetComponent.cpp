@@ -4,6 +4,7 @@
 #include "billing/ClientsComponent.h"
 #include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicesDialog.h"
+#include "billing/RecordFields.h"
 #include "billing/TimesheetEntryDialog.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
@@ -14,6 +15,12 @@
 namespace tv {
 
 namespace {
+
+// A new invoice as it is first stored: not paid.
+InvoiceRecord unpaid(InvoiceRecord invoice) {
+    invoice.paid = L"N";
+    return invoice;
+}
 
 constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
 
@@ -35,17 +42,10 @@ bool readStoredDate(const std::wstring& text, int& year, int& month, int& day) {
 bool readInvoice(std::int64_t id, InvoiceRecord& record, bool& found) {
     RowSet rows;
     std::wstring error;
-    if (!Database::query(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
-                         L"overtimerate, fixedrate, paid, paiddate FROM invoices WHERE id=" +
-                             sqlId(id),
-                         error, rows))
+    const RecordTable<InvoiceRecord>& fields = invoiceFields();
+    if (!Database::query(fields.select() + L" WHERE id=?", {id}, error, rows))
         return false;
-    found = !rows.empty() && rows.front().size() >= 10;
-    if (found) {
-        const Row& row = rows.front();
-        record = InvoiceRecord{row[0], row[1], row[2], row[3], row[4],
-                               row[5], row[6], row[7], row[8], row[9]};
-    }
+    found = !rows.empty() && fields.read(rows.front(), record);
     return true;
 }
 
@@ -203,11 +203,9 @@ void TimesheetComponent::loadPeriod(const std::wstring& clientid, const std::wst
     RowSet stored;
     std::wstring error;
     if (Database::query(L"SELECT id, workdate, regularhours, overtimehours, clientid FROM "
-                        L"timesheet WHERE clientid=" +
-                            sqlId(*client) + L" AND invoiceid=" + sqlId(*invoiceNumber) +
-                            L" AND workdate>=" + sqlText(startdate) + L" AND workdate<=" +
-                            sqlText(enddate) + L" ORDER BY workdate ASC",
-                        error, stored)) {
+                        L"timesheet WHERE clientid=? AND invoiceid=? AND workdate>=? AND "
+                        L"workdate<=? ORDER BY workdate ASC",
+                        {*client, *invoiceNumber, startdate, enddate}, error, stored)) {
         for (const Row& row : stored) {
             if (row.size() < 4)
                 continue;
@@ -331,18 +329,17 @@ void TimesheetComponent::editHours(std::int64_t row) {
     if (dialog.result != 1)
         return;
 
-    std::wstring sql;
-    if (!id) {
-        sql = L"INSERT INTO timesheet(workdate, clientid, invoiceid, regularhours, "
-              L"overtimehours) VALUES(" +
-              sqlText(workdate) + L", '" + sqlId(*client) + L"', '" + sqlId(*invoiceNumber) +
-              L"', " + sqlText(dialog.regularhours) + L", " + sqlText(dialog.overtimehours) + L")";
-    } else {
-        sql = L"UPDATE timesheet SET regularhours=" + sqlText(dialog.regularhours) +
-              L",overtimehours=" + sqlText(dialog.overtimehours) + L" WHERE id=" + sqlId(*id);
-    }
+    TimesheetDay typed;
+    typed.id = id ? std::to_wstring(*id) : L"";
+    typed.clientid = std::to_wstring(*client);
+    typed.invoiceid = std::to_wstring(*invoiceNumber);
+    typed.workdate = workdate;
+    typed.regularhours = dialog.regularhours;
+    typed.overtimehours = dialog.overtimehours;
+    const SqlStatement statement =
+        id ? timesheetFields().update(typed) : timesheetFields().insert(typed);
     std::wstring error;
-    if (Database::execute(sql, error))
+    if (Database::execute(statement.sql, statement.values, error))
         reloadCurrentPeriod();
     else
         showMessage(*this, error, MessageKind::Error);
@@ -372,9 +369,8 @@ void TimesheetComponent::clearHours() {
     grid.setCellByName(row, L"overtimehours", L"");
     if (id) {
         std::wstring error;
-        if (Database::execute(L"UPDATE timesheet SET regularhours='',overtimehours='' WHERE id=" +
-                                  sqlId(*id),
-                              error)) {
+        if (Database::execute(L"UPDATE timesheet SET regularhours='',overtimehours='' WHERE id=?",
+                              {*id}, error)) {
             grid.setCellByName(row, L"regularhours", L"");
             grid.setCellByName(row, L"overtimehours", L"");
             if (row < static_cast<std::int64_t>(days.size())) {
@@ -405,14 +401,8 @@ void TimesheetComponent::createInvoice() {
         return;
     }
     std::wstring message;
-    switch (writeInvoiceUnlessOverlapping(
-        created,
-        {L"INSERT INTO invoices(clientid, startdate, enddate, paytype, hourlyrate, overtimerate, "
-         L"fixedrate, paid) VALUES(" +
-         sqlId(*clientid) + L"," + sqlText(created.startdate) + L"," + sqlText(created.enddate) +
-         L"," + sqlText(created.paytype) + L"," + sqlText(created.hourlyrate) + L"," +
-         sqlText(created.overtimerate) + L"," + sqlText(created.fixedrate) + L",'N')"},
-        message)) {
+    switch (writeInvoiceUnlessOverlapping(created, {invoiceFields().insert(unpaid(created))},
+                                          message)) {
     case InvoiceWrite::Refused:
         showMessage(*this, message, MessageKind::Error, L"Unable to create a new invoice");
         return;

@@ -139,11 +139,9 @@ void TimesheetReportDialog::buildPage() {
     const std::optional<std::int64_t> clientid = readId(invoice.clientid);
     if (clientid &&
         Database::query(L"SELECT id, workdate, regularhours, overtimehours, clientid FROM "
-                        L"timesheet WHERE clientid=" +
-                            sqlId(*clientid) + L" AND workdate>=" + sqlText(invoice.startdate) +
-                            L" AND workdate<=" + sqlText(invoice.enddate) +
-                            L" ORDER BY workdate ASC",
-                        error, rows)) {
+                        L"timesheet WHERE clientid=? AND workdate>=? AND workdate<=? ORDER BY "
+                        L"workdate ASC",
+                        {*clientid, invoice.startdate, invoice.enddate}, error, rows)) {
         for (const Row& row : rows) {
             if (row.size() < 5)
                 continue;

@@ -1,9 +1,12 @@
 #pragma once
 // The one gateway between the program and its SQLite file.
 //
-// A single process-wide connection serves every screen. Statements are complete SQL texts built
-// by the callers; every text value in them goes through sqlEscape/sqlText and every id through
-// readId/sqlId (below), so a value can never end its literal or add statements of its own.
+// A single process-wide connection serves every screen. Statements are SQL texts with a "?" for
+// each value, and the values travel beside them (data/SqlValue.h) to be bound, so a value can
+// never end a literal or add statements of its own. Ids are read with readId (below) first.
+
+#include "data/PagedQuery.h"
+#include "data/SqlValue.h"
 
 #include <cstdint>
 #include <optional>
@@ -66,11 +69,19 @@ public:
     // Like execute, collecting the rows of the statements into `rows` (emptied first).
     static bool query(const std::wstring& sql, std::wstring& error, RowSet& rows);
 
-    // Runs `sql` (a plain "SELECT ... FROM ..." without ORDER BY or LIMIT) one page at a time:
-    //   1. the count statement: `sql` with its select list replaced by COUNT(*), when the
-    //      upper-cased statement holds " FROM " and "SELECT "; its errors are swallowed and
-    //      `total` is then uncountedTotal;
-    //   2. `sql` + " ORDER BY <orderBy> ASC|DESC LIMIT <pageSize> OFFSET <offset>".
+    // execute and query with `values` bound, in order, to the "?" parameters of the first
+    // statement of `sql` that has any.
+    static bool execute(const std::wstring& sql, const SqlValues& values, std::wstring& error);
+    static bool query(const std::wstring& sql, const SqlValues& values, std::wstring& error,
+                      RowSet& rows);
+
+    // Runs the list `query` describes one page at a time (engine in data/PagedQuery.cpp):
+    //   1. the count statement "SELECT COUNT(*) FROM <table> [WHERE <condition>]"; its errors
+    //      are swallowed and `total` is then uncountedTotal;
+    //   2. "SELECT <columns> FROM <table> [WHERE <condition>] ORDER BY <orderBy> ASC|DESC
+    //      LIMIT <pageSize> OFFSET <offset>", or (plain column, table and order names) a walk
+    //      by the sort key that gives the same rows.
+    // The condition's values are bound to its "?" in every statement.
     // `rows` is emptied and `total` set to uncountedTotal before anything runs. Errors of the
     // page statement are reported as in query().
     //
@@ -82,9 +93,9 @@ public:
     // back full, so that a next page is offered). A page that comes back short settles the
     // count at once. Without `provisional` the count is always finished before the page, as
     // is one inside a transaction of the caller's.
-    static bool queryPage(const std::wstring& sql, std::int32_t pageSize, std::int64_t offset,
-                          const std::wstring& orderBy, bool descending, std::wstring& error,
-                          RowSet& rows, std::int64_t& total, bool* provisional = nullptr);
+    static bool queryPage(const PageQuery& query, std::int32_t pageSize, std::int64_t offset,
+                          std::wstring& error, RowSet& rows, std::int64_t& total,
+                          bool* provisional = nullptr);
 
     // SQLite's work (virtual machine steps) one slice of counting may take; a few milliseconds
     // by default. Counted in steps rather than time so that the same file always counts alike.
@@ -98,7 +109,7 @@ public:
     // when one fails (or the commit does), none does and `error` receives SQLite's message.
     // Actions of several statements (paying, deleting an invoice with its hours...) use this so
     // that a failure half-way never leaves the file half-changed.
-    static bool executeAtomically(const std::vector<std::wstring>& statements, std::wstring& error);
+    static bool executeAtomically(const std::vector<SqlStatement>& statements, std::wstring& error);
 
     // Row id of the most recent successful INSERT on the shared connection; 0 without one.
     static std::int64_t lastInsertId();

@@ -86,13 +86,9 @@ bool PasswordsComponent::fetchPage(const PageRequest& request,
     if (request.pageStart < 0 || columnNames.empty() ||
         !std::all_of(columnNames.begin(), columnNames.end(), isVaultColumn))
         return false;
-    std::wstring sql = L"SELECT ";
-    for (std::size_t i = 0; i < columnNames.size(); ++i)
-        sql += (i ? L"," : L"") + columnNames[i];
-    sql += L" FROM passwords";
     std::wstring error;
-    Database::queryPage(sql, request.pageSize, request.pageStart, L"accountname", false, error,
-                        rowsOut, totalOut);
+    Database::queryPage({L"passwords", columnNames, L"", {}, L"accountname", false},
+                        request.pageSize, request.pageStart, error, rowsOut, totalOut);
     return true;
 }
 
@@ -134,12 +130,11 @@ void PasswordsComponent::addEntry() {
     // The sealed password is bound to its row id, which the insert makes: both in one go.
     std::wstring error;
     Transaction transaction;
-    bool stored = transaction.begin(error) &&
-                  Database::execute(
-                      L"INSERT INTO passwords (accountname, username, email, password) " +
-                          std::wstring(L" VALUES('") + sqlEscape(dialog.accountname) + L"','" +
-                          sqlEscape(dialog.username) + L"','" + sqlEscape(dialog.email) + L"','')",
-                      error);
+    bool stored =
+        transaction.begin(error) &&
+        Database::execute(L"INSERT INTO passwords (accountname, username, email, password) "
+                          L" VALUES(?,?,?,'')",
+                          {dialog.accountname, dialog.username, dialog.email}, error);
     if (stored) {
         const std::int64_t id = Database::lastInsertId();
         const std::wstring sealed = sealVaultEntry(vaultKey(), id, L"password", dialog.password);
@@ -147,8 +142,7 @@ void PasswordsComponent::addEntry() {
             error = vaultShutMessage;
             stored = false;
         } else {
-            stored = Database::execute(L"UPDATE passwords SET password='" + sqlEscape(sealed) +
-                                           L"' WHERE id=" + sqlId(id),
+            stored = Database::execute(L"UPDATE passwords SET password=? WHERE id=?", {sealed, id},
                                        error) &&
                      transaction.commit(error);
         }
@@ -177,12 +171,10 @@ void PasswordsComponent::editEntry(std::int64_t row) {
         showMessage(*this, vaultShutMessage, MessageKind::Error);
         return;
     }
-    const std::wstring sql = L"UPDATE passwords SET accountname='" + sqlEscape(dialog.accountname) +
-                             L"',username='" + sqlEscape(dialog.username) + L"'" + L",email='" +
-                             sqlEscape(dialog.email) + L"',password='" + sqlEscape(sealed) + L"'" +
-                             L" WHERE id=" + sqlId(*id);
     std::wstring error;
-    if (Database::execute(sql, error))
+    if (Database::execute(
+            L"UPDATE passwords SET accountname=?,username=?,email=?,password=? WHERE id=?",
+            {dialog.accountname, dialog.username, dialog.email, sealed, *id}, error))
         grid.reload();
     else
         showMessage(*this, error, MessageKind::Error);
@@ -201,7 +193,7 @@ void PasswordsComponent::deleteSelectedEntry() {
                   L"Confirm Deletion"))
         return;
     std::wstring error;
-    if (Database::execute(L"DELETE FROM passwords WHERE id=" + sqlId(*id), error)) {
+    if (Database::execute(L"DELETE FROM passwords WHERE id=?", {*id}, error)) {
         // The row number now belongs to the next entry; nothing is selected until the user
         // picks again.
         grid.selectedRow = -1;
@@ -218,7 +210,7 @@ std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
     // The stored text as it is now, not as the page was fetched.
     RowSet stored;
     std::wstring error;
-    if (!Database::query(L"SELECT password FROM passwords WHERE id=" + sqlId(*id), error, stored) ||
+    if (!Database::query(L"SELECT password FROM passwords WHERE id=?", {*id}, error, stored) ||
         stored.empty() || stored.front().empty() || stored.front().front().empty())
         return {};
     if (!vaultUnlocked()) {

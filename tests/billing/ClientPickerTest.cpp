@@ -95,11 +95,11 @@ TEST_F(ClientPickerPageTest, SearchFindsTheTextAnywhereInTheColumn) {
               (std::vector<std::wstring>{L"Abbott & Sons", L"Crab Shack", L"Zabaglione Ltd"}));
     EXPECT_EQ(total, 3);
     // The page statement reads the grid's columns (and the position keys the layer adds) from
-    // the clients whose name contains the text, in name order.
+    // the clients whose name contains the text (bound, never spliced), in name order.
     const auto& statements = log.statements();
     EXPECT_TRUE(std::any_of(statements.begin(), statements.end(), [](const std::string& sql) {
         return sql.rfind("SELECT name,telephone,id", 0) == 0 &&
-               sql.find(" FROM clients WHERE name LIKE '%ab%' ORDER BY name") != std::string::npos;
+               sql.find(" FROM clients WHERE name LIKE ? ORDER BY name") != std::string::npos;
     })) << ::testing::PrintToString(statements);
 }
 
@@ -145,10 +145,23 @@ TEST(PageQuery, SelectListsAndConditions) {
               L"SELECT name,telephone,id FROM clients");
     EXPECT_EQ(selectFrom({}, L"clients"), L"");
     EXPECT_EQ(selectFrom({L"name", L"1id"}, L"clients"), L"");
-    EXPECT_EQ(containsCondition(L"name", L"ab"), L"name LIKE '%ab%'");
-    EXPECT_EQ(containsCondition(L"name", L"O'B"), L"name LIKE '%O''B%'");
-    EXPECT_EQ(containsCondition(L"name", L"5%_\\"), L"name LIKE '%5\\%\\_\\\\%' ESCAPE '\\'");
-    EXPECT_EQ(containsCondition(L"na me", L"x"), L"");
+    struct Case {
+        const wchar_t* column;
+        const wchar_t* value;
+        const wchar_t* condition;
+        SqlValues values;
+    };
+    const Case cases[] = {
+        {L"name", L"ab", L"name LIKE ?", {L"%ab%"}},
+        {L"name", L"O'B", L"name LIKE ?", {L"%O'B%"}},
+        {L"name", L"5%_\\", L"name LIKE ? ESCAPE '\\'", {L"%5\\%\\_\\\\%"}},
+        {L"na me", L"x", L"", {}},
+    };
+    for (const Case& c : cases) {
+        SqlValues values;
+        EXPECT_EQ(containsCondition(c.column, c.value, values), c.condition);
+        EXPECT_EQ(values, c.values);
+    }
 }
 
 } // namespace

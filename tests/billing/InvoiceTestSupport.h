@@ -53,7 +53,8 @@ private:
     static inline std::chrono::system_clock::time_point now_;
 };
 
-// Collects the text of every statement run on the shared connection while it lives.
+// Collects the text of every statement run on the shared connection while it lives, with the
+// values bound to it written in place, so a test sees what each statement was asked.
 class StatementTrace {
 public:
     StatementTrace() {
@@ -79,9 +80,11 @@ public:
     }
 
 private:
-    static int onTrace(unsigned, void* context, void*, void* text) {
+    static int onTrace(unsigned, void* context, void* statement, void* text) {
         auto* self = static_cast<StatementTrace*>(context);
-        self->statements.push_back(fromUtf8(static_cast<const char*>(text)));
+        char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        self->statements.push_back(fromUtf8(expanded ? expanded : static_cast<const char*>(text)));
+        sqlite3_free(expanded);
         return 0;
     }
 };

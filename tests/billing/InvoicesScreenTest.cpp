@@ -101,8 +101,8 @@ TEST_F(InvoicesScreenTest, DefaultFiltersCoverThisYearAndNextByUtcToday) {
         InvoicesComponent fresh;
         EXPECT_EQ(fresh.startFilter.date, c.start) << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(fresh.endFilter.date, c.end);
-        EXPECT_EQ(fresh.whereText,
-                  L" WHERE startdate>='" + c.start + L"' AND startdate<='" + c.end + L"'");
+        EXPECT_EQ(fresh.listQuery.condition, L"startdate>=? AND startdate<=?");
+        EXPECT_EQ(fresh.listQuery.values, (SqlValues{c.start, c.end}));
         EXPECT_EQ(fresh.margin, 0);
     }
 }
@@ -149,34 +149,68 @@ TEST_F(InvoicesScreenTest, ListsTheInvoicesStartingWithinTheFiltersInStartOrder)
     }
 }
 
-TEST_F(InvoicesScreenTest, TheWhereTextHoldsOnlyWhatEachFilterReads) {
+TEST_F(InvoicesScreenTest, TheListConditionHoldsOnlyWhatEachFilterReads) {
     struct Case {
         const char* name;
-        std::wstring number, client, start, end, where;
+        std::wstring number, client, start, end, condition;
+        SqlValues values;
     };
     const Case cases[] = {
-        {"all four", L"12", L"3", L"2024-01-01", L"2025-12-31",
-         L" WHERE id=12 AND clientid=3 AND startdate>='2024-01-01' AND "
-         L"startdate<='2025-12-31'"},
-        {"none", L"", L"", L"", L"", L""},
-        {"a number with text after it filters on the number", L"12abc", L"", L"", L"",
-         L" WHERE id=12"},
-        {"statement text after a number never reaches the statement", L"12; DELETE FROM invoices",
-         L"", L"", L"", L" WHERE id=12"},
-        {"text that does not start with a number is no filter", L"abc12", L"", L"", L"", L""},
-        {"zero and negative numbers are no filter", L"0", L"-4", L"", L"", L""},
-        {"a number beyond any id lists none", L"99999999999999999999", L"", L"", L"",
-         L" WHERE 0=1"},
-        {"a negative number beyond 64 bits is no filter", L"-99999999999999999999", L"", L"", L"",
-         L""},
-        {"a short date is no filter", L"", L"", L"2024-1-1", L"2024-12-31",
-         L" WHERE startdate<='2024-12-31'"},
-        {"a quote in a date stays in its literal", L"", L"", L"2024-01'01", L"",
-         L" WHERE startdate>='2024-01''01'"},
+        {"all four",
+         L"12",
+         L"3",
+         L"2024-01-01",
+         L"2025-12-31",
+         L"id=? AND clientid=? AND startdate>=? AND startdate<=?",
+         {std::int64_t{12}, std::int64_t{3}, L"2024-01-01", L"2025-12-31"}},
+        {"none", L"", L"", L"", L"", L"", {}},
+        {"a number with text after it filters on the number",
+         L"12abc",
+         L"",
+         L"",
+         L"",
+         L"id=?",
+         {std::int64_t{12}}},
+        {"statement text after a number never reaches the statement",
+         L"12; DELETE FROM invoices",
+         L"",
+         L"",
+         L"",
+         L"id=?",
+         {std::int64_t{12}}},
+        {"text that does not start with a number is no filter", L"abc12", L"", L"", L"", L"", {}},
+        {"zero and negative numbers are no filter", L"0", L"-4", L"", L"", L"", {}},
+        {"a number beyond any id lists none", L"99999999999999999999", L"", L"", L"", L"0=1", {}},
+        {"a negative number beyond 64 bits is no filter",
+         L"-99999999999999999999",
+         L"",
+         L"",
+         L"",
+         L"",
+         {}},
+        {"a short date is no filter",
+         L"",
+         L"",
+         L"2024-1-1",
+         L"2024-12-31",
+         L"startdate<=?",
+         {L"2024-12-31"}},
+        {"a quote in a date stays in its value",
+         L"",
+         L"",
+         L"2024-01'01",
+         L"",
+         L"startdate>=?",
+         {L"2024-01'01"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(InvoicesComponent::buildWhereText(c.number, c.client, c.start, c.end), c.where)
-            << c.name;
+    for (const Case& c : cases) {
+        const PageQuery query =
+            InvoicesComponent::buildListQuery(c.number, c.client, c.start, c.end);
+        EXPECT_EQ(query.condition, c.condition) << c.name;
+        EXPECT_EQ(query.values, c.values) << c.name;
+        EXPECT_EQ(query.table, L"invoices");
+        EXPECT_EQ(query.orderBy, L"startdate");
+    }
 }
 
 TEST_F(InvoicesScreenTest, ApplyFiltersRunsTheFourFilterStatementFromTheControls) {

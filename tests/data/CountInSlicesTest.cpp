@@ -47,19 +47,33 @@ protected:
         bool provisional = false;
     };
     // One page through the layer, asking for a provisional total unless `exact`.
-    Page page(const std::wstring& sql, std::int64_t offset, std::int32_t size, bool exact = false) {
+    Page page(const PageQuery& list, std::int64_t offset, std::int32_t size, bool exact = false) {
         Page out;
         std::wstring error;
-        EXPECT_TRUE(Database::queryPage(sql, size, offset, L"name", false, error, out.rows,
-                                        out.total, exact ? nullptr : &out.provisional))
+        EXPECT_TRUE(Database::queryPage(list, size, offset, error, out.rows, out.total,
+                                        exact ? nullptr : &out.provisional))
             << toUtf8(error);
         return out;
     }
-    std::int64_t countOf(const std::wstring& sql) {
-        return static_cast<std::int64_t>(rows(sql).size());
+    // The whole list in one statement, by name and then row id (the order pages keep).
+    RowSet ordered(const PageQuery& list) {
+        std::wstring sql = L"SELECT ";
+        for (std::size_t i = 0; i < list.columns.size(); ++i)
+            sql += (i ? L"," : L"") + list.columns[i];
+        sql += L" FROM " + list.table;
+        if (!list.condition.empty())
+            sql += L" WHERE " + list.condition;
+        RowSet out;
+        std::wstring error;
+        EXPECT_TRUE(Database::query(sql + L" ORDER BY name ASC, id ASC", list.values, error, out))
+            << toUtf8(error);
+        return out;
+    }
+    std::int64_t countOf(const PageQuery& list) {
+        return static_cast<std::int64_t>(ordered(list).size());
     }
     // Asks for the count alone until it is final; answers the calls it took (at most `limit`).
-    int countToTheEnd(const std::wstring& sql, std::int64_t at, int limit = 1000) {
+    int countToTheEnd(const PageQuery& sql, std::int64_t at, int limit = 1000) {
         std::int64_t last = 0;
         for (int calls = 1; calls <= limit; ++calls) {
             const Page p = page(sql, at, 0);
@@ -84,15 +98,15 @@ TEST_F(CountInSlices, ACountWithinTheBudgetIsExactAtOnce) {
     struct ListCase {
         const char* what;
         std::int64_t budget;
-        const wchar_t* statement;
+        PageQuery statement;
     };
     const ListCase lists[] = {
         {"a search, with the default budget", Database::defaultCountSliceSteps,
-         L"SELECT name,id FROM people WHERE name LIKE '%12%'"},
+         PageQuery{L"people", {L"name", L"id"}, L"name LIKE '%12%'", {}, L"name", false}},
         {"the whole table, counted by SQLite in one step", kSmallBudget,
-         L"SELECT name,id FROM people"},
+         PageQuery{L"people", {L"name", L"id"}, L"", {}, L"name", false}},
         {"a statement that cannot be counted in slices", kSmallBudget,
-         L"SELECT name AS n,id FROM people WHERE name LIKE '%12%'"},
+         PageQuery{L"people", {L"name AS n", L"id"}, L"name LIKE '%12%'", {}, L"name", false}},
     };
     for (const ListCase& list : lists) {
         SCOPED_TRACE(list.what);
@@ -110,16 +124,20 @@ TEST_F(CountInSlices, ACountWithinTheBudgetIsExactAtOnce) {
 TEST_F(CountInSlices, AProvisionalTotalGrowsToTheExactCountWhilePagesStayExact) {
     struct ListCase {
         const char* what;
-        const wchar_t* statement;
+        PageQuery statement;
     };
     const ListCase lists[] = {
-        {"a search of the sort column", L"SELECT name,phone,id FROM people WHERE name LIKE '%12%'"},
-        {"a search of another column", L"SELECT name,phone,id FROM people WHERE phone LIKE '%12%'"},
+        {"a search of the sort column",
+         PageQuery{
+             L"people", {L"name", L"phone", L"id"}, L"name LIKE ?", {L"%12%"}, L"name", false}},
+        {"a search of another column",
+         PageQuery{
+             L"people", {L"name", L"phone", L"id"}, L"phone LIKE ?", {L"%12%"}, L"name", false}},
     };
     for (const ListCase& list : lists) {
         SCOPED_TRACE(list.what);
-        const std::wstring sql = list.statement;
-        const RowSet all = rows(sql + L" ORDER BY name ASC, id ASC");
+        const PageQuery& sql = list.statement;
+        const RowSet all = ordered(sql);
         const auto exact = static_cast<std::int64_t>(all.size());
         ASSERT_GT(exact, 300);
 
@@ -163,8 +181,9 @@ TEST_F(CountInSlices, RowsWithoutAKeyAndKeysSharedByManyRows) {
          L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
          L"INSERT INTO crowd(id, name) SELECT i, CASE WHEN i % 50 = 0 THEN NULL WHEN i % 5 = 1 "
          L"THEN 'same 1' ELSE 'x ' || (i % 700) END FROM n;");
-    const std::wstring sql = L"SELECT name,id FROM crowd WHERE name LIKE '%1%' OR name IS NULL";
-    const RowSet all = rows(sql + L" ORDER BY name ASC, id ASC");
+    const PageQuery sql{L"crowd", {L"name", L"id"}, L"name LIKE ? OR name IS NULL",
+                        {L"%1%"}, L"name",          false};
+    const RowSet all = ordered(sql);
     const auto exact = static_cast<std::int64_t>(all.size());
     Database::setCountSliceSteps(1500);
     Page p = page(sql, 0, 30);
@@ -178,8 +197,8 @@ TEST_F(CountInSlices, RowsWithoutAKeyAndKeysSharedByManyRows) {
 }
 
 TEST_F(CountInSlices, TheExactTotalIsThereWhenTheViewNeedsIt) {
-    const std::wstring sql = L"SELECT name,id FROM people WHERE name LIKE '%12%'";
-    const RowSet all = rows(sql + L" ORDER BY name ASC, id ASC");
+    const PageQuery sql{L"people", {L"name", L"id"}, L"name LIKE '%12%'", {}, L"name", false};
+    const RowSet all = ordered(sql);
     const auto exact = static_cast<std::int64_t>(all.size());
     struct SettleCase {
         const char* what;
@@ -207,7 +226,7 @@ TEST_F(CountInSlices, TheExactTotalIsThereWhenTheViewNeedsIt) {
 }
 
 TEST_F(CountInSlices, AChangeWhileCountingStartsTheCountAgain) {
-    const std::wstring sql = L"SELECT name,id FROM people WHERE name LIKE '%12%'";
+    const PageQuery sql{L"people", {L"name", L"id"}, L"name LIKE '%12%'", {}, L"name", false};
     struct ChangeCase {
         const char* what;
         std::function<void()> change;
@@ -237,7 +256,7 @@ TEST_F(CountInSlices, AChangeWhileCountingStartsTheCountAgain) {
         for (int i = 0; i < 5; ++i)
             ASSERT_TRUE(page(sql, 0, 0).provisional);
         c.change();
-        const RowSet after = rows(sql + L" ORDER BY name ASC, id ASC");
+        const RowSet after = ordered(sql);
         p = page(sql, 0, 30);
         EXPECT_EQ(p.rows, slice(after, 0, 30));
         if (p.provisional)
@@ -259,7 +278,7 @@ TEST_F(CountInSlices, RowIdsFarApartAndBelowZeroAreCountedOnce) {
          L"INSERT INTO spread(id, name) VALUES(9223372036854775807, 'x 1 last'), "
          L"(-9223372036854775807, 'x 1 first');");
     Database::setCountSliceSteps(1000);
-    const std::wstring sql = L"SELECT name,id FROM spread WHERE name LIKE '%1%'";
+    const PageQuery sql{L"spread", {L"name", L"id"}, L"name LIKE '%1%'", {}, L"name", false};
     const std::int64_t exact = countOf(sql);
     ASSERT_TRUE(page(sql, 0, 30).provisional);
     EXPECT_GT(countToTheEnd(sql, 0), 2);
@@ -271,7 +290,7 @@ TEST_F(CountInSlices, RowIdsFarApartAndBelowZeroAreCountedOnce) {
 // Inside a transaction of the caller's the count is finished at once: a rollback would leave
 // no trace in what tells a count in slices that the file changed.
 TEST_F(CountInSlices, InsideTheCallersTransactionTheCountIsExact) {
-    const std::wstring sql = L"SELECT name,id FROM people WHERE name LIKE '%12%'";
+    const PageQuery sql{L"people", {L"name", L"id"}, L"name LIKE '%12%'", {}, L"name", false};
     Transaction transaction;
     std::wstring error;
     ASSERT_TRUE(transaction.begin(error));

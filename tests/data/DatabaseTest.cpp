@@ -31,7 +31,8 @@ void expectEverythingRefused() {
     std::int64_t total = 42;
     EXPECT_FALSE(Database::execute(L"CREATE TABLE t(x)", error));
     EXPECT_FALSE(Database::query(L"SELECT 1", error, rows));
-    EXPECT_FALSE(Database::queryPage(L"SELECT x FROM t", 30, 0, L"x", false, error, rows, total));
+    EXPECT_FALSE(
+        Database::queryPage({L"t", {L"x"}, L"", {}, L"x", false}, 30, 0, error, rows, total));
     EXPECT_EQ(error, L"untouched");
     EXPECT_EQ(rows, RowSet{{L"keep"}});
     EXPECT_EQ(total, 42);
@@ -159,16 +160,16 @@ TEST_F(DatabaseTest, TextInAnyScriptRoundTripsThroughEveryOperation) {
     RowSet page;
     std::wstring error;
     std::int64_t total = 0;
-    ASSERT_TRUE(
-        Database::queryPage(L"SELECT name FROM clients", 100, 0, L"id", false, error, page, total));
+    ASSERT_TRUE(Database::queryPage({L"clients", {L"name"}, L"", {}, L"id", false}, 100, 0, error,
+                                    page, total));
     ASSERT_EQ(page.size(), std::size(roundTripValues));
     for (size_t i = 0; i < page.size(); ++i)
         EXPECT_EQ(page[i], Row{roundTripValues[i]});
     EXPECT_EQ(total, static_cast<std::int64_t>(std::size(roundTripValues)));
 
-    // A WHERE clause with such text in the paged query keeps its count right.
-    ASSERT_TRUE(Database::queryPage(L"SELECT name FROM clients WHERE name=" + sqlText(L"東京"), 10,
-                                    0, L"name", true, error, page, total));
+    // A condition with such text in the paged query keeps its count right.
+    ASSERT_TRUE(Database::queryPage({L"clients", {L"name"}, L"name=?", {L"東京"}, L"name", true},
+                                    10, 0, error, page, total));
     EXPECT_EQ(page, RowSet{{L"東京"}});
     EXPECT_EQ(total, 1);
 }
@@ -384,13 +385,13 @@ TEST_F(PagedQuery, RunsExactlyTheCountAndThePageStatement) {
     std::wstring error;
     std::int64_t total = 0;
     // Rows 41-60 of 75 are nearer the end: the page is read backwards from the last row.
-    ASSERT_TRUE(Database::queryPage(L"SELECT id,name FROM clients", 20, 40, L"name", false, error,
-                                    page, total));
+    ASSERT_TRUE(Database::queryPage({L"clients", {L"id", L"name"}, L"", {}, L"name", false}, 20, 40,
+                                    error, page, total));
     EXPECT_THAT(log.statements(),
                 ElementsAre("BEGIN", "PRAGMA data_version", "SELECT COUNT(*) FROM clients",
                             "SELECT 1 FROM clients WHERE name IS NULL LIMIT 1",
                             "SELECT id,name,name,rowid FROM clients ORDER BY name DESC,rowid DESC "
-                            "LIMIT ?3 OFFSET ?4",
+                            "LIMIT :limit OFFSET :skip",
                             "COMMIT"));
     EXPECT_EQ(total, 75);
     ASSERT_EQ(page.size(), 20u);
@@ -400,11 +401,9 @@ TEST_F(PagedQuery, RunsExactlyTheCountAndThePageStatement) {
 
 struct PageCase {
     const char* what;
-    const wchar_t* statement;
+    PageQuery query;
     std::int32_t pageSize;
     std::int64_t offset;
-    const wchar_t* orderBy;
-    bool descending;
     // Statements SQLite is asked to run, in order.
     std::vector<std::string> expectedStatements;
     std::int64_t expectedTotal;
@@ -414,83 +413,69 @@ struct PageCase {
 
 TEST_F(PagedQuery, CountAndPageStatementRules) {
     const PageCase cases[] = {
-        {"lower-case statement still gets its count statement",
-         L"select id,name from clients where name like 'client 0%'",
+        {"a condition's value is bound in the count and the page",
+         {L"clients", {L"id", L"name"}, L"name LIKE ?", {L"client 0%"}, L"name", false},
          10,
          0,
-         L"name",
-         false,
-         {"select COUNT(*) from clients where name like 'client 0%'",
-          "SELECT id,name,name,rowid FROM clients WHERE name like 'client 0%' ORDER BY name "
-          "ASC,rowid ASC LIMIT ?3 OFFSET ?4"},
+         {"SELECT COUNT(*) FROM clients WHERE name LIKE ?",
+          "SELECT id,name,name,rowid FROM clients WHERE name LIKE ? ORDER BY name "
+          "ASC,rowid ASC LIMIT :limit OFFSET :skip"},
          75,
          10,
          L"client 001"},
-        {"a newline before FROM means no count statement",
-         L"SELECT id,name\nFROM clients",
+        {"a column expression is not walked by key: the page runs as written",
+         {L"clients", {L"id", L"upper(name)"}, L"", {}, L"name", false},
          5,
          70,
-         L"name",
-         false,
-         {"SELECT id,name\nFROM clients ORDER BY name ASC LIMIT 5 OFFSET 70"},
-         Database::uncountedTotal,
+         {"SELECT COUNT(*) FROM clients",
+          "SELECT id,upper(name) FROM clients ORDER BY name ASC LIMIT 5 OFFSET 70"},
+         75,
          5,
-         L"client 071"},
+         L"CLIENT 071"},
         {"descending order",
-         L"SELECT id,name FROM clients WHERE id<=30",
+         {L"clients", {L"id", L"name"}, L"id<=30", {}, L"name", true},
          3,
          0,
-         L"name",
-         true,
          {"SELECT COUNT(*) FROM clients WHERE id<=30",
           "SELECT id,name,name,rowid FROM clients WHERE id<=30 ORDER BY name DESC,rowid DESC "
-          "LIMIT ?3 OFFSET ?4"},
+          "LIMIT :limit OFFSET :skip"},
          30,
          3,
          L"client 030"},
-        // The count statement "SELECT COUNT(*) FROM clients WHERE n>'client 073'" does not
-        // compile, so SQLite never starts it.
+        // The count statement "SELECT COUNT(*) FROM clients WHERE n>?" does not compile, so
+        // SQLite never starts it.
         {"a failing count statement is swallowed",
-         L"SELECT name AS n FROM clients WHERE n>'client 073'",
+         {L"clients", {L"name AS n"}, L"n>?", {L"client 073"}, L"n", false},
          30,
          0,
-         L"n",
-         false,
-         {"SELECT name AS n FROM clients WHERE n>'client 073' ORDER BY n ASC LIMIT 30 OFFSET 0"},
+         {"SELECT name AS n FROM clients WHERE n>? ORDER BY n ASC LIMIT 30 OFFSET 0"},
          Database::uncountedTotal,
          2,
          L"client 074"},
         {"a negative page size is written as such and means no limit",
-         L"SELECT id,name FROM clients",
+         {L"clients", {L"id", L"name"}, L"", {}, L"id", false},
          -1,
          70,
-         L"id",
-         false,
          {"SELECT COUNT(*) FROM clients",
           "SELECT id,name FROM clients ORDER BY id ASC LIMIT -1 OFFSET 70"},
          75,
          5,
          L"client 071"},
         {"an offset past the end gives no rows but the total, without reading any",
-         L"SELECT id,name FROM clients",
+         {L"clients", {L"id", L"name"}, L"", {}, L"name", false},
          30,
          75,
-         L"name",
-         false,
          {"SELECT COUNT(*) FROM clients"},
          75,
          0,
          nullptr},
-        {"a multi-byte character keeps the count statement's cut in place",
-         L"SELECT id,name FROM clients WHERE name<>'Łódź – 東京'",
+        {"a multi-byte value is bound, not spliced",
+         {L"clients", {L"id", L"name"}, L"name<>?", {L"Łódź – 東京"}, L"name", false},
          1,
          0,
-         L"name",
-         false,
-         {"SELECT COUNT(*) FROM clients WHERE name<>'\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x80\x93 "
-          "\xE6\x9D\xB1\xE4\xBA\xAC'",
-          "SELECT id,name,name,rowid FROM clients WHERE name<>'\xC5\x81\xC3\xB3\x64\xC5\xBA "
-          "\xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC' ORDER BY name ASC,rowid ASC LIMIT ?3 OFFSET ?4"},
+         {"SELECT COUNT(*) FROM clients WHERE name<>?",
+          "SELECT id,name,name,rowid FROM clients WHERE name<>? ORDER BY name ASC,rowid ASC "
+          "LIMIT :limit OFFSET :skip"},
          75,
          1,
          L"client 001"},
@@ -501,8 +486,7 @@ TEST_F(PagedQuery, CountAndPageStatementRules) {
         RowSet page{{L"stale"}};
         std::wstring error = L"untouched";
         std::int64_t total = -5;
-        ASSERT_TRUE(Database::queryPage(c.statement, c.pageSize, c.offset, c.orderBy, c.descending,
-                                        error, page, total));
+        ASSERT_TRUE(Database::queryPage(c.query, c.pageSize, c.offset, error, page, total));
         EXPECT_EQ(listStatements(log), c.expectedStatements);
         EXPECT_EQ(total, c.expectedTotal);
         EXPECT_EQ(error, L"untouched");
@@ -515,27 +499,84 @@ TEST_F(PagedQuery, CountAndPageStatementRules) {
 
 TEST_F(PagedQuery, PageStatementErrorsAreReported) {
     struct Case {
-        const wchar_t* statement;
-        const wchar_t* orderBy;
+        PageQuery query;
         std::int64_t expectedTotal;
         const wchar_t* message;
     };
     const Case cases[] = {
         // The count still runs; only the page statement fails.
-        {L"SELECT id,name FROM clients", L"", 75, L"no such column: ASC"},
-        {L"SELECT id,name FROM clients", L"nosuchcolumn", 75, L"no such column: nosuchcolumn"},
-        {L"SELECT id FROM missing", L"id", Database::uncountedTotal, L"no such table: missing"},
+        {{L"clients", {L"id", L"name"}, L"", {}, L"", false}, 75, L"no such column: ASC"},
+        {{L"clients", {L"id", L"name"}, L"", {}, L"nosuchcolumn", false},
+         75,
+         L"no such column: nosuchcolumn"},
+        {{L"missing", {L"id"}, L"", {}, L"id", false},
+         Database::uncountedTotal,
+         L"no such table: missing"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(toUtf8(c.orderBy));
+        SCOPED_TRACE(toUtf8(c.query.orderBy));
         RowSet page{{L"stale"}};
         std::wstring error;
         std::int64_t total = -5;
-        EXPECT_FALSE(Database::queryPage(c.statement, 30, 0, c.orderBy, false, error, page, total));
+        EXPECT_FALSE(Database::queryPage(c.query, 30, 0, error, page, total));
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(total, c.expectedTotal);
         EXPECT_TRUE(page.empty());
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values bound to statements
+
+// Each kind of value arrives as the literal it stands for would: numbers as numbers, text as
+// text exactly as typed (quotes, statement text and all), nothing as NULL.
+TEST_F(DatabaseTest, BoundValuesArriveAsTheirOwnTypeAndText) {
+    exec(L"CREATE TABLE t(id INTEGER PRIMARY KEY, n INTEGER, r REAL, s TEXT, x)");
+    struct Case {
+        const char* what;
+        SqlValue value;
+        const wchar_t* type;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"an integer", std::int64_t{-42}, L"integer", L"-42"},
+        {"a real", 2.5, L"real", L"2.5"},
+        {"a text with quotes", std::wstring(L"O'Brien \"x\""), L"text", L"O'Brien \"x\""},
+        {"statement text stays text", std::wstring(L"'); DROP TABLE t; --"), L"text",
+         L"'); DROP TABLE t; --"},
+        {"text beyond Latin-1", std::wstring(L"Łódź – 東京 🎉"), L"text", L"Łódź – 東京 🎉"},
+        {"nothing", SqlValue{}, L"null", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring error;
+        ASSERT_TRUE(
+            Database::execute(L"DELETE FROM t; INSERT INTO t(x) VALUES(?)", {c.value}, error))
+            << toUtf8(error);
+        RowSet found;
+        ASSERT_TRUE(
+            Database::query(L"SELECT typeof(x), x FROM t WHERE x IS ?", {c.value}, error, found))
+            << toUtf8(error);
+        EXPECT_EQ(found, (RowSet{{c.type, c.text}}));
+    }
+    EXPECT_EQ(rows(L"SELECT name FROM sqlite_master WHERE name='t'"), RowSet{{L"t"}});
+}
+
+// "?" takes the values in order, "?N" the Nth wherever it stands; a failing statement reports
+// SQLite's message and a statement's text is never run with a value spliced in.
+TEST_F(DatabaseTest, ParametersTakeTheirValuesByOrderOrNumber) {
+    exec(L"CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT, b TEXT)");
+    std::wstring error;
+    ASSERT_TRUE(
+        Database::execute(L"INSERT INTO t(a, b) VALUES(?, ?)", {L"first", L"second"}, error));
+    ASSERT_TRUE(Database::execute(L"INSERT INTO t(a, b) VALUES(?2, ?1)", {L"one", L"two"}, error));
+    EXPECT_EQ(rows(L"SELECT a, b FROM t ORDER BY id"),
+              (RowSet{{L"first", L"second"}, {L"two", L"one"}}));
+    RowSet found;
+    ASSERT_TRUE(Database::query(L"SELECT id FROM t WHERE a=?1 OR b=?1", {L"one"}, error, found));
+    EXPECT_EQ(found, RowSet{{L"2"}});
+    EXPECT_FALSE(Database::execute(L"INSERT INTO missing VALUES(?)", {std::int64_t{1}}, error));
+    EXPECT_EQ(error, L"no such table: missing");
 }
 
 } // namespace

@@ -38,16 +38,29 @@ protected:
     }
 
     // One page through the layer; fails the test when the call fails.
-    RowSet page(const std::wstring& sql, const std::wstring& orderBy, bool descending,
-                std::int64_t offset, std::int32_t size, std::int64_t* total = nullptr) {
+    RowSet page(const PageQuery& list, std::int64_t offset, std::int32_t size,
+                std::int64_t* total = nullptr) {
         RowSet out;
         std::wstring error;
         std::int64_t counted = -1;
-        EXPECT_TRUE(
-            Database::queryPage(sql, size, offset, orderBy, descending, error, out, counted))
-            << toUtf8(error);
+        EXPECT_TRUE(Database::queryPage(list, size, offset, error, out, counted)) << toUtf8(error);
         if (total)
             *total = counted;
+        return out;
+    }
+
+    // The whole list in one statement that orders it by itself: ties in index order.
+    RowSet whole(const PageQuery& list) {
+        std::wstring sql = L"SELECT ";
+        for (std::size_t i = 0; i < list.columns.size(); ++i)
+            sql += (i ? L"," : L"") + list.columns[i];
+        sql += L" FROM " + list.table;
+        if (!list.condition.empty())
+            sql += L" WHERE " + list.condition;
+        sql += L" ORDER BY " + list.orderBy + (list.descending ? L" DESC" : L" ASC");
+        RowSet out;
+        std::wstring error;
+        EXPECT_TRUE(Database::query(sql, list.values, error, out)) << toUtf8(error);
         return out;
     }
 };
@@ -121,24 +134,38 @@ std::vector<Stepping> steppings() {
 TEST_F(PagedList, EveryPageIsTheSliceOfTheWholeListHoweverItIsReached) {
     struct ListCase {
         const char* what;
-        const wchar_t* statement;
-        bool descending;
+        PageQuery list;
     };
     const ListCase lists[] = {
-        {"all rows, ascending", L"SELECT id,k,label FROM items", false},
-        {"all rows, descending", L"SELECT id,k,label FROM items", true},
-        {"a condition, ascending", L"SELECT label,id FROM items WHERE label LIKE '%5%'", false},
-        {"a condition, descending", L"SELECT label,id FROM items WHERE label LIKE '%5%'", true},
-        {"rows without a key, ascending", L"SELECT id,k,label FROM sparse", false},
-        {"rows without a key, descending", L"SELECT id,k,label FROM sparse", true},
-        {"upper and lower case, extra blanks", L"select id, k ,label from  items  where id>40",
-         false},
+        {"all rows, ascending", {L"items", {L"id", L"k", L"label"}, L"", {}, L"k", false}},
+        {"all rows, descending", {L"items", {L"id", L"k", L"label"}, L"", {}, L"k", true}},
+        {"a condition, ascending",
+         {L"items", {L"label", L"id"}, L"label LIKE '%5%'", {}, L"k", false}},
+        {"a condition, descending",
+         {L"items", {L"label", L"id"}, L"label LIKE '%5%'", {}, L"k", true}},
+        {"rows without a key, ascending",
+         {L"sparse", {L"id", L"k", L"label"}, L"", {}, L"k", false}},
+        {"rows without a key, descending",
+         {L"sparse", {L"id", L"k", L"label"}, L"", {}, L"k", true}},
+        {"a condition with bound values, ascending",
+         {L"items",
+          {L"id", L"k", L"label"},
+          L"id>? AND label LIKE ?",
+          {std::int64_t{40}, L"%1%"},
+          L"k",
+          false}},
+        {"a condition with bound values, descending",
+         {L"items",
+          {L"id", L"k", L"label"},
+          L"id>? AND label LIKE ?",
+          {std::int64_t{40}, L"%1%"},
+          L"k",
+          true}},
     };
-    for (const ListCase& list : lists) {
-        SCOPED_TRACE(list.what);
-        // The whole list as the statement orders it by itself: ties in index order.
-        const RowSet all = rows(std::wstring(list.statement) + L" ORDER BY k " +
-                                (list.descending ? L"DESC" : L"ASC"));
+    for (const ListCase& c : lists) {
+        SCOPED_TRACE(c.what);
+        const PageQuery& list = c.list;
+        const RowSet all = whole(list);
         ASSERT_GT(all.size(), 60u);
         const auto total = static_cast<std::int64_t>(all.size());
         for (const std::int32_t size : {30, 7}) {
@@ -149,8 +176,7 @@ TEST_F(PagedList, EveryPageIsTheSliceOfTheWholeListHoweverItIsReached) {
                 for (const std::int64_t offset : stepping.offsets(total, size)) {
                     SCOPED_TRACE("offset " + std::to_string(offset));
                     std::int64_t counted = 0;
-                    ASSERT_EQ(page(list.statement, L"k", list.descending, offset, size, &counted),
-                              slice(all, offset, size));
+                    ASSERT_EQ(page(list, offset, size, &counted), slice(all, offset, size));
                     ASSERT_EQ(counted, total);
                 }
             }
@@ -158,19 +184,19 @@ TEST_F(PagedList, EveryPageIsTheSliceOfTheWholeListHoweverItIsReached) {
         // A page that grows and shrinks where it stands.
         for (const std::int32_t size : {30, 45, 10, 1, 60}) {
             SCOPED_TRACE("resized to " + std::to_string(size));
-            EXPECT_EQ(page(list.statement, L"k", list.descending, 100, size),
-                      slice(all, 100, size));
+            EXPECT_EQ(page(list, 100, size), slice(all, 100, size));
         }
     }
 }
 
-// A statement that cannot be walked by key (here: an alias in the select list) still pages by
-// its offset with the same results.
+// A list that cannot be walked by key (here: an alias in the select list) still pages by its
+// offset with the same results.
 TEST_F(PagedList, OtherStatementsPageByOffset) {
-    const std::wstring sql = L"SELECT id,k AS key FROM items WHERE id%2=0";
-    const RowSet all = rows(sql + L" ORDER BY key ASC");
+    const PageQuery list{L"items", {L"id", L"k AS key"}, L"id%2=?", {std::int64_t{0}}, L"key",
+                         false};
+    const RowSet all = whole(list);
     for (std::int64_t offset = 0; offset < 350; offset += 30)
-        EXPECT_EQ(page(sql, L"key", false, offset, 30), slice(all, offset, 30));
+        EXPECT_EQ(page(list, offset, 30), slice(all, offset, 30));
 }
 
 // Statements the layer runs that count rows.
@@ -182,28 +208,30 @@ std::size_t countsIn(const StatementLog& log) {
 }
 
 TEST_F(PagedList, CountIsTakenOnceWhileNothingChanges) {
-    const std::wstring items = L"SELECT id,k FROM items";
-    const std::wstring others = L"SELECT id,k FROM sparse WHERE k IS NOT NULL";
+    const PageQuery items{L"items", {L"id", L"k"}, L"", {}, L"k", false};
+    const PageQuery others{L"sparse", {L"id", L"k"}, L"k IS NOT NULL", {}, L"k", false};
     StatementLog log(Database::nativeHandle());
     std::int64_t total = 0;
-    page(items, L"k", false, 0, 30, &total);
+    page(items, 0, 30, &total);
     EXPECT_EQ(total, kItems);
-    page(others, L"k", false, 0, 30, &total);
+    page(others, 0, 30, &total);
     EXPECT_EQ(countsIn(log), 2u);
     // Stepping both lists in turn (a screen and its picker) counts neither again.
     for (std::int64_t offset : {30, 400, 670, 2}) {
-        page(items, L"k", false, offset, 30, &total);
+        page(items, offset, 30, &total);
         EXPECT_EQ(total, kItems);
-        page(others, L"k", false, offset % 200, 30);
+        page(others, offset % 200, 30);
     }
     EXPECT_EQ(countsIn(log), 2u);
     // The same statement in the other order is another list.
-    page(items, L"k", true, 0, 30);
+    PageQuery reversed = items;
+    reversed.descending = true;
+    page(reversed, 0, 30);
     EXPECT_EQ(countsIn(log), 3u);
 }
 
 TEST_F(PagedList, ChangesShowInTheNextPage) {
-    const std::wstring sql = L"SELECT id,k,label FROM items";
+    const PageQuery list{L"items", {L"id", L"k", L"label"}, L"", {}, L"k", false};
     struct ChangeCase {
         const char* what;
         std::function<void()> change;
@@ -236,20 +264,20 @@ TEST_F(PagedList, ChangesShowInTheNextPage) {
     };
     for (const ChangeCase& c : changes) {
         SCOPED_TRACE(c.what);
-        const RowSet before = rows(sql + L" ORDER BY k ASC");
+        const RowSet before = whole(list);
         // A view in the middle of the list, stepped on by pages in both directions first so
         // that the positions of rows around it are known.
         const std::int64_t at = 300;
         for (std::int64_t offset : {at - 30, at, at + 30, at})
-            ASSERT_EQ(page(sql, L"k", false, offset, 30), slice(before, offset, 30));
+            ASSERT_EQ(page(list, offset, 30), slice(before, offset, 30));
         StatementLog log(Database::nativeHandle());
         c.change();
-        const RowSet after = rows(sql + L" ORDER BY k ASC");
+        const RowSet after = whole(list);
         ASSERT_EQ(static_cast<std::int64_t>(after.size()),
                   static_cast<std::int64_t>(before.size()) + c.rowsAdded);
         for (std::int64_t offset : {at + 30, at, at - 30, std::int64_t{0}}) {
             std::int64_t total = 0;
-            EXPECT_EQ(page(sql, L"k", false, offset, 30, &total), slice(after, offset, 30));
+            EXPECT_EQ(page(list, offset, 30, &total), slice(after, offset, 30));
             EXPECT_EQ(total, static_cast<std::int64_t>(after.size()));
         }
         EXPECT_EQ(countsIn(log), 1u) << "counted again once after the change";
@@ -272,14 +300,15 @@ TEST_F(PagedList, FarJumpsOverLongRunsOfEqualKeysAndAfterAnotherProcessChangedTh
          L"FROM n;");
     struct ListCase {
         const char* what;
-        const wchar_t* statement;
-        bool descending;
+        PageQuery list;
     };
     const ListCase lists[] = {
-        {"all rows, ascending", L"SELECT id,k,label FROM runs", false},
-        {"all rows, descending", L"SELECT id,k,label FROM runs", true},
-        {"a condition, ascending", L"SELECT label,id FROM runs WHERE label LIKE '%3%'", false},
-        {"a condition, descending", L"SELECT label,id FROM runs WHERE label LIKE '%3%'", true},
+        {"all rows, ascending", {L"runs", {L"id", L"k", L"label"}, L"", {}, L"k", false}},
+        {"all rows, descending", {L"runs", {L"id", L"k", L"label"}, L"", {}, L"k", true}},
+        {"a condition, ascending",
+         {L"runs", {L"label", L"id"}, L"label LIKE ?", {L"%3%"}, L"k", false}},
+        {"a condition, descending",
+         {L"runs", {L"label", L"id"}, L"label LIKE ?", {L"%3%"}, L"k", true}},
     };
     // Offsets in the order a user might reach them, each jump followed by a step on.
     const auto jumps = [](std::int64_t total) {
@@ -296,9 +325,9 @@ TEST_F(PagedList, FarJumpsOverLongRunsOfEqualKeysAndAfterAnotherProcessChangedTh
             out.push_back(at);
         return out;
     };
-    for (const ListCase& list : lists) {
-        SCOPED_TRACE(list.what);
-        const std::wstring order = list.descending ? L" ORDER BY k DESC" : L" ORDER BY k ASC";
+    for (const ListCase& c : lists) {
+        SCOPED_TRACE(c.what);
+        const PageQuery& list = c.list;
         Database::close(); // nothing remembered from the list before
         ASSERT_TRUE(Database::open(widePath(dbPath)));
         for (const bool changed : {false, true}) {
@@ -311,14 +340,13 @@ TEST_F(PagedList, FarJumpsOverLongRunsOfEqualKeysAndAfterAnotherProcessChangedTh
                             "THEN 'a first' WHEN 1 THEN 'same' ELSE 'key 7' END, 'new 3' || i "
                             "FROM n; DELETE FROM runs WHERE id BETWEEN 2500 AND 2740; COMMIT");
             }
-            const RowSet all = rows(std::wstring(list.statement) + order);
+            const RowSet all = whole(list);
             ASSERT_GT(all.size(), 1000u);
             const auto total = static_cast<std::int64_t>(all.size());
             for (const std::int64_t offset : jumps(total)) {
                 SCOPED_TRACE("offset " + std::to_string(offset));
                 std::int64_t counted = 0;
-                ASSERT_EQ(page(list.statement, L"k", list.descending, offset, 30, &counted),
-                          slice(all, offset, 30));
+                ASSERT_EQ(page(list, offset, 30, &counted), slice(all, offset, 30));
                 ASSERT_EQ(counted, total);
             }
         }
@@ -328,21 +356,21 @@ TEST_F(PagedList, FarJumpsOverLongRunsOfEqualKeysAndAfterAnotherProcessChangedTh
 // Rows written inside a transaction that is still open show on its own connection, and are gone
 // again after a rollback.
 TEST_F(PagedList, ChangesInsideAnOpenTransactionShow) {
-    const std::wstring sql = L"SELECT id,label FROM items WHERE k='key 2'";
+    const PageQuery list{L"items", {L"id", L"label"}, L"k=?", {L"key 2"}, L"label", false};
     std::int64_t total = 0;
-    const RowSet before = page(sql, L"label", false, 0, 1000, &total);
+    const RowSet before = page(list, 0, 1000, &total);
     ASSERT_EQ(total, static_cast<std::int64_t>(before.size()));
     {
         Transaction transaction;
         std::wstring error;
         ASSERT_TRUE(transaction.begin(error));
         exec(L"INSERT INTO items(k, label) VALUES('key 2', 'aaa first')");
-        const RowSet inside = page(sql, L"label", false, 0, 5, &total);
+        const RowSet inside = page(list, 0, 5, &total);
         EXPECT_EQ(total, static_cast<std::int64_t>(before.size()) + 1);
         ASSERT_FALSE(inside.empty());
         EXPECT_EQ(inside.front().back(), L"aaa first");
     } // rolled back
-    EXPECT_EQ(page(sql, L"label", false, 0, 1000, &total), before);
+    EXPECT_EQ(page(list, 0, 1000, &total), before);
     EXPECT_EQ(total, static_cast<std::int64_t>(before.size()));
 }
 

@@ -368,6 +368,8 @@ int inkIn(const Picture& picture, int x, int y, int w, int h) {
 Db::Db(const std::filesystem::path& path, bool readOnly) {
     sqlite3_open_v2(path.c_str(), &handle_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
                     nullptr);
+    // A read while the program commits waits for it instead of coming back empty.
+    sqlite3_busy_timeout(handle_, 5000);
 }
 
 Db::~Db() {

@@ -22,6 +22,7 @@ namespace {
 using namespace platform;
 using namespace gridtest;
 
+// The search the grid pages, written out for the rows it should show.
 const wchar_t* const kSearch = L" FROM people WHERE name LIKE '%12%'";
 
 class GridCounting : public GridTest {
@@ -43,8 +44,7 @@ protected:
         grid.addColumn(L"name", L"Name", true, 2);
         grid.addColumn(L"phone", L"Telephone", true, 1);
         grid.addColumn(L"id", L"ID", false, 0);
-        pager.from = kSearch;
-        pager.orderBy = L"name";
+        pager.list = {L"people", {}, L"name LIKE ?", {L"%12%"}, L"name", false};
         pager.countInSlices = true;
         grid.pager = &pager;
         open(610, 300);

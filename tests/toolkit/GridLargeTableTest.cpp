@@ -42,14 +42,10 @@ struct ItemsPager : Pager {
         if (request.pageStart < 0)
             return false;
         requests.push_back({request.pageSize, request.pageStart});
-        std::wstring sql = L"SELECT ";
-        for (std::size_t i = 0; i < columnNames.size(); ++i)
-            sql += (i ? L"," : L"") + columnNames[i];
-        sql += L" FROM items";
         RowSet rows;
         std::wstring error;
-        if (!Database::queryPage(sql, request.pageSize, request.pageStart, L"id", false, error,
-                                 rows, totalOut))
+        if (!Database::queryPage({L"items", columnNames, L"", {}, L"id", false}, request.pageSize,
+                                 request.pageStart, error, rows, totalOut))
             return false;
         rowsOut = std::move(rows);
         return true;

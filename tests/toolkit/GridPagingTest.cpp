@@ -37,9 +37,8 @@ protected:
             L"INSERT INTO entries(k, label) SELECT 'key ' || ((i * 7) % 9), 'entry ' || i FROM n;",
             error))
             << toUtf8(error);
-        pager.from = L" FROM entries";
-        pager.orderBy = L"k";
-        pager.descending = GetParam();
+        pager.list = {L"entries", {}, L"", {}, L"k", false};
+        pager.list.descending = GetParam();
         grid.addColumn(L"label", L"Label", true, 3);
         grid.addColumn(L"k", L"Key", true, 1);
         grid.addColumn(L"id", L"ID", false, 0);
@@ -55,7 +54,7 @@ protected:
         RowSet rows;
         std::wstring error;
         EXPECT_TRUE(Database::query(std::wstring(L"SELECT label,k,id FROM entries ORDER BY k ") +
-                                        (pager.descending ? L"DESC" : L"ASC"),
+                                        (pager.list.descending ? L"DESC" : L"ASC"),
                                     error, rows));
         std::vector<std::wstring> out;
         for (const Row& row : rows)

@@ -55,13 +55,12 @@ struct ListPager : Pager {
     const PageRequest& last() const { return requests.back(); }
 };
 
-// SELECT «the grid's columns» «from», paged through Database::queryPage by `orderBy` as the list
-// screens page theirs; records every request. With `countInSlices` a long count goes on in
-// slices (the total provisional meanwhile) unless the grid asks for the exact total.
+// The grid's columns of the rows `list` describes (table, condition, order), paged through
+// Database::queryPage as the list screens page theirs; records every request. With
+// `countInSlices` a long count goes on in slices (the total provisional meanwhile) unless the grid
+// asks for the exact total.
 struct SqlPager : Pager {
-    std::wstring from;
-    std::wstring orderBy;
-    bool descending = false;
+    PageQuery list;
     bool countInSlices = false;
     std::vector<PageRequest> requests;
 
@@ -71,15 +70,12 @@ struct SqlPager : Pager {
         requests.push_back(request);
         if (request.pageStart < 0)
             return false;
-        std::wstring sql = L"SELECT ";
-        for (std::size_t i = 0; i < columnNames.size(); ++i)
-            sql += (i ? L"," : L"") + columnNames[i];
-        sql += from;
+        PageQuery query = list;
+        query.columns = columnNames;
         RowSet rows;
         std::wstring error;
         bool provisional = false;
-        if (!Database::queryPage(sql, request.pageSize, request.pageStart, orderBy, descending,
-                                 error, rows, totalOut,
+        if (!Database::queryPage(query, request.pageSize, request.pageStart, error, rows, totalOut,
                                  countInSlices && !request.exactTotal ? &provisional : nullptr))
             return false;
         request.totalProvisional = provisional;
