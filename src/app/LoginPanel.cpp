@@ -131,7 +131,7 @@ void LoginPanel::onAction(ActionEvent& event) {
 }
 
 void LoginPanel::tell(const std::wstring& message) {
-    showMessage(this, message, 4);
+    showBalloon(this, message, 4);
 }
 
 void LoginPanel::signedIn() {
@@ -154,10 +154,10 @@ void LoginPanel::signIn() {
         tell(invalidCredentialsMessage);
         return;
     case SignInResult::Refused:
-        showMessage(*this, error, MessageKind::Error, L"Tallyvane");
+        showMessageBox(*this, error, MessageKind::Error, L"Tallyvane");
         return;
     case SignInResult::Failed:
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
         return;
     case SignInResult::SignedIn:
     case SignInResult::ReadOnly:
@@ -165,7 +165,7 @@ void LoginPanel::signIn() {
         return;
     case SignInResult::Upgraded:
         signedIn();
-        showMessage(*this, upgradeNoticeText(), MessageKind::Information, L"Tallyvane");
+        showMessageBox(*this, upgradeNoticeText(), MessageKind::Information, L"Tallyvane");
         return;
     }
 }
@@ -199,7 +199,7 @@ void LoginPanel::createUser() {
 
     std::wstring error;
     if (!createAccount(userName, email, password, error)) {
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
         return;
     }
 

@@ -78,7 +78,7 @@ void ClientsComponent::onRowDoubleClick(RowEvent& event) {
 }
 
 void ClientsComponent::warn(const std::wstring& text, const std::wstring& caption) {
-    showMessage(*this, text, MessageKind::Warning, caption);
+    showMessageBox(*this, text, MessageKind::Warning, caption);
 }
 
 void ClientsComponent::addClient() {
@@ -97,7 +97,7 @@ void ClientsComponent::addClient() {
     if (Database::execute(sql, error))
         grid.reload();
     else
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
 }
 
 void ClientsComponent::editClient(std::int64_t row) {
@@ -129,7 +129,7 @@ void ClientsComponent::editClient(std::int64_t row) {
     if (Database::execute(sql, error))
         grid.reload();
     else
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
 }
 
 void ClientsComponent::deleteSelectedClient() {

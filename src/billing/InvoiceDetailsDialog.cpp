@@ -101,7 +101,7 @@ void InvoiceDetailsDialog::selectClient() {
 }
 
 void InvoiceDetailsDialog::warn(const std::wstring& text) {
-    showMessage(*this, text, MessageKind::Warning);
+    showMessageBox(*this, text, MessageKind::Warning);
 }
 
 void InvoiceDetailsDialog::accept() {

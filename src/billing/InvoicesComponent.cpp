@@ -198,7 +198,7 @@ void InvoicesComponent::clearClient() {
 }
 
 void InvoicesComponent::showError(const std::wstring& text, const std::wstring& caption) {
-    tv::showMessage(*this, text, MessageKind::Error, caption);
+    tv::showMessageBox(*this, text, MessageKind::Error, caption);
 }
 
 bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
@@ -298,13 +298,13 @@ void InvoicesComponent::deleteSelectedInvoice() {
     // Its payments would point at nothing. Said before the question, and checked again inside
     // the deleting transaction in case one was recorded meanwhile.
     const auto refuse = [this](std::int64_t payments) {
-        showMessage(*this,
-                    L"The selected invoice has " + std::to_wstring(payments) +
-                        (payments == 1 ? L" payment" : L" payments") +
-                        L" recorded against it and cannot be deleted. Delete " +
-                        (payments == 1 ? L"that payment" : L"those payments") +
-                        L" on the Payments screen first, then delete the invoice.",
-                    MessageKind::Warning, L"Unable to delete the invoice");
+        showMessageBox(*this,
+                       L"The selected invoice has " + std::to_wstring(payments) +
+                           (payments == 1 ? L" payment" : L" payments") +
+                           L" recorded against it and cannot be deleted. Delete " +
+                           (payments == 1 ? L"that payment" : L"those payments") +
+                           L" on the Payments screen first, then delete the invoice.",
+                       MessageKind::Warning, L"Unable to delete the invoice");
     };
     std::wstring error;
     RowSet count;

@@ -36,7 +36,7 @@ void InvoicesDialog::onAction(ActionEvent& event) {
         invoices.deleteSelectedInvoice();
     } else if (event.sourceId == selectButton.id) {
         if (!invoices.readSelectedInvoice(invoice)) {
-            showMessage(*this, L"No invoice is currently selected", MessageKind::Warning);
+            showMessageBox(*this, L"No invoice is currently selected", MessageKind::Warning);
             return;
         }
         endModal(1);

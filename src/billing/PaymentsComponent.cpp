@@ -84,7 +84,7 @@ void PaymentsComponent::onRowDoubleClick(RowEvent& event) {
 }
 
 void PaymentsComponent::warn(const std::wstring& text, const std::wstring& caption) {
-    showMessage(*this, text, MessageKind::Warning, caption);
+    showMessageBox(*this, text, MessageKind::Warning, caption);
 }
 
 void PaymentsComponent::editPayment(std::int64_t row) {

@@ -281,7 +281,7 @@ void ReceivablesComponent::onAction(ActionEvent& event) {
     if (event.sourceId == printChartButton.id) {
         std::wstring error;
         if (!chart.print(error))
-            showMessage(*this, error, MessageKind::Error, L"Print");
+            showMessageBox(*this, error, MessageKind::Error, L"Print");
     }
 }
 
@@ -349,7 +349,7 @@ bool ReceivableInvoicesDialog::openInvoicePage(std::int64_t row) {
     InvoiceRecord record;
     std::wstring error;
     if (!readInvoice(invoices_[std::size_t(row)]->id, record, error)) {
-        showMessage(*this, error, MessageKind::Warning);
+        showMessageBox(*this, error, MessageKind::Warning);
         return false;
     }
     TimesheetReportDialog page(record);

@@ -87,7 +87,7 @@ void RecordSearchDialog::onRowDoubleClick(RowEvent& event) {
 }
 
 void RecordSearchDialog::error(const std::wstring& text) {
-    showMessage(*this, text, MessageKind::Error);
+    showMessageBox(*this, text, MessageKind::Error);
 }
 
 void RecordSearchDialog::select() {

@@ -119,7 +119,7 @@ void TimesheetReportDialog::onAction(ActionEvent& event) {
     if (event.sourceId == printButton.id) {
         std::wstring error;
         if (!report.print(error))
-            showMessage(*this, error, MessageKind::Error, L"Print");
+            showMessageBox(*this, error, MessageKind::Error, L"Print");
     } else if (event.sourceId == cancelButton.id) {
         if (canClose())
             endModal(0);

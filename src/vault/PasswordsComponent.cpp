@@ -102,7 +102,7 @@ void PasswordsComponent::onAction(ActionEvent& event) {
     } else if (event.sourceId == editButton.id) {
         const std::int64_t row = grid.selectedListRow();
         if (row < 0)
-            showMessage(*this, noSelectionMessage, MessageKind::Warning);
+            showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
         else
             editEntry(row);
     } else if (event.sourceId == deleteButton.id) {
@@ -156,7 +156,7 @@ void PasswordsComponent::addEntry() {
     if (stored)
         grid.reload();
     else
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
 }
 
 void PasswordsComponent::editEntry(std::int64_t row) {
@@ -174,7 +174,7 @@ void PasswordsComponent::editEntry(std::int64_t row) {
 
     const std::wstring sealed = sealVaultEntry(vaultKey(), *id, L"password", dialog.password);
     if (sealed.empty()) {
-        showMessage(*this, vaultShutMessage, MessageKind::Error);
+        showMessageBox(*this, vaultShutMessage, MessageKind::Error);
         return;
     }
     const std::wstring sql = L"UPDATE passwords SET accountname='" + sqlEscape(dialog.accountname) +
@@ -185,13 +185,13 @@ void PasswordsComponent::editEntry(std::int64_t row) {
     if (Database::execute(sql, error))
         grid.reload();
     else
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
 }
 
 void PasswordsComponent::deleteSelectedEntry() {
     const std::int64_t row = grid.selectedListRow();
     if (row < 0) {
-        showMessage(*this, noSelectionMessage, MessageKind::Warning);
+        showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
         return;
     }
     const std::optional<std::int64_t> id = idOf(row);
@@ -207,7 +207,7 @@ void PasswordsComponent::deleteSelectedEntry() {
         grid.selectedRow = -1;
         grid.reload();
     } else {
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
     }
 }
 
@@ -222,13 +222,13 @@ std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
         stored.empty() || stored.front().empty() || stored.front().front().empty())
         return {};
     if (!vaultUnlocked()) {
-        showMessage(*this, vaultShutMessage, MessageKind::Warning);
+        showMessageBox(*this, vaultShutMessage, MessageKind::Warning);
         return {};
     }
     std::optional<std::wstring> plain =
         openVaultEntry(vaultKey(), *id, L"password", stored.front().front());
     if (!plain || plain->empty()) {
-        showMessage(*this, cannotOpenMessage, MessageKind::Warning);
+        showMessageBox(*this, cannotOpenMessage, MessageKind::Warning);
         return {};
     }
     return *plain;

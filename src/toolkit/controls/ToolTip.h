@@ -48,6 +48,6 @@ void showToolTip(Component* anchor);
 
 // The usual way to show a message: makes the balloon's window (owned by the anchor's window)
 // when needed, sets the text and colour style and shows it.
-void showMessage(Component* anchor, const std::wstring& text, int colorStyle = 3);
+void showBalloon(Component* anchor, const std::wstring& text, int colorStyle = 3);
 
 } // namespace tv
