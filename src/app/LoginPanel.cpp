@@ -124,10 +124,13 @@ void LoginPanel::buildContent() {
 void LoginPanel::onAction(ActionEvent& event) {
     if (unusableMode)
         return;
-    if (event.text == loginCaption)
-        signIn();
-    else if (event.text == createCaption)
+    if (event.sourceId != actionButton.id)
+        return;
+    // The one button signs in, or creates the first account when there is none yet.
+    if (firstAccountMode)
         createUser();
+    else
+        signIn();
 }
 
 void LoginPanel::tell(const std::wstring& message) {
