@@ -3,7 +3,6 @@
 #include "toolkit/dialogs/FormLayout.h"
 
 #include "billing/Amounts.h"
-#include "billing/ClientPicker.h"
 #include "billing/RecordSearchDialog.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
@@ -74,13 +73,6 @@ void InvoiceDetailsDialog::onSelectionChange(SelectionEvent& event) {
         applyPayType(event.text);
 }
 
-bool InvoiceDetailsDialog::fetchPage(const PageRequest& request,
-                                     const std::vector<std::wstring>& columnNames,
-                                     std::vector<std::vector<std::wstring>>& rowsOut,
-                                     std::int64_t& totalOut) {
-    return fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
-}
-
 void InvoiceDetailsDialog::onAction(ActionEvent& event) {
     if (event.sourceId == selectClientButton.id)
         selectClient();
@@ -93,7 +85,7 @@ void InvoiceDetailsDialog::onAction(ActionEvent& event) {
 void InvoiceDetailsDialog::selectClient() {
     std::wstring id = invoice.clientid;
     std::wstring name = clientName;
-    if (!runClientPicker(this, this, id, name))
+    if (!runClientPicker(this, id, name))
         return;
     invoice.clientid = id;
     clientName = name;

@@ -2,7 +2,6 @@
 
 #include "base/Dates.h"
 #include "base/Numbers.h"
-#include "billing/ClientPicker.h"
 #include "billing/ClientsComponent.h"
 #include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicePaymentDialog.h"
@@ -161,8 +160,6 @@ bool InvoicesComponent::fetchPage(const PageRequest& request,
                                   std::int64_t& totalOut) {
     if (request.pageStart < 0)
         return false;
-    if (request.sourceId == clientPickerSourceId)
-        return fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
     if (request.sourceId != grid.id)
         return false;
     return fetchTablePage(L"invoices ", whereText, L"startdate", false, request, columnNames,
@@ -187,7 +184,7 @@ void InvoicesComponent::onRowDoubleClick(RowEvent& event) {
 }
 
 void InvoicesComponent::selectClient() {
-    if (runClientPicker(this, this, clientId, clientName))
+    if (runClientPicker(this, clientId, clientName))
         clientLabel.setText(clientName);
 }
 

@@ -132,13 +132,13 @@ bool runRecordSearch(Component* owner, const std::wstring& title,
     return true;
 }
 
-bool runClientPicker(Component* owner, Pager* pager, std::wstring& clientId,
-                     std::wstring& clientName) {
+bool runClientPicker(Component* owner, std::wstring& clientId, std::wstring& clientName) {
+    ClientPickerPager pager;
     SearchValues values = {{L"name", L""}};
     std::wstring id;
     if (!runRecordSearch(
             owner, L"Select Client", {L"name", L"telephone"},
-            {{L"name", L"Name", 2}, {L"telephone", L"Telephone", 1}, {L"id", L"ID", 0}}, pager,
+            {{L"name", L"Name", 2}, {L"telephone", L"Telephone", 1}, {L"id", L"ID", 0}}, &pager,
             clientPickerSourceId, L"id", values, id))
         return false;
     clientId = id;

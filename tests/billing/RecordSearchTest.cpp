@@ -47,11 +47,11 @@ protected:
             driver.pump();
             steps(*d);
         });
-        return runClientPicker(&owner, &pager, clientId, clientName);
+        return runClientPicker(&owner, clientId, clientName);
     }
 
     GridPanel owner;
-    ClientPickerPager pager;
+    ClientPickerPager pager; // for the searches run directly
     std::map<std::wstring, std::wstring> ids;
     std::wstring clientId = L"unchanged";
     std::wstring clientName = L"unchanged";
