@@ -59,7 +59,7 @@ void ChangePasswordDialog::onAction(ActionEvent& event) {
 }
 
 void ChangePasswordDialog::tell(const std::wstring& message) {
-    showBalloon(this, message, 4);
+    showBalloon(this, message, ButtonStyle::Red);
 }
 
 void ChangePasswordDialog::accept() {

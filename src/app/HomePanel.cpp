@@ -30,9 +30,12 @@ void HomePanel::buildContent() {
     add(&cards, 1, 1);
 
     if (toolbar.buttons.empty()) {
-        toolbar.addButton(logoutButtonId, L"Logout", IconSpec::drawn(35), 1);
-        toolbar.addButton(changePasswordButtonId, L"Change Password", IconSpec::drawn(63), 1);
-        toolbar.addButton(profileButtonId, L"Profile", IconSpec::drawn(72), 1);
+        toolbar.addButton(logoutButtonId, L"Logout", IconSpec::drawn(DrawnIcon::SignOut),
+                          IconPosition::Left);
+        toolbar.addButton(changePasswordButtonId, L"Change Password",
+                          IconSpec::drawn(DrawnIcon::Password), IconPosition::Left);
+        toolbar.addButton(profileButtonId, L"Profile", IconSpec::drawn(DrawnIcon::User),
+                          IconPosition::Left);
     }
     if (menu.entries.empty()) {
         for (const wchar_t* name : screenNames)

@@ -134,7 +134,7 @@ void LoginPanel::onAction(ActionEvent& event) {
 }
 
 void LoginPanel::tell(const std::wstring& message) {
-    showBalloon(this, message, 4);
+    showBalloon(this, message, ButtonStyle::Red);
 }
 
 void LoginPanel::signedIn() {

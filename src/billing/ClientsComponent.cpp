@@ -17,9 +17,9 @@ constexpr const wchar_t* databaseErrorTitle = L"Database error";
 ClientsComponent::ClientsComponent() {
     typeName = L"ClientsComponent";
     title.setFont(18, L"Arial");
-    addButton.colorStyle = 2;
-    editButton.colorStyle = 5;
-    deleteButton.colorStyle = 4;
+    addButton.colorStyle = ButtonStyle::DarkBlue;
+    editButton.colorStyle = ButtonStyle::Green;
+    deleteButton.colorStyle = ButtonStyle::Red;
     for (Button* button : {&addButton, &editButton, &deleteButton})
         button->actionListener = this;
     grid.pager = this;
@@ -37,14 +37,14 @@ void ClientsComponent::buildContent() {
     setRows({35, -1, 30});
 
     if (grid.columns().empty()) {
-        grid.addColumn(L"name", L"Client Name", true, 4, -1);
-        grid.addColumn(L"telephone", L"Telephone", true, 2, -1);
-        grid.addColumn(L"contactname", L"Contact Name", true, 4, -1);
-        grid.addColumn(L"contacttelephone", L"Contact Telephone", true, 2, -1);
-        grid.addColumn(L"id", L"ID", false, 0, -1);
-        grid.addColumn(L"addressline1", L"Address Line 1", false, 0, -1);
-        grid.addColumn(L"addressline2", L"Address Line 2", false, 0, -1);
-        grid.addColumn(L"realclientname", L"Client Name", false, 0, -1);
+        grid.addColumn(L"name", L"Client Name", true, 4, Alignment::Left);
+        grid.addColumn(L"telephone", L"Telephone", true, 2, Alignment::Left);
+        grid.addColumn(L"contactname", L"Contact Name", true, 4, Alignment::Left);
+        grid.addColumn(L"contacttelephone", L"Contact Telephone", true, 2, Alignment::Left);
+        grid.addColumn(L"id", L"ID", false, 0, Alignment::Left);
+        grid.addColumn(L"addressline1", L"Address Line 1", false, 0, Alignment::Left);
+        grid.addColumn(L"addressline2", L"Address Line 2", false, 0, Alignment::Left);
+        grid.addColumn(L"realclientname", L"Client Name", false, 0, Alignment::Left);
     }
     onSize();
     grid.refresh();

@@ -23,8 +23,8 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(const std::wstring& dialogTitle) {
     height = 525;
     clientLabel.textAlignment = 0;
     clientLabel.border = true;
-    okButton.colorStyle = 2;
-    cancelButton.colorStyle = 4;
+    okButton.colorStyle = ButtonStyle::DarkBlue;
+    cancelButton.colorStyle = ButtonStyle::Red;
     for (Button* button : {&selectClientButton, &okButton, &cancelButton})
         button->actionListener = this;
     payTypeCombo.selectionChangeListener = this;

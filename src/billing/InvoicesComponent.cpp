@@ -20,19 +20,19 @@ struct InvoiceColumn {
     const wchar_t* name;
     const wchar_t* caption;
     int weight;
-    int alignment;
+    Alignment alignment;
 };
 constexpr InvoiceColumn invoiceColumns[] = {
-    {L"id", L"Invoice No.", 1, 0},
-    {L"clientid", L"Client ID", 3, 0},
-    {L"startdate", L"Start Date", 2, 0},
-    {L"enddate", L"End Date", 2, 0},
-    {L"paytype", L"Pay Type", 1, 0},
-    {L"hourlyrate", L"Hourly Rate", 1, 1},
-    {L"overtimerate", L"Overtime Rate", 1, 1},
-    {L"fixedrate", L"Fixed Rate", 1, 1},
-    {L"paid", L"Paid", 1, 0},
-    {L"paiddate", L"Paid Date", 2, 0},
+    {L"id", L"Invoice No.", 1, Alignment::Centre},
+    {L"clientid", L"Client ID", 3, Alignment::Centre},
+    {L"startdate", L"Start Date", 2, Alignment::Centre},
+    {L"enddate", L"End Date", 2, Alignment::Centre},
+    {L"paytype", L"Pay Type", 1, Alignment::Centre},
+    {L"hourlyrate", L"Hourly Rate", 1, Alignment::Right},
+    {L"overtimerate", L"Overtime Rate", 1, Alignment::Right},
+    {L"fixedrate", L"Fixed Rate", 1, Alignment::Right},
+    {L"paid", L"Paid", 1, Alignment::Centre},
+    {L"paiddate", L"Paid Date", 2, Alignment::Centre},
 };
 
 std::wstring* recordField(InvoiceRecord& invoice, std::size_t column) {

@@ -9,9 +9,9 @@ InvoicesDialog::InvoicesDialog() {
     setTitle(L"Invoices");
     width = 1600;
     height = 900;
-    editButton.colorStyle = 5;
-    deleteButton.colorStyle = 4;
-    cancelButton.colorStyle = 4;
+    editButton.colorStyle = ButtonStyle::Green;
+    deleteButton.colorStyle = ButtonStyle::Red;
+    cancelButton.colorStyle = ButtonStyle::Red;
     for (Button* button : {&editButton, &deleteButton, &selectButton, &cancelButton})
         button->actionListener = this;
 }

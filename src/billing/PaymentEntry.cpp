@@ -38,7 +38,7 @@ bool PaymentEntry::takePayment(Component* owner) {
         amount = stored;
         return true;
     }
-    showBalloon(owner, problem, 4);
+    showBalloon(owner, problem, ButtonStyle::Red);
     return false;
 }
 

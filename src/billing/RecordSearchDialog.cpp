@@ -25,7 +25,8 @@ RecordSearchDialog::RecordSearchDialog(const std::wstring& title,
 }
 
 void RecordSearchDialog::addColumn(const SearchColumn& column) {
-    grid.addColumn(column.name, column.caption, true, column.weight, -1, cellType::Text);
+    grid.addColumn(column.name, column.caption, true, column.weight, Alignment::Left,
+                   cellType::Text);
 }
 
 bool RecordSearchDialog::buildContent() {
@@ -61,7 +62,7 @@ bool RecordSearchDialog::fetchPage(const PageRequest& request,
         const std::wstring text = searchText.getText();
         shownFilters_.clear();
         if (!column.empty() && !text.empty())
-            shownFilters_.push_back(FilterTerm{column, 6, text});
+            shownFilters_.push_back(FilterTerm{column, FilterKind::Contains, text});
     }
     outer.filters.insert(outer.filters.end(), shownFilters_.begin(), shownFilters_.end());
     const bool answered = outerPager->fetchPage(outer, columnNames, rowsOut, totalOut);

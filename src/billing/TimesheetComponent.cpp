@@ -117,11 +117,11 @@ bool listPeriodDays(const std::wstring& clientid, const std::wstring& invoiceid,
 TimesheetComponent::TimesheetComponent() {
     typeName = L"TimesheetComponent";
     title.setFont(18, L"Arial");
-    editHoursButton.colorStyle = 5;
-    clearHoursButton.colorStyle = 4;
-    printButton.colorStyle = 10;
-    createInvoiceButton.colorStyle = 2;
-    editInvoiceButton.colorStyle = 5;
+    editHoursButton.colorStyle = ButtonStyle::Green;
+    clearHoursButton.colorStyle = ButtonStyle::Red;
+    printButton.colorStyle = ButtonStyle::SkyBlue;
+    createInvoiceButton.colorStyle = ButtonStyle::DarkBlue;
+    editInvoiceButton.colorStyle = ButtonStyle::Green;
     for (Button* button : {&editHoursButton, &clearHoursButton, &printButton, &createInvoiceButton,
                            &editInvoiceButton})
         button->actionListener = this;
@@ -151,13 +151,13 @@ void TimesheetComponent::buildContent() {
     setRows({35, 30, 30, 30, 30, 30, 30, 30, 30, 30, -1, 30});
 
     if (grid.columns().empty()) {
-        grid.addColumn(L"workdate", L"Work Date", true, 1, 0);
-        grid.addColumn(L"dayofweek", L"Day", true, 1, 0);
-        grid.addColumn(L"regularhours", L"Regular Hours", true, 1, 0);
-        grid.addColumn(L"overtimehours", L"Overtime Hours", true, 1, 0);
-        grid.addColumn(L"id", L"ID", false, 1, -1);
-        grid.addColumn(L"clientid", L"Client ID", false, 0, -1);
-        grid.addColumn(L"invoiceid", L"Invoice ID", false, 0, -1);
+        grid.addColumn(L"workdate", L"Work Date", true, 1, Alignment::Centre);
+        grid.addColumn(L"dayofweek", L"Day", true, 1, Alignment::Centre);
+        grid.addColumn(L"regularhours", L"Regular Hours", true, 1, Alignment::Centre);
+        grid.addColumn(L"overtimehours", L"Overtime Hours", true, 1, Alignment::Centre);
+        grid.addColumn(L"id", L"ID", false, 1, Alignment::Left);
+        grid.addColumn(L"clientid", L"Client ID", false, 0, Alignment::Left);
+        grid.addColumn(L"invoiceid", L"Invoice ID", false, 0, Alignment::Left);
     }
     onSize();
     grid.refresh();

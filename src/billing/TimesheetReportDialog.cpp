@@ -23,9 +23,9 @@ constexpr platform::Colorref kLightGrey = 0xE7E7E7;
 constexpr platform::Colorref kLightBlue = 0xE7DF89;
 constexpr platform::Colorref kBlack = 0;
 constexpr int kDefaultSize = -1;
-constexpr int kLeft = -1;
-constexpr int kCentre = 0;
-constexpr int kRight = 1;
+constexpr Alignment kLeft = Alignment::Left;
+constexpr Alignment kCentre = Alignment::Centre;
+constexpr Alignment kRight = Alignment::Right;
 constexpr int kAutomatic = -1;
 
 } // namespace

@@ -42,10 +42,10 @@ void PasswordGrid::onChar(wchar_t code, bool shift, bool ctrl) {
 PasswordsComponent::PasswordsComponent() {
     typeName = L"PasswordsComponent";
     title.setFont(18, L"Arial");
-    addButton.colorStyle = 2;
-    editButton.colorStyle = 5;
-    deleteButton.colorStyle = 4;
-    showButton.colorStyle = 3;
+    addButton.colorStyle = ButtonStyle::DarkBlue;
+    editButton.colorStyle = ButtonStyle::Green;
+    deleteButton.colorStyle = ButtonStyle::Red;
+    showButton.colorStyle = ButtonStyle::Blue;
     for (Button* button : {&addButton, &editButton, &deleteButton, &showButton})
         button->actionListener = this;
     grid.pager = this;
@@ -69,11 +69,11 @@ void PasswordsComponent::buildContent() {
     setRows({35, -1, 30});
 
     if (grid.columns().empty()) {
-        grid.addColumn(L"accountname", L"Account Name", true, 3, -1);
-        grid.addColumn(L"username", L"User Name", true, 2, -1);
-        grid.addColumn(L"email", L"Email Address", true, 3, -1);
-        grid.addColumn(L"id", L"ID", false, 0, -1);
-        grid.addColumn(L"password", L"Password", false, 0, -1);
+        grid.addColumn(L"accountname", L"Account Name", true, 3, Alignment::Left);
+        grid.addColumn(L"username", L"User Name", true, 2, Alignment::Left);
+        grid.addColumn(L"email", L"Email Address", true, 3, Alignment::Left);
+        grid.addColumn(L"id", L"ID", false, 0, Alignment::Left);
+        grid.addColumn(L"password", L"Password", false, 0, Alignment::Left);
     }
     onSize();
     grid.refresh();

@@ -259,7 +259,7 @@ TEST_F(RecordSearchTest, ASearchAfterScrollingStartsAtTheFirstMatchAndKeepsItsFi
         SCOPED_TRACE("fetch from row " + std::to_string(f.pageStart));
         ASSERT_EQ(f.filters.size(), 1u);
         EXPECT_EQ(f.filters[0].column, L"name");
-        EXPECT_EQ(f.filters[0].kind, 6);
+        EXPECT_EQ(f.filters[0].kind, FilterKind::Contains);
         EXPECT_EQ(f.filters[0].value, L"Client 1");
         EXPECT_FALSE(f.names.empty());
         for (const std::wstring& name : f.names)

@@ -26,7 +26,7 @@ public:
     SampleDialog() {
         ok.actionListener = this;
         cancel.actionListener = this;
-        cancel.colorStyle = 4;
+        cancel.colorStyle = ButtonStyle::Red;
     }
     bool buildContent() override {
         ++builds;
