@@ -175,13 +175,13 @@ void PrintListDocument(benchmark::State& state) {
         report.addBand({-1, -1, -1});
         report.addRow(30, L"");
         for (const wchar_t* caption : {L" Date", L"Regular Hours ", L"Overtime Hours "})
-            report.addCell(caption, -1, -1, true, true, L"RBLT", 0x643200, 0xFFFFFF);
+            report.addCell(caption, Alignment::Left, -1, true, true, L"RBLT", 0x643200, 0xFFFFFF);
         for (int i = 0; i < rows; ++i) {
             report.addRow(30, L"");
-            report.addCell(L" " + formatDate(2024, 1 + i / 28 % 12, 1 + i % 28), -1, -1, true, true,
-                           L"RBLT", 0, 0);
-            report.addCell(L"8 ", 1, -1, true, true, L"RBLT", 0, 0);
-            report.addCell(i % 3 ? L" " : L"1.5 ", 1, -1, true, true, L"RBLT", 0, 0);
+            report.addCell(L" " + formatDate(2024, 1 + i / 28 % 12, 1 + i % 28), Alignment::Left,
+                           -1, true, true, L"RBLT", 0, 0);
+            report.addCell(L"8 ", Alignment::Right, -1, true, true, L"RBLT", 0, 0);
+            report.addCell(i % 3 ? L" " : L"1.5 ", Alignment::Right, -1, true, true, L"RBLT", 0, 0);
         }
         host.create(nullptr, Bounds::fromSize(0, 0, 1800, 1000));
         report.create(&host, Bounds::fromSize(20, 20, 1760, 950));

@@ -59,7 +59,7 @@ void ChangePasswordDialog::onAction(ActionEvent& event) {
 }
 
 void ChangePasswordDialog::tell(const std::wstring& message) {
-    showMessage(this, message, 4);
+    showBalloon(this, message, ButtonStyle::Red);
 }
 
 void ChangePasswordDialog::accept() {
@@ -90,7 +90,7 @@ void ChangePasswordDialog::accept() {
 
     std::wstring error;
     if (!storeNewPassword(fresh, error)) {
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
         return;
     }
     if (canClose())

@@ -4,6 +4,8 @@
 #include "billing/ContractorProfile.h"
 #include "toolkit/draw/Icons.h"
 
+#include <iterator>
+
 namespace tv {
 
 namespace {
@@ -28,9 +30,12 @@ void HomePanel::buildContent() {
     add(&cards, 1, 1);
 
     if (toolbar.buttons.empty()) {
-        toolbar.addButton(logoutButtonId, L"Logout", IconSpec::drawn(35), 1);
-        toolbar.addButton(changePasswordButtonId, L"Change Password", IconSpec::drawn(63), 1);
-        toolbar.addButton(profileButtonId, L"Profile", IconSpec::drawn(72), 1);
+        toolbar.addButton(logoutButtonId, L"Logout", IconSpec::drawn(DrawnIcon::SignOut),
+                          IconPosition::Left);
+        toolbar.addButton(changePasswordButtonId, L"Change Password",
+                          IconSpec::drawn(DrawnIcon::Password), IconPosition::Left);
+        toolbar.addButton(profileButtonId, L"Profile", IconSpec::drawn(DrawnIcon::User),
+                          IconPosition::Left);
     }
     if (menu.entries.empty()) {
         for (const wchar_t* name : screenNames)
@@ -55,30 +60,41 @@ void HomePanel::buildContent() {
 }
 
 void HomePanel::onSelectionChange(SelectionEvent& event) {
-    for (const wchar_t* name : screenNames) {
-        if (event.text == name) {
-            const bool changed = cards.currentCard != name;
-            cards.showCard(name);
-            // Payments are posted on the invoices screen: coming back, the list shows them.
-            if (changed && event.text == L"Payments")
-                paymentsScreen.grid.reload();
-            // Invoices, hours and payments change on the other screens: read them again.
-            if (changed && event.text == L"Receivables")
-                receivablesScreen.reload();
-            return;
-        }
-    }
+    // The menu's entries are the screens in the order of screenNames.
+    if (event.sourceId != menu.id || event.index < 0 ||
+        event.index >= static_cast<int>(std::size(screenNames)))
+        return;
+    const std::wstring name = screenNames[event.index];
+    const bool changed = cards.currentCard != name;
+    cards.showCard(name);
+    // Payments are posted on the invoices screen: coming back, the list shows them.
+    if (changed && cards.currentComponent() == &paymentsScreen)
+        paymentsScreen.grid.reload();
+    // Invoices, hours and payments change on the other screens: read them again.
+    if (changed && cards.currentComponent() == &receivablesScreen)
+        receivablesScreen.reload();
 }
 
 void HomePanel::onAction(ActionEvent& event) {
-    if (event.text == L"Logout") {
+    // The toolbar tells the index of the pressed button; the button's id says what it does.
+    if (event.sourceId != toolbar.id || event.commandId < 0 ||
+        event.commandId >= static_cast<int>(toolbar.buttons.size()))
+        return;
+    switch (toolbar.buttons[static_cast<std::size_t>(event.commandId)].id) {
+    case logoutButtonId:
         if (listener)
             listener->onLogout();
-    } else if (event.text == L"Change Password") {
+        break;
+    case changePasswordButtonId:
         changeSignInPassword(this);
-    } else if (event.text == L"Profile") {
+        break;
+    case profileButtonId: {
         ContractorProfileDialog dialog;
         dialog.showModal(this);
+        break;
+    }
+    default:
+        break;
     }
 }
 

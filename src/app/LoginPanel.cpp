@@ -124,14 +124,17 @@ void LoginPanel::buildContent() {
 void LoginPanel::onAction(ActionEvent& event) {
     if (unusableMode)
         return;
-    if (event.text == loginCaption)
-        signIn();
-    else if (event.text == createCaption)
+    if (event.sourceId != actionButton.id)
+        return;
+    // The one button signs in, or creates the first account when there is none yet.
+    if (firstAccountMode)
         createUser();
+    else
+        signIn();
 }
 
 void LoginPanel::tell(const std::wstring& message) {
-    showMessage(this, message, 4);
+    showBalloon(this, message, ButtonStyle::Red);
 }
 
 void LoginPanel::signedIn() {
@@ -154,10 +157,10 @@ void LoginPanel::signIn() {
         tell(invalidCredentialsMessage);
         return;
     case SignInResult::Refused:
-        showMessage(*this, error, MessageKind::Error, L"Tallyvane");
+        showMessageBox(*this, error, MessageKind::Error, L"Tallyvane");
         return;
     case SignInResult::Failed:
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
         return;
     case SignInResult::SignedIn:
     case SignInResult::ReadOnly:
@@ -165,7 +168,7 @@ void LoginPanel::signIn() {
         return;
     case SignInResult::Upgraded:
         signedIn();
-        showMessage(*this, upgradeNoticeText(), MessageKind::Information, L"Tallyvane");
+        showMessageBox(*this, upgradeNoticeText(), MessageKind::Information, L"Tallyvane");
         return;
     }
 }
@@ -199,7 +202,7 @@ void LoginPanel::createUser() {
 
     std::wstring error;
     if (!createAccount(userName, email, password, error)) {
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
         return;
     }
 

@@ -131,8 +131,8 @@ void MainFrame::buildContent() {
 
     focusSignIn();
     if (!databaseMessage.empty())
-        showMessage(*this, databaseMessage,
-                    databaseOpened ? MessageKind::Warning : MessageKind::Error, L"Tallyvane");
+        showMessageBox(*this, databaseMessage,
+                       databaseOpened ? MessageKind::Warning : MessageKind::Error, L"Tallyvane");
 }
 
 bool MainFrame::onSignedIn() {
@@ -181,7 +181,7 @@ void MainFrame::onTimer(std::uintptr_t timerId) {
     // that "the program works as usual" would only contradict it.
     if (!databaseOpened)
         return;
-    showMessage(*this, backupFailureText(backup.error), MessageKind::Warning, L"Backup");
+    showMessageBox(*this, backupFailureText(backup.error), MessageKind::Warning, L"Backup");
 }
 
 int runFrame(Frame& frame, platform::Size screen) {

@@ -1,8 +1,7 @@
 #pragma once
-// The client picker: the record search dialog set up to choose one client, and the page source
-// behind its grid. The invoice dialog and the invoices screen open it; being Pagers themselves,
-// they answer the picker's requests (which arrive with sourceId clientPickerSourceId) through
-// fetchClientPickerPage.
+// The client picker: the record search dialog set up to choose one client (runClientPicker), and
+// the page source behind its grid. The picker brings its own pager, so whoever opens it (the
+// invoice dialog, the invoices screen) need not answer its page requests.
 
 #include "toolkit/core/Listeners.h"
 
@@ -14,7 +13,7 @@ namespace tv {
 
 class Component;
 
-// The identity under which the picker's page requests reach the caller's pager.
+// The identity under which the picker's grid asks its pager for pages.
 inline constexpr int clientPickerSourceId = 10291;
 
 // Answers a page request of the client picker: the requested columns of `clients`, narrowed to
@@ -26,7 +25,7 @@ inline constexpr int clientPickerSourceId = 10291;
 bool fetchClientPickerPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
                            std::vector<std::vector<std::wstring>>& rowsOut, std::int64_t& totalOut);
 
-// A Pager that serves only the client picker, for callers that are not pagers themselves.
+// The pager the client picker runs with: it serves only the picker's requests.
 class ClientPickerPager : public Pager {
 public:
     bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,

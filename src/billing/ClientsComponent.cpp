@@ -18,9 +18,9 @@ constexpr const wchar_t* databaseErrorTitle = L"Database error";
 ClientsComponent::ClientsComponent() {
     typeName = L"ClientsComponent";
     title.setFont(18, L"Arial");
-    addButton.colorStyle = 2;
-    editButton.colorStyle = 5;
-    deleteButton.colorStyle = 4;
+    addButton.colorStyle = ButtonStyle::DarkBlue;
+    editButton.colorStyle = ButtonStyle::Green;
+    deleteButton.colorStyle = ButtonStyle::Red;
     for (Button* button : {&addButton, &editButton, &deleteButton})
         button->actionListener = this;
     grid.pager = this;
@@ -38,14 +38,14 @@ void ClientsComponent::buildContent() {
     setRows({35, -1, 30});
 
     if (grid.columns().empty()) {
-        grid.addColumn(L"name", L"Client Name", true, 4, -1);
-        grid.addColumn(L"telephone", L"Telephone", true, 2, -1);
-        grid.addColumn(L"contactname", L"Contact Name", true, 4, -1);
-        grid.addColumn(L"contacttelephone", L"Contact Telephone", true, 2, -1);
-        grid.addColumn(L"id", L"ID", false, 0, -1);
-        grid.addColumn(L"addressline1", L"Address Line 1", false, 0, -1);
-        grid.addColumn(L"addressline2", L"Address Line 2", false, 0, -1);
-        grid.addColumn(L"realclientname", L"Client Name", false, 0, -1);
+        grid.addColumn(L"name", L"Client Name", true, 4, Alignment::Left);
+        grid.addColumn(L"telephone", L"Telephone", true, 2, Alignment::Left);
+        grid.addColumn(L"contactname", L"Contact Name", true, 4, Alignment::Left);
+        grid.addColumn(L"contacttelephone", L"Contact Telephone", true, 2, Alignment::Left);
+        grid.addColumn(L"id", L"ID", false, 0, Alignment::Left);
+        grid.addColumn(L"addressline1", L"Address Line 1", false, 0, Alignment::Left);
+        grid.addColumn(L"addressline2", L"Address Line 2", false, 0, Alignment::Left);
+        grid.addColumn(L"realclientname", L"Client Name", false, 0, Alignment::Left);
     }
     onSize();
     grid.refresh();
@@ -80,7 +80,7 @@ void ClientsComponent::onRowDoubleClick(RowEvent& event) {
 }
 
 void ClientsComponent::warn(const std::wstring& text, const std::wstring& caption) {
-    showMessage(*this, text, MessageKind::Warning, caption);
+    showMessageBox(*this, text, MessageKind::Warning, caption);
 }
 
 namespace {
@@ -109,7 +109,7 @@ void ClientsComponent::addClient() {
     if (Database::execute(insert.sql, insert.values, error))
         grid.reload();
     else
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
 }
 
 void ClientsComponent::editClient(std::int64_t row) {
@@ -135,7 +135,7 @@ void ClientsComponent::editClient(std::int64_t row) {
     if (Database::execute(update.sql, update.values, error))
         grid.reload();
     else
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
 }
 
 void ClientsComponent::deleteSelectedClient() {

@@ -104,15 +104,15 @@ void ContractorProfileDialog::onAction(ActionEvent& event) {
                                       address1Field.getText(), address2Field.getText(),
                                       trimmedTerms(paymentTermsField.getText())};
         if (!isPaymentTermsText(typed.paymentterms)) {
-            showMessage(*this,
-                        L"Payment terms are a whole number of days from 0 to 3650, e.g. 30. "
-                        L"Leave the field empty for 30 days.",
-                        MessageKind::Warning);
+            showMessageBox(*this,
+                           L"Payment terms are a whole number of days from 0 to 3650, e.g. 30. "
+                           L"Leave the field empty for 30 days.",
+                           MessageKind::Warning);
             return;
         }
         std::wstring error;
         if (!saveContractorProfile(typed, error)) {
-            showMessage(*this, error, MessageKind::Error);
+            showMessageBox(*this, error, MessageKind::Error);
             return;
         }
         profile = typed;

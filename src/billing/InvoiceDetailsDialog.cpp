@@ -3,7 +3,6 @@
 #include "toolkit/dialogs/FormLayout.h"
 
 #include "billing/Amounts.h"
-#include "billing/ClientPicker.h"
 #include "billing/RecordSearchDialog.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
@@ -24,8 +23,8 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(const std::wstring& dialogTitle) {
     height = 525;
     clientLabel.textAlignment = 0;
     clientLabel.border = true;
-    okButton.colorStyle = 2;
-    cancelButton.colorStyle = 4;
+    okButton.colorStyle = ButtonStyle::DarkBlue;
+    cancelButton.colorStyle = ButtonStyle::Red;
     for (Button* button : {&selectClientButton, &okButton, &cancelButton})
         button->actionListener = this;
     payTypeCombo.selectionChangeListener = this;
@@ -74,13 +73,6 @@ void InvoiceDetailsDialog::onSelectionChange(SelectionEvent& event) {
         applyPayType(event.text);
 }
 
-bool InvoiceDetailsDialog::fetchPage(const PageRequest& request,
-                                     const std::vector<std::wstring>& columnNames,
-                                     std::vector<std::vector<std::wstring>>& rowsOut,
-                                     std::int64_t& totalOut) {
-    return fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
-}
-
 void InvoiceDetailsDialog::onAction(ActionEvent& event) {
     if (event.sourceId == selectClientButton.id)
         selectClient();
@@ -93,7 +85,7 @@ void InvoiceDetailsDialog::onAction(ActionEvent& event) {
 void InvoiceDetailsDialog::selectClient() {
     std::wstring id = invoice.clientid;
     std::wstring name = clientName;
-    if (!runClientPicker(this, this, id, name))
+    if (!runClientPicker(this, id, name))
         return;
     invoice.clientid = id;
     clientName = name;
@@ -101,7 +93,7 @@ void InvoiceDetailsDialog::selectClient() {
 }
 
 void InvoiceDetailsDialog::warn(const std::wstring& text) {
-    showMessage(*this, text, MessageKind::Warning);
+    showMessageBox(*this, text, MessageKind::Warning);
 }
 
 void InvoiceDetailsDialog::accept() {

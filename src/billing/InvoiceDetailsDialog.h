@@ -27,10 +27,7 @@
 
 namespace tv {
 
-class InvoiceDetailsDialog : public Dialog,
-                             public ActionListener,
-                             public SelectionChangeListener,
-                             public Pager {
+class InvoiceDetailsDialog : public Dialog, public ActionListener, public SelectionChangeListener {
 public:
     explicit InvoiceDetailsDialog(const std::wstring& title);
 
@@ -57,10 +54,6 @@ public:
     void onAction(ActionEvent& event) override;
     // The pay-type combo box: the rate fields follow the new choice.
     void onSelectionChange(SelectionEvent& event) override;
-    // Serves only the client picker's requests.
-    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
-                   std::vector<std::vector<std::wstring>>& rowsOut,
-                   std::int64_t& totalOut) override;
 
     // "Fixed": the rate field shows the fixed amount and the overtime controls are hidden. Any
     // other text: the hourly rate, with the overtime controls shown. The fields take the stored

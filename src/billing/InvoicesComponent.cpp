@@ -2,7 +2,6 @@
 
 #include "base/Dates.h"
 #include "base/Numbers.h"
-#include "billing/ClientPicker.h"
 #include "billing/ClientsComponent.h"
 #include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicePaymentDialog.h"
@@ -22,19 +21,19 @@ struct InvoiceColumn {
     const wchar_t* name;
     const wchar_t* caption;
     int weight;
-    int alignment;
+    Alignment alignment;
 };
 constexpr InvoiceColumn invoiceColumns[] = {
-    {L"id", L"Invoice No.", 1, 0},
-    {L"clientid", L"Client ID", 3, 0},
-    {L"startdate", L"Start Date", 2, 0},
-    {L"enddate", L"End Date", 2, 0},
-    {L"paytype", L"Pay Type", 1, 0},
-    {L"hourlyrate", L"Hourly Rate", 1, 1},
-    {L"overtimerate", L"Overtime Rate", 1, 1},
-    {L"fixedrate", L"Fixed Rate", 1, 1},
-    {L"paid", L"Paid", 1, 0},
-    {L"paiddate", L"Paid Date", 2, 0},
+    {L"id", L"Invoice No.", 1, Alignment::Centre},
+    {L"clientid", L"Client ID", 3, Alignment::Centre},
+    {L"startdate", L"Start Date", 2, Alignment::Centre},
+    {L"enddate", L"End Date", 2, Alignment::Centre},
+    {L"paytype", L"Pay Type", 1, Alignment::Centre},
+    {L"hourlyrate", L"Hourly Rate", 1, Alignment::Right},
+    {L"overtimerate", L"Overtime Rate", 1, Alignment::Right},
+    {L"fixedrate", L"Fixed Rate", 1, Alignment::Right},
+    {L"paid", L"Paid", 1, Alignment::Centre},
+    {L"paiddate", L"Paid Date", 2, Alignment::Centre},
 };
 
 } // namespace
@@ -156,8 +155,6 @@ bool InvoicesComponent::fetchPage(const PageRequest& request,
                                   std::int64_t& totalOut) {
     if (request.pageStart < 0)
         return false;
-    if (request.sourceId == clientPickerSourceId)
-        return fetchClientPickerPage(request, columnNames, rowsOut, totalOut);
     if (request.sourceId != grid.id)
         return false;
     return fetchTablePage(listQuery, request, columnNames, rowsOut, totalOut);
@@ -181,7 +178,7 @@ void InvoicesComponent::onRowDoubleClick(RowEvent& event) {
 }
 
 void InvoicesComponent::selectClient() {
-    if (runClientPicker(this, this, clientId, clientName))
+    if (runClientPicker(this, clientId, clientName))
         clientLabel.setText(clientName);
 }
 
@@ -192,7 +189,7 @@ void InvoicesComponent::clearClient() {
 }
 
 void InvoicesComponent::showError(const std::wstring& text, const std::wstring& caption) {
-    tv::showMessage(*this, text, MessageKind::Error, caption);
+    tv::showMessageBox(*this, text, MessageKind::Error, caption);
 }
 
 bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
@@ -286,13 +283,13 @@ void InvoicesComponent::deleteSelectedInvoice() {
     // Its payments would point at nothing. Said before the question, and checked again inside
     // the deleting transaction in case one was recorded meanwhile.
     const auto refuse = [this](std::int64_t payments) {
-        showMessage(*this,
-                    L"The selected invoice has " + std::to_wstring(payments) +
-                        (payments == 1 ? L" payment" : L" payments") +
-                        L" recorded against it and cannot be deleted. Delete " +
-                        (payments == 1 ? L"that payment" : L"those payments") +
-                        L" on the Payments screen first, then delete the invoice.",
-                    MessageKind::Warning, L"Unable to delete the invoice");
+        showMessageBox(*this,
+                       L"The selected invoice has " + std::to_wstring(payments) +
+                           (payments == 1 ? L" payment" : L" payments") +
+                           L" recorded against it and cannot be deleted. Delete " +
+                           (payments == 1 ? L"that payment" : L"those payments") +
+                           L" on the Payments screen first, then delete the invoice.",
+                       MessageKind::Warning, L"Unable to delete the invoice");
     };
     std::wstring error;
     RowSet count;

@@ -54,7 +54,7 @@ public:
     Button payButton{L"Pay Invoice"};
 
     void buildContent() override;
-    // Its grid's pages, and the client picker's (sourceId clientPickerSourceId).
+    // Its grid's pages.
     bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
                    std::vector<std::vector<std::wstring>>& rowsOut,
                    std::int64_t& totalOut) override;

@@ -9,9 +9,9 @@ InvoicesDialog::InvoicesDialog() {
     setTitle(L"Invoices");
     width = 1600;
     height = 900;
-    editButton.colorStyle = 5;
-    deleteButton.colorStyle = 4;
-    cancelButton.colorStyle = 4;
+    editButton.colorStyle = ButtonStyle::Green;
+    deleteButton.colorStyle = ButtonStyle::Red;
+    cancelButton.colorStyle = ButtonStyle::Red;
     for (Button* button : {&editButton, &deleteButton, &selectButton, &cancelButton})
         button->actionListener = this;
 }
@@ -36,7 +36,7 @@ void InvoicesDialog::onAction(ActionEvent& event) {
         invoices.deleteSelectedInvoice();
     } else if (event.sourceId == selectButton.id) {
         if (!invoices.readSelectedInvoice(invoice)) {
-            showMessage(*this, L"No invoice is currently selected", MessageKind::Warning);
+            showMessageBox(*this, L"No invoice is currently selected", MessageKind::Warning);
             return;
         }
         endModal(1);

@@ -36,7 +36,7 @@ bool PaymentEntry::takePayment(Component* owner) {
         amount = stored;
         return true;
     }
-    showMessage(owner, problem, 4);
+    showBalloon(owner, problem, ButtonStyle::Red);
     return false;
 }
 

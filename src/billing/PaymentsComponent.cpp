@@ -29,8 +29,8 @@ std::vector<SqlStatement> withPaidStatus(std::vector<SqlStatement> statements,
 PaymentsComponent::PaymentsComponent() {
     typeName = L"PaymentsComponent";
     title.setFont(18, L"Arial");
-    editButton.colorStyle = 5;
-    deleteButton.colorStyle = 4;
+    editButton.colorStyle = ButtonStyle::Green;
+    deleteButton.colorStyle = ButtonStyle::Red;
     editButton.actionListener = this;
     deleteButton.actionListener = this;
     grid.pager = this;
@@ -47,11 +47,11 @@ void PaymentsComponent::buildContent() {
     setRows({35, -1, 30});
 
     if (grid.columns().empty()) {
-        grid.addColumn(L"invoiceno", L"Invoice#", true, 1, 0);
-        grid.addColumn(L"clientid", L"Client ID", true, 2, -1);
-        grid.addColumn(L"paymentdate", L"Payment Date", true, 1, 0);
-        grid.addColumn(L"amount", L"Payment Amount", true, 1, 1);
-        grid.addColumn(L"id", L"ID", false, 0, -1);
+        grid.addColumn(L"invoiceno", L"Invoice#", true, 1, Alignment::Centre);
+        grid.addColumn(L"clientid", L"Client ID", true, 2, Alignment::Left);
+        grid.addColumn(L"paymentdate", L"Payment Date", true, 1, Alignment::Centre);
+        grid.addColumn(L"amount", L"Payment Amount", true, 1, Alignment::Right);
+        grid.addColumn(L"id", L"ID", false, 0, Alignment::Left);
     }
     onSize();
     grid.refresh();
@@ -84,7 +84,7 @@ void PaymentsComponent::onRowDoubleClick(RowEvent& event) {
 }
 
 void PaymentsComponent::warn(const std::wstring& text, const std::wstring& caption) {
-    showMessage(*this, text, MessageKind::Warning, caption);
+    showMessageBox(*this, text, MessageKind::Warning, caption);
 }
 
 void PaymentsComponent::editPayment(std::int64_t row) {

@@ -72,14 +72,15 @@ void ReceivablesComponent::buildContent() {
     setRows({35, -1, 20, -1});
 
     if (grid.columns().empty()) {
-        grid.addColumn(L"clientid", L"Client ID", true, 2, 0);
-        grid.addColumn(L"name", L"Client", true, 3, -1);
-        grid.addColumn(L"invoiced", L"Invoiced", true, 2, 1);
-        grid.addColumn(L"received", L"Received", true, 2, 1);
-        grid.addColumn(L"outstanding", L"Outstanding", true, 2, 1);
-        grid.addColumn(L"oldest", L"Oldest Unpaid", true, 2, 0);
+        grid.addColumn(L"clientid", L"Client ID", true, 2, Alignment::Centre);
+        grid.addColumn(L"name", L"Client", true, 3, Alignment::Left);
+        grid.addColumn(L"invoiced", L"Invoiced", true, 2, Alignment::Right);
+        grid.addColumn(L"received", L"Received", true, 2, Alignment::Right);
+        grid.addColumn(L"outstanding", L"Outstanding", true, 2, Alignment::Right);
+        grid.addColumn(L"oldest", L"Oldest Unpaid", true, 2, Alignment::Centre);
         for (int b = 0; b < ageBucketCount; ++b)
-            grid.addColumn(bucketKeys[b], ageBucketCaptions()[std::size_t(b)], true, 2, 1);
+            grid.addColumn(bucketKeys[b], ageBucketCaptions()[std::size_t(b)], true, 2,
+                           Alignment::Right);
         grid.addColumn(kRowKey, L"", false, 0);
         for (std::size_t c = 0; c + 1 < grid.columns().size(); ++c)
             grid.column(c).sortable = true;
@@ -116,7 +117,7 @@ bool ReceivablesComponent::setAsOf(const std::wstring& date) {
 
 void ReceivablesComponent::recompute() {
     summarizeReceivables(book_, asOf_, termsDays_, summary_);
-    orderDirection_ = -1; // the rows changed: sort again
+    orderDirection_.reset(); // the rows changed: sort again
     if (!loadError_.empty()) {
         status.setText(loadError_);
     } else {
@@ -146,7 +147,7 @@ void ReceivablesComponent::recompute() {
 }
 
 const std::vector<std::size_t>& ReceivablesComponent::sortedClients(const std::wstring& column,
-                                                                    int direction) {
+                                                                    SortDirection direction) {
     if (direction == orderDirection_ && column == orderColumn_ &&
         order_.size() == summary_.clients.size())
         return order_;
@@ -155,7 +156,7 @@ const std::vector<std::size_t>& ReceivablesComponent::sortedClients(const std::w
         order_[i] = i;
     orderColumn_ = column;
     orderDirection_ = direction;
-    if (direction != 1 && direction != 2)
+    if (direction != SortDirection::Ascending && direction != SortDirection::Descending)
         return order_; // the summary's order: by name
 
     const auto& clients = summary_.clients;
@@ -192,7 +193,8 @@ const std::vector<std::size_t>& ReceivablesComponent::sortedClients(const std::w
     if (!less)
         return order_;
     std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-        return direction == 1 ? less(clients[a], clients[b]) : less(clients[b], clients[a]);
+        return direction == SortDirection::Ascending ? less(clients[a], clients[b])
+                                                     : less(clients[b], clients[a]);
     });
     return order_;
 }
@@ -269,7 +271,7 @@ void ReceivablesComponent::onAction(ActionEvent& event) {
     if (event.sourceId == printChartButton.id) {
         std::wstring error;
         if (!chart.print(error))
-            showMessage(*this, error, MessageKind::Error, L"Print");
+            showMessageBox(*this, error, MessageKind::Error, L"Print");
     }
 }
 
@@ -304,14 +306,14 @@ bool ReceivableInvoicesDialog::buildContent() {
     contentPanel.setColumns({-1, 100});
     contentPanel.setRows({25, -1, 5, 30});
     if (grid.columns().empty()) {
-        grid.addColumn(L"id", L"Invoice No.", true, 1, 0);
-        grid.addColumn(L"startdate", L"Start Date", true, 2, 0);
-        grid.addColumn(L"enddate", L"End Date", true, 2, 0);
-        grid.addColumn(L"amount", L"Amount Due", true, 2, 1);
-        grid.addColumn(L"received", L"Received", true, 2, 1);
-        grid.addColumn(L"balance", L"Balance", true, 2, 1);
-        grid.addColumn(L"duedate", L"Due Date", true, 2, 0);
-        grid.addColumn(L"overdue", L"Days Overdue", true, 2, 1);
+        grid.addColumn(L"id", L"Invoice No.", true, 1, Alignment::Centre);
+        grid.addColumn(L"startdate", L"Start Date", true, 2, Alignment::Centre);
+        grid.addColumn(L"enddate", L"End Date", true, 2, Alignment::Centre);
+        grid.addColumn(L"amount", L"Amount Due", true, 2, Alignment::Right);
+        grid.addColumn(L"received", L"Received", true, 2, Alignment::Right);
+        grid.addColumn(L"balance", L"Balance", true, 2, Alignment::Right);
+        grid.addColumn(L"duedate", L"Due Date", true, 2, Alignment::Centre);
+        grid.addColumn(L"overdue", L"Days Overdue", true, 2, Alignment::Right);
         for (const InvoiceBalance* invoice : invoices_) {
             const std::int64_t row = grid.addRow();
             const std::wstring cells[] = {
@@ -337,7 +339,7 @@ bool ReceivableInvoicesDialog::openInvoicePage(std::int64_t row) {
     InvoiceRecord record;
     std::wstring error;
     if (!readInvoice(invoices_[std::size_t(row)]->id, record, error)) {
-        showMessage(*this, error, MessageKind::Warning);
+        showMessageBox(*this, error, MessageKind::Warning);
         return false;
     }
     TimesheetReportDialog page(record);

@@ -19,6 +19,7 @@
 #include "toolkit/views/GridPanel.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,8 @@ public:
 private:
     void recompute();
     // The summary's client rows in the grid's sort order (cached per order).
-    const std::vector<std::size_t>& sortedClients(const std::wstring& column, int direction);
+    const std::vector<std::size_t>& sortedClients(const std::wstring& column,
+                                                  SortDirection direction);
 
     ReceivablesBook book_;
     ChangeStamp readAt_;
@@ -77,7 +79,7 @@ private:
     std::wstring loadError_;
     std::vector<std::size_t> order_;
     std::wstring orderColumn_;
-    int orderDirection_ = -1;
+    std::optional<SortDirection> orderDirection_; // none: sort again
 };
 
 // A client's invoices as of the screen's day: amount due (as the page prints it), received,

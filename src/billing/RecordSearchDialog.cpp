@@ -25,7 +25,8 @@ RecordSearchDialog::RecordSearchDialog(const std::wstring& title,
 }
 
 void RecordSearchDialog::addColumn(const SearchColumn& column) {
-    grid.addColumn(column.name, column.caption, true, column.weight, -1, cellType::Text);
+    grid.addColumn(column.name, column.caption, true, column.weight, Alignment::Left,
+                   cellType::Text);
 }
 
 bool RecordSearchDialog::buildContent() {
@@ -61,7 +62,7 @@ bool RecordSearchDialog::fetchPage(const PageRequest& request,
         const std::wstring text = searchText.getText();
         shownFilters_.clear();
         if (!column.empty() && !text.empty())
-            shownFilters_.push_back(FilterTerm{column, 6, text});
+            shownFilters_.push_back(FilterTerm{column, FilterKind::Contains, text});
     }
     outer.filters.insert(outer.filters.end(), shownFilters_.begin(), shownFilters_.end());
     const bool answered = outerPager->fetchPage(outer, columnNames, rowsOut, totalOut);
@@ -87,7 +88,7 @@ void RecordSearchDialog::onRowDoubleClick(RowEvent& event) {
 }
 
 void RecordSearchDialog::error(const std::wstring& text) {
-    showMessage(*this, text, MessageKind::Error);
+    showMessageBox(*this, text, MessageKind::Error);
 }
 
 void RecordSearchDialog::select() {
@@ -132,13 +133,13 @@ bool runRecordSearch(Component* owner, const std::wstring& title,
     return true;
 }
 
-bool runClientPicker(Component* owner, Pager* pager, std::wstring& clientId,
-                     std::wstring& clientName) {
+bool runClientPicker(Component* owner, std::wstring& clientId, std::wstring& clientName) {
+    ClientPickerPager pager;
     SearchValues values = {{L"name", L""}};
     std::wstring id;
     if (!runRecordSearch(
             owner, L"Select Client", {L"name", L"telephone"},
-            {{L"name", L"Name", 2}, {L"telephone", L"Telephone", 1}, {L"id", L"ID", 0}}, pager,
+            {{L"name", L"Name", 2}, {L"telephone", L"Telephone", 1}, {L"id", L"ID", 0}}, &pager,
             clientPickerSourceId, L"id", values, id))
         return false;
     clientId = id;

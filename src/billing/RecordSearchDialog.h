@@ -79,9 +79,8 @@ bool runRecordSearch(Component* owner, const std::wstring& title,
                      const std::wstring& idColumn, SearchValues& values, std::wstring& selectedId);
 
 // The client picker: "Select Client", searchable by name and telephone, its pages answered by
-// `pager` under clientPickerSourceId (billing/ClientPicker.h). On a pick, `clientId` and
-// `clientName` take the client's id and name; otherwise both stay as they were.
-bool runClientPicker(Component* owner, Pager* pager, std::wstring& clientId,
-                     std::wstring& clientName);
+// its own ClientPickerPager (billing/ClientPicker.h). On a pick, `clientId` and `clientName` take
+// the client's id and name; otherwise both stay as they were.
+bool runClientPicker(Component* owner, std::wstring& clientId, std::wstring& clientName);
 
 } // namespace tv

@@ -117,11 +117,11 @@ bool listPeriodDays(const std::wstring& clientid, const std::wstring& invoiceid,
 TimesheetComponent::TimesheetComponent() {
     typeName = L"TimesheetComponent";
     title.setFont(18, L"Arial");
-    editHoursButton.colorStyle = 5;
-    clearHoursButton.colorStyle = 4;
-    printButton.colorStyle = 10;
-    createInvoiceButton.colorStyle = 2;
-    editInvoiceButton.colorStyle = 5;
+    editHoursButton.colorStyle = ButtonStyle::Green;
+    clearHoursButton.colorStyle = ButtonStyle::Red;
+    printButton.colorStyle = ButtonStyle::SkyBlue;
+    createInvoiceButton.colorStyle = ButtonStyle::DarkBlue;
+    editInvoiceButton.colorStyle = ButtonStyle::Green;
     for (Button* button : {&editHoursButton, &clearHoursButton, &printButton, &createInvoiceButton,
                            &editInvoiceButton})
         button->actionListener = this;
@@ -151,13 +151,13 @@ void TimesheetComponent::buildContent() {
     setRows({35, 30, 30, 30, 30, 30, 30, 30, 30, 30, -1, 30});
 
     if (grid.columns().empty()) {
-        grid.addColumn(L"workdate", L"Work Date", true, 1, 0);
-        grid.addColumn(L"dayofweek", L"Day", true, 1, 0);
-        grid.addColumn(L"regularhours", L"Regular Hours", true, 1, 0);
-        grid.addColumn(L"overtimehours", L"Overtime Hours", true, 1, 0);
-        grid.addColumn(L"id", L"ID", false, 1, -1);
-        grid.addColumn(L"clientid", L"Client ID", false, 0, -1);
-        grid.addColumn(L"invoiceid", L"Invoice ID", false, 0, -1);
+        grid.addColumn(L"workdate", L"Work Date", true, 1, Alignment::Centre);
+        grid.addColumn(L"dayofweek", L"Day", true, 1, Alignment::Centre);
+        grid.addColumn(L"regularhours", L"Regular Hours", true, 1, Alignment::Centre);
+        grid.addColumn(L"overtimehours", L"Overtime Hours", true, 1, Alignment::Centre);
+        grid.addColumn(L"id", L"ID", false, 1, Alignment::Left);
+        grid.addColumn(L"clientid", L"Client ID", false, 0, Alignment::Left);
+        grid.addColumn(L"invoiceid", L"Invoice ID", false, 0, Alignment::Left);
     }
     onSize();
     grid.refresh();
@@ -170,7 +170,7 @@ bool TimesheetComponent::buildPeriodDays(const std::wstring& clientid,
     std::wstring message;
     if (listPeriodDays(clientid, invoiceid, startdate, enddate, dayLimit, days, message))
         return true;
-    showMessage(*this, message, MessageKind::Error);
+    showMessageBox(*this, message, MessageKind::Error);
     return false;
 }
 
@@ -183,10 +183,10 @@ void TimesheetComponent::loadPeriod(const std::wstring& clientid, const std::wst
     const std::optional<std::int64_t> client = readId(clientid);
     const std::optional<std::int64_t> invoiceNumber = readId(invoiceid);
     if (!client || !invoiceNumber) {
-        showMessage(*this,
-                    client ? notAnIdMessage(L"The invoice number", invoiceid)
-                           : notAnIdMessage(L"The invoice's client id", clientid),
-                    MessageKind::Error);
+        showMessageBox(*this,
+                       client ? notAnIdMessage(L"The invoice number", invoiceid)
+                              : notAnIdMessage(L"The invoice's client id", clientid),
+                       MessageKind::Error);
         days.clear();
         fillGrid();
         return;
@@ -258,7 +258,7 @@ void TimesheetComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editHoursButton.id) {
         const std::int64_t row = grid.selectedListRow();
         if (row < 0)
-            showMessage(*this, noSelectionMessage, MessageKind::Warning);
+            showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
         else
             editHours(row);
     } else if (event.sourceId == clearHoursButton.id) {
@@ -283,16 +283,17 @@ void TimesheetComponent::editHours(std::int64_t row) {
     // here; hours typed now would be stored under no invoice or outside its period.
     switch (followStoredInvoice()) {
     case StoredInvoice::Gone:
-        showMessage(*this,
-                    L"The invoice of this timesheet has been deleted. Choose or create an "
-                    L"invoice first.",
-                    MessageKind::Warning);
+        showMessageBox(*this,
+                       L"The invoice of this timesheet has been deleted. Choose or create an "
+                       L"invoice first.",
+                       MessageKind::Warning);
         return;
     case StoredInvoice::Moved:
-        showMessage(*this,
-                    L"The invoice of this timesheet has been changed; its period has been loaded "
-                    L"again. Choose the day once more.",
-                    MessageKind::Warning);
+        showMessageBox(
+            *this,
+            L"The invoice of this timesheet has been changed; its period has been loaded "
+            L"again. Choose the day once more.",
+            MessageKind::Warning);
         return;
     case StoredInvoice::Same:
     case StoredInvoice::Unknown:
@@ -304,7 +305,7 @@ void TimesheetComponent::editHours(std::int64_t row) {
     const std::wstring idText = grid.getCellByName(row, L"id");
     std::optional<std::int64_t> id = readId(idText);
     if (!idText.empty() && !id) {
-        showMessage(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
+        showMessageBox(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
         return;
     }
     if (id && *id <= 0)
@@ -312,10 +313,10 @@ void TimesheetComponent::editHours(std::int64_t row) {
     const std::optional<std::int64_t> client = readId(invoice.clientid);
     const std::optional<std::int64_t> invoiceNumber = readId(invoice.id);
     if (!id && (!client || !invoiceNumber)) {
-        showMessage(*this,
-                    client ? notAnIdMessage(L"The invoice number", invoice.id)
-                           : notAnIdMessage(L"The invoice's client id", invoice.clientid),
-                    MessageKind::Error);
+        showMessageBox(*this,
+                       client ? notAnIdMessage(L"The invoice number", invoice.id)
+                              : notAnIdMessage(L"The invoice's client id", invoice.clientid),
+                       MessageKind::Error);
         return;
     }
     const std::wstring workdate = grid.getCellByName(row, L"workdate");
@@ -342,20 +343,20 @@ void TimesheetComponent::editHours(std::int64_t row) {
     if (Database::execute(statement.sql, statement.values, error))
         reloadCurrentPeriod();
     else
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
 }
 
 void TimesheetComponent::clearHours() {
     const std::int64_t row = grid.selectedListRow();
     if (row < 0) {
-        showMessage(*this, L"Please select a row", MessageKind::Warning);
+        showMessageBox(*this, L"Please select a row", MessageKind::Warning);
         return;
     }
     const std::wstring idText = grid.getCellByName(row, L"id");
     std::optional<std::int64_t> id = readId(idText);
     if (!idText.empty() && !id) {
         // Blanking the cells would show hours cleared that are still stored.
-        showMessage(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
+        showMessageBox(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
         return;
     }
     // An id not above 0 names no stored entry: only the row is blanked.
@@ -378,7 +379,7 @@ void TimesheetComponent::clearHours() {
                 days[static_cast<std::size_t>(row)].overtimehours.clear();
             }
         } else {
-            showMessage(*this, error, MessageKind::Error);
+            showMessageBox(*this, error, MessageKind::Error);
             // The hours are still stored; show them again rather than blanks.
             reloadCurrentPeriod();
         }
@@ -397,17 +398,17 @@ void TimesheetComponent::createInvoice() {
     created.id.clear(); // a new invoice is compared with every invoice of the client
     const std::optional<std::int64_t> clientid = readId(created.clientid);
     if (!clientid) {
-        showMessage(*this, L"Please select a client", MessageKind::Warning);
+        showMessageBox(*this, L"Please select a client", MessageKind::Warning);
         return;
     }
     std::wstring message;
     switch (writeInvoiceUnlessOverlapping(created, {invoiceFields().insert(unpaid(created))},
                                           message)) {
     case InvoiceWrite::Refused:
-        showMessage(*this, message, MessageKind::Error, L"Unable to create a new invoice");
+        showMessageBox(*this, message, MessageKind::Error, L"Unable to create a new invoice");
         return;
     case InvoiceWrite::Failed:
-        showMessage(*this, message, MessageKind::Error);
+        showMessageBox(*this, message, MessageKind::Error);
         return;
     case InvoiceWrite::Written:
         break;
@@ -469,32 +470,33 @@ TimesheetComponent::StoredInvoice TimesheetComponent::followStoredInvoice() {
 
 void TimesheetComponent::printInvoice() {
     if (readId(invoice.id) <= 0) {
-        showMessage(*this, L"No invoice is selected", MessageKind::Warning);
+        showMessageBox(*this, L"No invoice is selected", MessageKind::Warning);
         return;
     }
     // A page without the client's hours would look like a real invoice for nothing.
     if (!readId(invoice.clientid)) {
-        showMessage(*this, notAnIdMessage(L"The invoice's client id", invoice.clientid),
-                    MessageKind::Error);
+        showMessageBox(*this, notAnIdMessage(L"The invoice's client id", invoice.clientid),
+                       MessageKind::Error);
         return;
     }
     // The page shows the invoice as it is stored now: the invoices screen may have changed or
     // deleted it since it was chosen here.
     switch (followStoredInvoice()) {
     case StoredInvoice::Gone:
-        showMessage(*this, L"No invoice is selected", MessageKind::Warning);
+        showMessageBox(*this, L"No invoice is selected", MessageKind::Warning);
         return;
     case StoredInvoice::Unknown:
-        showMessage(*this, L"The invoice could not be read from the database; nothing is printed.",
-                    MessageKind::Error);
+        showMessageBox(*this,
+                       L"The invoice could not be read from the database; nothing is printed.",
+                       MessageKind::Error);
         return;
     case StoredInvoice::Same:
     case StoredInvoice::Moved:
         break;
     }
     if (!readId(invoice.clientid)) {
-        showMessage(*this, notAnIdMessage(L"The invoice's client id", invoice.clientid),
-                    MessageKind::Error);
+        showMessageBox(*this, notAnIdMessage(L"The invoice's client id", invoice.clientid),
+                       MessageKind::Error);
         return;
     }
     TimesheetReportDialog dialog(invoice);

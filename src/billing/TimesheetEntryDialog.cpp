@@ -78,7 +78,7 @@ void TimesheetEntryDialog::onAction(ActionEvent& event) {
         const std::wstring warning = checkDayHours(regularField.getText(), overtimeField.getText(),
                                                    regularhours, overtimehours);
         if (!warning.empty()) {
-            showMessage(*this, warning, MessageKind::Warning);
+            showMessageBox(*this, warning, MessageKind::Warning);
             return;
         }
         endModal(1);

@@ -23,9 +23,9 @@ constexpr platform::Colorref kLightGrey = 0xE7E7E7;
 constexpr platform::Colorref kLightBlue = 0xE7DF89;
 constexpr platform::Colorref kBlack = 0;
 constexpr int kDefaultSize = -1;
-constexpr int kLeft = -1;
-constexpr int kCentre = 0;
-constexpr int kRight = 1;
+constexpr Alignment kLeft = Alignment::Left;
+constexpr Alignment kCentre = Alignment::Centre;
+constexpr Alignment kRight = Alignment::Right;
 constexpr int kAutomatic = -1;
 
 } // namespace
@@ -119,7 +119,7 @@ void TimesheetReportDialog::onAction(ActionEvent& event) {
     if (event.sourceId == printButton.id) {
         std::wstring error;
         if (!report.print(error))
-            showMessage(*this, error, MessageKind::Error, L"Print");
+            showMessageBox(*this, error, MessageKind::Error, L"Print");
     } else if (event.sourceId == cancelButton.id) {
         if (canClose())
             endModal(0);

@@ -53,8 +53,8 @@ void PasswordDialog::accept() {
     const std::wstring confirmation = confirmField.getText();
 
     if (username.empty() || password.empty()) {
-        showMessage(*this, L"You must enter at minimum a username and a password",
-                    MessageKind::Warning);
+        showMessageBox(*this, L"You must enter at minimum a username and a password",
+                       MessageKind::Warning);
         return;
     }
     if (password != confirmation)

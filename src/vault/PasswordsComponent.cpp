@@ -42,10 +42,10 @@ void PasswordGrid::onChar(wchar_t code, bool shift, bool ctrl) {
 PasswordsComponent::PasswordsComponent() {
     typeName = L"PasswordsComponent";
     title.setFont(18, L"Arial");
-    addButton.colorStyle = 2;
-    editButton.colorStyle = 5;
-    deleteButton.colorStyle = 4;
-    showButton.colorStyle = 3;
+    addButton.colorStyle = ButtonStyle::DarkBlue;
+    editButton.colorStyle = ButtonStyle::Green;
+    deleteButton.colorStyle = ButtonStyle::Red;
+    showButton.colorStyle = ButtonStyle::Blue;
     for (Button* button : {&addButton, &editButton, &deleteButton, &showButton})
         button->actionListener = this;
     grid.pager = this;
@@ -69,11 +69,11 @@ void PasswordsComponent::buildContent() {
     setRows({35, -1, 30});
 
     if (grid.columns().empty()) {
-        grid.addColumn(L"accountname", L"Account Name", true, 3, -1);
-        grid.addColumn(L"username", L"User Name", true, 2, -1);
-        grid.addColumn(L"email", L"Email Address", true, 3, -1);
-        grid.addColumn(L"id", L"ID", false, 0, -1);
-        grid.addColumn(L"password", L"Password", false, 0, -1);
+        grid.addColumn(L"accountname", L"Account Name", true, 3, Alignment::Left);
+        grid.addColumn(L"username", L"User Name", true, 2, Alignment::Left);
+        grid.addColumn(L"email", L"Email Address", true, 3, Alignment::Left);
+        grid.addColumn(L"id", L"ID", false, 0, Alignment::Left);
+        grid.addColumn(L"password", L"Password", false, 0, Alignment::Left);
     }
     onSize();
     grid.refresh();
@@ -98,7 +98,7 @@ void PasswordsComponent::onAction(ActionEvent& event) {
     } else if (event.sourceId == editButton.id) {
         const std::int64_t row = grid.selectedListRow();
         if (row < 0)
-            showMessage(*this, noSelectionMessage, MessageKind::Warning);
+            showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
         else
             editEntry(row);
     } else if (event.sourceId == deleteButton.id) {
@@ -150,7 +150,7 @@ void PasswordsComponent::addEntry() {
     if (stored)
         grid.reload();
     else
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
 }
 
 void PasswordsComponent::editEntry(std::int64_t row) {
@@ -168,7 +168,7 @@ void PasswordsComponent::editEntry(std::int64_t row) {
 
     const std::wstring sealed = sealVaultEntry(vaultKey(), *id, L"password", dialog.password);
     if (sealed.empty()) {
-        showMessage(*this, vaultShutMessage, MessageKind::Error);
+        showMessageBox(*this, vaultShutMessage, MessageKind::Error);
         return;
     }
     std::wstring error;
@@ -177,13 +177,13 @@ void PasswordsComponent::editEntry(std::int64_t row) {
             {dialog.accountname, dialog.username, dialog.email, sealed, *id}, error))
         grid.reload();
     else
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
 }
 
 void PasswordsComponent::deleteSelectedEntry() {
     const std::int64_t row = grid.selectedListRow();
     if (row < 0) {
-        showMessage(*this, noSelectionMessage, MessageKind::Warning);
+        showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
         return;
     }
     const std::optional<std::int64_t> id = idOf(row);
@@ -199,7 +199,7 @@ void PasswordsComponent::deleteSelectedEntry() {
         grid.selectedRow = -1;
         grid.reload();
     } else {
-        showMessage(*this, error, MessageKind::Error);
+        showMessageBox(*this, error, MessageKind::Error);
     }
 }
 
@@ -214,13 +214,13 @@ std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
         stored.empty() || stored.front().empty() || stored.front().front().empty())
         return {};
     if (!vaultUnlocked()) {
-        showMessage(*this, vaultShutMessage, MessageKind::Warning);
+        showMessageBox(*this, vaultShutMessage, MessageKind::Warning);
         return {};
     }
     std::optional<std::wstring> plain =
         openVaultEntry(vaultKey(), *id, L"password", stored.front().front());
     if (!plain || plain->empty()) {
-        showMessage(*this, cannotOpenMessage, MessageKind::Warning);
+        showMessageBox(*this, cannotOpenMessage, MessageKind::Warning);
         return {};
     }
     return *plain;

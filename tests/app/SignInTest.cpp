@@ -115,7 +115,7 @@ TEST_F(ShellTest, FirstAccountRulesAreCheckedInTheirOrder) {
         replaceText(login.confirmField, c.confirm);
         replaceText(login.emailField, c.email);
         EXPECT_EQ(pressActionButton(), c.message);
-        EXPECT_EQ(messageToolTip().colorStyle, 4);
+        EXPECT_EQ(messageToolTip().colorStyle, ButtonStyle::Red);
         // Nothing stored, the card and the typed texts stay.
         EXPECT_TRUE(rows(L"SELECT id FROM users").empty());
         EXPECT_EQ(f.cardPanel.currentCard, L"Login");
@@ -246,7 +246,7 @@ TEST_F(ShellTest, SignInNeedsTheExactUserNameAndPassword) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(signIn(c.user, c.password), L"Invalid credentials");
-        EXPECT_EQ(messageToolTip().colorStyle, 4);
+        EXPECT_EQ(messageToolTip().colorStyle, ButtonStyle::Red);
         EXPECT_EQ(f.cardPanel.currentCard, L"Login");
         EXPECT_FALSE(vaultUnlocked());
     }

@@ -42,7 +42,8 @@ protected:
         r.pageSize = 20;
         r.pageStart = 0;
         if (!column.empty())
-            r.filters.push_back(FilterTerm{std::move(column), 6, std::move(value)});
+            r.filters.push_back(
+                FilterTerm{std::move(column), FilterKind::Contains, std::move(value)});
         return r;
     }
     // Starts from the rows and total of an earlier page, as the grid hands them in.

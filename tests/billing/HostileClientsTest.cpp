@@ -155,7 +155,6 @@ TEST_F(HostileClientsTest, EveryFieldKeepsHostileTextExactlyAndTouchesNoOtherRow
         EXPECT_EQ(shown, values);
         EXPECT_EQ(cliSnapshot(dbPath()), beforeEdit);
         // Found by the picker's search on its name, and nothing else is.
-        ClientPickerPager pager;
         std::wstring pickedId, pickedName;
         std::vector<std::wstring> found;
         driver.queue([&] {
@@ -172,7 +171,7 @@ TEST_F(HostileClientsTest, EveryFieldKeepsHostileTextExactlyAndTouchesNoOtherRow
                 found.push_back(d->grid.getCellByName(r, L"id"));
             driver.click(d->cancelButton.getHandle());
         });
-        runClientPicker(&screen, &pager, pickedId, pickedName);
+        runClientPicker(&screen, pickedId, pickedName);
         EXPECT_TRUE(contains(found, id)) << "the search did not find the client";
         for (const std::wstring& other : found)
             EXPECT_GT(readId(other), 2) << "the search found Acme or Brown";

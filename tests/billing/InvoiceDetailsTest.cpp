@@ -4,6 +4,7 @@
 
 #include "InvoiceTestSupport.h"
 
+#include "billing/ClientPicker.h"
 #include "billing/InvoiceDetailsDialog.h"
 #include "toolkit/views/GridPanel.h"
 
@@ -78,8 +79,8 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
                 << c.name;
             EXPECT_EQ(platform::isWindowVisible(d.overtimeCaption.getHandle()), c.overtimeShown)
                 << c.name;
-            EXPECT_EQ(d.okButton.colorStyle, 2);
-            EXPECT_EQ(d.cancelButton.colorStyle, 4);
+            EXPECT_EQ(d.okButton.colorStyle, ButtonStyle::DarkBlue);
+            EXPECT_EQ(d.cancelButton.colorStyle, ButtonStyle::Red);
         });
     }
 }
@@ -207,21 +208,21 @@ TEST_F(InvoiceDetailsTest, SelectClientTakesThePickedClientAndCancellingChangesN
     EXPECT_EQ(dialog.clientName, L"Brown & Co");
 }
 
-TEST_F(InvoiceDetailsTest, ItsPagerAnswersOnlyTheClientPicker) {
-    InvoiceDetailsDialog dialog(L"Create Invoice");
+TEST_F(InvoiceDetailsTest, ThePickersPagerAnswersOnlyTheClientPicker) {
+    ClientPickerPager pager;
     std::vector<std::vector<std::wstring>> rowsOut;
     std::int64_t total = 0;
     PageRequest request;
     request.sourceId = 10291;
     request.pageSize = 10;
-    ASSERT_TRUE(dialog.fetchPage(request, {L"name", L"telephone", L"id"}, rowsOut, total));
+    ASSERT_TRUE(pager.fetchPage(request, {L"name", L"telephone", L"id"}, rowsOut, total));
     EXPECT_EQ(rowsOut, (std::vector<std::vector<std::wstring>>{{L"Acme", L"", acme},
                                                                {L"Brown & Co", L"", brown}}));
     request.sourceId = 10290;
-    EXPECT_FALSE(dialog.fetchPage(request, {L"name"}, rowsOut, total));
+    EXPECT_FALSE(pager.fetchPage(request, {L"name"}, rowsOut, total));
     request.sourceId = 10291;
     request.pageStart = -1;
-    EXPECT_FALSE(dialog.fetchPage(request, {L"name"}, rowsOut, total));
+    EXPECT_FALSE(pager.fetchPage(request, {L"name"}, rowsOut, total));
 }
 
 // ---- checkInvoiceOverlap ----

@@ -145,7 +145,7 @@ TEST_F(InvoicesScreenTest, ListsTheInvoicesStartingWithinTheFiltersInStartOrder)
         EXPECT_EQ(c.caption, expected[i].caption);
         EXPECT_TRUE(c.visible);
         EXPECT_EQ(c.weight, expected[i].weight);
-        EXPECT_EQ(c.alignment, expected[i].alignment);
+        EXPECT_EQ(static_cast<int>(c.alignment), expected[i].alignment);
     }
 }
 
@@ -422,7 +422,7 @@ TEST_F(InvoicesScreenTest, APaymentNeedsADateAndAnAmountOfAtLeastOneCent) {
             replaceText(d.amountField, c.amount);
             driver.click(d.okButton.getHandle());
             EXPECT_EQ(balloon(), c.message) << toUtf8(c.amount);
-            EXPECT_EQ(messageToolTip().colorStyle, 4);
+            EXPECT_EQ(messageToolTip().colorStyle, ButtonStyle::Red);
             EXPECT_EQ(d.result, 0);
             // Beside the main window's corner, clear of the dialog and its buttons.
             EXPECT_TRUE(platform::getWindowRect(messageToolTip().getHandle())
@@ -571,9 +571,9 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
         EXPECT_EQ(client.height(), 900);
         EXPECT_EQ(d.invoices.margin, 0);
         EXPECT_EQ(d.invoices.startFilter.date, L"2024-01-01");
-        EXPECT_EQ(d.editButton.colorStyle, 5);
-        EXPECT_EQ(d.deleteButton.colorStyle, 4);
-        EXPECT_EQ(d.cancelButton.colorStyle, 4);
+        EXPECT_EQ(d.editButton.colorStyle, ButtonStyle::Green);
+        EXPECT_EQ(d.deleteButton.colorStyle, ButtonStyle::Red);
+        EXPECT_EQ(d.cancelButton.colorStyle, ButtonStyle::Red);
         driver.click(d.selectButton.getHandle());
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].request.text, L"No invoice is currently selected");

@@ -85,11 +85,11 @@ TEST_F(PaymentsScreenTest, ListsThePaymentsNewestFirst) {
         EXPECT_EQ(c.caption, expected[i].caption);
         EXPECT_EQ(c.visible, expected[i].visible);
         EXPECT_EQ(c.weight, expected[i].weight);
-        EXPECT_EQ(c.alignment, expected[i].alignment);
+        EXPECT_EQ(static_cast<int>(c.alignment), expected[i].alignment);
     }
     EXPECT_EQ(screen.title.text, L"Invoice Payments");
-    EXPECT_EQ(screen.editButton.colorStyle, 5);
-    EXPECT_EQ(screen.deleteButton.colorStyle, 4);
+    EXPECT_EQ(screen.editButton.colorStyle, ButtonStyle::Green);
+    EXPECT_EQ(screen.deleteButton.colorStyle, ButtonStyle::Red);
 }
 
 TEST_F(PaymentsScreenTest, AnInvoiceStaysPaidUntilItsLastPaymentIsDeleted) {

@@ -47,11 +47,11 @@ protected:
             driver.pump();
             steps(*d);
         });
-        return runClientPicker(&owner, &pager, clientId, clientName);
+        return runClientPicker(&owner, clientId, clientName);
     }
 
     GridPanel owner;
-    ClientPickerPager pager;
+    ClientPickerPager pager; // for the searches run directly
     std::map<std::wstring, std::wstring> ids;
     std::wstring clientId = L"unchanged";
     std::wstring clientName = L"unchanged";
@@ -259,7 +259,7 @@ TEST_F(RecordSearchTest, ASearchAfterScrollingStartsAtTheFirstMatchAndKeepsItsFi
         SCOPED_TRACE("fetch from row " + std::to_string(f.pageStart));
         ASSERT_EQ(f.filters.size(), 1u);
         EXPECT_EQ(f.filters[0].column, L"name");
-        EXPECT_EQ(f.filters[0].kind, 6);
+        EXPECT_EQ(f.filters[0].kind, FilterKind::Contains);
         EXPECT_EQ(f.filters[0].value, L"Client 1");
         EXPECT_FALSE(f.names.empty());
         for (const std::wstring& name : f.names)

@@ -117,7 +117,7 @@ TEST_F(TimesheetReportTest, TheWorkedExampleTotals) {
         const ReportCell& c = totals.rows[0].cells[i];
         EXPECT_EQ(c.background, backgrounds[i]) << i;
         EXPECT_EQ(c.textColor, foregrounds[i]) << i;
-        EXPECT_EQ(c.alignment, 0);
+        EXPECT_EQ(c.alignment, Alignment::Centre);
         EXPECT_TRUE(c.bold);
         EXPECT_FALSE(c.italic);
         EXPECT_TRUE(c.border.empty());
@@ -253,8 +253,8 @@ TEST_F(TimesheetReportTest, TheHeadOfThePageWithTheVendorAndTheClient) {
         EXPECT_EQ(c.size, 18);
         EXPECT_TRUE(c.bold && c.italic);
     }
-    EXPECT_EQ(r.bands[0].rows[0].cells[0].alignment, -1);
-    EXPECT_EQ(r.bands[0].rows[0].cells[1].alignment, 1);
+    EXPECT_EQ(r.bands[0].rows[0].cells[0].alignment, Alignment::Left);
+    EXPECT_EQ(r.bands[0].rows[0].cells[1].alignment, Alignment::Right);
     EXPECT_EQ(r.bands[0].rows[1].height, 10);
     EXPECT_TRUE(r.bands[0].rows[1].cells.empty());
 
@@ -272,8 +272,8 @@ TEST_F(TimesheetReportTest, TheHeadOfThePageWithTheVendorAndTheClient) {
     };
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(texts(people.rows[i]), lines[i]);
-        EXPECT_EQ(people.rows[i].cells[1].alignment, -1);
-        EXPECT_EQ(people.rows[i].cells[3].alignment, 1);
+        EXPECT_EQ(people.rows[i].cells[1].alignment, Alignment::Left);
+        EXPECT_EQ(people.rows[i].cells[3].alignment, Alignment::Right);
         EXPECT_TRUE(people.rows[i].cells[3].bold && people.rows[i].cells[3].italic);
     }
     EXPECT_EQ(people.rows[4].height, 20);
@@ -336,7 +336,7 @@ TEST_F(TimesheetReportTest, MarchCalendarShowsTheWholeMonthInSixWeeks) {
             EXPECT_LE(row->height, 0) << "automatic height";
             EXPECT_TRUE(row->border.empty());
             for (const ReportCell& c : row->cells) {
-                EXPECT_EQ(c.alignment, 0);
+                EXPECT_EQ(c.alignment, Alignment::Centre);
                 EXPECT_TRUE(c.border.empty());
                 EXPECT_FALSE(c.italic);
             }
@@ -437,9 +437,9 @@ TEST_F(TimesheetReportTest, APeriodAcrossMonthsListsEveryStoredRowAsStored) {
     for (std::size_t i = 1; i <= 3; ++i) {
         EXPECT_EQ(list.rows[i].height, 30);
         const std::vector<ReportCell>& cells = list.rows[i].cells;
-        EXPECT_EQ(cells[0].alignment, -1);
-        EXPECT_EQ(cells[1].alignment, 1);
-        EXPECT_EQ(cells[2].alignment, 1);
+        EXPECT_EQ(cells[0].alignment, Alignment::Left);
+        EXPECT_EQ(cells[1].alignment, Alignment::Right);
+        EXPECT_EQ(cells[2].alignment, Alignment::Right);
         for (const ReportCell& c : cells) {
             EXPECT_EQ(c.border, L"RBLT");
             EXPECT_EQ(c.background, c.textColor) << "no fill";
@@ -515,8 +515,8 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
         const platform::Rect box = platform::getWindowRect(dialog.getHandle());
         EXPECT_LE(box.width(), 1920);
         EXPECT_LE(box.height(), 1080);
-        EXPECT_EQ(dialog.printButton.colorStyle, 1);
-        EXPECT_EQ(dialog.cancelButton.colorStyle, 1);
+        EXPECT_EQ(dialog.printButton.colorStyle, ButtonStyle::Default);
+        EXPECT_EQ(dialog.cancelButton.colorStyle, ButtonStyle::Default);
         EXPECT_EQ(dialog.report.typeName, L"Report");
         EXPECT_EQ(platform::getClassName(dialog.report.getHandle()), L"PLReportClassName");
         // The report above, the buttons in the last row, Print left of Cancel.

@@ -128,15 +128,15 @@ TEST_F(TimesheetScreenTest, TheScreenShowsItsControlsAndSevenColumns) {
         EXPECT_EQ(c.caption, expected[i].caption);
         EXPECT_EQ(c.visible, expected[i].visible);
         EXPECT_EQ(c.weight, expected[i].weight);
-        EXPECT_EQ(c.alignment, expected[i].alignment);
+        EXPECT_EQ(static_cast<int>(c.alignment), expected[i].alignment);
     }
     EXPECT_EQ(screen.grid.pager, nullptr);
     EXPECT_EQ(screen.title.text, L"Timesheet Entries");
-    EXPECT_EQ(screen.editHoursButton.colorStyle, 5);
-    EXPECT_EQ(screen.clearHoursButton.colorStyle, 4);
-    EXPECT_EQ(screen.printButton.colorStyle, 10);
-    EXPECT_EQ(screen.createInvoiceButton.colorStyle, 2);
-    EXPECT_EQ(screen.editInvoiceButton.colorStyle, 5);
+    EXPECT_EQ(screen.editHoursButton.colorStyle, ButtonStyle::Green);
+    EXPECT_EQ(screen.clearHoursButton.colorStyle, ButtonStyle::Red);
+    EXPECT_EQ(screen.printButton.colorStyle, ButtonStyle::SkyBlue);
+    EXPECT_EQ(screen.createInvoiceButton.colorStyle, ButtonStyle::DarkBlue);
+    EXPECT_EQ(screen.editInvoiceButton.colorStyle, ButtonStyle::Green);
     EXPECT_EQ(screen.selectedClientCaption.text, L"Selected Client");
     EXPECT_TRUE(screen.clientNameLabel.border);
     EXPECT_EQ(screen.grid.rowCount(), 0);

@@ -40,8 +40,8 @@ public:
         setTitle(L"Every control");
         width = 980;
         height = 620;
-        toolbar.addButton(1, L"Logout", IconSpec::drawn(35));
-        toolbar.addButton(2, L"Change Password", IconSpec::drawn(63));
+        toolbar.addButton(1, L"Logout", IconSpec::drawn(DrawnIcon::SignOut));
+        toolbar.addButton(2, L"Change Password", IconSpec::drawn(DrawnIcon::Password));
         for (const wchar_t* entry :
              {L"Clients", L"Timesheet", L"Invoices", L"Payments", L"Passwords"})
             menu.addEntry(entry);
@@ -57,11 +57,11 @@ public:
         pay.setSelectedText(L"Hourly");
         start.setDate(L"2025-01-06");
         grid.addColumn(L"workdate", L"Date", true, 2);
-        grid.addColumn(L"regularhours", L"Regular", true, 1, 1);
-        grid.addColumn(L"overtimehours", L"Overtime", true, 1, 1);
-        grid.addColumn(L"total", L"Total", true, 1, 1, cellType::Computed, {},
+        grid.addColumn(L"regularhours", L"Regular", true, 1, Alignment::Right);
+        grid.addColumn(L"overtimehours", L"Overtime", true, 1, Alignment::Right);
+        grid.addColumn(L"total", L"Total", true, 1, Alignment::Right, cellType::Computed, {},
                        L"regularhours + overtimehours");
-        grid.addColumn(L"billed", L"Billed", true, 1, 0, cellType::CheckBox);
+        grid.addColumn(L"billed", L"Billed", true, 1, Alignment::Centre, cellType::CheckBox);
         for (int day = 6; day <= 12; ++day) {
             const std::int64_t row = grid.addRow();
             grid.setCell(row, 0,

@@ -105,7 +105,7 @@ TEST_F(ButtonMenuTest, RowsAndScrollbarFollowTheWindowTitleAndRowPitch) {
     };
     for (const Case& c : cases) {
         ButtonMenu m;
-        m.iconPosition = c.iconPosition;
+        m.iconPosition = static_cast<IconPosition>(c.iconPosition);
         if (c.title)
             m.title = L"Screens";
         make(m, c.entries, c.height + 2); // the window's border takes one pixel each side

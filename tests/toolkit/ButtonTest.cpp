@@ -79,7 +79,7 @@ TEST_F(ButtonTest, DoubleClickActsTwice) {
 TEST_F(ButtonTest, UnknownStylesDrawLikeStyleOne) {
     auto face = [&](int style) {
         Button b(L"");
-        b.colorStyle = style;
+        b.colorStyle = static_cast<ButtonStyle>(style);
         make(b);
         std::vector<Colorref> column;
         for (int y = 0; y < 40; ++y)
@@ -95,7 +95,7 @@ TEST_F(ButtonTest, UnknownStylesDrawLikeStyleOne) {
 
 TEST_F(ButtonTest, StyleTwentyIsOneColourEvenWithTheGradient) {
     Button b(L"");
-    b.colorStyle = 20;
+    b.colorStyle = ButtonStyle::Custom;
     b.customFillColor = 0x123456;
     make(b);
     EXPECT_EQ(driver.pixel(b.getHandle(), {10, 2}), 0x123456u);
@@ -117,7 +117,7 @@ Colorref captionInk(testing::Driver& driver, Hwnd w, Colorref fill) {
 TEST_F(ButtonTest, DisabledButtonsDrawTheirCaptionInTheDisabledColour) {
     for (bool enabled : {true, false}) {
         Button b(L"WWWW");
-        b.colorStyle = 20;
+        b.colorStyle = ButtonStyle::Custom;
         b.customFillColor = 0x000000;
         b.customTextColor = 0xFFFFFF;
         make(b);

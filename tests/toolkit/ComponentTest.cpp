@@ -608,7 +608,7 @@ TEST(ToolkitState, ADriverStartsFromAFreshToolkit) {
         ASSERT_TRUE(host.open());
         driver.click(host.getHandle(), Point{5, 5});
         EXPECT_NE(lastClickPoint(), (Point{-1, -1}));
-        showMessage(&host, L"Saved", 4);
+        showBalloon(&host, L"Saved", ButtonStyle::Red);
         EXPECT_TRUE(messageToolTip().hasWindow());
         EXPECT_GT(peekNextComponentId(), firstId);
     }

@@ -26,7 +26,7 @@ public:
     SampleDialog() {
         ok.actionListener = this;
         cancel.actionListener = this;
-        cancel.colorStyle = 4;
+        cancel.colorStyle = ButtonStyle::Red;
     }
     bool buildContent() override {
         ++builds;
@@ -277,7 +277,7 @@ TEST_F(DialogTest, ARenamedDialogOwnsItsComponentsPopupsAndMessageBoxes) {
         if (popup.create(&dialog.field, Bounds{0, 0, 10, 10}, false))
             popupStyle = getExStyle(popup.getHandle());
         popup.destroyWindow();
-        showMessage(dialog, L"Saved", MessageKind::Information);
+        showMessageBox(dialog, L"Saved", MessageKind::Information);
         driver.press(VK_ESCAPE);
     });
     dialog.showModal(&frame);

@@ -133,7 +133,7 @@ TEST_F(FrameTest, TitleBarPaintsItsGradientIconAndButtons) {
     EXPECT_EQ(rectIn(frame.titleBar.minimizeButton, frame.titleBar),
               Rect::fromSize(717, 8, 24, 24));
     EXPECT_EQ(frame.titleBar.iconRect, (Rect{10, 5, 37, 31}));
-    EXPECT_EQ(frame.titleBar.closeButton.colorStyle, 4);
+    EXPECT_EQ(frame.titleBar.closeButton.colorStyle, ButtonStyle::Red);
     EXPECT_EQ(frame.titleBar.maximizeButton.icon.iconNumber, 102);
 }
 

@@ -358,11 +358,12 @@ TEST_F(GraphicsTest, EmptyTextAndMissingContextDrawNothing) {
         n->drawTextLine({0, 0, 50, 50}, L"alpha", 0, true);
         n->drawHeaderCell({0, 0, 50, 20}, L"x");
         n->drawCheckBox({0, 0, 20, 20}, true);
-        n->drawSortMarker({0, 0, 20, 20}, 1);
+        n->drawSortMarker({0, 0, 20, 20}, SortDirection::Ascending);
         n->roundRect({0, 0, 20, 20}, 3, 3, 0);
         n->drawDropDownArrow({0, 0, 20, 20}, 0);
-        n->drawButton({0, 0, 80, 30}, L"OK", 1, false, false, IconSpec::drawn(18), 1, true, true,
-                      true, 0, 0);
+        n->drawButton({0, 0, 80, 30}, L"OK", ButtonStyle::Default, false, false,
+                      IconSpec::drawn(DrawnIcon::Theme), IconPosition::Left, true, true, true, 0,
+                      0);
         n->drawIcon({}, 18, {0, 0, 20, 20}, 0);
         n->drawImageFile({0, 0, 20, 20}, L"/nonexistent.png", 5);
         n->selectFont(createFont(nullptr, L"Arial", 11));
@@ -492,7 +493,7 @@ TEST_F(GraphicsTest, SortMarkers) {
     };
     for (const Case& tc : cases) {
         Canvas c(50, 40);
-        Graphics(c.dc).drawSortMarker(r, tc.direction);
+        Graphics(c.dc).drawSortMarker(r, static_cast<SortDirection>(tc.direction));
         for (const Pixel& px : tc.pixels)
             EXPECT_EQ(c.at(px.x, px.y) == headerTextColor, px.on)
                 << "direction " << tc.direction << " at (" << px.x << ", " << px.y << ")";
@@ -566,7 +567,8 @@ TEST_F(GraphicsTest, ButtonStyleColours) {
         {-4, {0xF0F0F0, 0xD0D0D0, 0x000000}},
     };
     for (const Case& tc : cases)
-        EXPECT_EQ(buttonStyleColors(tc.style, 0x123456, 0x654321), tc.expected)
+        EXPECT_EQ(buttonStyleColors(static_cast<ButtonStyle>(tc.style), 0x123456, 0x654321),
+                  tc.expected)
             << "style " << tc.style;
 }
 
@@ -585,8 +587,9 @@ TEST_F(GraphicsTest, GradientButtonFace) {
     };
     for (const Case& tc : cases) {
         Canvas c(100, 40);
-        Graphics(c.dc).drawButton({0, 0, 100, 30}, L"", tc.style, tc.pressed, false, {}, 1, true,
-                                  true, true, 0, 0);
+        Graphics(c.dc).drawButton({0, 0, 100, 30}, L"", static_cast<ButtonStyle>(tc.style),
+                                  tc.pressed, false, {}, IconPosition::Left, true, true, true, 0,
+                                  0);
         // The frame takes the outermost pixels; the gradient shows inside it.
         EXPECT_EQ(c.at(0, 0), borderColor) << tc.name;
         EXPECT_EQ(c.at(99, 29), borderColor) << tc.name;
@@ -605,8 +608,8 @@ TEST_F(GraphicsTest, GradientButtonFace) {
     }
     // Style 20 is one colour even with the gradient on.
     Canvas flat(100, 40);
-    Graphics(flat.dc).drawButton({0, 0, 100, 30}, L"", 20, false, false, {}, 1, true, true, true,
-                                 0x3366CC, 0xFFFFFF);
+    Graphics(flat.dc).drawButton({0, 0, 100, 30}, L"", ButtonStyle::Custom, false, false, {},
+                                 IconPosition::Left, true, true, true, 0x3366CC, 0xFFFFFF);
     EXPECT_TRUE(allPixels(flat, {1, 1, 99, 29}, 0x3366CC));
 }
 
@@ -661,15 +664,15 @@ TEST_F(GraphicsTest, FlatButtonFaces) {
     };
     for (const Case& tc : cases) {
         Canvas c(100, 50);
-        Graphics(c.dc).drawButton({10, 10, 90, 40}, L"", 4, tc.pressed, false, {}, 1, tc.shadow,
-                                  tc.border, false, 0, 0);
+        Graphics(c.dc).drawButton({10, 10, 90, 40}, L"", ButtonStyle::Red, tc.pressed, false, {},
+                                  IconPosition::Left, tc.shadow, tc.border, false, 0, 0);
         for (const auto& [pt, color] : tc.pixels)
             EXPECT_EQ(c.at(pt.x, pt.y), color) << tc.name << " at (" << pt.x << ", " << pt.y << ")";
     }
     // Pressed without shadow: a sunken edge, darker on the top-left.
     Canvas sunk(100, 50);
-    Graphics(sunk.dc).drawButton({10, 10, 90, 40}, L"", 4, true, false, {}, 1, false, false, false,
-                                 0, 0);
+    Graphics(sunk.dc).drawButton({10, 10, 90, 40}, L"", ButtonStyle::Red, true, false, {},
+                                 IconPosition::Left, false, false, false, 0, 0);
     EXPECT_NE(sunk.at(50, 10), sunk.at(50, 39));
     EXPECT_NE(sunk.at(50, 10), face);
 }
@@ -690,8 +693,9 @@ TEST_F(GraphicsTest, ButtonCaptionColours) {
     for (const Case& tc : cases) {
         Canvas c(160, 40);
         c.dc.setTextColor(0x010203);
-        Graphics(c.dc).drawButton({0, 0, 160, 40}, L"HHHH IIII", tc.style, false, tc.disabled, {},
-                                  1, false, true, true, 0x4F2F1F, 0x00FFFF);
+        Graphics(c.dc).drawButton({0, 0, 160, 40}, L"HHHH IIII", static_cast<ButtonStyle>(tc.style),
+                                  false, tc.disabled, {}, IconPosition::Left, false, true, true,
+                                  0x4F2F1F, 0x00FFFF);
         EXPECT_GT(countPixels(c, {1, 1, 159, 39}, tc.caption), 0) << tc.name;
         EXPECT_EQ(countPixels(c, {1, 1, 159, 39}, tc.notCaption), 0) << tc.name;
         EXPECT_EQ(c.dc.textColor(), 0x010203u) << tc.name;
@@ -735,8 +739,10 @@ TEST_F(GraphicsTest, ButtonIconPlacement) {
     };
     for (const Case& tc : cases) {
         Canvas c(120, 80);
-        Graphics(c.dc).drawButton(face, tc.caption, 20, false, false, IconSpec::drawn(101),
-                                  tc.position, false, false, true, 0xFFFFFF, 0x000000);
+        Graphics(c.dc).drawButton(face, tc.caption, ButtonStyle::Custom, false, false,
+                                  IconSpec::drawn(DrawnIcon::Maximise),
+                                  static_cast<IconPosition>(tc.position), false, false, true,
+                                  0xFFFFFF, 0x000000);
         const Rect box = iconBox(tc.iconRect, 48);
         EXPECT_EQ(c.at(box.left + 2, box.top + 2), borderColor) << tc.name;
         EXPECT_EQ(c.at(box.left + 1, box.top + 2), 0xFFFFFFu) << tc.name;
@@ -893,13 +899,14 @@ TEST_F(GraphicsTest, ImageFilesAndResources) {
 
 TEST_F(GraphicsTest, ButtonWithAMissingImageStillDrawsItsFace) {
     Canvas c(100, 40);
-    Graphics(c.dc).drawButton({0, 0, 100, 30}, L"", 20, false, false,
-                              IconSpec::file(L"/nonexistent/tv-missing.png"), 1, true, true, true,
-                              0x3366CC, 0);
+    Graphics(c.dc).drawButton({0, 0, 100, 30}, L"", ButtonStyle::Custom, false, false,
+                              IconSpec::file(L"/nonexistent/tv-missing.png"), IconPosition::Left,
+                              true, true, true, 0x3366CC, 0);
     EXPECT_TRUE(allPixels(c, {1, 1, 99, 29}, 0x3366CC));
     Canvas r(100, 40);
-    Graphics(r.dc).drawButton({0, 0, 100, 30}, L"", 20, false, false, IconSpec::resource(999, 3), 1,
-                              true, true, true, 0x3366CC, 0);
+    Graphics(r.dc).drawButton({0, 0, 100, 30}, L"", ButtonStyle::Custom, false, false,
+                              IconSpec::resource(999, 3), IconPosition::Left, true, true, true,
+                              0x3366CC, 0);
     EXPECT_TRUE(allPixels(r, {1, 1, 99, 29}, 0x3366CC));
 }
 

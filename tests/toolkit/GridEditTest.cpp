@@ -43,9 +43,10 @@ protected:
     // editable), due (editable date).
     void openTable(int count, int visibleRows = 6, int hostWidth = 900, int hostHeight = 700) {
         grid.addColumn(L"name", L"Name", true, 3);
-        grid.addColumn(L"kind", L"Kind", true, 2, -1, cellType::Choice, {L"Hourly", L"Fixed"});
+        grid.addColumn(L"kind", L"Kind", true, 2, Alignment::Left, cellType::Choice,
+                       {L"Hourly", L"Fixed"});
         grid.addColumn(L"note", L"Note", true, 2);
-        grid.addColumn(L"due", L"Due", true, 2, 0, cellType::Date);
+        grid.addColumn(L"due", L"Due", true, 2, Alignment::Centre, cellType::Date);
         for (int k : {0, 1, 3})
             grid.column(static_cast<std::size_t>(k)).editable = true;
         open(600, heightForRows(visibleRows), hostWidth, hostHeight);

@@ -122,7 +122,7 @@ protected:
         ASSERT_TRUE(Database::open(fromUtf8(file_.string())));
         log_ = std::make_unique<StatementLog>();
         grid.addColumn(L"name", L"Name", true, 3);
-        grid.addColumn(L"amount", L"Amount", true, 1, 1);
+        grid.addColumn(L"amount", L"Amount", true, 1, Alignment::Right);
         grid.addColumn(L"id", L"ID", false, 0);
         grid.pager = &pager;
         open(610, 300);

@@ -80,7 +80,7 @@ TEST_F(GridTest, A300PixelGridWithAPagerAsksForNineRows) {
     EXPECT_EQ(pager.last().pageSize, 9);
     EXPECT_EQ(pager.last().pageStart, 0);
     EXPECT_EQ(pager.last().sourceId, grid.id);
-    EXPECT_EQ(pager.last().sortDirection, 3);
+    EXPECT_EQ(pager.last().sortDirection, SortDirection::None);
     EXPECT_EQ(grid.rows().size(), 9u);
     EXPECT_EQ(grid.totalRows(), 100);
     // The first fetch already had the right size: no one-row fetch before the first paint.
@@ -92,7 +92,7 @@ TEST_F(GridTest, EveryColumnIsFetchedInColumnOrderHiddenAndComputedIncluded) {
     ListPager pager;
     grid.addColumn(L"name", L"Name", true, 2);
     grid.addColumn(L"id", L"ID", false, 0);
-    grid.addColumn(L"total", L"Total", true, 1, 1, cellType::Computed, {}, L"id*2");
+    grid.addColumn(L"total", L"Total", true, 1, Alignment::Right, cellType::Computed, {}, L"id*2");
     grid.pager = &pager;
     open(400, 200);
     EXPECT_EQ(pager.lastColumnNames, (std::vector<std::wstring>{L"name", L"id", L"total"}));
@@ -317,7 +317,7 @@ TEST_F(GridTest, ReloadFetchesTheSameWindowAgain) {
     // Starting over with new filters, as the search dialog does.
     focusGrid();
     driver.press(VK_NEXT);
-    grid.setFilters({FilterTerm{L"name", 6, L"Acme"}});
+    grid.setFilters({FilterTerm{L"name", FilterKind::Contains, L"Acme"}});
     grid.onScroll(0);
     grid.reload();
     EXPECT_EQ(pager.last().pageStart, 0);
@@ -404,18 +404,18 @@ TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
     const std::size_t fetches = pager.requests.size();
     clickAt(marker.left + 3, marker.top + 3); // at the top already: fetched all the same
     EXPECT_EQ(grid.sortColumn(), L"name");
-    EXPECT_EQ(grid.sortDirection(), 1);
+    EXPECT_EQ(grid.sortDirection(), SortDirection::Ascending);
     ASSERT_EQ(pager.requests.size(), fetches + 1);
     EXPECT_EQ(pager.last().sortColumn, L"name");
-    EXPECT_EQ(pager.last().sortDirection, 1);
+    EXPECT_EQ(pager.last().sortDirection, SortDirection::Ascending);
 
     focusGrid();
     driver.press(VK_NEXT);
     clickAt(marker.left + 3, marker.top + 3);
-    EXPECT_EQ(grid.sortDirection(), 2);
+    EXPECT_EQ(grid.sortDirection(), SortDirection::Descending);
     EXPECT_EQ(grid.pageStart(), 0);
     EXPECT_EQ(pager.last().pageStart, 0);
-    EXPECT_EQ(pager.last().sortDirection, 2);
+    EXPECT_EQ(pager.last().sortDirection, SortDirection::Descending);
 
     // The header of the other column is not sortable: nothing happens.
     const std::size_t before = pager.requests.size();
@@ -428,7 +428,7 @@ TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
 
 TEST_F(GridTest, UnpagedRowsAreAddressedByStoredIndexAndName) {
     grid.addColumn(L"workdate", L"Date", true, 2);
-    grid.addColumn(L"Hours", L"Hours", true, 1, 1);
+    grid.addColumn(L"Hours", L"Hours", true, 1, Alignment::Right);
     open(400, heightForRows(5));
     EXPECT_EQ(grid.addRow(), 0);
     EXPECT_EQ(grid.addRow(), 1);
@@ -469,11 +469,14 @@ TEST_F(GridTest, UnpagedClicksAfterScrollingSelectTheRowInView) {
 }
 
 TEST_F(GridTest, ComputedColumnsFollowTheirRow) {
-    grid.addColumn(L"Price", L"Price", true, 1, 1);
-    grid.addColumn(L"QTY", L"Qty", true, 1, 1);
-    grid.addColumn(L"amount", L"Amount", true, 1, 1, cellType::Computed, {}, L"Price*Qty");
-    grid.addColumn(L"broken", L"Broken", true, 1, 1, cellType::Computed, {}, L"price * discount");
-    grid.addColumn(L"open", L"Open", true, 1, 1, cellType::Computed, {}, L"(price + 1");
+    grid.addColumn(L"Price", L"Price", true, 1, Alignment::Right);
+    grid.addColumn(L"QTY", L"Qty", true, 1, Alignment::Right);
+    grid.addColumn(L"amount", L"Amount", true, 1, Alignment::Right, cellType::Computed, {},
+                   L"Price*Qty");
+    grid.addColumn(L"broken", L"Broken", true, 1, Alignment::Right, cellType::Computed, {},
+                   L"price * discount");
+    grid.addColumn(L"open", L"Open", true, 1, Alignment::Right, cellType::Computed, {},
+                   L"(price + 1");
     open(500, 200);
     const std::int64_t row = grid.addRow();
     grid.setCell(row, 3, L"kept");
@@ -493,8 +496,9 @@ TEST_F(GridTest, ComputedColumnsFollowTheirRow) {
 }
 
 TEST_F(GridTest, ComputedColumnsReadTheLeadingNumberOfEachCell) {
-    grid.addColumn(L"qty", L"Qty", true, 1, 1);
-    grid.addColumn(L"twice", L"Twice", true, 1, 1, cellType::Computed, {}, L"qty * 2");
+    grid.addColumn(L"qty", L"Qty", true, 1, Alignment::Right);
+    grid.addColumn(L"twice", L"Twice", true, 1, Alignment::Right, cellType::Computed, {},
+                   L"qty * 2");
     open(300, 100);
     const std::int64_t row = grid.addRow();
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
@@ -515,9 +519,10 @@ TEST_F(GridTest, ComputedColumnsReadTheLeadingNumberOfEachCell) {
 
 // Under a locale with a decimal comma the cells still read and write a point, as stored.
 TEST_F(GridTest, ComputedColumnsIgnoreTheLocalesDecimalComma) {
-    grid.addColumn(L"price", L"Price", true, 1, 1);
-    grid.addColumn(L"qty", L"Qty", true, 1, 1);
-    grid.addColumn(L"amount", L"Amount", true, 1, 1, cellType::Computed, {}, L"price * qty");
+    grid.addColumn(L"price", L"Price", true, 1, Alignment::Right);
+    grid.addColumn(L"qty", L"Qty", true, 1, Alignment::Right);
+    grid.addColumn(L"amount", L"Amount", true, 1, Alignment::Right, cellType::Computed, {},
+                   L"price * qty");
     open(300, 100);
     const CommaDecimalLocale german;
     ASSERT_TRUE(german.inForce());
@@ -549,9 +554,10 @@ TEST_F(GridTest, ComputedColumnsOfFetchedRows) {
             return L"from the pager";
         return {};
     };
-    grid.addColumn(L"price", L"Price", true, 1, 1);
-    grid.addColumn(L"qty", L"Qty", true, 1, 1);
-    grid.addColumn(L"amount", L"Amount", true, 1, 1, cellType::Computed, {}, L"PRICE * QTY");
+    grid.addColumn(L"price", L"Price", true, 1, Alignment::Right);
+    grid.addColumn(L"qty", L"Qty", true, 1, Alignment::Right);
+    grid.addColumn(L"amount", L"Amount", true, 1, Alignment::Right, cellType::Computed, {},
+                   L"PRICE * QTY");
     grid.pager = &pager;
     open(500, 200);
     EXPECT_EQ(grid.getCellByName(0, L"amount"), L"2.50");
@@ -584,8 +590,8 @@ TEST_F(GridTest, CheckBoxesToggleOnDoubleClickWhenTheHandlerAgrees) {
     ChangeLog handler;
     RowLog doubleClicks;
     grid.addColumn(L"name", L"Name", true, 2);
-    grid.addColumn(L"paid", L"Paid", true, 1, 0, cellType::CheckBox);
-    grid.addColumn(L"locked", L"Locked", true, 1, 0, cellType::CheckBox);
+    grid.addColumn(L"paid", L"Paid", true, 1, Alignment::Centre, cellType::CheckBox);
+    grid.addColumn(L"locked", L"Locked", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.column(1).editable = true;
     grid.rowDoubleClickListener = &doubleClicks;
     open(400, 200);
@@ -650,10 +656,11 @@ TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
         return std::to_wstring(r + 1);
     };
     grid.addColumn(L"name", L"Client Name", true, 4);
-    grid.addColumn(L"id", L"ID", true, 1, 1);
-    grid.addColumn(L"rate", L"Rate", true, 2, 1);
-    grid.addColumn(L"total", L"Rate x 8", true, 2, 1, cellType::Computed, {}, L"rate * 8");
-    grid.addColumn(L"paid", L"Paid", true, 1, 0, cellType::CheckBox);
+    grid.addColumn(L"id", L"ID", true, 1, Alignment::Right);
+    grid.addColumn(L"rate", L"Rate", true, 2, Alignment::Right);
+    grid.addColumn(L"total", L"Rate x 8", true, 2, Alignment::Right, cellType::Computed, {},
+                   L"rate * 8");
+    grid.addColumn(L"paid", L"Paid", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.pager = &pager;
     // The schemes give stripes the content colour; a colour of its own shows where they go.
     alternateRowColor = rgb(0xDD, 0xEB, 0xF7);
@@ -709,9 +716,9 @@ TEST_F(GridTest, WithoutPagerAndRowsOnlyTheHeaderShows) {
 
 // Each cell's text keeps one blank on the side it is aligned to; data text is shown as typed.
 TEST_F(GridTest, CellTextKeepsItsAlignmentBlankAndItsAmpersands) {
-    grid.addColumn(L"left", L"L", true, 1, -1);
-    grid.addColumn(L"right", L"R", true, 1, 1);
-    grid.addColumn(L"amp", L"A", true, 2, -1);
+    grid.addColumn(L"left", L"L", true, 1, Alignment::Left);
+    grid.addColumn(L"right", L"R", true, 1, Alignment::Right);
+    grid.addColumn(L"amp", L"A", true, 2, Alignment::Left);
     grid.striped = false;
     open(400, 100);
     grid.addRow();
@@ -818,8 +825,8 @@ TEST_F(GridTest, TextTooWideForItsCellIsShortenedNotHidden) {
 }
 
 TEST_F(GridTest, CheckBoxCellsDrawABoxTickedForTrue) {
-    grid.addColumn(L"a", L"A", true, 1, 0, cellType::CheckBox);
-    grid.addColumn(L"b", L"B", true, 1, 0, cellType::CheckBox);
+    grid.addColumn(L"a", L"A", true, 1, Alignment::Centre, cellType::CheckBox);
+    grid.addColumn(L"b", L"B", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.striped = false;
     open(300, 100);
     grid.addRow();

@@ -114,7 +114,8 @@ protected:
         report.addBand({-1});
         for (int i = 0; i < rows; ++i) {
             report.addRow(-1, L"");
-            report.addCell(L"Row " + std::to_wstring(i), -1, -1, false, false, L"", 0, 0);
+            report.addCell(L"Row " + std::to_wstring(i), Alignment::Left, -1, false, false, L"", 0,
+                           0);
         }
     }
     void repaintNow() {
@@ -128,25 +129,25 @@ protected:
 
 TEST_F(ReportTest, BuildingTheDocumentKeepsCellsWithinTheirBandsColumns) {
     report.addRow(-1, L"");
-    report.addCell(L"lost", 0, 0, false, false, L"", 0, 0);
+    report.addCell(L"lost", Alignment::Centre, 0, false, false, L"", 0, 0);
     EXPECT_EQ(report.rowCount, 0);
     EXPECT_TRUE(report.bands.empty());
 
     report.addBand({100, -1});
-    report.addCell(L"no row yet", 0, 0, false, false, L"", 0, 0);
+    report.addCell(L"no row yet", Alignment::Centre, 0, false, false, L"", 0, 0);
     EXPECT_TRUE(report.bands[0].rows.empty());
 
     report.addRow(30, L"LT");
-    report.addCell(L"a", 1, 12, true, false, L"B", 0x643200, 0xFFFFFF);
-    report.addCell(L"b", -1, 0, false, true, L"", 0, 0);
-    report.addCell(L"c", 0, 0, false, false, L"", 0, 0); // no third column
+    report.addCell(L"a", Alignment::Right, 12, true, false, L"B", 0x643200, 0xFFFFFF);
+    report.addCell(L"b", Alignment::Left, 0, false, true, L"", 0, 0);
+    report.addCell(L"c", Alignment::Centre, 0, false, false, L"", 0, 0); // no third column
     report.addBand({-1});
     report.addRow(-1, L"");
     EXPECT_EQ(report.rowCount, 2);
     ASSERT_EQ(report.bands[0].rows[0].cells.size(), 2u);
     const ReportCell& a = report.bands[0].rows[0].cells[0];
     EXPECT_EQ(a.text, L"a");
-    EXPECT_EQ(a.alignment, 1);
+    EXPECT_EQ(a.alignment, Alignment::Right);
     EXPECT_EQ(a.size, 12);
     EXPECT_TRUE(a.bold);
     EXPECT_EQ(a.background, 0x643200u);
@@ -165,14 +166,14 @@ TEST_F(ReportTest, BuildingTheDocumentKeepsCellsWithinTheirBandsColumns) {
 TEST_F(ReportTest, AScreenReaderReadsTheDocumentBandByBandRowByRowLeftToRight) {
     report.addBand({100, -1});
     report.addRow(-1, L"");
-    report.addCell(L"Invoice", -1, 14, true, false, L"", 0, 0);
-    report.addCell(L"No. 7", 1, -1, false, false, L"", 0, 0);
+    report.addCell(L"Invoice", Alignment::Left, 14, true, false, L"", 0, 0);
+    report.addCell(L"No. 7", Alignment::Right, -1, false, false, L"", 0, 0);
     report.addRow(-1, L"B"); // an empty row says nothing
     report.addBand({-1, 80, 80});
     report.addRow(-1, L"");
-    report.addCell(L"Hours", -1, -1, false, false, L"", 0, 0);
-    report.addCell(L"", -1, -1, false, false, L"", 0, 0);
-    report.addCell(L"12.50", 1, -1, false, false, L"", 0, 0);
+    report.addCell(L"Hours", Alignment::Left, -1, false, false, L"", 0, 0);
+    report.addCell(L"", Alignment::Left, -1, false, false, L"", 0, 0);
+    report.addCell(L"12.50", Alignment::Right, -1, false, false, L"", 0, 0);
     open();
     platform::AccessibilityProvider* p = platform::accessibilityProvider();
     ASSERT_NE(p, nullptr);
@@ -208,11 +209,11 @@ TEST_F(ReportTest, ARowIsAsTallAsItsLargestFontOrItsFixedHeight) {
         report.clear();
         report.addBand({100, 100});
         report.addRow(c.rowHeight, L"");
-        report.addCell(L"x", -1, -1, false, false, L"B", 0, 0);
+        report.addCell(L"x", Alignment::Left, -1, false, false, L"B", 0, 0);
         if (c.secondCellSize)
-            report.addCell(L"y", -1, c.secondCellSize, true, false, L"", 0, 0);
+            report.addCell(L"y", Alignment::Left, c.secondCellSize, true, false, L"", 0, 0);
         report.addRow(-1, L"");
-        report.addCell(L"next", -1, -1, false, false, L"T", 0, 0);
+        report.addCell(L"next", Alignment::Left, -1, false, false, L"T", 0, 0);
         if (!host.hasWindow()) {
             ASSERT_TRUE(host.open(800, 600));
         }
@@ -237,13 +238,13 @@ TEST_F(ReportTest, TheLineAfterAHeadingStartsAtTheHeadingsLineHeight) {
     ASSERT_GT(heading, small);
     report.addBand({100});
     report.addRow(-1, L"");
-    report.addCell(L"Heading", -1, 24, true, true, L"", 0, 0);
+    report.addCell(L"Heading", Alignment::Left, 24, true, true, L"", 0, 0);
     for (int i = 0; i < 3; ++i) {
         report.addRow(-1, L"");
-        report.addCell(L"line", -1, -1, true, true, L"T", 0, 0);
+        report.addCell(L"line", Alignment::Left, -1, true, true, L"T", 0, 0);
     }
     report.addRow(-1, L"");
-    report.addCell(L"", -1, -1, false, false, L"T", 0, 0);
+    report.addCell(L"", Alignment::Left, -1, false, false, L"T", 0, 0);
     open();
     const int lineTops[] = {report.margin + heading, report.margin + 2 * heading,
                             report.margin + 2 * heading + small,
@@ -258,8 +259,8 @@ TEST_F(ReportTest, TheLineAfterAHeadingStartsAtTheHeadingsLineHeight) {
 TEST_F(ReportTest, CellsAreFilledOnlyWhenTheirColoursDiffer) {
     report.addBand({200, 200});
     report.addRow(60, L"");
-    report.addCell(L"SUN", 0, -1, true, false, L"", 0x643200, 0xFFFFFF);
-    report.addCell(L"plain", 0, -1, false, false, L"", 0, 0);
+    report.addCell(L"SUN", Alignment::Centre, -1, true, false, L"", 0x643200, 0xFFFFFF);
+    report.addCell(L"plain", Alignment::Centre, -1, false, false, L"", 0, 0);
     open();
     const int m = report.margin;
     EXPECT_EQ(pixel(m + 3, m + 3), 0x643200u) << "dark blue fill";
@@ -293,7 +294,7 @@ TEST_F(ReportTest, BorderLettersDrawTheirEdgesAndNeighboursShareOne) {
         report.clear();
         report.addBand({100, 100, -1});
         report.addRow(40, L"");
-        report.addCell(L"", 0, -1, false, false, c.letters, 0, 0);
+        report.addCell(L"", Alignment::Centre, -1, false, false, c.letters, 0, 0);
         if (!host.hasWindow()) {
             ASSERT_TRUE(host.open(800, 600));
         }
@@ -315,8 +316,8 @@ TEST_F(ReportTest, BorderLettersDrawTheirEdgesAndNeighboursShareOne) {
     report.clear();
     report.addBand({100, 100, -1});
     report.addRow(40, L"");
-    report.addCell(L"", 0, -1, false, false, L"R", 0, 0);
-    report.addCell(L"", 0, -1, false, false, L"LR", 0x00FFFF, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"R", 0, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"LR", 0x00FFFF, 0);
     ASSERT_TRUE(report.create(&host, Bounds::fromSize(10, 10, 600, 400)));
     driver.pump();
     EXPECT_EQ(pixel(m + 99, m + 20), borderColor) << "shared edge";
@@ -327,7 +328,7 @@ TEST_F(ReportTest, BorderLettersDrawTheirEdgesAndNeighboursShareOne) {
 TEST_F(ReportTest, RowBordersRunAcrossTheWholeContentWidth) {
     report.addBand({50});
     report.addRow(40, L"TB");
-    report.addCell(L"", 0, -1, false, false, L"", 0, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"", 0, 0);
     open();
     const platform::Rect client = platform::getClientRect(report.getHandle());
     const int m = report.margin;
@@ -342,9 +343,9 @@ TEST_F(ReportTest, FillColumnsShareWhatTheFixedOnesLeave) {
     // Content width: 598 - 2 * 10 = 578; fixed 100 leaves 478, 239 for each fill column.
     report.addBand({-1, 100, -1});
     report.addRow(40, L"");
-    report.addCell(L"", 0, -1, false, false, L"R", 0, 0);
-    report.addCell(L"", 0, -1, false, false, L"R", 0, 0);
-    report.addCell(L"", 0, -1, false, false, L"R", 0, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"R", 0, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"R", 0, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"R", 0, 0);
     open();
     const int m = report.margin;
     ASSERT_EQ(platform::getClientRect(report.getHandle()).width(), 598);
@@ -419,7 +420,7 @@ TEST_F(ReportTest, EndShowsTheLastRowAtTheBottomWhateverTheRowsAtTheTop) {
         report.addRow(5, L"");
     for (int i = 0; i < 40; ++i) {
         report.addRow(60, L"");
-        report.addCell(L"Tall " + std::to_wstring(i), -1, -1, false, false, L"", 0, 0);
+        report.addCell(L"Tall " + std::to_wstring(i), Alignment::Left, -1, false, false, L"", 0, 0);
     }
     open();
     ASSERT_GT(report.scroll.visible, 30);
@@ -438,11 +439,11 @@ TEST_F(ReportTest, EndShowsTheLastRowAtTheBottomWhateverTheRowsAtTheTop) {
     report.addBand({-1});
     for (int i = 0; i < 10; ++i) {
         report.addRow(50, L"");
-        report.addCell(L"", -1, -1, false, false, L"", 0, 0);
+        report.addCell(L"", Alignment::Left, -1, false, false, L"", 0, 0);
     }
     for (int i = 0; i < 10; ++i) {
         report.addRow(-1, L"");
-        report.addCell(L"Short", -1, -1, false, false, L"", 0, 0);
+        report.addCell(L"Short", Alignment::Left, -1, false, false, L"", 0, 0);
     }
     report.scroll.first = 0;
     repaintNow();
@@ -517,10 +518,10 @@ TEST_F(ReportTest, PrintingScalesFixedSizesToThePaperButKeepsFontSizes) {
     // Screen content 578 x 378 (client 598 x 398, margin 10).
     report.addBand({220, -1});
     report.addRow(40, L"");
-    report.addCell(L"", 0, -1, false, false, L"R", 0, 0);
-    report.addCell(L"", 0, -1, false, false, L"", 0, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"R", 0, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"", 0, 0);
     report.addRow(-1, L"");
-    report.addCell(L"", 0, -1, false, false, L"TB", 0, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"TB", 0, 0);
     open();
     BitmapPrinter printer({1200, 800}, 300);
     {
@@ -550,7 +551,7 @@ TEST_F(ReportTest, PrintingScalesFixedSizesToThePaperButKeepsFontSizes) {
 TEST_F(ReportTest, WithoutAWindowFixedColumnsKeepTheirSizeInPoints) {
     report.addBand({96, -1});
     report.addRow(40, L"");
-    report.addCell(L"", 0, -1, false, false, L"R", 0, 0);
+    report.addCell(L"", Alignment::Centre, -1, false, false, L"R", 0, 0);
     BitmapPrinter printer({1200, 800}, 300);
     {
         Graphics g(printer.dc());
@@ -580,10 +581,10 @@ TEST_F(ReportTest, ATallFixedRowThatWouldRunOffThePageStartsTheNextOne) {
     // from 20 to 779, rows stop at 749.
     report.addBand({-1});
     report.addRow(-1, L"");
-    report.addCell(L"first", -1, -1, false, false, L"", 0, 0);
+    report.addCell(L"first", Alignment::Left, -1, false, false, L"", 0, 0);
     for (int i = 0; i < 4; ++i) {
         report.addRow(100, L"");
-        report.addCell(L"", -1, -1, false, false, L"T", 0, 0);
+        report.addCell(L"", Alignment::Left, -1, false, false, L"T", 0, 0);
     }
     BitmapPrinter printer({1200, 800}, 96);
     {

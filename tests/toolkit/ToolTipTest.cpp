@@ -42,16 +42,16 @@ protected:
 };
 
 TEST_F(ToolTipTest, ShowsAtTheBottomRightOfTheTopLevelWindow) {
-    showMessage(&anchor, L"Incorrect current password", 4);
+    showBalloon(&anchor, L"Incorrect current password", ButtonStyle::Red);
     ToolTip& tip = messageToolTip();
     ASSERT_TRUE(isWindowVisible(tip.getHandle()));
     Point corner = clientToScreen(frame.getHandle(), {794 - 302, 594 - 75 - 2});
     EXPECT_EQ(getWindowRect(tip.getHandle()), Rect::fromSize(corner.x, corner.y, 300, 75));
-    EXPECT_EQ(tip.colorStyle, 4);
+    EXPECT_EQ(tip.colorStyle, ButtonStyle::Red);
     EXPECT_EQ(getClassName(tip.getHandle()), L"PLTOOLTIP");
     EXPECT_EQ(getFocus() == tip.getHandle(), false); // it never takes the keyboard
     // Its face is the style's top colour inside a rounded frame.
-    EXPECT_EQ(driver.pixel(tip.getHandle(), {150, 3}), buttonStyleColors(4).top);
+    EXPECT_EQ(driver.pixel(tip.getHandle(), {150, 3}), buttonStyleColors(ButtonStyle::Red).top);
     EXPECT_EQ(driver.pixel(tip.getHandle(), {0, 0}), windowBackground);
 }
 
@@ -79,7 +79,7 @@ TEST_F(ToolTipTest, AMessageFromADialogShowsAtItsOwnersCornerClearOfTheDialog) {
         // The dialog itself and a component inside it both lead to the frame that owns it.
         for (Component* anchor :
              {static_cast<Component*>(&dialog), static_cast<Component*>(&dialog.inside)}) {
-            showMessage(anchor, L"You must select the payment date", 4);
+            showBalloon(anchor, L"You must select the payment date", ButtonStyle::Red);
             ASSERT_TRUE(isWindowVisible(messageToolTip().getHandle()));
             tipRect = getWindowRect(messageToolTip().getHandle());
             dialogRect = getWindowRect(dialog.getHandle());
@@ -93,11 +93,12 @@ TEST_F(ToolTipTest, AMessageFromADialogShowsAtItsOwnersCornerClearOfTheDialog) {
 }
 
 TEST_F(ToolTipTest, HidesAfterTenSecondsAndANewMessageRestartsThePeriod) {
-    showMessage(&anchor, L"First", 3);
+    showBalloon(&anchor, L"First", ButtonStyle::Blue);
     ToolTip& tip = messageToolTip();
     driver.advanceClock(6000);
     EXPECT_TRUE(isWindowVisible(tip.getHandle()));
-    showMessage(&anchor, std::wstring(35, L'x'), 3); // taller, and a fresh ten seconds
+    showBalloon(&anchor, std::wstring(35, L'x'),
+                ButtonStyle::Blue); // taller, and a fresh ten seconds
     EXPECT_EQ(getWindowRect(tip.getHandle()).height(), 88);
     driver.advanceClock(9000);
     EXPECT_TRUE(isWindowVisible(tip.getHandle()));
@@ -106,20 +107,20 @@ TEST_F(ToolTipTest, HidesAfterTenSecondsAndANewMessageRestartsThePeriod) {
 }
 
 TEST_F(ToolTipTest, ClickingItOrAnywhereElseHidesIt) {
-    showMessage(&anchor, L"Click me", 3);
+    showBalloon(&anchor, L"Click me", ButtonStyle::Blue);
     ToolTip& tip = messageToolTip();
     driver.click(tip.getHandle());
     EXPECT_FALSE(isWindowVisible(tip.getHandle()));
-    showMessage(&anchor, L"Again", 3);
+    showBalloon(&anchor, L"Again", ButtonStyle::Blue);
     ASSERT_TRUE(isWindowVisible(tip.getHandle()));
     driver.click(anchor.getHandle());
     EXPECT_FALSE(isWindowVisible(tip.getHandle()));
 }
 
 TEST_F(ToolTipTest, EmptyTextOrNoAnchorShowsNothing) {
-    showMessage(&anchor, L"", 3);
+    showBalloon(&anchor, L"", ButtonStyle::Blue);
     EXPECT_FALSE(isWindowVisible(messageToolTip().getHandle()));
-    showMessage(&anchor, L"Shown", 3);
+    showBalloon(&anchor, L"Shown", ButtonStyle::Blue);
     ASSERT_TRUE(isWindowVisible(messageToolTip().getHandle()));
     showToolTip(nullptr); // hides it
     EXPECT_FALSE(isWindowVisible(messageToolTip().getHandle()));
@@ -132,11 +133,11 @@ TEST_F(ToolTipTest, ItsWindowGoesWithItsOwnerAndComesBackOnNextUse) {
         Probe inOther;
         ASSERT_TRUE(other.open(Bounds{100, 100, 499, 399}));
         ASSERT_TRUE(inOther.create(&other.contentPanel, Bounds{0, 0, 9, 9}));
-        showMessage(&inOther, L"Owned by the other frame", 3);
+        showBalloon(&inOther, L"Owned by the other frame", ButtonStyle::Blue);
         ASSERT_TRUE(isWindowVisible(tip.getHandle()));
     }
     EXPECT_FALSE(tip.hasWindow());
-    showMessage(&anchor, L"Back", 3);
+    showBalloon(&anchor, L"Back", ButtonStyle::Blue);
     EXPECT_TRUE(isWindowVisible(tip.getHandle()));
 }
 

@@ -56,8 +56,8 @@ protected:
 TEST_F(ToolbarTest, ButtonsAreLaidOutByCaptionWidthWithRoomForTheirIcons) {
     Toolbar tb;
     EXPECT_EQ(tb.typeName, L"Toolbar");
-    EXPECT_EQ(tb.addButton(1002, L"Logout", IconSpec::drawn(35)), 0);
-    EXPECT_EQ(tb.addButton(1003, L"Change Password", IconSpec::drawn(63)), 1);
+    EXPECT_EQ(tb.addButton(1002, L"Logout", IconSpec::drawn(DrawnIcon::SignOut)), 0);
+    EXPECT_EQ(tb.addButton(1003, L"Change Password", IconSpec::drawn(DrawnIcon::Password)), 1);
     EXPECT_EQ(tb.addButton(7, L"Plain"), 2);
     EXPECT_EQ(tb.addButton(8, L""), 3);
     make(tb, 800);
@@ -83,7 +83,7 @@ TEST_F(ToolbarTest, ButtonsAreLaidOutByCaptionWidthWithRoomForTheirIcons) {
 
 TEST_F(ToolbarTest, PaintsRaisedButtonsIconsFrameAndNoArrowsWhenAllFit) {
     Toolbar tb;
-    tb.addButton(1002, L"Logout", IconSpec::drawn(35));
+    tb.addButton(1002, L"Logout", IconSpec::drawn(DrawnIcon::SignOut));
     make(tb, 400);
     EXPECT_EQ(driver.pixel(tb.getHandle(), {0, 0}), borderColor);
     EXPECT_EQ(driver.pixel(tb.getHandle(), {399, 44}), borderColor);
@@ -114,7 +114,7 @@ TEST_F(ToolbarTest, PaintsRaisedButtonsIconsFrameAndNoArrowsWhenAllFit) {
 TEST_F(ToolbarTest, CaptionsAreShownWholeAndCentred) {
     Toolbar tb;
     tb.addButton(1, L"Timesheet");
-    tb.addButton(2, L"Change Password", IconSpec::drawn(63));
+    tb.addButton(2, L"Change Password", IconSpec::drawn(DrawnIcon::Password));
     make(tb, 600);
     panelText = 0x000000; // dark ink on a light strip
     panelBackground = 0xFFFFFF;
@@ -152,8 +152,8 @@ TEST_F(ToolbarTest, AnEmptyToolbarIsJustItsBackground) {
 
 TEST_F(ToolbarTest, ClickTellsTheListenerTheIndexAndCaption) {
     Toolbar tb;
-    tb.addButton(1002, L"Logout", IconSpec::drawn(35));
-    tb.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    tb.addButton(1002, L"Logout", IconSpec::drawn(DrawnIcon::SignOut));
+    tb.addButton(1003, L"Change Password", IconSpec::drawn(DrawnIcon::Password));
     make(tb, 800);
     for (int i : {1, 0}) {
         log.events.clear();
@@ -432,8 +432,8 @@ TEST_F(ToolbarTest, Screenshot) {
     ASSERT_TRUE(shot.open(770, 430));
 
     Toolbar home;
-    home.addButton(1002, L"Logout", IconSpec::drawn(35));
-    home.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    home.addButton(1002, L"Logout", IconSpec::drawn(DrawnIcon::SignOut));
+    home.addButton(1003, L"Change Password", IconSpec::drawn(DrawnIcon::Password));
     ASSERT_TRUE(home.create(&shot, Bounds::fromSize(0, 0, 770, 45)));
 
     const std::vector<std::wstring> screens = {L"Clients", L"Timesheet", L"Invoices", L"Payments",
@@ -447,8 +447,8 @@ TEST_F(ToolbarTest, Screenshot) {
 
     // Too many buttons for the strip: scrolled by one, so both arrows show.
     Toolbar scrolled;
-    scrolled.addButton(1002, L"Logout", IconSpec::drawn(35));
-    scrolled.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    scrolled.addButton(1002, L"Logout", IconSpec::drawn(DrawnIcon::SignOut));
+    scrolled.addButton(1003, L"Change Password", IconSpec::drawn(DrawnIcon::Password));
     for (const std::wstring& s : screens)
         scrolled.addButton(0, s);
     ASSERT_TRUE(scrolled.create(&shot, Bounds::fromSize(310, 60, 450, 45)));
@@ -457,8 +457,8 @@ TEST_F(ToolbarTest, Screenshot) {
     ASSERT_EQ(scrolled.first, 1);
 
     Toolbar overflowing;
-    overflowing.addButton(1002, L"Logout", IconSpec::drawn(35));
-    overflowing.addButton(1003, L"Change Password", IconSpec::drawn(63));
+    overflowing.addButton(1002, L"Logout", IconSpec::drawn(DrawnIcon::SignOut));
+    overflowing.addButton(1003, L"Change Password", IconSpec::drawn(DrawnIcon::Password));
     for (const std::wstring& s : screens)
         overflowing.addButton(0, s);
     overflowing.setButtonDisabled(2, true);

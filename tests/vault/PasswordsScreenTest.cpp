@@ -115,13 +115,13 @@ TEST_F(PasswordsScreenTest, TheGridListsEntriesByAccountNameAndNeverShowsAPasswo
         EXPECT_EQ(c.caption, expected[i].caption);
         EXPECT_EQ(c.visible, expected[i].visible);
         EXPECT_EQ(c.weight, expected[i].weight);
-        EXPECT_EQ(c.alignment, -1);
+        EXPECT_EQ(c.alignment, Alignment::Left);
     }
     EXPECT_EQ(screen.title.text, L"Password Entries");
-    EXPECT_EQ(screen.addButton.colorStyle, 2);
-    EXPECT_EQ(screen.editButton.colorStyle, 5);
-    EXPECT_EQ(screen.deleteButton.colorStyle, 4);
-    EXPECT_EQ(screen.showButton.colorStyle, 3);
+    EXPECT_EQ(screen.addButton.colorStyle, ButtonStyle::DarkBlue);
+    EXPECT_EQ(screen.editButton.colorStyle, ButtonStyle::Green);
+    EXPECT_EQ(screen.deleteButton.colorStyle, ButtonStyle::Red);
+    EXPECT_EQ(screen.showButton.colorStyle, ButtonStyle::Blue);
     EXPECT_EQ(screen.showButton.text, L"Show Password");
     // Show Password stands in the last column, apart from the three editing buttons.
     const platform::Rect show = platform::getWindowRect(screen.showButton.getHandle());

@@ -28,12 +28,12 @@ void Button::setText(const std::wstring& caption) {
     repaint();
 }
 
-void Button::setColorStyle(int style) {
+void Button::setColorStyle(ButtonStyle style) {
     colorStyle = style;
     repaint();
 }
 
-void Button::setIcon(const IconSpec& spec, int position) {
+void Button::setIcon(const IconSpec& spec, IconPosition position) {
     icon = spec;
     iconPosition = position;
     repaint();

@@ -20,7 +20,7 @@ public:
     explicit Button(std::wstring caption);
 
     std::wstring text;
-    int colorStyle = 1; // a row of the button colour-style table; unknown rows draw as 1
+    ButtonStyle colorStyle = ButtonStyle::Default;
     bool link = false;  // draw only the caption, like a hyperlink
     bool shadow = true; // raised look: the face is 2 pixels smaller on the right and bottom
     bool flat = false;  // solid face with an outline instead of the gradient
@@ -28,13 +28,13 @@ public:
     platform::Colorref customTextColor;
     bool pressed = false; // the mouse went down inside and has not been released
     IconSpec icon;
-    int iconPosition = 1;  // 1 left, 2 above, 3 right, 4 below the caption
+    IconPosition iconPosition = IconPosition::Left;
     bool focusable = true; // a tab stop; read when the window is made
 
     // Setters that repaint.
     void setText(const std::wstring& caption);
-    void setColorStyle(int style);
-    void setIcon(const IconSpec& spec, int position = 1);
+    void setColorStyle(ButtonStyle style);
+    void setIcon(const IconSpec& spec, IconPosition position = IconPosition::Left);
 
     void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,

@@ -36,7 +36,7 @@ public:
 
     std::wstring title; // title bar text (none when empty); also the window text
     std::vector<ButtonMenuEntry> entries;
-    int iconPosition = 1;       // 2 or 4: rows of 90 pixels; anything else: rows of 48
+    IconPosition iconPosition = IconPosition::Left; // Above or Below: rows of 90 pixels, else 48
     bool showSelection = false; // keep the selected entry highlighted
     int selected = -1;          // the entry last clicked
     int entryStyle = 1;         // 1: boxed entries; anything else: link entries
@@ -51,7 +51,9 @@ public:
     // A disabled entry cannot be clicked and draws its caption in disabledTextColor.
     void setEntryDisabled(int index, bool disabled);
     // Pixels from one row's top to the next.
-    int rowPitch() const { return iconPosition == 2 || iconPosition == 4 ? 90 : 48; }
+    int rowPitch() const {
+        return iconPosition == IconPosition::Above || iconPosition == IconPosition::Below ? 90 : 48;
+    }
 
     void describeAccessible(platform::AccessibleInfo& info) override;
     AccessibleParts* accessibleParts() override { return this; }

@@ -50,7 +50,7 @@ protected:
     // Shows the stored text in the new window and limits what the user may type (below 1: no
     // limit).
     void fillWindow(int maxLength);
-    // Component alignment (below 0 left, 0 centre, above 0 right) as edit style bits.
+    // Component alignment as edit style bits.
     std::uint32_t alignmentStyle() const;
 
 private:

@@ -10,8 +10,8 @@ namespace tv {
 using namespace platform;
 
 StatusBar::StatusBar() {
-    themeButton.icon = IconSpec::drawn(18);
-    themeButton.iconPosition = 1;
+    themeButton.icon = IconSpec::drawn(DrawnIcon::Theme);
+    themeButton.iconPosition = IconPosition::Left;
     themeButton.shadow = false;
     themeButton.setFont(14, L"Arial");
     themeButton.actionListener = this;

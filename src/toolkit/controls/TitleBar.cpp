@@ -17,9 +17,9 @@ using namespace platform;
 
 TitleBar::TitleBar() : minimizeButton(L"-"), closeButton(L"X") {
     typeName = L"TitleBar";
-    maximizeButton.icon = IconSpec::drawn(102);
-    maximizeButton.iconPosition = 1;
-    closeButton.colorStyle = 4;
+    maximizeButton.icon = IconSpec::drawn(DrawnIcon::Restore);
+    maximizeButton.iconPosition = IconPosition::Left;
+    closeButton.colorStyle = ButtonStyle::Red;
     closeButton.customFillColor = buttonTopColor;
     closeButton.customTextColor = buttonTextColor;
     // No drop-shadow margin: on the bar's gradient it would show as a strip of the window
@@ -64,11 +64,12 @@ void TitleBar::onCreated() {
     minimizeButton.create(this, Bounds{r - 3 * s - 5, top, r - 3 * s - 5 + s, top + s});
     minimizeButton.setText(L"-");
     maximizeButton.create(this, Bounds{r - 2 * s - 5, top, r - s - 5, top + s});
-    maximizeButton.setIcon(IconSpec::drawn(maximized ? 101 : 102), 1);
+    maximizeButton.setIcon(IconSpec::drawn(maximized ? DrawnIcon::Maximise : DrawnIcon::Restore),
+                           IconPosition::Left);
     closeButton.create(this, Bounds{r - s - 5, top, r - 5, top + s});
     closeButton.customFillColor = buttonTopColor;
     closeButton.customTextColor = buttonTextColor;
-    closeButton.setColorStyle(4);
+    closeButton.setColorStyle(ButtonStyle::Red);
     closeButton.setText(L"X");
 }
 
@@ -195,7 +196,9 @@ void TitleBar::onAction(ActionEvent& event) {
             owner->setBounds(place.left, place.top, place.width(), place.height(), true);
             maximized = true;
         }
-        maximizeButton.setIcon(IconSpec::drawn(maximized ? 101 : 102), 1);
+        maximizeButton.setIcon(
+            IconSpec::drawn(maximized ? DrawnIcon::Maximise : DrawnIcon::Restore),
+            IconPosition::Left);
     } else if (event.sourceId == closeButton.id) {
         sendMessage(window, MessageId::Close);
     }

@@ -96,7 +96,7 @@ void showToolTip(Component* anchor) {
     setTimer(tip.getHandle(), ToolTip::hideTimerId, ToolTip::hideAfterMs);
 }
 
-void showMessage(Component* anchor, const std::wstring& text, int colorStyle) {
+void showBalloon(Component* anchor, const std::wstring& text, ButtonStyle colorStyle) {
     ToolTip& tip = messageToolTip();
     if (anchor && !isWindow(tip.getHandle()))
         tip.create(anchor, Bounds::fromSize(0, 0, ToolTip::width, 75), true);

@@ -19,7 +19,7 @@ public:
     ToolTip();
 
     std::wstring text;
-    int colorStyle = 3; // a row of the button colour-style table
+    ButtonStyle colorStyle = ButtonStyle::Blue;
 
     // Height of the balloon for a message of that many characters: 22 pixels per started 35
     // characters plus 66, kept between 75 and 400.
@@ -48,6 +48,7 @@ void showToolTip(Component* anchor);
 
 // The usual way to show a message: makes the balloon's window (owned by the anchor's window)
 // when needed, sets the text and colour style and shows it.
-void showMessage(Component* anchor, const std::wstring& text, int colorStyle = 3);
+void showBalloon(Component* anchor, const std::wstring& text,
+                 ButtonStyle colorStyle = ButtonStyle::Blue);
 
 } // namespace tv

@@ -21,7 +21,7 @@ Toolbar::Toolbar() {
 }
 
 int Toolbar::addButton(int buttonId, const std::wstring& text, const IconSpec& icon,
-                       int iconPosition) {
+                       IconPosition iconPosition) {
     ToolbarButton button;
     button.id = buttonId;
     button.text = text;
@@ -92,9 +92,9 @@ void Toolbar::paint(Graphics& g) {
         // exactly as wide as its caption would clip and wrap it: caption-only faces get 4 more
         // pixels each side (the face is flat and borderless, so only the caption shows it).
         const int inset = button.icon.present() ? 10 : 6;
-        g.drawButton({x + inset, T, x + width - inset, B}, button.text, 20, false, button.disabled,
-                     button.icon, button.iconPosition, false, false, false, panelBackground,
-                     panelText);
+        g.drawButton({x + inset, T, x + width - inset, B}, button.text, ButtonStyle::Custom, false,
+                     button.disabled, button.icon, button.iconPosition, false, false, false,
+                     panelBackground, panelText);
         dc->drawEdge({x + 2, T + 3, x + width - 2, B - 3},
                      i == pressed ? EdgeKind::Sunken : EdgeKind::Raised, edge::All);
         if (i == keyboardButton && getFocus() == getHandle())
@@ -103,13 +103,13 @@ void Toolbar::paint(Graphics& g) {
     }
 
     if (first > 0)
-        g.drawButton(leftArrowRect, L"<", 1, false, false, IconSpec{}, 1, false, true, false,
-                     buttonTopColor, buttonTextColor);
+        g.drawButton(leftArrowRect, L"<", ButtonStyle::Default, false, false, IconSpec{},
+                     IconPosition::Left, false, true, false, buttonTopColor, buttonTextColor);
     // Shown whenever clicking the area scrolls, also when only the last button is cut off: an
     // area that acts must not be invisible.
     if (canScrollRight())
-        g.drawButton(rightArrowRect, L">", 1, false, false, IconSpec{}, 1, false, true, false,
-                     buttonTopColor, buttonTextColor);
+        g.drawButton(rightArrowRect, L">", ButtonStyle::Default, false, false, IconSpec{},
+                     IconPosition::Left, false, true, false, buttonTopColor, buttonTextColor);
 
     dc->frameRect(client, borderColor);
     dc->setTextColor(previousText);

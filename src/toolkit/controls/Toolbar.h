@@ -22,7 +22,7 @@ struct ToolbarButton {
     int id = 0; // the owner's number for the button; kept, not sent (events carry the index)
     std::wstring text;
     IconSpec icon;
-    int iconPosition = 1; // as for Button: 1 left, 2 above, 3 right, 4 below the caption
+    IconPosition iconPosition = IconPosition::Left;
     bool disabled = false;
     platform::Rect rect; // where it was drawn at the last paint; empty when it was not drawn
 };
@@ -46,7 +46,7 @@ public:
 
     // Appends an enabled button and repaints; answers its index.
     int addButton(int buttonId, const std::wstring& text, const IconSpec& icon = {},
-                  int iconPosition = 1);
+                  IconPosition iconPosition = IconPosition::Left);
     // A disabled button cannot be pressed and draws its caption in disabledTextColor.
     void setButtonDisabled(int index, bool disabled);
 

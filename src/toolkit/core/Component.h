@@ -22,6 +22,7 @@
 #include "platform/Message.h"
 #include "platform/WheelNotches.h"
 #include "toolkit/core/Listeners.h"
+#include "toolkit/core/Styles.h"
 
 #include <cstdint>
 #include <string>
@@ -108,7 +109,7 @@ public:
     std::wstring typeName = L"Component";
     bool border = true; // one-pixel borderColor frame (honoured by the classes that say so)
     bool visible = true;
-    int alignment = -1; // -1 left, 0 centre, 1 right
+    Alignment alignment = Alignment::Left;
     // Set by list-like components when they paint: the last visible line is only partly shown.
     bool partialLastLine = false;
     // What assistive technology is told when the component's own caption would not say it (a

@@ -4,6 +4,8 @@
 // component's listener field; a null field means nobody is told. Event records are built by the
 // sending component and live only during the call.
 
+#include "toolkit/core/Styles.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,7 +76,7 @@ public:
 // One condition of a grid's page request, set by a search dialog.
 struct FilterTerm {
     std::wstring column; // a column's SQL name
-    int kind = 6;        // 6: the column contains the text
+    FilterKind kind = FilterKind::Contains;
     std::wstring value;
 };
 
@@ -84,7 +86,7 @@ struct PageRequest {
     int pageSize = 0;
     std::int64_t pageStart = 0;
     std::wstring sortColumn; // SQL name of the sort column; empty for none
-    int sortDirection = 3;   // 1 ascending, 2 descending, 3 none
+    SortDirection sortDirection = SortDirection::None;
     std::vector<FilterTerm> filters;
     // A long list may be counted a little at a time, so that its first page need not wait for
     // the count. A pager that does so says, by setting `totalProvisional`, that the total it

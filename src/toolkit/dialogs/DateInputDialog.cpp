@@ -15,7 +15,7 @@ DateInputDialog::DateInputDialog(const std::wstring& dateText) {
         date = todayText(y, m, d);
     }
     calendar.setDate(date);
-    cancelButton.colorStyle = 4;
+    cancelButton.colorStyle = ButtonStyle::Red;
     okButton.actionListener = this;
     cancelButton.actionListener = this;
 }

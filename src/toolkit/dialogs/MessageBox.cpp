@@ -22,8 +22,8 @@ std::uint32_t iconFlags(MessageKind kind) {
 
 } // namespace
 
-void showMessage(const Component& owner, std::wstring_view text, MessageKind kind,
-                 std::wstring_view title) {
+void showMessageBox(const Component& owner, std::wstring_view text, MessageKind kind,
+                    std::wstring_view title) {
     platform::messageBox(owner.getHandle(), text, title, platform::MB_OK | iconFlags(kind));
 }
 

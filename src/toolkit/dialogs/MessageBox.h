@@ -12,8 +12,8 @@ class Component;
 enum class MessageKind { Information, Warning, Error };
 
 // Shows `text` with the icon of `kind` and an OK button; returns when the user closed it.
-void showMessage(const Component& owner, std::wstring_view text, MessageKind kind,
-                 std::wstring_view title = L"");
+void showMessageBox(const Component& owner, std::wstring_view text, MessageKind kind,
+                    std::wstring_view title = L"");
 
 // The same for a text that holds a secret (a password shown on request): copied out of the box
 // it goes on the clipboard only as a secret, cleared after `lifetimeMs`.

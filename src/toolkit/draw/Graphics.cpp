@@ -62,7 +62,9 @@ Image loadImageResource(int resourceId, int format) {
     return Image::fromResource(resourceId & 0xFFFF, platform::imageResourceType(format));
 }
 
-ButtonColors buttonStyleColors(int colorStyle, Colorref customFillColor, Colorref customTextColor) {
+ButtonColors buttonStyleColors(ButtonStyle style, Colorref customFillColor,
+                               Colorref customTextColor) {
+    const int colorStyle = static_cast<int>(style); // a row of the table below
     // Styles 2 to 18: fixed top, bottom and caption colours.
     static constexpr std::array<ButtonColors, 17> fixedStyles{{
         {0x804000, 0x4E0E00, 0xFFFFFF}, // 2 dark blue: Add, Create
@@ -342,7 +344,7 @@ void Graphics::drawCheckBox(const Rect& rect, bool checked) {
     }
 }
 
-void Graphics::drawSortMarker(const Rect& rect, int direction) {
+void Graphics::drawSortMarker(const Rect& rect, SortDirection direction) {
     if (!dc_)
         return;
     PenBrushGuard guard(*dc_);
@@ -350,7 +352,7 @@ void Graphics::drawSortMarker(const Rect& rect, int direction) {
     const int x = rect.left;
     const int top = rect.top;
     const int bottom = rect.bottom;
-    if (direction == 1) {
+    if (direction == SortDirection::Ascending) {
         const std::array<Point, 8> arrow{{{x + 2, top},
                                           {x + 2, bottom - 4},
                                           {x, bottom - 4},
@@ -365,7 +367,7 @@ void Graphics::drawSortMarker(const Rect& rect, int direction) {
             dc_->moveTo(x + 9, y);
             dc_->lineTo(end, y);
         }
-    } else if (direction == 2) {
+    } else if (direction == SortDirection::Descending) {
         const std::array<Point, 8> arrow{{{x + 2, bottom},
                                           {x + 2, top + 4},
                                           {x, top + 4},
@@ -432,10 +434,10 @@ void Graphics::drawDropDownArrow(const Rect& rect, Colorref color) {
     dc_->polygon(triangle);
 }
 
-void Graphics::drawButton(const Rect& rect, std::wstring_view caption, int colorStyle, bool pressed,
-                          bool disabled, const IconSpec& icon, int iconPosition, bool shadow,
-                          bool border, bool gradient, Colorref customFillColor,
-                          Colorref customTextColor) {
+void Graphics::drawButton(const Rect& rect, std::wstring_view caption, ButtonStyle colorStyle,
+                          bool pressed, bool disabled, const IconSpec& icon,
+                          IconPosition iconPosition, bool shadow, bool border, bool gradient,
+                          Colorref customFillColor, Colorref customTextColor) {
     if (!dc_)
         return;
     const ButtonColors colors = buttonStyleColors(colorStyle, customFillColor, customTextColor);
@@ -452,27 +454,28 @@ void Graphics::drawButton(const Rect& rect, std::wstring_view caption, int color
     if (hasIcon && hasCaption) {
         const int h = dc_->getTextMetrics().height;
         switch (iconPosition) {
-        case 2: { // above
+        case IconPosition::Above: {
             captionRect = {L + 2, B - h - 10, R - 2, B - 2};
             const int s = (B - h - 12) - (T + 2);
             const int left = L + 2 + ((R - 2) - (L + 2) - s) / 2;
             iconRect = {left, T + 2, left + s, B - h - 12};
             break;
         }
-        case 4: { // below
+        case IconPosition::Below: {
             captionRect = {L + 2, T + 2, R - 2, T + h + 10};
             const int s = (B - 2) - (T + h + 12);
             const int left = L + 2 + ((R - 2) - (L + 2) - s) / 2;
             iconRect = {left, T + h + 12, left + s, B - 2};
             break;
         }
-        case 3: { // right
+        case IconPosition::Right: {
             const int s = (B - 4) - (T + 4);
             iconRect = {R - 2 - s, T + 4, R - 2, B - 4};
             captionRect = {L + 2, T + 4, R - 2 - s - 2, B - 4};
             break;
         }
-        default: { // left
+        case IconPosition::Left:
+        default: {
             const int s = (B - 4) - (T + 4);
             iconRect = {L + 2, T + 4, L + 2 + s, B - 4};
             captionRect = {L + 2 + s + 2, T + 4, R - 2, B - 4};

@@ -18,6 +18,7 @@
 #include "platform/Dc.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
+#include "toolkit/core/Styles.h"
 #include "toolkit/draw/Icons.h"
 
 #include <optional>
@@ -59,7 +60,7 @@ struct ButtonColors {
     Colorref caption = 0;
     friend bool operator==(const ButtonColors&, const ButtonColors&) = default;
 };
-ButtonColors buttonStyleColors(int colorStyle, Colorref customFillColor = 0,
+ButtonColors buttonStyleColors(ButtonStyle colorStyle, Colorref customFillColor = 0,
                                Colorref customTextColor = 0);
 
 // The square box a drawn icon occupies in `rect`: the rectangle's side, kept between 17 and
@@ -108,17 +109,18 @@ public:
     // borderColor line along the bottom edge.
     void drawHeaderCell(const Rect& rect, std::wstring_view text);
     void drawCheckBox(const Rect& rect, bool checked);
-    // direction 1: pointing down; 2: pointing up; anything else: the two-headed "unsorted" arrow.
-    void drawSortMarker(const Rect& rect, int direction);
+    // Ascending: pointing down; Descending: pointing up; None: the two-headed "unsorted" arrow.
+    void drawSortMarker(const Rect& rect, SortDirection direction);
     // A rounded rectangle filled with fillColor and outlined in the theme's borderColor.
     void roundRect(const Rect& rect, int cornerWidth, int cornerHeight, Colorref fillColor);
     // A small filled downward triangle centred in the rectangle.
     void drawDropDownArrow(const Rect& rect, Colorref color);
     // A button face: gradient or flat, colour style, caption and icon, pressed and disabled
     // looks, optional shadow and border.
-    void drawButton(const Rect& rect, std::wstring_view caption, int colorStyle, bool pressed,
-                    bool disabled, const IconSpec& icon, int iconPosition, bool shadow, bool border,
-                    bool gradient, Colorref customFillColor, Colorref customTextColor);
+    void drawButton(const Rect& rect, std::wstring_view caption, ButtonStyle colorStyle,
+                    bool pressed, bool disabled, const IconSpec& icon, IconPosition iconPosition,
+                    bool shadow, bool border, bool gradient, Colorref customFillColor,
+                    Colorref customTextColor);
     // A drawn icon by number into its icon box (see iconBox). Numbers without a pictogram draw
     // nothing.
     void drawIcon(const IconStyle& style, int iconNumber, const Rect& rect, Colorref fillColor);

@@ -20,8 +20,8 @@ Grid::Grid() {
 // ---- Columns and rows ----
 
 void Grid::addColumn(const std::wstring& sqlName, const std::wstring& caption, bool visible,
-                     int weight, int alignment, int type, const std::vector<std::wstring>& options,
-                     const std::wstring& expression) {
+                     int weight, Alignment alignment, int type,
+                     const std::vector<std::wstring>& options, const std::wstring& expression) {
     model_.columns.push_back(GridColumn{.caption = caption,
                                         .sqlName = sqlName,
                                         .alignment = alignment,

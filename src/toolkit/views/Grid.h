@@ -90,7 +90,7 @@ public:
     // ---- Columns and rows ----
 
     void addColumn(const std::wstring& sqlName, const std::wstring& caption, bool visible = true,
-                   int weight = 1, int alignment = -1, int type = cellType::Text,
+                   int weight = 1, Alignment alignment = Alignment::Left, int type = cellType::Text,
                    const std::vector<std::wstring>& options = {},
                    const std::wstring& expression = {});
     const std::vector<GridColumn>& columns() const { return model_.columns; }
@@ -144,7 +144,7 @@ public:
     // Has the pager finish the count now (nothing when it is final already).
     void settleTotal();
     const std::wstring& sortColumn() const { return paging_.sortColumn(); }
-    int sortDirection() const { return paging_.sortDirection(); } // 1 up, 2 down, 3 none
+    SortDirection sortDirection() const { return paging_.sortDirection(); }
 
     // ---- The view ----
 

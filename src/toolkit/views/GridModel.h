@@ -10,6 +10,7 @@
 // written with two decimals. A formula that cannot be read leaves its cell as it was.
 
 #include "platform/Geometry.h"
+#include "toolkit/core/Styles.h"
 
 #include <cstdint>
 #include <string>
@@ -35,7 +36,7 @@ struct GridColumn {
     // The column's key: its name in the pager's column list, in the by-name cell operations and
     // in expressions.
     std::wstring sqlName;
-    int alignment = -1; // -1 left, 0 centre, 1 right
+    Alignment alignment = Alignment::Left;
     // Share of the grid width; a negative weight takes the largest weight of the visible columns.
     int weight = 1;
     int width = 0; // computed from the weights and the grid width

@@ -101,10 +101,12 @@ bool GridPaging::countOn(Pager& pager, int sourceId, const std::vector<std::wstr
 
 void GridPaging::sortBy(const std::wstring& column) {
     if (column == request_.sortColumn) {
-        request_.sortDirection = request_.sortDirection == 1 ? 2 : 1;
+        request_.sortDirection = request_.sortDirection == SortDirection::Ascending
+                                     ? SortDirection::Descending
+                                     : SortDirection::Ascending;
     } else {
         request_.sortColumn = column;
-        request_.sortDirection = 1;
+        request_.sortDirection = SortDirection::Ascending;
     }
     // The order changed even when the window did not move: fetch it again.
     forget();

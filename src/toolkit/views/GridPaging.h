@@ -23,7 +23,7 @@ class GridModel;
 
 class GridPaging {
 public:
-    GridPaging() { request_.sortDirection = 3; }
+    GridPaging() { request_.sortDirection = SortDirection::None; }
 
     // Whether the window from `start` of `size` rows is the one fetched last.
     bool isLoaded(std::int64_t start, int size) const {
@@ -59,7 +59,7 @@ public:
     // already); the next load fetches.
     void sortBy(const std::wstring& column);
     const std::wstring& sortColumn() const { return request_.sortColumn; }
-    int sortDirection() const { return request_.sortDirection; }
+    SortDirection sortDirection() const { return request_.sortDirection; }
     void setFilters(std::vector<FilterTerm> filters) { request_.filters = std::move(filters); }
 
 private:

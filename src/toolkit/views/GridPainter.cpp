@@ -85,20 +85,20 @@ int GridPainter::sortMarkerAt(const std::vector<GridColumn>& columns, int x, int
 }
 
 void GridPainter::paintCellText(Graphics& g, const Rect& rect, const std::wstring& text,
-                                int alignment) {
+                                Alignment alignment) {
     Dc* dc = g.dc();
     if (!dc || text.empty() || rect.isEmpty())
         return;
     if (dc->getTextExtent(text).width <= rect.width()) {
-        g.drawTextLine(rect, text, alignment);
+        g.drawTextLine(rect, text, static_cast<int>(alignment));
         return;
     }
     // Too wide for the cell: one line that ends in an ellipsis, rather than wrapped lines that a
     // row is too low to show.
     unsigned format = dt::SingleLine | dt::VCenter | dt::NoPrefix | dt::EndEllipsis;
-    if (alignment == 0)
+    if (alignment == Alignment::Centre)
         format |= dt::Center;
-    else if (alignment > 0)
+    else if (alignment == Alignment::Right)
         format |= dt::Right;
     BkMode previous = dc->setBkMode(BkMode::Transparent);
     dc->drawText(text, rect, format);
@@ -171,9 +171,9 @@ void GridPainter::paint(Graphics& g, GridModel& model, const Frame& frame) {
                 }
                 g.drawCheckBox(box, isCheckedText(value));
             } else if (!value.empty()) {
-                if (column.alignment < 0)
+                if (column.alignment == Alignment::Left)
                     paintCellText(g, cell, L" " + value, column.alignment);
-                else if (column.alignment > 0)
+                else if (column.alignment == Alignment::Right)
                     paintCellText(g, cell, value + L" ", column.alignment);
                 else
                     paintCellText(g, cell, value, column.alignment);
@@ -195,7 +195,8 @@ void GridPainter::paint(Graphics& g, GridModel& model, const Frame& frame) {
             Rect marker{cell.left + 5, (hh - s) / 2, std::min(cell.left + 5 + s, cell.right),
                         (hh - s) / 2 + s};
             column.sortMarkerRect = marker;
-            g.drawSortMarker(marker, column.sqlName == frame.sortColumn ? frame.sortDirection : 3);
+            g.drawSortMarker(marker, column.sqlName == frame.sortColumn ? frame.sortDirection
+                                                                        : SortDirection::None);
             cell.left = marker.right - 5;
         }
         g.drawHeaderCell(cell, column.caption);

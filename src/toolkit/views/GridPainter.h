@@ -37,7 +37,7 @@ public:
         bool paged = false;               // draws the pager strip
         bool scrolls = false;             // not everything is in view: the bar and buttons show
         std::wstring sortColumn;
-        int sortDirection = 3;
+        SortDirection sortDirection = SortDirection::None;
     };
 
     // Shares the client width out among the visible columns by their weights (a negative weight
@@ -60,7 +60,7 @@ public:
 
 private:
     void paintCellText(Graphics& graphics, const platform::Rect& rect, const std::wstring& text,
-                       int alignment);
+                       Alignment alignment);
 
     int headerHeight_ = 0;
     bool partialRow_ = false;

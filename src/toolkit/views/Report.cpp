@@ -77,8 +77,9 @@ void Report::addRow(int height, const std::wstring& border) {
     ++rowCount;
 }
 
-void Report::addCell(const std::wstring& text, int alignment, int size, bool bold, bool italic,
-                     const std::wstring& border, Colorref background, Colorref textColor) {
+void Report::addCell(const std::wstring& text, Alignment alignment, int size, bool bold,
+                     bool italic, const std::wstring& border, Colorref background,
+                     Colorref textColor) {
     if (bands.empty() || bands.back().rows.empty())
         return;
     ReportBand& band = bands.back();
@@ -229,10 +230,10 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
                 if (dc && cell.background != cell.textColor) {
                     dc->fillRect(cellRect, cell.background);
                     const Colorref previousText = dc->setTextColor(cell.textColor);
-                    g.drawText(cellRect, cell.text, cell.alignment);
+                    g.drawText(cellRect, cell.text, static_cast<int>(cell.alignment));
                     dc->setTextColor(previousText);
                 } else {
-                    g.drawText(cellRect, cell.text, cell.alignment);
+                    g.drawText(cellRect, cell.text, static_cast<int>(cell.alignment));
                 }
                 drawBorders(g, cell.border, cellRect.left, cellRect.top, cellRect.right,
                             cellRect.bottom);

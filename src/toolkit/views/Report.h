@@ -16,6 +16,7 @@
 #include "toolkit/controls/ScrollView.h"
 #include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
+#include "toolkit/core/Styles.h"
 
 #include <cstdint>
 #include <string>
@@ -29,7 +30,7 @@ class PrintTarget;
 
 struct ReportCell {
     std::wstring text;
-    int alignment = -1; // below 0 left, 0 centre, above 0 right
+    Alignment alignment = Alignment::Left;
     int size = -1;      // points; 0 or less draws at 11, 1 to 7 at 14
     bool bold = false;
     bool italic = false;
@@ -83,7 +84,7 @@ public:
     void addRow(int height, const std::wstring& border);
     // Appends a cell to the last row of the last band; nothing without one, nor when the row
     // already has a cell in every column of its band.
-    void addCell(const std::wstring& text, int alignment, int size, bool bold, bool italic,
+    void addCell(const std::wstring& text, Alignment alignment, int size, bool bold, bool italic,
                  const std::wstring& border, platform::Colorref background,
                  platform::Colorref textColor);
 
