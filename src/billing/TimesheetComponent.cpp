@@ -15,8 +15,6 @@ namespace tv {
 
 namespace {
 
-constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
-
 // A date as the program stores it: exactly YYYY-MM-DD of a day that exists. parseDate alone
 // would also take "2024-3-1" or "2024-03-01x", which can never match a stored work date.
 bool readStoredDate(const std::wstring& text, int& year, int& month, int& day) {

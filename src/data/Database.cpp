@@ -169,26 +169,6 @@ std::int64_t leadingInt32(std::wstring_view text) {
     return readLeadingInt(text);
 }
 
-bool isPlainName(std::string_view name) {
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
-        return false;
-    for (char c : name) {
-        const bool ok =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // Reads "SELECT a,b FROM t [WHERE condition]" into `list`. Anything else (joins, aliases,
 // expressions, grouping, comments, several statements...) is left alone: false. Words are
 // looked for even inside literals, which only ever refuses more statements, never fewer.
@@ -207,7 +187,7 @@ bool readListShape(const std::string& statement, const std::string& upper, Paged
     int count = 0;
     for (size_t start = 0;;) {
         const size_t comma = columns.find(',', start);
-        if (!isPlainName(trimmed(columns.substr(start, comma - start))))
+        if (!isPlainName(trimmed(columns.substr(start, comma - start), " ")))
             return false;
         ++count;
         if (comma == std::string_view::npos)
@@ -223,7 +203,7 @@ bool readListShape(const std::string& statement, const std::string& upper, Paged
     if (!isPlainName(rest.substr(0, nameEnd)))
         return false;
     std::string_view table = rest.substr(0, nameEnd);
-    rest = trimmed(rest.substr(nameEnd));
+    rest = trimmed(rest.substr(nameEnd), " ");
     std::string_view condition;
     if (!rest.empty()) {
         std::string where(rest.substr(0, 6));
@@ -232,7 +212,7 @@ bool readListShape(const std::string& statement, const std::string& upper, Paged
                 c = static_cast<char>(c - 'a' + 'A');
         if (where != "WHERE ")
             return false;
-        condition = trimmed(rest.substr(6));
+        condition = trimmed(rest.substr(6), " ");
         if (condition.empty())
             return false;
     }

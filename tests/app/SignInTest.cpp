@@ -415,8 +415,8 @@ TEST_F(EarlierFileTest, TheFirstSignInConvertsTheFileAndSaysOnceWhereOldCopiesAr
     // No typed password in the file, its journal or a backup made from now on.
     Database::close();
     std::wstring error;
-    ASSERT_TRUE(backupDatabaseFile(dbtest::widePath(dir / "Tallyvane.db"),
-                                   dbtest::widePath(dir / "copy.db"), error));
+    ASSERT_TRUE(
+        backupDatabaseFile((dir / "Tallyvane.db").string(), (dir / "copy.db").string(), error));
     ASSERT_TRUE(Database::open(L"Tallyvane.db"));
     const std::string bytes = bytesOfFiles(dir);
     EXPECT_TRUE(holds(bytes, L"me@example.com")); // the search finds what is stored
