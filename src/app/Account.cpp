@@ -31,12 +31,7 @@ void clearCurrentAccount() {
 }
 
 std::wstring normalizeUserName(std::wstring_view typed) {
-    constexpr std::wstring_view trimmed = L" \t\n";
-    const std::size_t first = typed.find_first_not_of(trimmed);
-    if (first == std::wstring_view::npos)
-        return {};
-    const std::size_t last = typed.find_last_not_of(trimmed);
-    return std::wstring(typed.substr(first, last - first + 1));
+    return std::wstring(trimmed(typed, L" \t\n"));
 }
 
 namespace {
@@ -70,6 +65,16 @@ bool hasPasswordCharacterClasses(std::wstring_view password) {
             lower = true;
     }
     return special && digit && upper && lower;
+}
+
+NewPasswordProblem checkNewPassword(std::wstring_view password, std::wstring_view confirmation) {
+    if (password.size() < 8)
+        return NewPasswordProblem::TooShort;
+    if (password != confirmation)
+        return NewPasswordProblem::Mismatch;
+    if (!hasPasswordCharacterClasses(password))
+        return NewPasswordProblem::MissingCharacterClasses;
+    return NewPasswordProblem::None;
 }
 
 bool loadAccount(AccountRecord& record) {

@@ -33,6 +33,17 @@ std::wstring normalizeUserName(std::wstring_view typed);
 // same on every machine whatever locale the session runs in.
 bool hasPasswordCharacterClasses(std::wstring_view password);
 
+// The rule every new sign-in password meets, as the user is told it.
+inline constexpr const wchar_t* passwordRuleMessage =
+    L"Password must be at least 8-characters long, must contain a minimum of 1 uppercase "
+    L"character, 1 lowercase character, 1 digit, and 1 special character.";
+
+// The first thing wrong with a new sign-in password and its typed confirmation, checked in the
+// order the user is told: fewer than 8 characters, a confirmation that differs, then a missing
+// character class (hasPasswordCharacterClasses).
+enum class NewPasswordProblem { None, TooShort, Mismatch, MissingCharacterClasses };
+NewPasswordProblem checkNewPassword(std::wstring_view password, std::wstring_view confirmation);
+
 // The user name, the password's hash and the e-mail address of the first `users` row.
 struct AccountRecord {
     std::wstring id;

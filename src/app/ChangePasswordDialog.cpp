@@ -17,9 +17,6 @@ constexpr const wchar_t* newTooShortMessage =
     L"New password must be at least 8-characters long, must contain a minimum of 1 uppercase "
     L"character, 1 lowercase character, 1 digit, and 1 special character.";
 constexpr const wchar_t* mismatchMessage = L"New and Confirmed Password must match";
-constexpr const wchar_t* classesMessage =
-    L"Password must be at least 8-characters long, must contain a minimum of 1 uppercase "
-    L"character, 1 lowercase character, 1 digit, and 1 special character.";
 
 } // namespace
 
@@ -75,16 +72,17 @@ void ChangePasswordDialog::accept() {
         tell(currentWrongMessage);
         return;
     }
-    if (fresh.size() < 8) {
+    switch (checkNewPassword(fresh, confirmation)) {
+    case NewPasswordProblem::None:
+        break;
+    case NewPasswordProblem::TooShort:
         tell(newTooShortMessage);
         return;
-    }
-    if (fresh != confirmation) {
+    case NewPasswordProblem::Mismatch:
         tell(mismatchMessage);
         return;
-    }
-    if (!hasPasswordCharacterClasses(fresh)) {
-        tell(classesMessage);
+    case NewPasswordProblem::MissingCharacterClasses:
+        tell(passwordRuleMessage);
         return;
     }
 

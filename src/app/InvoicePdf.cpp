@@ -7,11 +7,10 @@
 #include "data/Database.h"
 #include "data/DatabaseFile.h"
 #include "data/PendingFile.h"
-#include "platform/PdfPrinter.h"
 #include "platform/Platform.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/headless/PdfPrintBackend.h"
 #include "toolkit/containers/Frame.h"
 
 #include <clocale>
@@ -26,47 +25,6 @@ namespace {
 using platform::Size;
 
 constexpr int printDpi = 300;
-
-// The headless backend whose print "dialog" always prints, onto the one pending file.
-class PdfBackend : public platform::HeadlessBackend {
-public:
-    PdfBackend(PendingFile& file, Size paper) : file_(file), paper_(paper) {}
-
-    int pages = 0;
-    bool printed = false;
-    std::wstring failure;
-
-    platform::PrintOutcome print(platform::SurfaceId,
-                                 const platform::PrintRequest& request) override {
-        const Size paper = request.proposeLandscape ? Size{paper_.height, paper_.width} : paper_;
-        platform::PdfPrinter printer(
-            [this](std::string_view bytes) { return file_.write(std::string(bytes)); }, paper,
-            printDpi);
-        if (!printer.ok()) {
-            failure = file_.error().empty() ? L"cannot write the PDF file: " + printer.status()
-                                            : file_.error();
-            if (request.failureReason)
-                *request.failureReason = failure;
-            return platform::PrintOutcome::Failed;
-        }
-        if (request.render)
-            request.render(printer);
-        pages = printer.pages();
-        if (!printer.finish()) {
-            failure = file_.error().empty() ? L"cannot write the PDF file: " + printer.status()
-                                            : file_.error();
-            if (request.failureReason)
-                *request.failureReason = failure;
-            return platform::PrintOutcome::Failed;
-        }
-        printed = true;
-        return platform::PrintOutcome::Printed;
-    }
-
-private:
-    PendingFile& file_;
-    Size paper_;
-};
 
 // An invisible owner for the dialog, as the main frame is in the program.
 class HostFrame : public Frame {
@@ -157,8 +115,10 @@ InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string
         return InvoicePdfResult::Failed;
     }
 
-    auto owned = std::make_unique<PdfBackend>(out, paper);
-    PdfBackend& backend = *owned;
+    auto owned = std::make_unique<platform::PdfPrintBackend>(
+        [&out](std::string_view bytes) { return out.write(std::string(bytes)); },
+        [&out] { return out.error(); }, paper, printDpi);
+    platform::PdfPrintBackend& backend = *owned;
     platform::resetPlatform();
     platform::setBackend(std::move(owned));
 
@@ -185,10 +145,10 @@ InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string
     backend.setIdleHandler(nullptr);
     host.destroyWindow();
 
-    if (!ran || !backend.printed || !printError.empty()) {
-        error = !printError.empty()        ? printError
-                : !backend.failure.empty() ? backend.failure
-                                           : L"the page could not be composed";
+    if (!ran || !backend.printed() || !printError.empty()) {
+        error = !printError.empty()          ? printError
+                : !backend.failure().empty() ? backend.failure()
+                                             : L"the page could not be composed";
         return InvoicePdfResult::Failed;
     }
     if (!out.commit()) {
@@ -196,7 +156,7 @@ InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string
         return InvoicePdfResult::Failed;
     }
     if (pages)
-        *pages = backend.pages;
+        *pages = backend.pages();
     return InvoicePdfResult::Written;
 }
 

@@ -16,9 +16,6 @@ constexpr Colorref messageRed = rgb(237, 28, 36);
 constexpr const wchar_t* missingFieldsMessage =
     L"Your must enter a username, an email address, a password, and a confirm password";
 constexpr const wchar_t* shortUserNameMessage = L"User name must be at least 4-characters long";
-constexpr const wchar_t* passwordRuleMessage =
-    L"Password must be at least 8-characters long, must contain a minimum of 1 uppercase "
-    L"character, 1 lowercase character, 1 digit, and 1 special character.";
 constexpr const wchar_t* mismatchMessage = L"Password and Confirmed Password must match";
 constexpr const wchar_t* invalidCredentialsMessage = L"Invalid credentials";
 
@@ -187,15 +184,14 @@ void LoginPanel::createUser() {
         tell(shortUserNameMessage);
         return;
     }
-    if (password.size() < 8) {
-        tell(passwordRuleMessage);
-        return;
-    }
-    if (password != confirmation) {
+    switch (checkNewPassword(password, confirmation)) {
+    case NewPasswordProblem::None:
+        break;
+    case NewPasswordProblem::Mismatch:
         tell(mismatchMessage);
         return;
-    }
-    if (!hasPasswordCharacterClasses(password)) {
+    case NewPasswordProblem::TooShort:
+    case NewPasswordProblem::MissingCharacterClasses:
         tell(passwordRuleMessage);
         return;
     }

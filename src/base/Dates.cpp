@@ -135,7 +135,7 @@ std::wstring dayOfWeekName(int year, int month, int day) {
     const std::int64_t k = floorMod(y, 100);
     const std::int64_t j = floorDiv(y, 100);
     const std::int64_t h = day + 13 * (m + 1) / 5 + k + k / 4 + floorDiv(y, 400) + 5 * j;
-    return std::wstring(weekdayNames[static_cast<std::size_t>(floorMod(h, 7))]);
+    return std::wstring(weekdayNames[static_cast<std::size_t>(floorMod(h + 6, 7))]);
 }
 
 std::wstring todayText(int& year, int& month, int& day) {

@@ -13,13 +13,10 @@ namespace tv {
 inline constexpr std::array<std::wstring_view, 12> monthAbbreviations{
     L"JAN", L"FEB", L"MAR", L"APR", L"MAY", L"JUN", L"JUL", L"AUG", L"SEP", L"OCT", L"NOV", L"DEC"};
 
-// Names returned by dayOfWeekName, by weekday number 0 (Saturday) to 6.
-inline constexpr std::array<std::wstring_view, 7> weekdayNames{L"SAT", L"SUN", L"MON", L"TUE",
-                                                               L"WED", L"THU", L"FRI"};
-
-// Column headings of a month grid, left to right.
-inline constexpr std::array<std::wstring_view, 7> weekdayHeaderNames{L"SUN", L"MON", L"TUE", L"WED",
-                                                                     L"THU", L"FRI", L"SAT"};
+// Weekday names, index 0 (Sunday) to 6: what dayOfWeekName returns and the column headings of a
+// month grid, left to right.
+inline constexpr std::array<std::wstring_view, 7> weekdayNames{L"SUN", L"MON", L"TUE", L"WED",
+                                                               L"THU", L"FRI", L"SAT"};
 
 // Divisible by 4 and not by 100, or divisible by 400.
 bool isLeapYear(int year);

@@ -169,4 +169,9 @@ std::wstring formatFixed(double value, int decimals) {
     return std::wstring(buffer, end);
 }
 
+std::wstring formatTwoDecimals(double value) {
+    const std::wstring text = formatFixed(value, 2);
+    return text == L"-0.00" ? L"0.00" : text;
+}
+
 } // namespace tv

@@ -63,4 +63,8 @@ TypedNumber readTypedNumber(std::wstring_view typed, int maxDecimals, bool refus
 // process locale says the decimal separator is. `decimals` is clamped to 0..17.
 std::wstring formatFixed(double value, int decimals);
 
+// formatFixed(value, 2) for figures shown to a person: a value a hair below zero, which rounds to
+// "-0.00", is written "0.00".
+std::wstring formatTwoDecimals(double value);
+
 } // namespace tv

@@ -8,7 +8,44 @@ bool isScalarValue(char32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
+template <typename Char>
+std::basic_string_view<Char> trimmedView(std::basic_string_view<Char> text,
+                                         std::basic_string_view<Char> blanks) {
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::basic_string_view<Char>::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+template <typename Char> bool isPlainNameOf(std::basic_string_view<Char> name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    for (Char c : name) {
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::wstring_view trimmed(std::wstring_view text, std::wstring_view blanks) {
+    return trimmedView(text, blanks);
+}
+
+std::string_view trimmed(std::string_view text, std::string_view blanks) {
+    return trimmedView(text, blanks);
+}
+
+bool isPlainName(std::wstring_view name) {
+    return isPlainNameOf(name);
+}
+
+bool isPlainName(std::string_view name) {
+    return isPlainNameOf(name);
+}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (!isScalarValue(c))

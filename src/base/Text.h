@@ -26,4 +26,13 @@ bool tryFromUtf8(std::string_view bytes, std::wstring& out);
 // True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values above 0x10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
+// `text` without the characters of `blanks` at either end.
+std::wstring_view trimmed(std::wstring_view text, std::wstring_view blanks);
+std::string_view trimmed(std::string_view text, std::string_view blanks);
+
+// A name SQL takes as it is, with no quoting: ASCII letters, digits and '_', not starting with a
+// digit, not empty.
+bool isPlainName(std::wstring_view name);
+bool isPlainName(std::string_view name);
+
 } // namespace tv

@@ -10,7 +10,6 @@ namespace tv {
 
 namespace {
 
-constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
 constexpr const wchar_t* databaseErrorTitle = L"Database error";
 
 } // namespace

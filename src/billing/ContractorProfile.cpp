@@ -2,6 +2,7 @@
 
 #include "toolkit/dialogs/FormLayout.h"
 
+#include "base/Text.h"
 #include "billing/Receivables.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
@@ -55,18 +56,6 @@ bool saveContractorProfile(const ContractorProfile& profile, std::wstring& error
         error);
 }
 
-namespace {
-
-// Blanks around the days are not part of them.
-std::wstring trimmedTerms(const std::wstring& text) {
-    const auto first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
-
-} // namespace
-
 ContractorProfileDialog::ContractorProfileDialog() {
     typeName = L"ContractorProfileDialog";
     setTitle(L"Vendor Profile");
@@ -102,7 +91,7 @@ void ContractorProfileDialog::onAction(ActionEvent& event) {
     if (event.sourceId == okButton.id) {
         const ContractorProfile typed{vendorNameField.getText(), contractorNameField.getText(),
                                       address1Field.getText(), address2Field.getText(),
-                                      trimmedTerms(paymentTermsField.getText())};
+                                      std::wstring(trimmed(paymentTermsField.getText(), L" \t"))};
         if (!isPaymentTermsText(typed.paymentterms)) {
             showMessageBox(*this,
                            L"Payment terms are a whole number of days from 0 to 3650, e.g. 30. "

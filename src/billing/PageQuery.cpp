@@ -1,27 +1,16 @@
 #include "billing/PageQuery.h"
 
+#include "base/Text.h"
 #include "data/Database.h"
 
 namespace tv {
-
-bool isPlainColumnName(std::wstring_view name) {
-    if (name.empty() || (name[0] >= L'0' && name[0] <= L'9'))
-        return false;
-    for (wchar_t c : name) {
-        const bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
-                        (c >= L'0' && c <= L'9') || c == L'_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
 
 std::wstring selectFrom(const std::vector<std::wstring>& columnNames, std::wstring_view table) {
     if (columnNames.empty())
         return {};
     std::wstring sql = L"SELECT ";
     for (std::size_t i = 0; i < columnNames.size(); ++i) {
-        if (!isPlainColumnName(columnNames[i]))
+        if (!isPlainName(columnNames[i]))
             return {};
         if (i > 0)
             sql += L',';
@@ -34,7 +23,7 @@ std::wstring selectFrom(const std::vector<std::wstring>& columnNames, std::wstri
 
 std::wstring containsCondition(std::wstring_view column, std::wstring_view value,
                                SqlValues& values) {
-    if (!isPlainColumnName(column))
+    if (!isPlainName(column))
         return {};
     std::wstring pattern = L"%";
     bool escaped = false;

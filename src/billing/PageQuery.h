@@ -13,9 +13,6 @@
 
 namespace tv {
 
-// A name made of ASCII letters, digits and underscores, not starting with a digit.
-bool isPlainColumnName(std::wstring_view name);
-
 // "SELECT a,b,c FROM <table>"; empty when a column name is not plain or there is none.
 std::wstring selectFrom(const std::vector<std::wstring>& columnNames, std::wstring_view table);
 

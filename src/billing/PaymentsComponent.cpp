@@ -11,7 +11,6 @@ namespace tv {
 
 namespace {
 
-constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
 constexpr const wchar_t* databaseErrorTitle = L"Database error";
 
 // `statements` followed by the one that brings the payment's invoice's paid mark in line. A

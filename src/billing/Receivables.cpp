@@ -65,11 +65,8 @@ std::wstring addDays(const std::wstring& date, std::int64_t days) {
 }
 
 std::wstring moneyText(double value) {
-    std::wstring text = formatFixed(value, 2);
     // A balance a hair below zero is settled, not owed back.
-    if (text == L"-0.00")
-        text = L"0.00";
-    return text;
+    return formatTwoDecimals(value);
 }
 
 std::wstring clientKeyText(std::int64_t clientKey) {

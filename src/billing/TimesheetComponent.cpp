@@ -22,8 +22,6 @@ InvoiceRecord unpaid(InvoiceRecord invoice) {
     return invoice;
 }
 
-constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
-
 // A date as the program stores it: exactly YYYY-MM-DD of a day that exists. parseDate alone
 // would also take "2024-3-1" or "2024-03-01x", which can never match a stored work date.
 bool readStoredDate(const std::wstring& text, int& year, int& month, int& day) {
@@ -278,6 +276,20 @@ void TimesheetComponent::onRowDoubleClick(RowEvent& event) {
     editHours(event.row);
 }
 
+bool TimesheetComponent::readEntryId(std::int64_t row, std::optional<std::int64_t>& id) {
+    // An empty id cell, or an id not above 0, is a day without a stored entry; any other text
+    // must be a number.
+    const std::wstring idText = grid.getCellByName(row, L"id");
+    id = readId(idText);
+    if (!idText.empty() && !id) {
+        showMessageBox(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
+        return false;
+    }
+    if (id && *id <= 0)
+        id.reset();
+    return true;
+}
+
 void TimesheetComponent::editHours(std::int64_t row) {
     // The invoices screen may have deleted the invoice or moved its period since it was loaded
     // here; hours typed now would be stored under no invoice or outside its period.
@@ -300,16 +312,9 @@ void TimesheetComponent::editHours(std::int64_t row) {
         break;
     }
 
-    // An empty id cell, or an id not above 0, is a day without a stored entry; any other text
-    // must be a number.
-    const std::wstring idText = grid.getCellByName(row, L"id");
-    std::optional<std::int64_t> id = readId(idText);
-    if (!idText.empty() && !id) {
-        showMessageBox(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
+    std::optional<std::int64_t> id;
+    if (!readEntryId(row, id))
         return;
-    }
-    if (id && *id <= 0)
-        id.reset();
     const std::optional<std::int64_t> client = readId(invoice.clientid);
     const std::optional<std::int64_t> invoiceNumber = readId(invoice.id);
     if (!id && (!client || !invoiceNumber)) {
@@ -352,16 +357,11 @@ void TimesheetComponent::clearHours() {
         showMessageBox(*this, L"Please select a row", MessageKind::Warning);
         return;
     }
-    const std::wstring idText = grid.getCellByName(row, L"id");
-    std::optional<std::int64_t> id = readId(idText);
-    if (!idText.empty() && !id) {
-        // Blanking the cells would show hours cleared that are still stored.
-        showMessageBox(*this, notAnIdMessage(L"The day's entry id", idText), MessageKind::Error);
+    // Blanking the cells of an unreadable id would show hours cleared that are still stored; a
+    // row with no stored entry is only blanked.
+    std::optional<std::int64_t> id;
+    if (!readEntryId(row, id))
         return;
-    }
-    // An id not above 0 names no stored entry: only the row is blanked.
-    if (id && *id <= 0)
-        id.reset();
     if (!askYesNo(*this, L"Are you sure you want to clear the selected work date hours?",
                   L"Confirm Clearing Hours"))
         return;

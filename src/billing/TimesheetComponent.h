@@ -22,6 +22,7 @@
 #include "toolkit/views/GridPanel.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ private:
     // Forgets the current invoice: no period, no client name.
     void clearCurrentInvoice();
     void fillGrid();
+    // The stored entry id of a grid row into `id`: none for an empty cell or an id not above 0.
+    // False, after telling the user, when the cell holds text that is not a number.
+    bool readEntryId(std::int64_t row, std::optional<std::int64_t>& id);
     void editHours(std::int64_t row);
     void clearHours();
     void createInvoice();

@@ -200,8 +200,6 @@ void TimesheetReportDialog::beginPage() {
 }
 
 void TimesheetReportDialog::addCalendar() {
-    static const wchar_t* const weekdays[] = {L"SUN", L"MON", L"TUE", L"WED",
-                                              L"THU", L"FRI", L"SAT"};
     int year = 0;
     int month = 0;
     int ignoredDay = 0;
@@ -215,8 +213,9 @@ void TimesheetReportDialog::addCalendar() {
     for (int week = 1; week <= 6; ++week) {
         report.addRow(kAutomatic, L"");
         report.addCell(L"", kCentre, kDefaultSize, true, false, L"", kBlack, kBlack);
-        for (const wchar_t* name : weekdays)
-            report.addCell(name, kCentre, kDefaultSize, true, false, L"", kDarkBlue, kWhite);
+        for (std::wstring_view name : weekdayNames)
+            report.addCell(std::wstring(name), kCentre, kDefaultSize, true, false, L"", kDarkBlue,
+                           kWhite);
 
         std::wstring dates[7];
         report.addRow(kAutomatic, L"");
@@ -225,7 +224,8 @@ void TimesheetReportDialog::addCalendar() {
         for (int column = 0; column < 7; ++column) {
             std::wstring text;
             if (!(numbering && counter > daysOfMonth)) {
-                if (week == 1 && !numbering && firstWeekday == weekdays[column])
+                if (week == 1 && !numbering &&
+                    firstWeekday == weekdayNames[static_cast<std::size_t>(column)])
                     numbering = true;
                 if (numbering) {
                     text = std::to_wstring(counter);

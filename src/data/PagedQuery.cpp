@@ -111,18 +111,6 @@ std::int64_t leadingInt32(std::wstring_view text) {
     return readLeadingInt(text);
 }
 
-bool isPlainName(std::string_view name) {
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
-        return false;
-    for (char c : name) {
-        const bool ok =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 // Where a walk starts: at an end of the list, or at an anchor (:key its key, :rowid its row id;
 // the anchor itself included).
 enum Walk { FromEnd = 0, FromAnchor = 1 };

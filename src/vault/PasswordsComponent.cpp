@@ -13,7 +13,6 @@ namespace tv {
 
 namespace {
 
-constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
 constexpr const wchar_t* cannotOpenMessage =
     L"This password entry cannot be opened: it was changed outside Tallyvane, moved from another "
     L"entry, or is damaged. Enter its password again with Edit.";

@@ -67,7 +67,7 @@ TEST(Dates, DayOfWeekNameMatchesCivilCalendar) {
     for (sys_days d = first; d <= last; d += days{1}) {
         const year_month_day ymd{d};
         const unsigned sundayBased = weekday{d}.c_encoding(); // 0 = Sunday
-        const std::wstring expected{weekdayNames[(sundayBased + 1) % 7]};
+        const std::wstring expected{weekdayNames[sundayBased]};
         const int y = static_cast<int>(ymd.year());
         const int m = static_cast<int>(static_cast<unsigned>(ymd.month()));
         const int dd = static_cast<int>(static_cast<unsigned>(ymd.day()));
@@ -80,7 +80,7 @@ TEST(Dates, DayOfWeekNameBeforeYearOne) {
     for (int y = -800; y <= 1; ++y) {
         for (int m = 1; m <= 12; ++m) {
             const sys_days d = sys_days{year{y} / month{static_cast<unsigned>(m)} / 1};
-            const std::wstring expected{weekdayNames[(weekday{d}.c_encoding() + 1) % 7]};
+            const std::wstring expected{weekdayNames[weekday{d}.c_encoding()]};
             ASSERT_EQ(dayOfWeekName(y, m, 1), expected) << y << "-" << m;
         }
     }

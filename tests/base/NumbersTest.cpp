@@ -207,5 +207,15 @@ TEST(FormatFixed, WritesAPointAndRoundsAsPrintfDoes) {
     });
 }
 
+// Figures shown to a person never read "-0.00"; real negatives keep their sign.
+TEST(FormatFixed, TwoDecimalsNeverShowNegativeZero) {
+    const std::pair<double, const wchar_t*> cases[] = {
+        {-0.004, L"0.00"}, {-0.005, L"-0.01"}, {0.125, L"0.12"}, {-12.5, L"-12.50"}, {0, L"0.00"}};
+    inBothLocales([&] {
+        for (const auto& [value, text] : cases)
+            EXPECT_EQ(formatTwoDecimals(value), text) << value;
+    });
+}
+
 } // namespace
 } // namespace tv

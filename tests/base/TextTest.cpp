@@ -61,5 +61,34 @@ TEST(Text, InvalidUtf8BytesBecomeReplacementCharacters) {
     EXPECT_EQ(out, L"\u4E2D ok");
 }
 
+TEST(Text, TrimmedDropsOnlyTheGivenBlanksAtEitherEnd) {
+    struct Case {
+        std::wstring_view text, blanks, result;
+    };
+    const Case cases[] = {
+        {L"  ab c \t", L" \t", L"ab c"},
+        {L" \r ab\r", L" ", L"\r ab\r"},
+        {L" \t ", L" \t", L""},
+        {L"", L" ", L""},
+        {L"ab", L" ", L"ab"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trimmed(c.text, c.blanks), c.result);
+        EXPECT_EQ(trimmed(toUtf8(c.text), toUtf8(c.blanks)), toUtf8(c.result));
+    }
+}
+
+TEST(Text, PlainNamesAreAsciiWordsNotStartingWithADigit) {
+    const std::pair<std::wstring_view, bool> cases[] = {
+        {L"invoiceno", true}, {L"_x9", true},    {L"Col_2", true},   {L"", false},
+        {L"9lives", false},   {L"a b", false},   {L"a;DROP", false}, {L"na\u00EFve", false},
+        {L"a-b", false},      {L"\"a\"", false}, {L"t.col", false},
+    };
+    for (const auto& [name, plain] : cases) {
+        EXPECT_EQ(isPlainName(name), plain) << toUtf8(name);
+        EXPECT_EQ(isPlainName(std::string_view(toUtf8(name))), plain) << toUtf8(name);
+    }
+}
+
 } // namespace
 } // namespace tv

@@ -231,7 +231,6 @@ TEST_F(ButtonMenuTest, PressSelectsAndReleaseTellsTheListener) {
     EXPECT_EQ(log.events[0].sourceId, m.id);
     EXPECT_EQ(log.events[0].index, 2);
     EXPECT_EQ(log.events[0].text, L"Invoices");
-    EXPECT_EQ(log.events[0].reserved, nullptr);
     EXPECT_EQ(m.pressed, -1);
     EXPECT_EQ(getCapture(), Hwnd{});
     // It stays highlighted.

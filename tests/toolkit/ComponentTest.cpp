@@ -574,7 +574,6 @@ TEST_F(ComponentTest, ListenersGetTheSenderIdAndNullListenersDropEvents) {
     EXPECT_EQ(log.changes[0].newText, L"new");
     ASSERT_EQ(log.selections.size(), 1u);
     EXPECT_EQ(log.selections[0].index, 3);
-    EXPECT_EQ(log.selections[0].reserved, nullptr);
     ASSERT_EQ(actions.events.size(), 1u);
     EXPECT_EQ(actions.events[0].sourceId, probe.id);
     EXPECT_EQ(actions.events[0].commandId, 9);

@@ -24,7 +24,7 @@ std::wstring yearText(int year) {
 
 // The weekday heading of day-grid column `column` (the week repeats across the columns).
 std::wstring_view weekdayOfColumn(int column) {
-    return weekdayHeaderNames[static_cast<std::size_t>(column % 7)];
+    return weekdayNames[static_cast<std::size_t>(column % 7)];
 }
 
 struct Grid {

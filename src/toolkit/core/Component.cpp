@@ -606,7 +606,7 @@ void Component::fireDataChange(const std::wstring& oldText, const std::wstring& 
 void Component::fireSelectionChange(int index, const std::wstring& text) {
     if (!selectionChangeListener)
         return;
-    SelectionEvent event{id, index, text, nullptr};
+    SelectionEvent event{id, index, text};
     selectionChangeListener->onSelectionChange(event);
 }
 

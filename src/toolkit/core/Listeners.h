@@ -24,7 +24,6 @@ struct SelectionEvent {
     int sourceId = 0;
     int index = -1;    // list index or grid row
     std::wstring text; // the selected item's text
-    void* reserved = nullptr;
 };
 
 // A component's text changed.

@@ -23,4 +23,7 @@ void showSecretMessage(const Component& owner, std::wstring_view text, MessageKi
 // Asks a question with Yes and No; true only for Yes (closing the box answers No).
 bool askYesNo(const Component& owner, std::wstring_view text, std::wstring_view title = L"");
 
+// What a list screen says when an action needs a selected row and there is none.
+inline constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
+
 } // namespace tv

@@ -31,11 +31,6 @@ Colorref blend(Colorref a, Colorref b, double amount) {
     return channel(0) | channel(8) | channel(16);
 }
 
-std::wstring twoDecimals(double value) {
-    const std::wstring text = formatFixed(value, 2);
-    return text == L"-0.00" ? L"0.00" : text;
-}
-
 // An axis label: no decimals for whole steps.
 std::wstring axisText(double value, double step) {
     return formatFixed(value, step >= 1 && std::floor(step) == step ? 0 : 2);
@@ -137,7 +132,7 @@ void BarChart::setData(std::vector<BarSeries> newSeries, std::vector<BarGroup> n
 }
 
 std::wstring BarChart::format(double value) const {
-    return formatValue ? formatValue(value) : twoDecimals(value);
+    return formatValue ? formatValue(value) : formatTwoDecimals(value);
 }
 
 BarChartLayout BarChart::currentLayout() const {

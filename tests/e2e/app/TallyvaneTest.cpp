@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTitle = "Marrowick - Contract Billing Software";
 // The window on a 1920 x 1080 screen and its client area inside the 3-pixel frame.
 constexpr int kLeft = 5, kTop = 5, kWidth = 1905, kHeight = 1025;
 constexpr int kClientX = kLeft + 3, kClientY = kTop + 3, kClientW = kWidth - 6,

@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTitle = "Marrowick - Contract Billing Software";
 constexpr const char* kMessageTitle = "^Tallyvane$";
 constexpr int kNobody = 65534;
 

@@ -1,7 +1,9 @@
 #pragma once
-// The headless backend: surfaces live in memory, input is injected by the program (tests), the
-// screen is a number, message boxes are answered from a queue and recorded, printing writes PDF
-// files, the clipboard is a string. Every test of the windowing layer and above runs on it.
+// The headless backend, the platform layer's off-screen one: surfaces live in memory, input is
+// injected by the program (tests), the screen is a number, message boxes are answered from a
+// queue and recorded, printing writes PDF files, the clipboard is a string. Every test of the
+// windowing layer and above runs on it; the program prints without a display on its
+// PdfPrintBackend.
 
 #include "platform/Backend.h"
 #include "platform/Dc.h"
