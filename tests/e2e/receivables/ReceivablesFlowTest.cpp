@@ -46,9 +46,16 @@ protected:
         return ProgramTest::shot("receivables-flow-" + name + ".png");
     }
     // The menu's 48-pixel entries from 10 pixels down; "Receivables" is the sixth.
-    void chooseScreen(int entry) {
-        click(kContentX + 150, kContentY + 50 + 10 + 48 * entry + 21);
-        sleepFor(800ms);
+    void chooseScreen(int entry) { click(kContentX + 150, kContentY + 50 + 10 + 48 * entry + 21); }
+    // Screenshots under `name` until one shows what `ready` looks for; that picture's path.
+    template <class Ready> std::string shotWhen(const std::string& name, Ready ready) {
+        std::string path;
+        EXPECT_TRUE(eventually([&] {
+            path = shot(name);
+            const auto picture = loadPng(path);
+            return picture && ready(*picture);
+        })) << name;
+        return path;
     }
     // The client's row of `--report receivables -` on the program's file.
     std::string reportLine(const std::string& client) {
@@ -107,19 +114,28 @@ TEST_F(ReceivablesFlow, APaymentLowersTheClientsOutstanding) {
     EXPECT_EQ(reportLine("Harbour Lights"),
               "1,Harbour Lights,1500.00,0.00,1500.00," + end + ",1500.00,0.00,0.00,0.00,0.00");
 
+    // The first row of a grid whose top is at `gridTop`, written on.
+    auto firstRowShows = [](int left, int gridTop) {
+        return [=](const Picture& p) {
+            return inkIn(p, left + 4, gridTop + kGridHeader + 3, 300, 18) > 20;
+        };
+    };
+    const int receivablesLeft = kCardsX + receivablesColumns[0].start;
+    const int receivablesTop = kCardsY + receivablesRows[1].start;
     chooseScreen(5);
-    const std::string before = shot("01-before");
+    const std::string before =
+        shotWhen("01-before", firstRowShows(receivablesLeft, receivablesTop));
 
     // Pay 500.00 of invoice 1 on the invoices screen, dated today.
     chooseScreen(2);
     const std::vector<Span> invoicesRows = invoicesRowTracks();
     const int gridTop = kCardsY + invoicesRows[1].start;
+    shotWhen("02-invoices", firstRowShows(kCardsX + invoicesColumns[0].start, gridTop));
     click(kCardsX + invoicesColumns[0].start + 40, gridTop + kGridHeader + 12);
     shot("02-invoices");
     click(kCardsX + invoicesColumns[2].end(), kCardsY + invoicesRows[12].middle()); // Pay
     ASSERT_TRUE(waitForWindow(x_.display(), "^Post Invoice Payment$", 15s).has_value())
         << app_->output();
-    sleepFor(400ms);
     // The dialog (400 x 250, centred) proposes the day after the end date, tomorrow: the stored
     // payment is then dated today, so that it counts as of today when the screen reads it again.
     const platform::Rect at = Dialog::placement(400, 250, {1920, 1080});
@@ -127,6 +143,11 @@ TEST_F(ReceivablesFlow, APaymentLowersTheClientsOutstanding) {
     const int dialogTop = at.top;
     const std::vector<Span> payColumns = tracks({-1, 80, 80}, at.width(), 20, false);
     const std::vector<Span> payRows = tracks({25, 25, 25, 25, 5, 35}, at.height(), 20, true);
+    // Painted once its OK and Cancel buttons carry their captions.
+    shotWhen("03-dialog", [&](const Picture& p) {
+        return inkIn(p, dialogLeft + payColumns[1].start, dialogTop + payRows[5].start,
+                     payColumns[2].end() - payColumns[1].start, payRows[5].size) > 20;
+    });
     fill(dialogLeft + payColumns[0].start + 40, dialogTop + payRows[3].middle(), "500.00");
     shot("03-payment");
     click(dialogLeft + payColumns[1].middle(), dialogTop + payRows[5].middle());
@@ -139,8 +160,13 @@ TEST_F(ReceivablesFlow, APaymentLowersTheClientsOutstanding) {
         db.rows("UPDATE payments SET paymentdate='" + end + "'");
     }
 
+    // The screen reads the file again when it is shown: Harbour Lights' Received cell changes.
+    const auto beforeCells = loadPng(before);
+    ASSERT_TRUE(beforeCells);
     chooseScreen(5);
-    const std::string after = shot("04-after");
+    const std::string after = shotWhen("04-after", [&](const Picture& p) {
+        return cellPixels(p, 0, 3) != cellPixels(*beforeCells, 0, 3);
+    });
     EXPECT_EQ(reportLine("Harbour Lights"),
               "1,Harbour Lights,1500.00,500.00,1000.00," + end + ",1000.00,0.00,0.00,0.00,0.00");
     EXPECT_EQ(reportLine("Quayside"),
