@@ -96,7 +96,7 @@ void ReceivablesComponent::reload() {
         std::wstring error;
         read_ = loadReceivablesBook(book_, error);
         loadError_ = read_ ? std::wstring() : L"The invoices could not be read: " + error;
-        termsDays_ = loadPaymentTermsDays(queryEachRow);
+        termsDays_ = loadPaymentTermsDays(sharedConnectionRows);
         readAt_ = stamp;
     }
     recompute();
