@@ -556,6 +556,91 @@ TEST_F(ReceivablesTest, TheScreenListsClientsSortsMovesAsOfAndOpensAnInvoicesPag
     EXPECT_EQ(screen.grid.getCellByName(0, L"outstanding"), L"50.00");
 }
 
+// A client's invoices sort by each column through the grid's sort markers, both ways; what is not
+// billed yet, and a due date that is not one, come last either way; a double click opens the
+// page of the invoice in the row as sorted.
+TEST_F(ReceivablesTest, TheClientsInvoicesSortByTheirColumns) {
+    const std::wstring acme = addClient(L"Acme");
+    // Ids 1..4: amounts 300, 100, 200 and one not billed yet as of 2026-06-18.
+    const std::wstring i1 =
+        addInvoice(acme, L"2026-03-01", L"2026-03-31", L"Fixed", L"", L"", L"300");
+    const std::wstring i2 =
+        addInvoice(acme, L"2026-01-01", L"2026-01-31", L"Fixed", L"", L"", L"100");
+    const std::wstring i3 =
+        addInvoice(acme, L"2026-05-01", L"2026-05-31", L"Fixed", L"", L"", L"200");
+    const std::wstring i4 =
+        addInvoice(acme, L"2026-06-01", L"2026-06-30", L"Fixed", L"", L"", L"999");
+    addPayment(i1, acme, L"2026-04-10", L"250");
+    addPayment(i2, acme, L"2026-02-10", L"100");
+    addPayment(i4, acme, L"2026-06-10", L"20");
+
+    struct Case {
+        const wchar_t* column;
+        std::vector<std::wstring> ascending; // then a second click: descending
+        std::vector<std::wstring> descending;
+    };
+    const Case cases[] = {
+        {L"id", {i1, i2, i3, i4}, {i4, i3, i2, i1}},
+        {L"startdate", {i2, i1, i3, i4}, {i4, i3, i1, i2}},
+        {L"enddate", {i2, i1, i3, i4}, {i4, i3, i1, i2}},
+        {L"amount", {i2, i3, i1, i4}, {i1, i3, i2, i4}},
+        {L"received", {i3, i4, i2, i1}, {i1, i2, i4, i3}},
+        {L"balance", {i4, i2, i1, i3}, {i3, i1, i2, i4}},
+        {L"duedate", {i2, i1, i3, i4}, {i4, i3, i1, i2}},
+        {L"overdue", {i3, i1, i2, i4}, {i2, i1, i3, i4}},
+    };
+
+    ReceivablesComponent screen;
+    open(screen);
+    screen.reload();
+    driver.pump();
+    std::int64_t clientKey = 0;
+    ASSERT_TRUE(screen.clientOfRow(0, clientKey));
+    bool ran = false;
+    driver.queue([&] {
+        auto* list = findOpenDialog<ReceivableInvoicesDialog>();
+        ASSERT_NE(list, nullptr);
+        ran = true;
+        ASSERT_EQ(list->grid.rowCount(), 4);
+        auto shown = [&] {
+            driver.pump();
+            std::vector<std::wstring> ids;
+            for (std::int64_t r = 0; r < list->grid.rowCount(); ++r)
+                ids.push_back(list->grid.getCellByName(r, L"id"));
+            return ids;
+        };
+        EXPECT_EQ(shown(), (std::vector<std::wstring>{i2, i1, i3, i4})) << "by end date at first";
+        EXPECT_EQ(list->grid.getCellByName(3, L"amount"), L"not billed yet");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(toUtf8(c.column));
+            const int column = list->grid.findColumn(c.column);
+            ASSERT_GE(column, 0);
+            const platform::Rect marker = list->grid.columns()[std::size_t(column)].sortMarkerRect;
+            ASSERT_FALSE(marker.isEmpty());
+            const platform::Point middle{(marker.left + marker.right) / 2,
+                                         (marker.top + marker.bottom) / 2};
+            driver.click(list->grid.getHandle(), middle);
+            EXPECT_EQ(shown(), c.ascending);
+            driver.click(list->grid.getHandle(), middle);
+            EXPECT_EQ(shown(), c.descending);
+        }
+        // Sorted by Overdue, descending: the first row is the oldest invoice.
+        ASSERT_NE(list->invoiceOfRow(0), nullptr);
+        EXPECT_EQ(std::to_wstring(list->invoiceOfRow(0)->id), i2);
+        EXPECT_EQ(list->invoiceOfRow(4), nullptr);
+        driver.queue([&] {
+            auto* page = findOpenDialog<TimesheetReportDialog>();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->amountDue, L"100.00");
+            driver.click(page->cancelButton.getHandle());
+            driver.queue([list, this] { driver.click(list->closeButton.getHandle()); });
+        });
+        doubleClickRow(list->grid, 0);
+    });
+    screen.showClientInvoices(clientKey);
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(ReceivablesTest, TheChartShowsTheMonthsFromTheScreen) {
     const std::wstring acme = addClient(L"Acme");
     const std::wstring a1 =
