@@ -224,7 +224,6 @@ private:
         out.startdate = row[2];
         out.enddate = row[3];
         out.amountDue = invoiceAmountDue(paysFixedRate(row[4]), row[5], days);
-        out.amountDueText = formatFixed(out.amountDue, 2);
         book_.invoices.push_back(std::move(out));
     }
 
@@ -319,6 +318,9 @@ bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::ws
         book = ReceivablesBook{};
         return false;
     }
+    // Held while the card is open: no room left over from growing.
+    book.invoices.shrink_to_fit();
+    book.payments.shrink_to_fit();
     return true;
 }
 

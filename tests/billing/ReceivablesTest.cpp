@@ -246,10 +246,10 @@ TEST_F(ReceivablesTest, OddStoredValuesAddUpAsOnTheirPage) {
             TimesheetReportDialog page(storedInvoice(ids[i]));
             page.buildPage();
             EXPECT_EQ(std::to_wstring(book.invoices[i].id), ids[i]);
-            EXPECT_EQ(book.invoices[i].amountDueText, page.amountDue)
+            EXPECT_EQ(book.invoices[i].amountDueText(), page.amountDue)
                 << "invoice " << toUtf8(ids[i]);
             EXPECT_EQ(formatFixed(book.invoices[i].amountDue, 2), page.amountDue);
-            EXPECT_EQ(file.invoices[i].amountDueText, page.amountDue)
+            EXPECT_EQ(file.invoices[i].amountDueText(), page.amountDue)
                 << "invoice " << toUtf8(ids[i]);
             if (page.totalHours != L"0.00")
                 ++withHours;
@@ -313,7 +313,7 @@ TEST_F(ReceivablesTest, AgeingColumnsAtTheirEdges) {
         {30, L"2026-01-31", NotYetDue, 0}, // billed that day
     };
     ReceivablesBook book;
-    book.invoices.push_back({7, 3, L"2026-01-01", L"2026-01-31", 100, L"100.00"});
+    book.invoices.push_back({7, 3, L"2026-01-01", L"2026-01-31", 100});
     book.clientNames[3] = L"Acme";
     for (const Case& c : cases) {
         SCOPED_TRACE(toUtf8(c.asOf) + " terms " + std::to_string(c.terms));
@@ -352,9 +352,9 @@ TEST_F(ReceivablesTest, AgeingColumnsAtTheirEdges) {
 
 TEST_F(ReceivablesTest, MonthlyFiguresFollowTheDay) {
     ReceivablesBook book;
-    book.invoices.push_back({1, 1, L"2025-03-01", L"2025-03-31", 300, L"300.00"});
-    book.invoices.push_back({2, 1, L"2026-02-01", L"2026-02-28", 200, L"200.00"});
-    book.invoices.push_back({3, 1, L"2026-03-01", L"2026-03-20", 50, L"50.00"});
+    book.invoices.push_back({1, 1, L"2025-03-01", L"2025-03-31", 300});
+    book.invoices.push_back({2, 1, L"2026-02-01", L"2026-02-28", 200});
+    book.invoices.push_back({3, 1, L"2026-03-01", L"2026-03-20", 50});
     book.payments.push_back({1, 1, L"2025-04-05", 300});
     book.payments.push_back({std::nullopt, 1, L"2026-01-10", 80}); // receipts, no invoices
     ReceivablesSummary s;
@@ -454,8 +454,8 @@ TEST_F(ReceivablesTest, TheLoaderReadsAFileOfItsOwnAsTheSharedConnection) {
     ASSERT_TRUE(loadReceivablesBook(databaseFileRows(path), file, error)) << toUtf8(error);
     ASSERT_EQ(shared.invoices.size(), 1u);
     ASSERT_EQ(file.invoices.size(), 1u);
-    EXPECT_EQ(shared.invoices[0].amountDueText, L"550.00");
-    EXPECT_EQ(file.invoices[0].amountDueText, L"550.00");
+    EXPECT_EQ(shared.invoices[0].amountDueText(), L"550.00");
+    EXPECT_EQ(file.invoices[0].amountDueText(), L"550.00");
     EXPECT_EQ(file.payments.size(), 1u);
     EXPECT_EQ(file.clientNames.at(std::stoll(client)), L"Acme");
 
