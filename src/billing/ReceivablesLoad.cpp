@@ -244,6 +244,16 @@ private:
 } // namespace
 
 bool registerReceivablesFunctions(sqlite3* db, std::wstring& error) {
+    // Once per connection: defining them again would fail while another list's statement is
+    // being stepped on it.
+    sqlite3_stmt* probe = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT tv_hours_amount(0,0,0,0), tv_stored_id(0), tv_stored_text(0)",
+                           -1, &probe, nullptr) == SQLITE_OK) {
+        sqlite3_finalize(probe);
+        return true;
+    }
+    sqlite3_finalize(probe);
     static const Encoding utf8 = Encoding::Utf8;
     static const Encoding utf16 = Encoding::Utf16;
     // Direct only: a table or trigger in a file cannot call them.

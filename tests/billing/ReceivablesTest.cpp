@@ -16,6 +16,9 @@
 #include "billing/TimesheetReportDialog.h"
 #include "data/DatabaseFile.h"
 #include "data/RowStream.h"
+#include "data/SqliteOwners.h"
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <random>
@@ -458,6 +461,22 @@ TEST_F(ReceivablesTest, TheLoaderReadsAFileOfItsOwnAsTheSharedConnection) {
     EXPECT_EQ(file.invoices[0].amountDueText(), L"550.00");
     EXPECT_EQ(file.payments.size(), 1u);
     EXPECT_EQ(file.clientNames.at(std::stoll(client)), L"Acme");
+
+    // Read again while another list's statement is half way through its rows on the same
+    // connection.
+    {
+        addClient(L"Brill");
+        sqlite3_stmt* raw = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(Database::nativeHandle(), "SELECT id FROM clients", -1, &raw,
+                                     nullptr),
+                  SQLITE_OK);
+        const sqlite::Statement stepping(raw);
+        ASSERT_EQ(sqlite3_step(raw), SQLITE_ROW);
+        ReceivablesBook again;
+        EXPECT_TRUE(loadReceivablesBook(again, error)) << toUtf8(error);
+        EXPECT_EQ(again.invoices.size(), 1u);
+        EXPECT_EQ(sqlite3_step(raw), SQLITE_ROW);
+    }
 
     // A table that cannot be read fails the whole load and leaves nothing half-read.
     exec(L"DROP TABLE payments");
