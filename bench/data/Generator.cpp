@@ -315,7 +315,7 @@ double averagePeriodDays(Cadence cadence) {
 
 std::string cacheFileName(const GeneratorOptions& o) {
     return "tallyvane-c" + std::to_string(o.clients) + "-i" + std::to_string(o.invoicesPerClient) +
-           "-s" + std::to_string(o.seed) + "-t" + o.today + "-v" +
+           "-s" + std::to_string(o.seed) + "-t" + o.today + (o.fullMonths ? "-m" : "") + "-v" +
            std::to_string(generatorVersion) + ".db";
 }
 
@@ -363,7 +363,8 @@ bool generateData(const GeneratorOptions& options, GeneratedCounts& counts, std:
         const std::string clientId = std::to_string(w.lastId());
 
         const auto invoiceCount = r.between(0, 2 * std::int64_t{options.invoicesPerClient});
-        const auto cadence = static_cast<Cadence>(r.below(4));
+        const auto drawn = static_cast<Cadence>(r.below(4));
+        const auto cadence = options.fullMonths ? Cadence::Monthly : drawn;
         // Work back from today so the latest periods end around it.
         std::int64_t start = today -
                              static_cast<std::int64_t>(static_cast<double>(invoiceCount) *
@@ -393,7 +394,8 @@ bool generateData(const GeneratorOptions& options, GeneratedCounts& counts, std:
             double regularSum = 0, overtimeSum = 0;
             for (std::int64_t d = start; d <= end && d <= today; ++d) {
                 const bool weekend = weekday(d) >= 5;
-                if (!(weekend ? r.chance(0.05) : r.chance(0.9)))
+                const bool worked = weekend ? r.chance(0.05) : r.chance(0.9);
+                if (!worked && !options.fullMonths)
                     continue;
                 const double regular = weekend ? 4 : r.pick(regularChoices);
                 const double overtime =

@@ -27,6 +27,9 @@ struct GeneratorOptions {
     std::uint64_t seed = 1;
     // The day the data is seen from, YYYY-MM-DD: periods end around it, older ones are paid.
     std::string today = "2025-06-30";
+    // Every client bills by calendar month and works every day of it: about 30 days of hours
+    // per invoice instead of about 13, for figures that read every invoice's hours.
+    bool fullMonths = false;
 };
 
 struct GeneratedCounts {

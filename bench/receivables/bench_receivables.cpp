@@ -1,5 +1,5 @@
-// The receivables screen on generated files of about 10^3, 10^4 and 10^5 invoices (the
-// generator's periods of a week to a month, mostly weekdays worked), on the headless backend (the
+// The receivables screen on generated files of about 10^3, 10^4 and 10^5 invoices (calendar
+// months with every day worked: about 30 days of hours per invoice), on the headless backend (the
 // same layer, drawing and database code as the program; only the host window is in memory):
 //   - ReceivablesOpen: what a click on "Receivables" costs until the screen is painted: every
 //     invoice's amount read (its client's hours in its period, through the invoice totals), the
@@ -54,9 +54,11 @@ fs::path cacheDir() {
     return TV_BENCH_CACHE_DIR;
 }
 
-// About `invoices` invoices: 12 per client on average, seen from the last day of 2025.
+// About `invoices` invoices of about 30 days each: 12 per client on average, seen from the last
+// day of 2025.
 gen::GeneratorOptions optionsFor(std::int64_t invoices) {
     gen::GeneratorOptions options;
+    options.fullMonths = true;
     options.clients = std::max<std::int64_t>(1, invoices / 12);
     options.invoicesPerClient = 12;
     options.today = "2025-12-31";

@@ -18,10 +18,7 @@ bool writeReceivablesReport(const std::wstring& database, const std::string& fil
         int d = 0;
         day = todayText(y, m, d);
     }
-    const RowSource source = [&](const std::vector<std::wstring>& statements, std::wstring& e,
-                                 const RowHandler& onRow) {
-        return queryDatabaseFile(database, statements, e, onRow);
-    };
+    const RowSource source = databaseFileRows(database);
     ReceivablesBook book;
     if (!loadReceivablesBook(source, book, error)) {
         error = L"cannot read the invoices: " + error;

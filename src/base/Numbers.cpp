@@ -88,30 +88,57 @@ double readLeadingNumber(std::wstring_view text) {
     return negative ? -value : value;
 }
 
-double readLeadingDecimal(std::wstring_view text) {
+namespace {
+
+template <class Char> double leadingDecimal(std::basic_string_view<Char> text) {
+    std::size_t i = 0;
+    while (i < text.size() && isCSpace(wchar_t(text[i])))
+        ++i;
     bool negative = false;
-    std::size_t i = skipSpaceAndSign(text, negative);
+    if (i < text.size() && (text[i] == Char('+') || text[i] == Char('-'))) {
+        negative = text[i] == Char('-');
+        ++i;
+    }
     // Only the characters a decimal number can be made of; from_chars stops at the first one
     // that does not continue the number.
-    std::string ascii;
+    char ascii[64];
+    std::string longer;
+    std::size_t n = 0;
     for (; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        const bool numeric = (c >= L'0' && c <= L'9') || c == L'.' || c == L'e' || c == L'E' ||
-                             c == L'+' || c == L'-';
+        const Char c = text[i];
+        const bool numeric = (c >= Char('0') && c <= Char('9')) || c == Char('.') ||
+                             c == Char('e') || c == Char('E') || c == Char('+') || c == Char('-');
         if (!numeric)
             break;
-        ascii.push_back(static_cast<char>(c));
+        if (n < sizeof ascii)
+            ascii[n] = static_cast<char>(c);
+        else {
+            if (longer.empty())
+                longer.assign(ascii, n);
+            longer.push_back(static_cast<char>(c));
+        }
+        ++n;
     }
-    if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-')
+    const char* first = longer.empty() ? ascii : longer.data();
+    if (n == 0 || first[0] == '+' || first[0] == '-')
         return 0.0;
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
-                                           std::chars_format::general);
-    if (end == ascii.data())
+    const auto [end, ec] = std::from_chars(first, first + n, value, std::chars_format::general);
+    if (end == first)
         return 0.0;
     if (ec == std::errc::result_out_of_range)
         return 0.0; // far beyond any amount a person types; counts as no amount
     return negative ? -value : value;
+}
+
+} // namespace
+
+double readLeadingDecimal(std::wstring_view text) {
+    return leadingDecimal(text);
+}
+
+double readLeadingDecimal(std::string_view bytes) {
+    return leadingDecimal(bytes);
 }
 
 TypedNumber readTypedNumber(std::wstring_view typed, int maxDecimals, bool refuseThousandsComma,

@@ -40,6 +40,9 @@ double readLeadingNumber(std::wstring_view text);
 // ".5" 0.5, "1,5" 1). Text that does not start with such a number, and a number beyond the range
 // of a double, read as 0. Whatever the process locale says the decimal separator is.
 double readLeadingDecimal(std::wstring_view text);
+// The same over stored UTF-8 bytes: every character a number is made of is ASCII, so the bytes
+// read exactly as the text they decode to.
+double readLeadingDecimal(std::string_view bytes);
 
 // What a number typed by a person turned out to be.
 enum class TypedNumber {

@@ -8,6 +8,10 @@ double readAmount(std::wstring_view text) {
     return readLeadingDecimal(text);
 }
 
+double readAmount(std::string_view bytes) {
+    return readLeadingDecimal(bytes);
+}
+
 std::wstring checkTypedAmount(const std::wstring& what, const std::wstring& typed,
                               std::wstring& stored) {
     std::wstring value;

@@ -13,6 +13,8 @@ namespace tv {
 // number beyond the range of a double, read as 0. Independent of the process locale, whose
 // decimal separator may be a comma.
 double readAmount(std::wstring_view text);
+// The same over the stored UTF-8 bytes of a value (its digits are ASCII either way).
+double readAmount(std::string_view bytes);
 
 // Checks an amount of money typed into a field (`what` names it in the message, e.g. "hourly
 // rate"): empty, or a non-negative number with at most two decimals and '.' or ',' as the point;

@@ -64,6 +64,10 @@ std::wstring addDays(const std::wstring& date, std::int64_t days) {
                       int(unsigned(result.day())));
 }
 
+std::wstring ReceivableInvoice::amountDueText() const {
+    return formatFixed(amountDue, 2);
+}
+
 std::wstring moneyText(double value) {
     // A balance a hair below zero is settled, not owed back.
     return formatTwoDecimals(value);
@@ -172,6 +176,7 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
         client.balance.buckets[NotYetDue] -= payment.amount;
     }
 
+    summary.invoices.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         InvoiceBalance& line = lines[i];
         if (!line.billed && !paidInto[i])
@@ -186,8 +191,9 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
         if (line.billed) {
             ++balance.invoiceCount;
             // A balance that shows as 0.00 is settled.
-            if (moneyText(line.balance) != L"0.00" && line.balance > 0 &&
-                (balance.oldestUnpaid.empty() || line.enddate() < balance.oldestUnpaid))
+            if (line.balance > 0 &&
+                (balance.oldestUnpaid.empty() || line.enddate() < balance.oldestUnpaid) &&
+                moneyText(line.balance) != L"0.00")
                 balance.oldestUnpaid = line.enddate();
         }
         summary.invoices.push_back(line);

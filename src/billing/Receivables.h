@@ -35,8 +35,10 @@ struct ReceivableInvoice {
     std::int64_t clientKey = noClientKey; // the stored client id read as a number
     std::wstring startdate;
     std::wstring enddate;
-    double amountDue = 0;       // as the invoice totals compute it
-    std::wstring amountDueText; // as the printed page shows it
+    double amountDue = 0; // as the invoice totals compute it
+
+    // As the printed page shows it (the invoice totals' two-decimal text).
+    std::wstring amountDueText() const;
 };
 
 struct ReceivablePayment {
@@ -76,7 +78,7 @@ struct InvoiceBalance {
 
     const std::wstring& startdate() const { return invoice->startdate; }
     const std::wstring& enddate() const { return invoice->enddate; }
-    const std::wstring& amountDueText() const { return invoice->amountDueText; }
+    std::wstring amountDueText() const { return invoice->amountDueText(); }
 };
 
 struct ClientBalance {

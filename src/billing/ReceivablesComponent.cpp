@@ -37,6 +37,27 @@ std::vector<std::wstring> clientCells(const ClientBalance& client, const std::ws
     return cells;
 }
 
+// Grid column keys of a client's invoices, in the order of invoiceCells.
+const wchar_t* const invoiceKeys[] = {L"id",       L"startdate", L"enddate", L"amount",
+                                      L"received", L"balance",   L"duedate", L"overdue"};
+
+std::vector<std::wstring> invoiceCells(const InvoiceBalance& invoice, int termsDays) {
+    return {std::to_wstring(invoice.id),
+            invoice.startdate(),
+            invoice.enddate(),
+            invoice.billed ? invoice.amountDueText() : L"not billed yet",
+            moneyText(invoice.received),
+            moneyText(invoice.balance),
+            dueDateOf(invoice, termsDays),
+            invoice.billed ? std::to_wstring(invoice.daysOverdue) : L""};
+}
+
+// Texts that are empty (nothing to show) sort after every other, whichever the direction.
+bool emptyLast(const std::wstring& a, const std::wstring& b, bool& decided) {
+    decided = a.empty() != b.empty();
+    return decided && b.empty();
+}
+
 bool readInvoice(std::int64_t id, InvoiceRecord& record, std::wstring& error) {
     return readInvoiceRecord(id, record, error);
 }
@@ -96,7 +117,7 @@ void ReceivablesComponent::reload() {
         std::wstring error;
         read_ = loadReceivablesBook(book_, error);
         loadError_ = read_ ? std::wstring() : L"The invoices could not be read: " + error;
-        termsDays_ = loadPaymentTermsDays(queryEachRow);
+        termsDays_ = loadPaymentTermsDays(sharedConnectionRows);
         readAt_ = stamp;
     }
     recompute();
@@ -296,6 +317,7 @@ ReceivableInvoicesDialog::ReceivableInvoicesDialog(const ReceivablesSummary& sum
                     std::to_wstring(summary.termsDays) + L" days)");
     closeButton.actionListener = this;
     grid.rowDoubleClickListener = this;
+    grid.pager = this;
 }
 
 bool ReceivableInvoicesDialog::buildContent() {
@@ -314,31 +336,132 @@ bool ReceivableInvoicesDialog::buildContent() {
         grid.addColumn(L"balance", L"Balance", true, 2, Alignment::Right);
         grid.addColumn(L"duedate", L"Due Date", true, 2, Alignment::Centre);
         grid.addColumn(L"overdue", L"Days Overdue", true, 2, Alignment::Right);
-        for (const InvoiceBalance* invoice : invoices_) {
-            const std::int64_t row = grid.addRow();
-            const std::wstring cells[] = {
-                std::to_wstring(invoice->id),
-                invoice->startdate(),
-                invoice->enddate(),
-                invoice->billed ? invoice->amountDueText() : L"not billed yet",
-                moneyText(invoice->received),
-                moneyText(invoice->balance),
-                dueDateOf(*invoice, termsDays_),
-                invoice->billed ? std::to_wstring(invoice->daysOverdue) : L""};
-            for (int c = 0; c < 8; ++c)
-                grid.setCell(row, c, cells[c]);
-        }
+        for (std::size_t c = 0; c < grid.columns().size(); ++c)
+            grid.column(c).sortable = true;
     }
     contentPanel.onSize();
+    grid.refresh();
     return true;
 }
 
+const std::vector<std::size_t>& ReceivableInvoicesDialog::sortedInvoices(const std::wstring& column,
+                                                                         SortDirection direction) {
+    if (direction == orderDirection_ && column == orderColumn_ && order_.size() == invoices_.size())
+        return order_;
+    order_.resize(invoices_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        order_[i] = i;
+    orderColumn_ = column;
+    orderDirection_ = direction;
+    if (direction != SortDirection::Ascending && direction != SortDirection::Descending)
+        return order_;
+
+    // Figures compare as numbers, dates as their texts; what is not billed yet (no amount, no
+    // days overdue) and what has no due date come last either way.
+    using Less = std::function<bool(const InvoiceBalance&, const InvoiceBalance&, bool&)>;
+    Less less;
+    auto byFigure = [](double InvoiceBalance::*figure, bool billedOnly) -> Less {
+        return
+            [figure, billedOnly](const InvoiceBalance& a, const InvoiceBalance& b, bool& decided) {
+                if (billedOnly && a.billed != b.billed) {
+                    decided = true;
+                    return a.billed;
+                }
+                decided = false;
+                return a.*figure < b.*figure;
+            };
+    };
+    const int terms = termsDays_;
+    if (column == L"id")
+        less = [](const InvoiceBalance& a, const InvoiceBalance& b, bool& decided) {
+            decided = false;
+            return a.id < b.id;
+        };
+    else if (column == L"startdate" || column == L"enddate" || column == L"duedate")
+        less = [column, terms](const InvoiceBalance& a, const InvoiceBalance& b, bool& decided) {
+            const std::wstring x = column == L"startdate" ? a.startdate()
+                                   : column == L"enddate" ? a.enddate()
+                                                          : dueDateOf(a, terms);
+            const std::wstring y = column == L"startdate" ? b.startdate()
+                                   : column == L"enddate" ? b.enddate()
+                                                          : dueDateOf(b, terms);
+            if (emptyLast(x, y, decided))
+                return true;
+            return !decided && x < y;
+        };
+    else if (column == L"amount")
+        less = byFigure(&InvoiceBalance::amountDue, true);
+    else if (column == L"received")
+        less = byFigure(&InvoiceBalance::received, false);
+    else if (column == L"balance")
+        less = byFigure(&InvoiceBalance::balance, false);
+    else if (column == L"overdue")
+        less = [](const InvoiceBalance& a, const InvoiceBalance& b, bool& decided) {
+            if (a.billed != b.billed) {
+                decided = true;
+                return a.billed;
+            }
+            decided = false;
+            return a.daysOverdue < b.daysOverdue;
+        };
+    if (!less)
+        return order_;
+    const bool ascending = direction == SortDirection::Ascending;
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t i, std::size_t j) {
+        const InvoiceBalance& a = *invoices_[i];
+        const InvoiceBalance& b = *invoices_[j];
+        bool decided = false;
+        const bool before = less(a, b, decided);
+        if (decided) // placed whatever the direction
+            return before;
+        if (ascending)
+            return before;
+        bool ignored = false;
+        return less(b, a, ignored);
+    });
+    return order_;
+}
+
+bool ReceivableInvoicesDialog::fetchPage(const PageRequest& request,
+                                         const std::vector<std::wstring>& columnNames,
+                                         std::vector<std::vector<std::wstring>>& rowsOut,
+                                         std::int64_t& totalOut) {
+    rowsOut.clear();
+    if (request.sourceId != grid.id || request.pageStart < 0)
+        return false;
+    const std::vector<std::size_t>& order =
+        sortedInvoices(request.sortColumn, request.sortDirection);
+    totalOut = std::int64_t(order.size());
+    for (std::int64_t r = request.pageStart;
+         r < totalOut && r < request.pageStart + std::max(request.pageSize, 0); ++r) {
+        const std::vector<std::wstring> cells =
+            invoiceCells(*invoices_[order[std::size_t(r)]], termsDays_);
+        std::vector<std::wstring> row;
+        for (const std::wstring& name : columnNames) {
+            const auto at = std::find(std::begin(invoiceKeys), std::end(invoiceKeys), name);
+            row.push_back(at == std::end(invoiceKeys)
+                              ? std::wstring()
+                              : cells[std::size_t(at - std::begin(invoiceKeys))]);
+        }
+        rowsOut.push_back(std::move(row));
+    }
+    return true;
+}
+
+const InvoiceBalance* ReceivableInvoicesDialog::invoiceOfRow(std::int64_t row) {
+    const std::vector<std::size_t>& order = sortedInvoices(grid.sortColumn(), grid.sortDirection());
+    if (row < 0 || row >= std::int64_t(order.size()))
+        return nullptr;
+    return invoices_[order[std::size_t(row)]];
+}
+
 bool ReceivableInvoicesDialog::openInvoicePage(std::int64_t row) {
-    if (row < 0 || row >= std::int64_t(invoices_.size()))
+    const InvoiceBalance* invoice = invoiceOfRow(row);
+    if (!invoice)
         return false;
     InvoiceRecord record;
     std::wstring error;
-    if (!readInvoice(invoices_[std::size_t(row)]->id, record, error)) {
+    if (!readInvoice(invoice->id, record, error)) {
         showMessageBox(*this, error, MessageKind::Warning);
         return false;
     }

@@ -83,10 +83,12 @@ private:
 };
 
 // A client's invoices as of the screen's day: amount due (as the page prints it), received,
-// balance, due date and days overdue. A double click opens the invoice's page.
+// balance, due date and days overdue, sorted by any column. A double click opens the invoice's
+// page.
 class ReceivableInvoicesDialog : public Dialog,
                                  public ActionListener,
-                                 public RowDoubleClickListener {
+                                 public RowDoubleClickListener,
+                                 public Pager {
 public:
     ReceivableInvoicesDialog(const ReceivablesSummary& summary, std::int64_t clientKey,
                              const std::wstring& clientName);
@@ -98,14 +100,26 @@ public:
     // Opens the page of the invoice in a grid row; false when the row or the invoice is not
     // there (the reason is shown).
     bool openInvoicePage(std::int64_t row);
+    // The invoice of a grid row in the order shown; null when there is no such row.
+    const InvoiceBalance* invoiceOfRow(std::int64_t row);
 
     bool buildContent() override;
+    bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
+                   std::vector<std::vector<std::wstring>>& rowsOut,
+                   std::int64_t& totalOut) override;
     void onAction(ActionEvent& event) override;
     void onRowDoubleClick(RowEvent& event) override;
 
 private:
+    // Places in invoices_ in the order of `column` (the summary's order without one).
+    const std::vector<std::size_t>& sortedInvoices(const std::wstring& column,
+                                                   SortDirection direction);
+
     std::vector<const InvoiceBalance*> invoices_;
     int termsDays_ = defaultPaymentTermsDays;
+    std::vector<std::size_t> order_;
+    std::wstring orderColumn_;
+    std::optional<SortDirection> orderDirection_; // none: sort again
 };
 
 } // namespace tv

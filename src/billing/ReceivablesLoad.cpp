@@ -1,23 +1,189 @@
 #include "billing/ReceivablesLoad.h"
 
+#include "base/Numbers.h"
+#include "base/Text.h"
 #include "billing/Amounts.h"
 #include "billing/InvoiceTotals.h"
-#include "billing/Records.h"
 #include "data/RowStream.h"
+#include "data/StoredText.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
 
 namespace tv {
 
 namespace {
 
-enum Statement : std::size_t { Clients, Invoices, Days, Payments };
+enum Statement : std::size_t { Clients, Invoices, Payments };
 
-// Invoice rows of one client, waiting for that client's days.
-struct PendingInvoices {
-    std::vector<InvoiceRecord> invoices;
+std::string_view bytesOf(sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    if (!text)
+        return {};
+    return {text, std::size_t(sqlite3_value_bytes(value))};
+}
+
+// A stored value as the program reads it into its text: NULL empty, anything else SQLite's text
+// of it, bytes that are not UTF-8 one character each.
+std::wstring textOf(sqlite3_value* value) {
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return {};
+    return fromStoredText(bytesOf(value));
+}
+
+// The functions come in the file's own encoding (UTF-8 or UTF-16), so that SQLite need not
+// translate each text it hands them or compares with what they give back.
+enum class Encoding { Utf8, Utf16 };
+
+// The ASCII characters a text starts with: all a number can be made of, so its leading number
+// reads the same from them as from the whole text.
+std::string_view asciiStart(const char16_t* units, std::size_t count, char (&buffer)[64],
+                            std::string& longer) {
+    std::size_t n = 0;
+    for (; n < count && units[n] < 0x80; ++n) {
+        if (n < sizeof buffer) {
+            buffer[n] = char(units[n]);
+        } else {
+            if (longer.empty())
+                longer.assign(buffer, sizeof buffer);
+            longer.push_back(char(units[n]));
+        }
+    }
+    if (!longer.empty())
+        return longer;
+    return {buffer, n};
+}
+
+// Reads amounts from the values handed to a function. The text of a REAL depends on its value
+// alone, and hours and rates repeat a handful of values: each is read from SQLite's text once
+// per connection (or when another value took its slot).
+class AmountReader {
+public:
+    explicit AmountReader(Encoding encoding) : encoding_(encoding) {}
+
+    double read(sqlite3_value* value) {
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return 0;
+        case SQLITE_INTEGER:
+            // The digits read back as the nearest double, which is what the conversion gives.
+            return double(sqlite3_value_int64(value));
+        case SQLITE_FLOAT: {
+            const double number = sqlite3_value_double(value);
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &number, sizeof bits);
+            Slot& slot = slots_[(bits ^ (bits >> 29) ^ (bits >> 47)) & (slots_.size() - 1)];
+            if (!slot.used || slot.bits != bits)
+                slot = {bits, readAmount(bytesOf(value)), true};
+            return slot.value;
+        }
+        case SQLITE_TEXT:
+            if (encoding_ == Encoding::Utf16) {
+                const auto* units = static_cast<const char16_t*>(sqlite3_value_text16(value));
+                if (!units)
+                    return 0;
+                char buffer[64];
+                std::string longer;
+                return readAmount(asciiStart(units, std::size_t(sqlite3_value_bytes16(value)) / 2,
+                                             buffer, longer));
+            }
+            return readAmount(bytesOf(value));
+        default:
+            return readAmount(bytesOf(value));
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t bits = 0;
+        double value = 0;
+        bool used = false;
+    };
+    Encoding encoding_;
+    std::array<Slot, 256> slots_{};
 };
+
+bool plainUtf16(sqlite3_value* value) {
+    const auto* units = static_cast<const char16_t*>(sqlite3_value_text16(value));
+    if (!units)
+        return false;
+    const std::size_t n = std::size_t(sqlite3_value_bytes16(value)) / 2;
+    for (std::size_t i = 0; i < n; ++i)
+        if (units[i] >= 0xD800 && units[i] <= 0xDFFF)
+            return false;
+    return true;
+}
+
+// tv_stored_id(value): the id the program reads from the value's text (readId); NULL when it is
+// not a number.
+void storedId(sqlite3_context* context, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_INTEGER) {
+        sqlite3_result_int64(context, sqlite3_value_int64(args[0]));
+        return;
+    }
+    if (const auto id = readId(textOf(args[0])))
+        sqlite3_result_int64(context, *id);
+    else
+        sqlite3_result_null(context);
+}
+
+// tv_stored_text(value): the value's text as the program reads it and binds it again: what a
+// statement that takes the value from a screen compares with.
+void storedText(sqlite3_context* context, int, sqlite3_value** args) {
+    sqlite3_value* value = args[0];
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
+        sqlite3_result_text(context, "", 0, SQLITE_STATIC);
+        return;
+    }
+    // A text in good order comes back as it is.
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+        const bool utf16 =
+            *static_cast<const Encoding*>(sqlite3_user_data(context)) == Encoding::Utf16;
+        std::wstring decoded;
+        if (utf16 ? plainUtf16(value) : tryFromUtf8(bytesOf(value), decoded)) {
+            sqlite3_result_value(context, value);
+            return;
+        }
+    }
+    const std::string text = toUtf8(textOf(value));
+    sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// tv_hours_amount(hourlyrate, overtimerate, regularhours, overtimehours): what an invoice's days
+// pay, added in the order the rows come, by the invoice totals' rule for a day. The result is the
+// shortest text that reads back as exactly the same double.
+void hoursAmountStep(sqlite3_context* context, int, sqlite3_value** args) {
+    auto* sums =
+        static_cast<InvoiceDaySums*>(sqlite3_aggregate_context(context, sizeof(InvoiceDaySums)));
+    if (!sums) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    AmountReader& reader = *static_cast<AmountReader*>(sqlite3_user_data(context));
+    sums->addDay(reader.read(args[0]), reader.read(args[1]), reader.read(args[2]),
+                 reader.read(args[3]));
+}
+
+void hoursAmountFinal(sqlite3_context* context) {
+    const auto* sums = static_cast<InvoiceDaySums*>(sqlite3_aggregate_context(context, 0));
+    const double amount = sums ? sums->hourlyAmount : 0.0;
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, amount);
+    sqlite3_result_text(context, text, ec == std::errc() ? int(end - text) : 0, SQLITE_TRANSIENT);
+}
+
+// The amount written by hoursAmountFinal.
+double exactAmount(const std::wstring& text) {
+    std::string ascii(text.begin(), text.end());
+    double value = 0;
+    std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    return value;
+}
 
 class BookBuilder {
 public:
@@ -33,12 +199,7 @@ public:
         case Invoices:
             addInvoice(row);
             return true;
-        case Days:
-            addDay(row);
-            return true;
         case Payments:
-            if (!daysDone_)
-                finishDays();
             addPayment(row);
             return true;
         default:
@@ -46,113 +207,23 @@ public:
         }
     }
 
-    void finish() {
-        if (!daysDone_)
-            finishDays();
-        std::sort(
-            book_.invoices.begin(), book_.invoices.end(),
-            [](const ReceivableInvoice& a, const ReceivableInvoice& b) { return a.id < b.id; });
-    }
-
 private:
     void addInvoice(const Row& row) {
-        if (row.size() < 10)
+        if (row.size() < 7)
             return;
-        InvoiceRecord invoice{row[0], row[1], row[2], row[3], row[4],
-                              row[5], row[6], row[7], row[8], row[9]};
-        // The page reads the hours of the client whose id the invoice names; one that is not a
-        // number has none.
-        const auto client = readId(invoice.clientid);
-        if (!client) {
-            complete(invoice, noClientKey, {});
-            return;
-        }
-        pending_[*client].invoices.push_back(std::move(invoice));
-    }
-
-    void addDay(const Row& row) {
-        if (row.size() < 4)
-            return;
-        const auto client = readId(row[0]);
-        if (!client)
-            return;
-        if (!haveClient_ || *client != client_) {
-            flushClient();
-            client_ = *client;
-            haveClient_ = true;
-        }
-        if (dayCount_ == days_.size())
-            days_.emplace_back();
-        // The invoice totals read a day's hours; the date places it in its invoices' periods.
-        // The texts reuse what the slot held.
-        TimesheetDay& day = days_[dayCount_++];
-        day.workdate = row[1];
-        day.regularhours = row[2];
-        day.overtimehours = row[3];
-    }
-
-    // Every invoice of the client whose days were read last.
-    void flushClient() {
-        if (!haveClient_)
-            return;
-        const auto found = pending_.find(client_);
-        if (found != pending_.end()) {
-            const auto begin = days_.begin();
-            const auto end = days_.begin() + std::ptrdiff_t(dayCount_);
-            for (const InvoiceRecord& invoice : found->second.invoices) {
-                // The page's rows: start <= workdate <= end, in date order.
-                const auto first = std::lower_bound(
-                    begin, end, invoice.startdate,
-                    [](const TimesheetDay& d, const std::wstring& v) { return d.workdate < v; });
-                const auto last = std::upper_bound(
-                    first, end, invoice.enddate,
-                    [](const std::wstring& v, const TimesheetDay& d) { return v < d.workdate; });
-                const std::size_t n =
-                    invoice.startdate <= invoice.enddate ? std::size_t(last - first) : 0;
-                slice_.resize(n);
-                for (std::size_t i = 0; i < n; ++i)
-                    copyDay(first[std::ptrdiff_t(i)], slice_[i]);
-                complete(invoice, found->first, slice_);
-            }
-            pending_.erase(found);
-        }
-        dayCount_ = 0;
-        haveClient_ = false;
-    }
-
-    static void copyDay(const TimesheetDay& from, TimesheetDay& to) {
-        to.workdate = from.workdate;
-        to.regularhours = from.regularhours;
-        to.overtimehours = from.overtimehours;
-    }
-
-    void finishDays() {
-        flushClient();
-        // Clients without any stored hours.
-        for (auto& [client, waiting] : pending_)
-            for (const InvoiceRecord& invoice : waiting.invoices)
-                complete(invoice, client, {});
-        pending_.clear();
-        days_.clear();
-        days_.shrink_to_fit();
-        slice_.clear();
-        slice_.shrink_to_fit();
-        daysDone_ = true;
-    }
-
-    void complete(const InvoiceRecord& invoice, std::int64_t client,
-                  const std::vector<TimesheetDay>& days) {
-        const auto id = readId(invoice.id);
+        const auto id = readId(row[0]);
         if (!id)
             return;
-        const InvoiceTotals totals = computeInvoiceTotals(invoice, days);
+        InvoiceDaySums days;
+        days.hourlyAmount = exactAmount(row[6]);
         ReceivableInvoice out;
         out.id = *id;
-        out.clientKey = client;
-        out.startdate = invoice.startdate;
-        out.enddate = invoice.enddate;
-        out.amountDue = totals.amountDue;
-        out.amountDueText = totals.amountDueText;
+        // The page reads the hours of the client whose id the invoice names; one that is not a
+        // number has none.
+        out.clientKey = readId(row[1]).value_or(noClientKey);
+        out.startdate = row[2];
+        out.enddate = row[3];
+        out.amountDue = invoiceAmountDue(paysFixedRate(row[4]), row[5], days);
         book_.invoices.push_back(std::move(out));
     }
 
@@ -168,42 +239,103 @@ private:
     }
 
     ReceivablesBook& book_;
-    std::unordered_map<std::int64_t, PendingInvoices> pending_;
-    std::vector<TimesheetDay> days_; // the current client's days; slots are reused
-    std::size_t dayCount_ = 0;
-    std::vector<TimesheetDay> slice_;
-    std::int64_t client_ = 0;
-    bool haveClient_ = false;
-    bool daysDone_ = false;
 };
 
 } // namespace
+
+bool registerReceivablesFunctions(sqlite3* db, std::wstring& error) {
+    // Once per connection: defining them again would fail while another list's statement is
+    // being stepped on it.
+    sqlite3_stmt* probe = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT tv_hours_amount(0,0,0,0), tv_stored_id(0), tv_stored_text(0)",
+                           -1, &probe, nullptr) == SQLITE_OK) {
+        sqlite3_finalize(probe);
+        return true;
+    }
+    sqlite3_finalize(probe);
+    static const Encoding utf8 = Encoding::Utf8;
+    static const Encoding utf16 = Encoding::Utf16;
+    // Direct only: a table or trigger in a file cannot call them.
+    constexpr int flags = SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+    int rc = SQLITE_OK;
+    for (const Encoding* encoding : {&utf8, &utf16}) {
+        const int textFlags = flags | (*encoding == Encoding::Utf8 ? SQLITE_UTF8 : SQLITE_UTF16);
+        auto* user = const_cast<Encoding*>(encoding);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function_v2(db, "tv_stored_id", 1, textFlags, nullptr, storedId,
+                                            nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function_v2(db, "tv_stored_text", 1, textFlags, user, storedText,
+                                            nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function_v2(
+                db, "tv_hours_amount", 4, textFlags, new AmountReader(*encoding), nullptr,
+                hoursAmountStep, hoursAmountFinal,
+                [](void* reader) { delete static_cast<AmountReader*>(reader); });
+    }
+    if (rc != SQLITE_OK) {
+        error = fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+bool sharedConnectionRows(const std::vector<std::wstring>& statements, std::wstring& error,
+                          const RowHandler& onRow, const ConnectionSetup& setup) {
+    sqlite3* db = Database::nativeHandle();
+    if (!db) {
+        error = L"no database is open";
+        return false;
+    }
+    if (setup && !setup(db, error))
+        return false;
+    return queryEachRow(statements, error, onRow);
+}
+
+RowSource databaseFileRows(const std::wstring& path) {
+    return [path](const std::vector<std::wstring>& statements, std::wstring& error,
+                  const RowHandler& onRow, const ConnectionSetup& setup) {
+        return queryDatabaseFile(path, statements, error, onRow, setup);
+    };
+}
+
+std::wstring receivableInvoicesStatement() {
+    // Every invoice once, in id order, with what its days pay. The days are the page's own:
+    // its client's (by the id read from the invoice's text), dated within the period as the
+    // page compares the texts, in date order along the index on the client's days. A
+    // "Fixed" invoice is due its fixed rate: its days are not read.
+    return L"SELECT i.id, i.clientid, i.startdate, i.enddate, i.paytype, i.fixedrate, "
+           L"tv_hours_amount(i.hourlyrate, i.overtimerate, t.regularhours, t.overtimehours) "
+           L"FROM invoices AS i LEFT JOIN timesheet AS t ON t.clientid = CASE WHEN i.paytype = "
+           L"'Fixed' THEN NULL ELSE tv_stored_id(i.clientid) END "
+           L"AND t.workdate >= tv_stored_text(i.startdate) "
+           L"AND t.workdate <= tv_stored_text(i.enddate) GROUP BY i.id";
+}
 
 bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::wstring& error) {
     book = ReceivablesBook{};
     BookBuilder builder(book);
     const std::vector<std::wstring> statements{
         L"SELECT id, name FROM clients",
-        L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, overtimerate, fixedrate, "
-        L"paid, paiddate FROM invoices",
-        // Only rows the page's own query can find: a numeric client id compared with a number,
-        // a text date compared with text. In date order, as the page adds them up.
-        L"SELECT clientid, workdate, regularhours, overtimehours FROM timesheet WHERE "
-        L"typeof(clientid)='integer' AND typeof(workdate)='text' ORDER BY clientid, workdate, id",
+        receivableInvoicesStatement(),
         L"SELECT invoiceno, clientid, paymentdate, amount FROM payments",
     };
-    if (!source(statements, error, [&](std::size_t statement, const Row& row) {
-            return builder.onRow(statement, row);
-        })) {
+    if (!source(
+            statements, error,
+            [&](std::size_t statement, const Row& row) { return builder.onRow(statement, row); },
+            registerReceivablesFunctions)) {
         book = ReceivablesBook{};
         return false;
     }
-    builder.finish();
+    // Held while the card is open: no room left over from growing.
+    book.invoices.shrink_to_fit();
+    book.payments.shrink_to_fit();
     return true;
 }
 
 bool loadReceivablesBook(ReceivablesBook& book, std::wstring& error) {
-    return loadReceivablesBook(queryEachRow, book, error);
+    return loadReceivablesBook(sharedConnectionRows, book, error);
 }
 
 int loadPaymentTermsDays(const RowSource& source) {
@@ -215,7 +347,8 @@ int loadPaymentTermsDays(const RowSource& source) {
                     if (!row.empty())
                         stored = row[0];
                     return true;
-                }))
+                },
+                {}))
         return defaultPaymentTermsDays;
     return paymentTermsFromText(stored);
 }

@@ -197,8 +197,15 @@ bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>
 
 bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>& statements,
                        std::wstring& error, const RowHandler& onRow) {
+    return queryDatabaseFile(path, statements, error, onRow, {});
+}
+
+bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>& statements,
+                       std::wstring& error, const RowHandler& onRow, const ConnectionSetup& setup) {
     Connection db;
     if (!openReadOnly(toUtf8(path), db, error))
+        return false;
+    if (setup && !setup(db.get(), error))
         return false;
     if (!exec(db.get(), "BEGIN", nullptr, error))
         return false;

@@ -36,5 +36,10 @@ bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>
 using RowHandler = std::function<bool(std::size_t statement, const Row& row)>;
 bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>& statements,
                        std::wstring& error, const RowHandler& onRow);
+// The same, with `setup` run on the connection before the statements (e.g. to register the SQL
+// functions they call); when it answers false, so does the call, with its `error`.
+using ConnectionSetup = std::function<bool(sqlite3* db, std::wstring& error)>;
+bool queryDatabaseFile(const std::wstring& path, const std::vector<std::wstring>& statements,
+                       std::wstring& error, const RowHandler& onRow, const ConnectionSetup& setup);
 
 } // namespace tv

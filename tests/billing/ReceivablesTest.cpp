@@ -7,6 +7,7 @@
 #include "BillingTestSupport.h"
 
 #include "base/Dates.h"
+#include "base/Numbers.h"
 #include "billing/Amounts.h"
 #include "billing/ContractorProfile.h"
 #include "billing/Receivables.h"
@@ -15,6 +16,9 @@
 #include "billing/TimesheetReportDialog.h"
 #include "data/DatabaseFile.h"
 #include "data/RowStream.h"
+#include "data/SqliteOwners.h"
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <random>
@@ -168,6 +172,110 @@ TEST_F(ReceivablesTest, EveryInvoiceMatchesItsPageAndEveryClientOwesInvoicedMinu
     }
 }
 
+// The amounts are added up inside SQLite from the stored values themselves, in UTF-8 and in
+// UTF-16 files: whatever a value holds (a REAL whose short text reads back as another number,
+// an integer, blanks, signs, letters beyond ASCII, bytes that are not UTF-8, NULL, a blob), the
+// invoice adds up to what its page prints, and finds the days the page finds.
+TEST_F(ReceivablesTest, OddStoredValuesAddUpAsOnTheirPage) {
+    // SQL expressions, stored as they are.
+    const char* const hours[] = {
+        "'8'",     "8",       "' 7.5'", "'\t2'", "'-3'",    "'1e400'", "'0x10'",
+        "'8½'",    "'８'",    "'7,5'",  "NULL",  "x'3132'", "'0.05'",  "CAST(x'38ff' AS TEXT)",
+        "0.1+0.2", "'2.675'", "1e308",  "'.5e1'"};
+    const char* const rates[] = {"0.1+0.2", "'40'",   "40",      "' 12.5x'",
+                                 "NULL",    "'1e-3'", "x'3230'", "'€5'"};
+    for (const char* encoding : {"UTF-16le", "UTF-8"}) {
+        SCOPED_TRACE(encoding);
+        Database::close();
+        const std::string name = std::string("odd-") + encoding + ".db";
+        ASSERT_TRUE(Database::open(dbtest::widePath(dir.file(name))));
+        exec(L"PRAGMA encoding='" + fromUtf8(encoding) + L"'");
+        createSchema();
+        EXPECT_EQ(rows(L"PRAGMA encoding"), (RowSet{{fromUtf8(encoding)}}));
+        const std::wstring client = addClient(L"Acme");
+        // Client ids and periods as the page reads them: a leading number, dates compared as
+        // the texts the program holds.
+        const std::wstring clientIds[] = {
+            client, L"'" + client + L"abc'", L"' " + client + L"'", client + L".5", L"'abc'",
+            L"NULL"};
+        const std::wstring periods[][2] = {
+            {L"'2026-01-01'", L"'2026-01-31'"},
+            {L"NULL", L"'2026-01-10'"},
+            {L"'2026-01-05'", L"NULL"},
+            {L"'2026-01-20'", L"'2026-01-10'"},
+            {L"x'323032362d30312d3031'", L"'2026-01-31'"},
+            {L"'2026-01-01'", L"'2026-01-31é'"},
+            {L"CAST(x'323032362d30312d3031ff' AS TEXT)", L"'2026-01-31'"}};
+        std::vector<std::wstring> ids;
+        std::size_t pick = 0;
+        for (const std::wstring& clientid : clientIds)
+            for (const auto& period : periods)
+                for (const char* paytype : {"'Hourly'", "'Fixed'", "NULL"}) {
+                    exec(
+                        L"INSERT INTO invoices (clientid, startdate, enddate, paytype, hourlyrate, "
+                        L"overtimerate, fixedrate, paid) VALUES(" +
+                        clientid + L"," + period[0] + L"," + period[1] + L"," + fromUtf8(paytype) +
+                        L"," + fromUtf8(rates[pick % std::size(rates)]) + L"," +
+                        fromUtf8(rates[(pick + 3) % std::size(rates)]) + L"," +
+                        fromUtf8(rates[(pick + 5) % std::size(rates)]) + L",'N')");
+                    ids.push_back(std::to_wstring(Database::lastInsertId()));
+                    ++pick;
+                }
+        // Every hour text on a day of its own, some days twice, some with a date that is not one.
+        for (std::size_t h = 0; h < std::size(hours); ++h) {
+            const std::wstring day =
+                L"'2026-01-" + std::wstring(h < 9 ? L"0" : L"") + std::to_wstring(h + 1) + L"'";
+            const std::wstring regular = fromUtf8(hours[h]);
+            const std::wstring overtime = fromUtf8(hours[(h * 7 + 3) % std::size(hours)]);
+            for (const std::wstring& date : {day, day, std::wstring(L"x'323032362d30312d3130'")})
+                exec(L"INSERT INTO timesheet (workdate, regularhours, overtimehours, clientid, "
+                     L"invoiceid) VALUES(" +
+                     date + L"," + regular + L"," + overtime + L"," + client + L",1)");
+        }
+        exec(L"INSERT INTO timesheet (workdate, regularhours, clientid) VALUES('2026-01-31é', "
+             L"'5', " +
+             client + L")");
+
+        std::wstring error;
+        ReceivablesBook file;
+        ASSERT_TRUE(loadReceivablesBook(book, error)) << toUtf8(error);
+        ASSERT_TRUE(
+            loadReceivablesBook(databaseFileRows(dbtest::widePath(dir.file(name))), file, error))
+            << toUtf8(error);
+        ASSERT_EQ(book.invoices.size(), ids.size());
+        ASSERT_EQ(file.invoices.size(), ids.size());
+        std::size_t withHours = 0;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            TimesheetReportDialog page(storedInvoice(ids[i]));
+            page.buildPage();
+            EXPECT_EQ(std::to_wstring(book.invoices[i].id), ids[i]);
+            EXPECT_EQ(book.invoices[i].amountDueText(), page.amountDue)
+                << "invoice " << toUtf8(ids[i]);
+            EXPECT_EQ(formatFixed(book.invoices[i].amountDue, 2), page.amountDue);
+            EXPECT_EQ(file.invoices[i].amountDueText(), page.amountDue)
+                << "invoice " << toUtf8(ids[i]);
+            if (page.totalHours != L"0.00")
+                ++withHours;
+        }
+        EXPECT_GT(withHours, 10u) << "the table must reach the days";
+    }
+}
+
+// The days are read along the index on the client's days, in date order and without a sort of
+// their own: anything else would read every invoice's days from the whole table.
+TEST_F(ReceivablesTest, TheDaysAreReadAlongTheClientsIndex) {
+    std::wstring error;
+    ASSERT_TRUE(registerReceivablesFunctions(Database::nativeHandle(), error)) << toUtf8(error);
+    std::wstring plan;
+    for (const Row& r : rows(L"EXPLAIN QUERY PLAN " + receivableInvoicesStatement()))
+        plan += r.back() + L"\n";
+    EXPECT_NE(plan.find(L"COVERING INDEX idx_timesheet_client_day_hours (clientid=? AND "
+                        L"workdate>? AND workdate<?)"),
+              std::wstring::npos)
+        << toUtf8(plan);
+    EXPECT_EQ(plan.find(L"TEMP B-TREE"), std::wstring::npos) << toUtf8(plan);
+}
+
 TEST_F(ReceivablesTest, ShortAndOverPaymentsShowAsTheyAre) {
     const std::wstring client = addClient(L"Acme");
     const std::wstring shortPaid =
@@ -208,7 +316,7 @@ TEST_F(ReceivablesTest, AgeingColumnsAtTheirEdges) {
         {30, L"2026-01-31", NotYetDue, 0}, // billed that day
     };
     ReceivablesBook book;
-    book.invoices.push_back({7, 3, L"2026-01-01", L"2026-01-31", 100, L"100.00"});
+    book.invoices.push_back({7, 3, L"2026-01-01", L"2026-01-31", 100});
     book.clientNames[3] = L"Acme";
     for (const Case& c : cases) {
         SCOPED_TRACE(toUtf8(c.asOf) + " terms " + std::to_string(c.terms));
@@ -247,9 +355,9 @@ TEST_F(ReceivablesTest, AgeingColumnsAtTheirEdges) {
 
 TEST_F(ReceivablesTest, MonthlyFiguresFollowTheDay) {
     ReceivablesBook book;
-    book.invoices.push_back({1, 1, L"2025-03-01", L"2025-03-31", 300, L"300.00"});
-    book.invoices.push_back({2, 1, L"2026-02-01", L"2026-02-28", 200, L"200.00"});
-    book.invoices.push_back({3, 1, L"2026-03-01", L"2026-03-20", 50, L"50.00"});
+    book.invoices.push_back({1, 1, L"2025-03-01", L"2025-03-31", 300});
+    book.invoices.push_back({2, 1, L"2026-02-01", L"2026-02-28", 200});
+    book.invoices.push_back({3, 1, L"2026-03-01", L"2026-03-20", 50});
     book.payments.push_back({1, 1, L"2025-04-05", 300});
     book.payments.push_back({std::nullopt, 1, L"2026-01-10", 80}); // receipts, no invoices
     ReceivablesSummary s;
@@ -286,7 +394,7 @@ TEST_F(ReceivablesTest, PaymentTermsComeFromTheProfileAndOlderFilesReadTheDefaul
     std::wstring error;
     ASSERT_TRUE(saveContractorProfile(profile, error)) << toUtf8(error);
     EXPECT_EQ(loadPaymentTerms(), 45);
-    EXPECT_EQ(loadPaymentTermsDays(queryEachRow), 45);
+    EXPECT_EQ(loadPaymentTermsDays(sharedConnectionRows), 45);
 
     // A file of an older build: the profile table without the column.
     exec(L"DROP TABLE contractorprofile");
@@ -298,7 +406,7 @@ TEST_F(ReceivablesTest, PaymentTermsComeFromTheProfileAndOlderFilesReadTheDefaul
     EXPECT_EQ(old.vendorname, L"Old");
     EXPECT_EQ(old.paymentterms, L"");
     EXPECT_EQ(loadPaymentTerms(), 30);
-    EXPECT_EQ(loadPaymentTermsDays(queryEachRow), 30);
+    EXPECT_EQ(loadPaymentTermsDays(sharedConnectionRows), 30);
     // Opening it again adds the column and keeps the row.
     createSchema();
     EXPECT_EQ(rows(L"SELECT vendorname, paymentterms FROM contractorprofile"),
@@ -346,18 +454,29 @@ TEST_F(ReceivablesTest, TheLoaderReadsAFileOfItsOwnAsTheSharedConnection) {
     std::wstring error;
     ASSERT_TRUE(loadReceivablesBook(shared, error));
     const std::wstring path = dbtest::widePath(dir.file("Tallyvane.db"));
-    ASSERT_TRUE(loadReceivablesBook(
-        [&](const std::vector<std::wstring>& statements, std::wstring& e, const RowHandler& on) {
-            return queryDatabaseFile(path, statements, e, on);
-        },
-        file, error))
-        << toUtf8(error);
+    ASSERT_TRUE(loadReceivablesBook(databaseFileRows(path), file, error)) << toUtf8(error);
     ASSERT_EQ(shared.invoices.size(), 1u);
     ASSERT_EQ(file.invoices.size(), 1u);
-    EXPECT_EQ(shared.invoices[0].amountDueText, L"550.00");
-    EXPECT_EQ(file.invoices[0].amountDueText, L"550.00");
+    EXPECT_EQ(shared.invoices[0].amountDueText(), L"550.00");
+    EXPECT_EQ(file.invoices[0].amountDueText(), L"550.00");
     EXPECT_EQ(file.payments.size(), 1u);
     EXPECT_EQ(file.clientNames.at(std::stoll(client)), L"Acme");
+
+    // Read again while another list's statement is half way through its rows on the same
+    // connection.
+    {
+        addClient(L"Brill");
+        sqlite3_stmt* raw = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(Database::nativeHandle(), "SELECT id FROM clients", -1, &raw,
+                                     nullptr),
+                  SQLITE_OK);
+        const sqlite::Statement stepping(raw);
+        ASSERT_EQ(sqlite3_step(raw), SQLITE_ROW);
+        ReceivablesBook again;
+        EXPECT_TRUE(loadReceivablesBook(again, error)) << toUtf8(error);
+        EXPECT_EQ(again.invoices.size(), 1u);
+        EXPECT_EQ(sqlite3_step(raw), SQLITE_ROW);
+    }
 
     // A table that cannot be read fails the whole load and leaves nothing half-read.
     exec(L"DROP TABLE payments");
@@ -454,6 +573,91 @@ TEST_F(ReceivablesTest, TheScreenListsClientsSortsMovesAsOfAndOpensAnInvoicesPag
     screen.reload();
     driver.pump();
     EXPECT_EQ(screen.grid.getCellByName(0, L"outstanding"), L"50.00");
+}
+
+// A client's invoices sort by each column through the grid's sort markers, both ways; what is not
+// billed yet, and a due date that is not one, come last either way; a double click opens the
+// page of the invoice in the row as sorted.
+TEST_F(ReceivablesTest, TheClientsInvoicesSortByTheirColumns) {
+    const std::wstring acme = addClient(L"Acme");
+    // Ids 1..4: amounts 300, 100, 200 and one not billed yet as of 2026-06-18.
+    const std::wstring i1 =
+        addInvoice(acme, L"2026-03-01", L"2026-03-31", L"Fixed", L"", L"", L"300");
+    const std::wstring i2 =
+        addInvoice(acme, L"2026-01-01", L"2026-01-31", L"Fixed", L"", L"", L"100");
+    const std::wstring i3 =
+        addInvoice(acme, L"2026-05-01", L"2026-05-31", L"Fixed", L"", L"", L"200");
+    const std::wstring i4 =
+        addInvoice(acme, L"2026-06-01", L"2026-06-30", L"Fixed", L"", L"", L"999");
+    addPayment(i1, acme, L"2026-04-10", L"250");
+    addPayment(i2, acme, L"2026-02-10", L"100");
+    addPayment(i4, acme, L"2026-06-10", L"20");
+
+    struct Case {
+        const wchar_t* column;
+        std::vector<std::wstring> ascending; // then a second click: descending
+        std::vector<std::wstring> descending;
+    };
+    const Case cases[] = {
+        {L"id", {i1, i2, i3, i4}, {i4, i3, i2, i1}},
+        {L"startdate", {i2, i1, i3, i4}, {i4, i3, i1, i2}},
+        {L"enddate", {i2, i1, i3, i4}, {i4, i3, i1, i2}},
+        {L"amount", {i2, i3, i1, i4}, {i1, i3, i2, i4}},
+        {L"received", {i3, i4, i2, i1}, {i1, i2, i4, i3}},
+        {L"balance", {i4, i2, i1, i3}, {i3, i1, i2, i4}},
+        {L"duedate", {i2, i1, i3, i4}, {i4, i3, i1, i2}},
+        {L"overdue", {i3, i1, i2, i4}, {i2, i1, i3, i4}},
+    };
+
+    ReceivablesComponent screen;
+    open(screen);
+    screen.reload();
+    driver.pump();
+    std::int64_t clientKey = 0;
+    ASSERT_TRUE(screen.clientOfRow(0, clientKey));
+    bool ran = false;
+    driver.queue([&] {
+        auto* list = findOpenDialog<ReceivableInvoicesDialog>();
+        ASSERT_NE(list, nullptr);
+        ran = true;
+        ASSERT_EQ(list->grid.rowCount(), 4);
+        auto shown = [&] {
+            driver.pump();
+            std::vector<std::wstring> ids;
+            for (std::int64_t r = 0; r < list->grid.rowCount(); ++r)
+                ids.push_back(list->grid.getCellByName(r, L"id"));
+            return ids;
+        };
+        EXPECT_EQ(shown(), (std::vector<std::wstring>{i2, i1, i3, i4})) << "by end date at first";
+        EXPECT_EQ(list->grid.getCellByName(3, L"amount"), L"not billed yet");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(toUtf8(c.column));
+            const int column = list->grid.findColumn(c.column);
+            ASSERT_GE(column, 0);
+            const platform::Rect marker = list->grid.columns()[std::size_t(column)].sortMarkerRect;
+            ASSERT_FALSE(marker.isEmpty());
+            const platform::Point middle{(marker.left + marker.right) / 2,
+                                         (marker.top + marker.bottom) / 2};
+            driver.click(list->grid.getHandle(), middle);
+            EXPECT_EQ(shown(), c.ascending);
+            driver.click(list->grid.getHandle(), middle);
+            EXPECT_EQ(shown(), c.descending);
+        }
+        // Sorted by Overdue, descending: the first row is the oldest invoice.
+        ASSERT_NE(list->invoiceOfRow(0), nullptr);
+        EXPECT_EQ(std::to_wstring(list->invoiceOfRow(0)->id), i2);
+        EXPECT_EQ(list->invoiceOfRow(4), nullptr);
+        driver.queue([&] {
+            auto* page = findOpenDialog<TimesheetReportDialog>();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->amountDue, L"100.00");
+            driver.click(page->cancelButton.getHandle());
+            driver.queue([list, this] { driver.click(list->closeButton.getHandle()); });
+        });
+        doubleClickRow(list->grid, 0);
+    });
+    screen.showClientInvoices(clientKey);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ReceivablesTest, TheChartShowsTheMonthsFromTheScreen) {

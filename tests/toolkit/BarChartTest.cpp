@@ -1,7 +1,7 @@
-// The bar chart: each bar's height in pixels follows from its figure over the axis' round top,
-// drawn in its series' colour from the axis up (a month with receipts but nothing invoiced has
-// only its second bar, an empty year none); the tip names the bar under the mouse; the chart
-// lays itself out again at another size.
+// The bar chart: each bar's height in pixels follows from its figure over the axis' round ends,
+// drawn in its series' colour from the zero line up, or down for a figure below zero (a month
+// with receipts but nothing invoiced has only its second bar, an empty year none); the tip names
+// the bar under the mouse; the chart lays itself out again at another size.
 
 #include "ToolkitTestSupport.h"
 
@@ -107,6 +107,52 @@ TEST_F(BarChartTest, AnEmptyYearDrawsNoBars) {
     const BarChartLayout layout = chart.currentLayout();
     EXPECT_EQ(layout.axisMax, 1);
     expectBars(chart);
+}
+
+// A month can come out below zero (a refund, a credit note): its bar hangs below the zero line
+// as far as its figure says, never left out; the axis reaches down to a round step below it.
+TEST_F(BarChartTest, AFigureBelowZeroHangsBelowTheZeroLine) {
+    BarChart chart;
+    show(chart, 800, 400);
+    chart.setData({{L"Invoiced", 0}, {L"Received", 0}},
+                  {{L"Jan", L"2026", {300, -100}}, {L"Feb", L"", {-250, 50}}});
+    driver.pump();
+    const BarChartLayout layout = chart.currentLayout();
+    // From -250 to 300: steps of 200 (as for a chart of 550 above zero), -400 to 400.
+    EXPECT_EQ(layout.axisStep, 200);
+    EXPECT_EQ(layout.axisMin, -400);
+    EXPECT_EQ(layout.axisMax, 400);
+    ASSERT_EQ(layout.tickY.size(), 5u);
+    EXPECT_EQ(layout.tickY.front(), layout.plot.bottom);
+    EXPECT_EQ(layout.tickY.back(), layout.plot.top);
+    EXPECT_EQ(layout.zeroY, layout.tickY[2]);
+    const double span = layout.axisMax - layout.axisMin;
+    const Colorref invoiced = driver.pixel(chart.getHandle(), middle(layout.legendSwatches[0]));
+    const Colorref received = driver.pixel(chart.getHandle(), middle(layout.legendSwatches[1]));
+    const struct {
+        std::size_t group, series;
+        double figure;
+        Colorref color;
+    } cases[] = {{0, 0, 300, invoiced},
+                 {0, 1, -100, received},
+                 {1, 0, -250, invoiced},
+                 {1, 1, 50, received}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        const Rect bar = layout.bars[c.group][c.series];
+        // From the zero line to the figure's place on the axis.
+        const int y = layout.plot.bottom -
+                      int(std::lround((c.figure - layout.axisMin) / span * layout.plot.height()));
+        EXPECT_EQ(c.figure < 0 ? bar.bottom : bar.top, y);
+        EXPECT_EQ(c.figure < 0 ? bar.top : bar.bottom, layout.zeroY);
+        const int x = (bar.left + bar.right) / 2;
+        EXPECT_EQ(driver.pixel(chart.getHandle(), {x, bar.top}), c.color);
+        EXPECT_EQ(driver.pixel(chart.getHandle(), {x, bar.bottom - 1}), c.color);
+        const int beyond = c.figure < 0 ? bar.bottom : bar.top - 1;
+        EXPECT_NE(driver.pixel(chart.getHandle(), {x, beyond}), c.color);
+    }
+    driver.moveMouse(chart.getHandle(), middle(layout.bars[1][0]));
+    EXPECT_EQ(chart.hoverText(), L"Invoiced, Feb: -250.00");
 }
 
 TEST_F(BarChartTest, TheTipNamesTheBarUnderTheMouse) {

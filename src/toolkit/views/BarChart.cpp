@@ -78,22 +78,32 @@ BarChartLayout layoutBarChart(const Rect& area, const std::vector<BarGroup>& gro
                    std::max(top + 1, area.bottom - kPad - labelsHeight)};
 
     double maxValue = 0;
+    double minValue = 0;
     for (const BarGroup& group : groups)
         for (double v : group.values)
-            if (std::isfinite(v))
+            if (std::isfinite(v)) {
                 maxValue = std::max(maxValue, v);
-    layout.axisStep = niceAxisStep(maxValue);
-    layout.axisMax =
-        std::max(layout.axisStep, std::ceil(maxValue / layout.axisStep - 1e-9) * layout.axisStep);
+                minValue = std::min(minValue, v);
+            }
+    layout.axisStep = niceAxisStep(maxValue - minValue);
+    layout.axisMin =
+        minValue < 0 ? -std::ceil(-minValue / layout.axisStep - 1e-9) * layout.axisStep : 0.0;
+    layout.axisMax = std::ceil(maxValue / layout.axisStep - 1e-9) * layout.axisStep;
+    if (layout.axisMax <= 0 && layout.axisMin == 0)
+        layout.axisMax = layout.axisStep; // nothing to show: one step
+    const double span = layout.axisMax - layout.axisMin;
     const int plotHeight = layout.plot.height();
-    auto heightOf = [&](double v) {
-        if (!(v > 0) || !std::isfinite(v))
-            return 0;
-        return int(std::lround(std::min(v, layout.axisMax) / layout.axisMax * plotHeight));
+    // The y of a value, clamped to the axis.
+    auto yOf = [&](double v) {
+        if (!std::isfinite(v))
+            v = 0;
+        v = std::clamp(v, layout.axisMin, layout.axisMax);
+        return layout.plot.bottom - int(std::lround((v - layout.axisMin) / span * plotHeight));
     };
-    const int steps = int(std::lround(layout.axisMax / layout.axisStep));
+    layout.zeroY = yOf(0);
+    const int steps = int(std::lround(span / layout.axisStep));
     for (int k = 0; k <= steps; ++k)
-        layout.tickY.push_back(layout.plot.bottom - heightOf(k * layout.axisStep));
+        layout.tickY.push_back(yOf(layout.axisMin + k * layout.axisStep));
 
     const int n = int(groups.size());
     for (int g = 0; g < n; ++g) {
@@ -109,7 +119,8 @@ BarChartLayout layoutBarChart(const Rect& area, const std::vector<BarGroup>& gro
             const double v =
                 s < groups[std::size_t(g)].values.size() ? groups[std::size_t(g)].values[s] : 0.0;
             const int x = x0 + int(s) * barWidth;
-            bars.push_back({x, layout.plot.bottom - heightOf(v), x + barWidth, layout.plot.bottom});
+            const int y = yOf(v);
+            bars.push_back({x, std::min(y, layout.zeroY), x + barWidth, std::max(y, layout.zeroY)});
         }
         layout.bars.push_back(std::move(bars));
     }
@@ -146,8 +157,9 @@ bool BarChart::barAt(int x, int y, int& group, int& seriesIndex) const {
     for (std::size_t g = 0; g < layout.bars.size(); ++g)
         for (std::size_t s = 0; s < layout.bars[g].size(); ++s) {
             Rect bar = layout.bars[g][s];
-            // A low bar is still easy to point at: its whole column above the axis counts.
+            // A low bar is still easy to point at: its whole column counts.
             bar.top = layout.plot.top;
+            bar.bottom = std::max(bar.bottom, layout.plot.bottom);
             if (bar.contains({x, y})) {
                 group = int(g);
                 seriesIndex = int(s);
@@ -231,15 +243,14 @@ void BarChart::render(Graphics& g, const Rect& area, bool withTip) const {
     const Colorref gridColor = blend(borderColor, contentBackground, 0.75);
     for (std::size_t k = 0; k < layout.tickY.size(); ++k) {
         const int y = layout.tickY[k];
-        if (k > 0)
+        if (y != layout.zeroY) // the axis itself is drawn there
             g.drawLine(layout.plot.left, y, layout.plot.right, y, gridColor);
         g.drawTextLine({area.left + kPad, y - textHeight, layout.plot.left - 6, y + textHeight},
-                       axisText(double(k) * layout.axisStep, layout.axisStep), 1);
+                       axisText(layout.axisMin + double(k) * layout.axisStep, layout.axisStep), 1);
     }
     g.drawLine(layout.plot.left, layout.plot.top, layout.plot.left, layout.plot.bottom,
                borderColor);
-    g.drawLine(layout.plot.left, layout.plot.bottom, layout.plot.right + 1, layout.plot.bottom,
-               borderColor);
+    g.drawLine(layout.plot.left, layout.zeroY, layout.plot.right + 1, layout.zeroY, borderColor);
 
     for (std::size_t gi = 0; gi < layout.bars.size(); ++gi) {
         for (std::size_t s = 0; s < layout.bars[gi].size(); ++s) {

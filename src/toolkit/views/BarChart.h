@@ -1,8 +1,9 @@
 #pragma once
 // BarChart: groups of bars side by side (one bar per series in each group) over a value axis,
 // drawn by the toolkit in the theme's colours: a title, a legend of the series, the value axis
-// with round steps and their labels, grid lines, and each group's label (and an optional second
-// line, such as a year) under it. Hovering a bar shows its figure in a tip beside it.
+// with round steps and their labels (below zero too when a figure is), grid lines, and each
+// group's label (and an optional second line, such as a year) under it. Hovering a bar shows
+// its figure in a tip beside it.
 //
 // The geometry is worked out by layoutBarChart from the rectangle, the data and the text height
 // alone, so the same chart fits any window size and prints on any page; the window paints what it
@@ -28,16 +29,20 @@ struct BarGroup {
     std::vector<double> values; // one per series; missing values count as 0
 };
 
-// Where everything goes. Bars are anchored on the axis line (the plot's bottom); a bar of value
-// v is round(v / axisMax * plot height) pixels high (negative values draw nothing).
+// Where everything goes. The value axis runs from axisMin (0, or below it when a value is
+// negative) at the plot's bottom to axisMax at its top; bars stand on the zero line, a value v
+// reaching round((v - axisMin) / (axisMax - axisMin) * plot height) pixels above the bottom, so
+// a value below zero hangs below the line.
 struct BarChartLayout {
     platform::Rect title;
     platform::Rect legend;
     std::vector<platform::Rect> legendSwatches; // one per series
     platform::Rect plot;                        // inside the axes
+    double axisMin = 0;
     double axisMax = 1;
     double axisStep = 1;
-    std::vector<int> tickY;                        // y of each axis step, from 0 up to axisMax
+    int zeroY = 0;                                 // y of the zero line
+    std::vector<int> tickY;                        // y of each axis step, from axisMin up
     std::vector<std::vector<platform::Rect>> bars; // [group][series]
     std::vector<platform::Rect> groupLabels;
 };
