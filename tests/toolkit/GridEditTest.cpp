@@ -188,7 +188,8 @@ TEST_F(GridEditTest, PagedEditsAreJudgedForTheirAbsoluteRow) {
     doubleClickCell(3, 0);
     ASSERT_EQ(grid.editors().row(), 23);
     driver.type(L"Renamed");
-    grid.onKeyDown(false, false); // the view moves: the edit ends before the new rows come
+    grid.onKey(
+        KeyEvent::press(Key::Down)); // the view moves: the edit ends before the new rows come
     ASSERT_EQ(handler.changes.size(), 1u);
     EXPECT_EQ(handler.changes[0].row, 23);
     EXPECT_EQ(handler.changes[0].oldText, L"Client 23");

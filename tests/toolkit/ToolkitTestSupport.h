@@ -155,26 +155,30 @@ public:
         commands.push_back(command);
         lastControl = control;
     }
-    void onChar(wchar_t code, bool, bool) override { keys.push_back(std::wstring(1, code)); }
-    void onKeyTab(bool, bool) override { keys.push_back(L"Tab"); }
-    void onKeyEnter(bool, bool) override { keys.push_back(L"Enter"); }
-    void onKeyBackspace(bool, bool) override { keys.push_back(L"Backspace"); }
-    void onKeyLeft(bool, bool) override { keys.push_back(L"Left"); }
-    void onKeyRight(bool, bool) override { keys.push_back(L"Right"); }
-    void onKeyUp(bool, bool) override { keys.push_back(L"Up"); }
-    void onKeyDown(bool shift, bool ctrl) override {
-        keys.push_back(std::wstring(L"Down") + (shift ? L"+Shift" : L"") + (ctrl ? L"+Ctrl" : L""));
+    bool onKey(const KeyEvent& event) override {
+        static const std::pair<Key, const wchar_t*> names[] = {
+            {Key::Tab, L"Tab"},       {Key::Enter, L"Enter"},   {Key::Backspace, L"Backspace"},
+            {Key::Left, L"Left"},     {Key::Right, L"Right"},   {Key::Up, L"Up"},
+            {Key::Down, L"Down"},     {Key::PageUp, L"PageUp"}, {Key::PageDown, L"PageDown"},
+            {Key::Home, L"Home"},     {Key::End, L"End"},       {Key::Insert, L"Insert"},
+            {Key::Delete, L"Delete"}, {Key::F1, L"F1"},         {Key::F5, L"F5"},
+            {Key::F11, L"F11"},       {Key::F12, L"F12"},
+        };
+        if (event.key == Key::Character) {
+            keys.push_back(std::wstring(1, event.character));
+            return true;
+        }
+        for (const auto& [key, name] : names)
+            if (key == event.key) {
+                std::wstring said = name;
+                if (key == Key::Down)
+                    said +=
+                        std::wstring(event.shift ? L"+Shift" : L"") + (event.ctrl ? L"+Ctrl" : L"");
+                keys.push_back(said);
+                return true;
+            }
+        return false;
     }
-    void onKeyPageUp(bool, bool) override { keys.push_back(L"PageUp"); }
-    void onKeyPageDown(bool, bool) override { keys.push_back(L"PageDown"); }
-    void onKeyHome(bool, bool) override { keys.push_back(L"Home"); }
-    void onKeyEnd(bool, bool) override { keys.push_back(L"End"); }
-    void onKeyInsert(bool, bool) override { keys.push_back(L"Insert"); }
-    void onKeyDelete(bool, bool) override { keys.push_back(L"Delete"); }
-    void onKeyF1(bool, bool) override { keys.push_back(L"F1"); }
-    void onKeyF5(bool, bool) override { keys.push_back(L"F5"); }
-    void onKeyF11(bool, bool) override { keys.push_back(L"F11"); }
-    void onKeyF12(bool, bool) override { keys.push_back(L"F12"); }
     void onTimer(std::uintptr_t id) override { timers.push_back(id); }
     void paint(Graphics& g) override {
         if (paintWith)

@@ -88,15 +88,11 @@ void Button::press() {
         fireAction(commandId, text);
 }
 
-void Button::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
+bool Button::onKey(const KeyEvent& event) {
+    if (event.key != Key::Enter && !event.isCharacter(L' '))
+        return false;
     press();
-}
-
-void Button::onChar(wchar_t code, bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (code == L' ')
-        press();
+    return true;
 }
 
 void Button::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {

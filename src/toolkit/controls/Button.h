@@ -44,8 +44,8 @@ public:
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
     void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onKeyEnter(bool shift, bool ctrl) override;
-    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    // Enter and Space press it.
+    bool onKey(const KeyEvent& event) override;
     void onSetFocus() override { repaint(); }
     void onKillFocus() override { repaint(); }
     // Tells the listener as a click inside would.

@@ -249,42 +249,35 @@ void ButtonMenu::choose(int index) {
     fireSelectionChange(selected, caption);
 }
 
-void ButtonMenu::onKeyDown(bool shift, bool ctrl) {
-    if (!ctrl) {
-        ScrollView::onKeyDown(shift, ctrl);
-        return;
+bool ButtonMenu::onKey(const KeyEvent& event) {
+    if (event.ctrl && event.key == Key::Down) {
+        for (int i = selected + 1; i < count(); ++i)
+            if (!entries[static_cast<std::size_t>(i)].disabled) {
+                choose(i);
+                break;
+            }
+        return true;
     }
-    for (int i = selected + 1; i < count(); ++i)
-        if (!entries[static_cast<std::size_t>(i)].disabled) {
-            choose(i);
-            return;
-        }
+    if (event.ctrl && event.key == Key::Up) {
+        for (int i = (selected < 0 ? count() : selected) - 1; i >= 0; --i)
+            if (!entries[static_cast<std::size_t>(i)].disabled) {
+                choose(i);
+                break;
+            }
+        return true;
+    }
+    if (event.key == Key::Enter || event.isCharacter(L' ')) {
+        choose(selected < 0 ? 0 : selected);
+        return true;
+    }
+    if (event.key == Key::Character)
+        return chooseByLetter(event.character, event.ctrl);
+    return ScrollView::onKey(event);
 }
 
-void ButtonMenu::onKeyUp(bool shift, bool ctrl) {
-    if (!ctrl) {
-        ScrollView::onKeyUp(shift, ctrl);
-        return;
-    }
-    for (int i = (selected < 0 ? count() : selected) - 1; i >= 0; --i)
-        if (!entries[static_cast<std::size_t>(i)].disabled) {
-            choose(i);
-            return;
-        }
-}
-
-void ButtonMenu::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    choose(selected < 0 ? 0 : selected);
-}
-
-void ButtonMenu::onChar(wchar_t code, bool shift, bool ctrl) {
-    if (code == L' ') {
-        onKeyEnter(shift, ctrl);
-        return;
-    }
+bool ButtonMenu::chooseByLetter(wchar_t code, bool ctrl) {
     if (ctrl || code < L' ')
-        return;
+        return false;
     const wchar_t wanted = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(code)));
     for (int step = 1; step <= count(); ++step) {
         const int i = ((selected < 0 ? -1 : selected) + step) % count();
@@ -293,9 +286,10 @@ void ButtonMenu::onChar(wchar_t code, bool shift, bool ctrl) {
             std::towlower(static_cast<wint_t>(text[0])) == static_cast<wint_t>(wanted) &&
             !entries[static_cast<std::size_t>(i)].disabled) {
             choose(i);
-            return;
+            return true;
         }
     }
+    return true;
 }
 
 } // namespace tv

@@ -67,12 +67,11 @@ public:
     // The keyboard: Up/Down (and the page keys) scroll as for every view; Ctrl+Down and Ctrl+Up
     // choose the next and the previous entry, a letter the next entry starting with it, and
     // Enter or Space the selected entry again, each as a click on it would.
-    void onKeyUp(bool shift, bool ctrl) override;
-    void onKeyDown(bool shift, bool ctrl) override;
-    void onKeyEnter(bool shift, bool ctrl) override;
-    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    bool onKey(const KeyEvent& event) override;
     // Chooses an entry as a click on it does (nothing for a disabled or missing one).
     void choose(int index);
+    // Chooses the next entry after the selected one whose caption starts with `code`.
+    bool chooseByLetter(wchar_t code, bool ctrl);
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
     void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;

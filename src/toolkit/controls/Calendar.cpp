@@ -268,7 +268,19 @@ void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
     }
 }
 
-void Calendar::onChar(wchar_t code, bool, bool) {
+bool Calendar::onKey(const KeyEvent& event) {
+    if (event.key == Key::Backspace) {
+        eraseYearDigit();
+        return yearEditing;
+    }
+    if (event.key == Key::Character) {
+        typeYearDigit(event.character);
+        return yearEditing;
+    }
+    return false;
+}
+
+void Calendar::typeYearDigit(wchar_t code) {
     if (!yearEditing || code < L'0' || code > L'9')
         return;
     if (shownYear >= 1000)
@@ -282,7 +294,7 @@ void Calendar::onChar(wchar_t code, bool, bool) {
     repaint();
 }
 
-void Calendar::onKeyBackspace(bool, bool) {
+void Calendar::eraseYearDigit() {
     if (!yearEditing || shownYear <= 0)
         return;
     shownYear /= 10;

@@ -68,8 +68,7 @@ public:
     void paint(Graphics& graphics) override;
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
-    void onKeyBackspace(bool shift, bool ctrl) override;
-    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    bool onKey(const KeyEvent& event) override;
     void onKillFocus() override;
 
     // Works out the header, month and day rectangles for a client area, as paint draws them.
@@ -78,6 +77,9 @@ public:
 private:
     bool vertical() const { return layout == L"VERT"; }
     void notifySelection();
+    // The year box while it is being typed into: a digit appended, the last digit taken back.
+    void typeYearDigit(wchar_t code);
+    void eraseYearDigit();
 };
 
 } // namespace tv

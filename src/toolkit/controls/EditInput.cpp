@@ -78,10 +78,12 @@ void EditInput::doAccessibleAction(std::uint64_t part, int index) {
         setFocus(getHandle());
 }
 
-void EditInput::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (enterButton && isWindow(getHandle()) && !(getStyle(getHandle()) & ES_MULTILINE))
-        enterButton->press();
+bool EditInput::onKey(const KeyEvent& event) {
+    if (event.key != Key::Enter || !enterButton || !isWindow(getHandle()) ||
+        (getStyle(getHandle()) & ES_MULTILINE))
+        return false;
+    enterButton->press();
+    return true;
 }
 
 } // namespace tv

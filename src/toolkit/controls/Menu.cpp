@@ -72,11 +72,21 @@ public:
             finish(menu_.items[static_cast<std::size_t>(i)]->commandId);
     }
 
-    void onKeyUp(bool, bool) override { setHover(hover <= 0 ? count() - 1 : hover - 1); }
-    void onKeyDown(bool, bool) override { setHover(hover + 1 >= count() ? 0 : hover + 1); }
-    void onKeyEnter(bool, bool) override {
-        if (hover >= 0)
-            finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
+    bool onKey(const KeyEvent& event) override {
+        switch (event.key) {
+        case Key::Up:
+            setHover(hover <= 0 ? count() - 1 : hover - 1);
+            return true;
+        case Key::Down:
+            setHover(hover + 1 >= count() ? 0 : hover + 1);
+            return true;
+        case Key::Enter:
+            if (hover >= 0)
+                finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
+            return true;
+        default:
+            return false;
+        }
     }
 
     void finish(int command) {

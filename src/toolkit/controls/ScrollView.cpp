@@ -32,29 +32,55 @@ template <class Base> void ScrollView<Base>::scrollByKey(std::optional<std::int6
         scrollTo(*target);
 }
 
-template <class Base> void ScrollView<Base>::onKeyUp(bool, bool) {
+template <class Base> void ScrollView<Base>::lineUp() {
     scrollByKey(scroll.lineUp());
 }
 
-template <class Base> void ScrollView<Base>::onKeyDown(bool, bool) {
+template <class Base> void ScrollView<Base>::lineDown() {
     scrollByKey(scroll.lineDown(scrollTotal()));
 }
 
-template <class Base> void ScrollView<Base>::onKeyPageUp(bool, bool) {
+template <class Base> void ScrollView<Base>::pageUp() {
     scrollByKey(scroll.pageUp(pageStep()));
 }
 
-template <class Base> void ScrollView<Base>::onKeyPageDown(bool, bool) {
+template <class Base> void ScrollView<Base>::pageDown() {
     scrollByKey(scroll.pageDown(pageStep(), scrollTotal()));
 }
 
-template <class Base> void ScrollView<Base>::onKeyHome(bool, bool) {
+template <class Base> void ScrollView<Base>::scrollHome() {
     scrollByKey(scroll.home());
 }
 
-template <class Base> void ScrollView<Base>::onKeyEnd(bool, bool) {
+template <class Base> void ScrollView<Base>::scrollEnd() {
     if (scrollsWithKeys())
         scrollByKey(endPosition());
+}
+
+template <class Base> bool ScrollView<Base>::onKey(const KeyEvent& event) {
+    switch (event.key) {
+    case Key::Up:
+        lineUp();
+        break;
+    case Key::Down:
+        lineDown();
+        break;
+    case Key::PageUp:
+        pageUp();
+        break;
+    case Key::PageDown:
+        pageDown();
+        break;
+    case Key::Home:
+        scrollHome();
+        break;
+    case Key::End:
+        scrollEnd();
+        break;
+    default:
+        return false;
+    }
+    return scrollsWithKeys();
 }
 
 template <class Base> void ScrollView<Base>::onScroll(int position) {

@@ -251,34 +251,39 @@ void Toolbar::onSetFocus() {
     repaint();
 }
 
-void Toolbar::onKeyLeft(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    keyboardButton = nextEnabled(buttons, keyboardButton, -1);
-    if (keyboardButton >= 0 && keyboardButton < first)
-        first = keyboardButton; // brought into the strip, as the arrows would
-    repaint();
+bool Toolbar::onKey(const KeyEvent& event) {
+    switch (event.key) {
+    case Key::Left:
+        keyboardButton = nextEnabled(buttons, keyboardButton, -1);
+        if (keyboardButton >= 0 && keyboardButton < first)
+            first = keyboardButton; // brought into the strip, as the arrows would
+        repaint();
+        return true;
+    case Key::Right:
+        keyboardButton = nextEnabled(buttons, keyboardButton, 1);
+        if (keyboardButton > last && last >= first)
+            first = std::min(keyboardButton, first + (keyboardButton - last));
+        repaint();
+        return true;
+    case Key::Enter:
+        pressKeyboardButton();
+        return true;
+    case Key::Character:
+        if (event.character != L' ')
+            return false;
+        pressKeyboardButton();
+        return true;
+    default:
+        return false;
+    }
 }
 
-void Toolbar::onKeyRight(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    keyboardButton = nextEnabled(buttons, keyboardButton, 1);
-    if (keyboardButton > last && last >= first)
-        first = std::min(keyboardButton, first + (keyboardButton - last));
-    repaint();
-}
-
-void Toolbar::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
+void Toolbar::pressKeyboardButton() {
     if (keyboardButton < 0 || keyboardButton >= count() ||
         buttons[static_cast<std::size_t>(keyboardButton)].disabled)
         return;
     const std::wstring caption = buttons[static_cast<std::size_t>(keyboardButton)].text;
     fireAction(keyboardButton, caption);
-}
-
-void Toolbar::onChar(wchar_t code, bool shift, bool ctrl) {
-    if (code == L' ')
-        onKeyEnter(shift, ctrl);
 }
 
 } // namespace tv

@@ -62,15 +62,14 @@ public:
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
     void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onKeyLeft(bool shift, bool ctrl) override;
-    void onKeyRight(bool shift, bool ctrl) override;
-    void onKeyEnter(bool shift, bool ctrl) override;
-    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    bool onKey(const KeyEvent& event) override;
     void onSetFocus() override;
     void onKillFocus() override { repaint(); }
     bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
 
 private:
+    // Enter and Space: the button the arrows reached, as a click on it.
+    void pressKeyboardButton();
     int count() const { return static_cast<int>(buttons.size()); }
     // Whether ">" scrolls: a button is hidden or cut off on the right.
     bool canScrollRight() const;

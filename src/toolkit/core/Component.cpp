@@ -160,85 +160,19 @@ void routeCommand(Component& receiver, const Message& m) {
     }
 }
 
-void handleKeyDown(Component& c, const Message& m) {
-    bool shift = hasShift(m);
-    bool ctrl = hasCtrl(m);
-    switch (m.key) {
-    case VK_BACK:
-        c.onKeyBackspace(shift, ctrl);
-        break;
-    case VK_RETURN:
-        c.onKeyEnter(shift, ctrl);
-        break;
-    case VK_PRIOR:
-        c.onKeyPageUp(shift, ctrl);
-        break;
-    case VK_NEXT:
-        c.onKeyPageDown(shift, ctrl);
-        break;
-    case VK_END:
-        c.onKeyEnd(shift, ctrl);
-        break;
-    case VK_HOME:
-        c.onKeyHome(shift, ctrl);
-        break;
-    case VK_LEFT:
-        c.onKeyLeft(shift, ctrl);
-        break;
-    case VK_UP:
-        c.onKeyUp(shift, ctrl);
-        break;
-    case VK_RIGHT:
-        c.onKeyRight(shift, ctrl);
-        break;
-    case VK_DOWN:
-        c.onKeyDown(shift, ctrl);
-        break;
-    case VK_INSERT:
-        c.onKeyInsert(shift, ctrl);
-        break;
-    case VK_DELETE:
-        c.onKeyDelete(shift, ctrl);
-        break;
-    case VK_F1:
-        c.onKeyF1(shift, ctrl);
-        break;
-    case VK_F2:
-        c.onKeyF2(shift, ctrl);
-        break;
-    case VK_F3:
-        c.onKeyF3(shift, ctrl);
-        break;
-    case VK_F4:
-        c.onKeyF4(shift, ctrl);
-        break;
-    case VK_F5:
-        c.onKeyF5(shift, ctrl);
-        break;
-    case VK_F6:
-        c.onKeyF6(shift, ctrl);
-        break;
-    case VK_F7:
-        c.onKeyF7(shift, ctrl);
-        break;
-    case VK_F8:
-        c.onKeyF8(shift, ctrl);
-        break;
-    case VK_F9:
-        c.onKeyF9(shift, ctrl);
-        break;
-    case VK_F10:
-        c.onKeyF10(shift, ctrl);
-        break;
-    case VK_F11:
-        c.onKeyF11(shift, ctrl);
-        break;
-    case VK_F12:
-        c.onKeyF12(shift, ctrl);
-        break;
-    default:
-        break;
+KeyEvent keyEventOf(const Message& m) {
+    KeyEvent event;
+    if (m.id == MessageId::Char) {
+        event.key = Key::Character;
+        event.character = m.character;
+    } else {
+        event.key = keyFromCode(m.key);
+        event.code = m.key;
     }
+    event.shift = hasShift(m);
+    event.ctrl = hasCtrl(m);
+    event.alt = (m.modifiers & kModAlt) != 0;
+    return event;
 }
 
 // The frame has no system border to grab, so its own edge band starts the resizes.
@@ -384,10 +318,13 @@ MessageResult componentWindowProcBody(const Message& m) {
             return frameHitTest(m.window, Point{m.x, m.y});
         break;
     case MessageId::KeyDown:
-        handleKeyDown(*c, m);
+        // A key no component used has nowhere further to go: the dialog saw Enter and Escape
+        // before it came here.
+        c->onKey(keyEventOf(m));
         return 0;
     case MessageId::Char:
-        c->onChar(m.character, shift, ctrl);
+        if (c->onKey(keyEventOf(m)))
+            return 0;
         break;
     case MessageId::Command:
         routeCommand(*c, m);
@@ -543,7 +480,7 @@ MessageResult Component::nativeControlProc(const Message& m) {
     // The layer's controls leave Enter to their window; the component may act on it.
     if (m.id == MessageId::KeyDown && m.key == VK_RETURN && c && c->window_ == m.window &&
         isWindow(m.window))
-        c->onKeyEnter(hasShift(m), hasCtrl(m));
+        c->onKey(keyEventOf(m));
     if (accessibilityActive())
         observeForAccessibility(m);
     return result;

@@ -21,6 +21,7 @@
 #include "platform/Handle.h"
 #include "platform/Message.h"
 #include "platform/WheelNotches.h"
+#include "toolkit/core/InputEvents.h"
 #include "toolkit/core/Listeners.h"
 #include "toolkit/core/Styles.h"
 
@@ -174,35 +175,12 @@ public:
         (void)window, (void)x, (void)y, (void)notches;
         return false;
     }
-    virtual void onKeyLeft(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyRight(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyUp(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyDown(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyPageUp(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyPageDown(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyHome(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyEnd(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyInsert(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyDelete(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyBackspace(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onChar(wchar_t code, bool shift, bool ctrl) {
-        (void)code, (void)shift, (void)ctrl;
+    // Every key pressed in the window and every character typed, Tab excepted (it moves the
+    // focus). True when the component used it.
+    virtual bool onKey(const KeyEvent& event) {
+        (void)event;
+        return false;
     }
-    // Never called by the window procedure: Tab moves the focus instead.
-    virtual void onKeyTab(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyEnter(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF1(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF2(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF3(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF4(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF5(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF6(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF7(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF8(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF9(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF10(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF11(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF12(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
     virtual void onSetFocus() {}
     virtual void onKillFocus() {}
     virtual void onTimer(std::uintptr_t timerId) { (void)timerId; }

@@ -194,7 +194,7 @@ std::optional<std::int64_t> Grid::endPosition() {
     return ScrollView::endPosition();
 }
 
-void Grid::onKeyPageDown(bool shift, bool ctrl) {
+void Grid::pageDown() {
     // A provisional total proves a row after the page in view, but a step cut short by it would
     // move by a row only; the page is taken whole instead, and the page fetched there tells
     // more: a full one raises the total, a short one settles it (then the view stops where the
@@ -209,7 +209,7 @@ void Grid::onKeyPageDown(bool shift, bool ctrl) {
         }
         return;
     }
-    ScrollView::onKeyPageDown(shift, ctrl);
+    ScrollView::pageDown();
 }
 
 void Grid::onScroll(int position) {
@@ -337,16 +337,16 @@ void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
     case -1:
         break;
     case 0:
-        onKeyHome(false, false);
+        scrollHome();
         return;
     case 1:
-        onKeyPageUp(false, false);
+        pageUp();
         return;
     case 2:
-        onKeyPageDown(false, false);
+        pageDown();
         return;
     default:
-        onKeyEnd(false, false);
+        scrollEnd();
         return;
     }
 
@@ -491,7 +491,7 @@ void Grid::finishEdit(bool keep) {
     editors_.hide(*closed);
 }
 
-void Grid::onKeyTab(bool shift, bool) {
+void Grid::editNextCell(bool shift) {
     // The next (or previous) editable cell after the selected one, wrapping between rows.
     const int count = static_cast<int>(model_.columns.size());
     if (count == 0)
@@ -539,43 +539,33 @@ void Grid::onCommand(Hwnd, int commandId, MessageContext&) {
     case GridEditors::Request::NextCell:
     case GridEditors::Request::PreviousCell:
         endEdit();
-        onKeyTab(*request == GridEditors::Request::PreviousCell, false);
+        editNextCell(*request == GridEditors::Request::PreviousCell);
         break;
     }
 }
 
 // ---- Keyboard ----
 
-void Grid::onKeyDown(bool shift, bool ctrl) {
-    if (!ctrl) {
-        ScrollView::onKeyDown(shift, ctrl);
-        return;
+bool Grid::onKey(const KeyEvent& event) {
+    if (event.ctrl && (event.key == Key::Down || event.key == Key::Up)) {
+        const bool down = event.key == Key::Down;
+        const std::int64_t selected = selectedListRow();
+        const std::int64_t row =
+            selected < 0 ? std::max<std::int64_t>(0, scroll.first) : selected + (down ? 1 : -1);
+        if (row >= 0 && row < rowCount())
+            selectRow(row);
+        return true;
     }
-    const std::int64_t row =
-        selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first) : selectedListRow() + 1;
-    if (row < rowCount())
-        selectRow(row);
-}
-
-void Grid::onKeyUp(bool shift, bool ctrl) {
-    if (!ctrl) {
-        ScrollView::onKeyUp(shift, ctrl);
-        return;
+    if (event.key == Key::Enter) {
+        const std::int64_t row = selectedListRow();
+        if (row < 0 || !bringRowIntoView(row))
+            return true;
+        const std::int64_t index = storedIndex(row);
+        if (index >= 0)
+            pressRow(index, -1, 2); // no column: the row is opened, not a cell edited
+        return true;
     }
-    const std::int64_t row =
-        selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first) : selectedListRow() - 1;
-    if (row >= 0 && row < rowCount())
-        selectRow(row);
-}
-
-void Grid::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    const std::int64_t row = selectedListRow();
-    if (row < 0 || !bringRowIntoView(row))
-        return;
-    const std::int64_t index = storedIndex(row);
-    if (index >= 0)
-        pressRow(index, -1, 2); // no column: the row is opened, not a cell edited
+    return ScrollView::onKey(event);
 }
 
 // ---- Accessibility ----

@@ -185,16 +185,14 @@ public:
     void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
                      bool ctrl) override;
     // Starts editing the previous (shift) or next editable cell after the selected one.
-    void onKeyTab(bool shift, bool ctrl) override;
+    void editNextCell(bool backwards);
     void onKillFocus() override;
     void onTimer(std::uintptr_t timerId) override;
     // Page Down does not stop short at a total still being counted.
-    void onKeyPageDown(bool shift, bool ctrl) override;
+    void pageDown() override;
     // Up and Down scroll as for every view; with Ctrl they move the selection a row (into view),
     // as a click on that row would. Enter on a selected row is its double click.
-    void onKeyUp(bool shift, bool ctrl) override;
-    void onKeyDown(bool shift, bool ctrl) override;
-    void onKeyEnter(bool shift, bool ctrl) override;
+    bool onKey(const KeyEvent& event) override;
     // The scrollbar: a drag to its bottom while the count goes on goes to the true end.
     void onScroll(int position) override;
 
