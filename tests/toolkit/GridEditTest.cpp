@@ -189,7 +189,7 @@ TEST_F(GridEditTest, PagedEditsAreJudgedForTheirAbsoluteRow) {
     ASSERT_EQ(grid.editors().row(), 23);
     driver.type(L"Renamed");
     grid.onKey(
-        KeyEvent::press(Key::Down)); // the view moves: the edit ends before the new rows come
+        KeyEvent::press(NamedKey::Down)); // the view moves: the edit ends before the new rows come
     ASSERT_EQ(handler.changes.size(), 1u);
     EXPECT_EQ(handler.changes[0].row, 23);
     EXPECT_EQ(handler.changes[0].oldText, L"Client 23");

@@ -156,22 +156,22 @@ public:
         lastControl = control;
     }
     bool onKey(const KeyEvent& event) override {
-        static const std::pair<Key, const wchar_t*> names[] = {
-            {Key::Tab, L"Tab"},       {Key::Enter, L"Enter"},   {Key::Backspace, L"Backspace"},
-            {Key::Left, L"Left"},     {Key::Right, L"Right"},   {Key::Up, L"Up"},
-            {Key::Down, L"Down"},     {Key::PageUp, L"PageUp"}, {Key::PageDown, L"PageDown"},
-            {Key::Home, L"Home"},     {Key::End, L"End"},       {Key::Insert, L"Insert"},
-            {Key::Delete, L"Delete"}, {Key::F1, L"F1"},         {Key::F5, L"F5"},
-            {Key::F11, L"F11"},       {Key::F12, L"F12"},
+        static const std::pair<NamedKey, const wchar_t*> names[] = {
+            {NamedKey::Tab, L"Tab"},       {NamedKey::Enter, L"Enter"},   {NamedKey::Backspace, L"Backspace"},
+            {NamedKey::Left, L"Left"},     {NamedKey::Right, L"Right"},   {NamedKey::Up, L"Up"},
+            {NamedKey::Down, L"Down"},     {NamedKey::PageUp, L"PageUp"}, {NamedKey::PageDown, L"PageDown"},
+            {NamedKey::Home, L"Home"},     {NamedKey::End, L"End"},       {NamedKey::Insert, L"Insert"},
+            {NamedKey::Delete, L"Delete"}, {NamedKey::F1, L"F1"},         {NamedKey::F5, L"F5"},
+            {NamedKey::F11, L"F11"},       {NamedKey::F12, L"F12"},
         };
-        if (event.key == Key::Character) {
+        if (event.key == NamedKey::Character) {
             keys.push_back(std::wstring(1, event.character));
             return true;
         }
         for (const auto& [key, name] : names)
             if (key == event.key) {
                 std::wstring said = name;
-                if (key == Key::Down)
+                if (key == NamedKey::Down)
                     said +=
                         std::wstring(event.shift ? L"+Shift" : L"") + (event.ctrl ? L"+Ctrl" : L"");
                 keys.push_back(said);

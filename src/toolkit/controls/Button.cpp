@@ -89,7 +89,7 @@ void Button::press() {
 }
 
 bool Button::onKey(const KeyEvent& event) {
-    if (event.key != Key::Enter && !event.isCharacter(L' '))
+    if (event.key != NamedKey::Enter && !event.isCharacter(L' '))
         return false;
     press();
     return true;

@@ -250,7 +250,7 @@ void ButtonMenu::choose(int index) {
 }
 
 bool ButtonMenu::onKey(const KeyEvent& event) {
-    if (event.ctrl && event.key == Key::Down) {
+    if (event.ctrl && event.key == NamedKey::Down) {
         for (int i = selected + 1; i < count(); ++i)
             if (!entries[static_cast<std::size_t>(i)].disabled) {
                 choose(i);
@@ -258,7 +258,7 @@ bool ButtonMenu::onKey(const KeyEvent& event) {
             }
         return true;
     }
-    if (event.ctrl && event.key == Key::Up) {
+    if (event.ctrl && event.key == NamedKey::Up) {
         for (int i = (selected < 0 ? count() : selected) - 1; i >= 0; --i)
             if (!entries[static_cast<std::size_t>(i)].disabled) {
                 choose(i);
@@ -266,11 +266,11 @@ bool ButtonMenu::onKey(const KeyEvent& event) {
             }
         return true;
     }
-    if (event.key == Key::Enter || event.isCharacter(L' ')) {
+    if (event.key == NamedKey::Enter || event.isCharacter(L' ')) {
         choose(selected < 0 ? 0 : selected);
         return true;
     }
-    if (event.key == Key::Character)
+    if (event.key == NamedKey::Character)
         return chooseByLetter(event.character, event.ctrl);
     return ScrollView::onKey(event);
 }

@@ -269,11 +269,11 @@ void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
 }
 
 bool Calendar::onKey(const KeyEvent& event) {
-    if (event.key == Key::Backspace) {
+    if (event.key == NamedKey::Backspace) {
         eraseYearDigit();
         return yearEditing;
     }
-    if (event.key == Key::Character) {
+    if (event.key == NamedKey::Character) {
         typeYearDigit(event.character);
         return yearEditing;
     }

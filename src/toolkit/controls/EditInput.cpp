@@ -79,7 +79,7 @@ void EditInput::doAccessibleAction(std::uint64_t part, int index) {
 }
 
 bool EditInput::onKey(const KeyEvent& event) {
-    if (event.key != Key::Enter || !enterButton || !isWindow(getHandle()) ||
+    if (event.key != NamedKey::Enter || !enterButton || !isWindow(getHandle()) ||
         (getStyle(getHandle()) & ES_MULTILINE))
         return false;
     enterButton->press();

@@ -74,13 +74,13 @@ public:
 
     bool onKey(const KeyEvent& event) override {
         switch (event.key) {
-        case Key::Up:
+        case NamedKey::Up:
             setHover(hover <= 0 ? count() - 1 : hover - 1);
             return true;
-        case Key::Down:
+        case NamedKey::Down:
             setHover(hover + 1 >= count() ? 0 : hover + 1);
             return true;
-        case Key::Enter:
+        case NamedKey::Enter:
             if (hover >= 0)
                 finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
             return true;

@@ -59,22 +59,22 @@ template <class Base> void ScrollView<Base>::scrollEnd() {
 
 template <class Base> bool ScrollView<Base>::onKey(const KeyEvent& event) {
     switch (event.key) {
-    case Key::Up:
+    case NamedKey::Up:
         lineUp();
         break;
-    case Key::Down:
+    case NamedKey::Down:
         lineDown();
         break;
-    case Key::PageUp:
+    case NamedKey::PageUp:
         pageUp();
         break;
-    case Key::PageDown:
+    case NamedKey::PageDown:
         pageDown();
         break;
-    case Key::Home:
+    case NamedKey::Home:
         scrollHome();
         break;
-    case Key::End:
+    case NamedKey::End:
         scrollEnd();
         break;
     default:

@@ -253,22 +253,22 @@ void Toolbar::onSetFocus() {
 
 bool Toolbar::onKey(const KeyEvent& event) {
     switch (event.key) {
-    case Key::Left:
+    case NamedKey::Left:
         keyboardButton = nextEnabled(buttons, keyboardButton, -1);
         if (keyboardButton >= 0 && keyboardButton < first)
             first = keyboardButton; // brought into the strip, as the arrows would
         repaint();
         return true;
-    case Key::Right:
+    case NamedKey::Right:
         keyboardButton = nextEnabled(buttons, keyboardButton, 1);
         if (keyboardButton > last && last >= first)
             first = std::min(keyboardButton, first + (keyboardButton - last));
         repaint();
         return true;
-    case Key::Enter:
+    case NamedKey::Enter:
         pressKeyboardButton();
         return true;
-    case Key::Character:
+    case NamedKey::Character:
         if (event.character != L' ')
             return false;
         pressKeyboardButton();

@@ -163,7 +163,7 @@ void routeCommand(Component& receiver, const Message& m) {
 KeyEvent keyEventOf(const Message& m) {
     KeyEvent event;
     if (m.id == MessageId::Char) {
-        event.key = Key::Character;
+        event.key = NamedKey::Character;
         event.character = m.character;
     } else {
         event.key = keyFromCode(m.key);

@@ -6,42 +6,42 @@ namespace tv {
 
 using namespace platform;
 
-Key keyFromCode(int code) {
+NamedKey keyFromCode(int code) {
     switch (code) {
     case VK_RETURN:
-        return Key::Enter;
+        return NamedKey::Enter;
     case VK_TAB:
-        return Key::Tab;
+        return NamedKey::Tab;
     case VK_ESCAPE:
-        return Key::Escape;
+        return NamedKey::Escape;
     case VK_BACK:
-        return Key::Backspace;
+        return NamedKey::Backspace;
     case VK_INSERT:
-        return Key::Insert;
+        return NamedKey::Insert;
     case VK_DELETE:
-        return Key::Delete;
+        return NamedKey::Delete;
     case VK_LEFT:
-        return Key::Left;
+        return NamedKey::Left;
     case VK_RIGHT:
-        return Key::Right;
+        return NamedKey::Right;
     case VK_UP:
-        return Key::Up;
+        return NamedKey::Up;
     case VK_DOWN:
-        return Key::Down;
+        return NamedKey::Down;
     case VK_PRIOR:
-        return Key::PageUp;
+        return NamedKey::PageUp;
     case VK_NEXT:
-        return Key::PageDown;
+        return NamedKey::PageDown;
     case VK_HOME:
-        return Key::Home;
+        return NamedKey::Home;
     case VK_END:
-        return Key::End;
+        return NamedKey::End;
     default:
         break;
     }
     if (code >= VK_F1 && code <= VK_F12)
-        return static_cast<Key>(static_cast<int>(Key::F1) + (code - VK_F1));
-    return Key::Other;
+        return static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + (code - VK_F1));
+    return NamedKey::Other;
 }
 
 } // namespace tv

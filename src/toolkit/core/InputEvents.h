@@ -7,7 +7,7 @@
 namespace tv {
 
 // The keys components act on by name; every other key arrives as Other with its code.
-enum class Key {
+enum class NamedKey {
     Other,
     Character, // a typed character (KeyEvent::character), after the key that made it
     Enter,
@@ -39,14 +39,14 @@ enum class Key {
 };
 
 struct KeyEvent {
-    Key key = Key::Other;
-    wchar_t character = 0; // Key::Character: the character typed (control characters included)
+    NamedKey key = NamedKey::Other;
+    wchar_t character = 0; // NamedKey::Character: the character typed (control characters included)
     int code = 0;          // the layer's virtual key code (platform/Keys.h); 0 for a character
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
 
-    static KeyEvent press(Key key, bool shift = false, bool ctrl = false) {
+    static KeyEvent press(NamedKey key, bool shift = false, bool ctrl = false) {
         KeyEvent event;
         event.key = key;
         event.shift = shift;
@@ -55,16 +55,16 @@ struct KeyEvent {
     }
     static KeyEvent typed(wchar_t character, bool shift = false, bool ctrl = false) {
         KeyEvent event;
-        event.key = Key::Character;
+        event.key = NamedKey::Character;
         event.character = character;
         event.shift = shift;
         event.ctrl = ctrl;
         return event;
     }
-    bool isCharacter(wchar_t c) const { return key == Key::Character && character == c; }
+    bool isCharacter(wchar_t c) const { return key == NamedKey::Character && character == c; }
 };
 
 // The named key for a virtual key code (Other when it has no name here).
-Key keyFromCode(int code);
+NamedKey keyFromCode(int code);
 
 } // namespace tv

@@ -547,8 +547,8 @@ void Grid::onCommand(Hwnd, int commandId, MessageContext&) {
 // ---- Keyboard ----
 
 bool Grid::onKey(const KeyEvent& event) {
-    if (event.ctrl && (event.key == Key::Down || event.key == Key::Up)) {
-        const bool down = event.key == Key::Down;
+    if (event.ctrl && (event.key == NamedKey::Down || event.key == NamedKey::Up)) {
+        const bool down = event.key == NamedKey::Down;
         const std::int64_t selected = selectedListRow();
         const std::int64_t row =
             selected < 0 ? std::max<std::int64_t>(0, scroll.first) : selected + (down ? 1 : -1);
@@ -556,7 +556,7 @@ bool Grid::onKey(const KeyEvent& event) {
             selectRow(row);
         return true;
     }
-    if (event.key == Key::Enter) {
+    if (event.key == NamedKey::Enter) {
         const std::int64_t row = selectedListRow();
         if (row < 0 || !bringRowIntoView(row))
             return true;
