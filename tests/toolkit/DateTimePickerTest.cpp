@@ -72,7 +72,7 @@ TEST_F(DateTimePickerTest, ClassStyleAndAHiddenPopupMadeWithTheField) {
     picker.setDate(L"2024-03-07");
     open(picker, 200);
     EXPECT_EQ(getClassName(picker.getHandle()), L"PLDATETIMEPICKER");
-    EXPECT_EQ(getStyle(picker.getHandle()), 0x50000000u);
+    EXPECT_EQ(getStyle(picker.getHandle()), 0x50010000u); // a tab stop: the keys open it
     EXPECT_EQ(picker.getPreferredHeight(), 25);
     ASSERT_TRUE(isWindow(picker.calendar.getHandle()));
     EXPECT_TRUE(picker.calendar.popup);

@@ -268,7 +268,81 @@ void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
     }
 }
 
+bool Calendar::moveSelection(int days, int months) {
+    int y = selectedYear, m = selectedMonth, d = selectedDay;
+    if (m < 1 || m > 12 || d < 1)
+        return false;
+    if (months != 0) {
+        if (y * 12 + (m - 1) + months < 12)
+            return false; // before the year 1
+        const int index = y * 12 + (m - 1) + months;
+        y = index / 12;
+        m = index % 12 + 1;
+        d = std::min(d, daysInMonth(y, m));
+    }
+    d += days;
+    while (d < 1) {
+        if (--m < 1) {
+            m = 12;
+            --y;
+        }
+        d += daysInMonth(y, m);
+    }
+    while (d > daysInMonth(y, m)) {
+        d -= daysInMonth(y, m);
+        if (++m > 12) {
+            m = 1;
+            ++y;
+        }
+    }
+    if (formatDate(y, m, d).empty())
+        return false;
+    selectedYear = shownYear = y;
+    selectedMonth = shownMonth = m;
+    selectedDay = d;
+    yearEditing = false;
+    repaint();
+    return true;
+}
+
 bool Calendar::onKey(const KeyEvent& event) {
+    switch (event.key) {
+    case NamedKey::Left:
+        moveSelection(-1, 0);
+        return true;
+    case NamedKey::Right:
+        moveSelection(1, 0);
+        return true;
+    case NamedKey::Up:
+        moveSelection(-7, 0);
+        return true;
+    case NamedKey::Down:
+        moveSelection(7, 0);
+        return true;
+    case NamedKey::PageUp:
+        moveSelection(0, event.ctrl ? -12 : -1);
+        return true;
+    case NamedKey::PageDown:
+        moveSelection(0, event.ctrl ? 12 : 1);
+        return true;
+    case NamedKey::Home:
+        moveSelection(1 - selectedDay, 0);
+        return true;
+    case NamedKey::End:
+        moveSelection(daysInMonth(selectedYear, selectedMonth) - selectedDay, 0);
+        return true;
+    case NamedKey::Enter:
+        if (!selectedDateText().empty())
+            notifySelection();
+        return true;
+    default:
+        break;
+    }
+    if (event.isCharacter(L' ') && !yearEditing) {
+        if (!selectedDateText().empty())
+            notifySelection();
+        return true;
+    }
     if (event.key == NamedKey::Backspace) {
         eraseYearDigit();
         return yearEditing;

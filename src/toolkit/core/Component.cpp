@@ -329,6 +329,10 @@ MessageResult componentWindowProcBody(const Message& m) {
     case MessageId::Command:
         routeCommand(*c, m);
         break;
+    case MessageId::GetDlgCode:
+        if (c->keepsDialogKeys())
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
+        break;
     case MessageId::Timer:
         c->onTimer(m.timerId);
         break;

@@ -181,6 +181,9 @@ public:
         (void)event;
         return false;
     }
+    // True while the component needs Enter and Escape itself rather than the dialog box around
+    // it (a drop-down that is open).
+    virtual bool keepsDialogKeys() const { return false; }
     virtual void onSetFocus() {}
     virtual void onKillFocus() {}
     virtual void onTimer(std::uintptr_t timerId) { (void)timerId; }

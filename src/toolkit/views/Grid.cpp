@@ -319,6 +319,8 @@ void Grid::paint(Graphics& g) {
     frame.scrolls = scroll.first > 0 || scroll.canScrollDown(total);
     frame.sortColumn = sortColumn();
     frame.sortDirection = sortDirection();
+    if (cellFocusShown_ && getFocus() == getHandle())
+        frame.focusedColumn = selectedColumn_;
     painter_.paint(g, model_, frame);
 
     const int hh = headerHeight();
@@ -330,7 +332,10 @@ void Grid::paint(Graphics& g) {
 // ---- Pointer ----
 
 void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
-    if (!hasWindow() || pressScrollbar(x, y))
+    if (!hasWindow())
+        return;
+    cellFocusShown_ = false;
+    if (pressScrollbar(x, y))
         return;
 
     switch (painter_.pagerButtonAt(x, y)) {
@@ -362,6 +367,8 @@ void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
         return;
     for (std::size_t i = 0; i < model_.rows.size(); ++i) {
         if (model_.rows[i].hitRect.contains(Point{x, y})) {
+            if (clicks == 1)
+                selectedColumn_ = columnAt(x); // the pressed cell is the keys' focused cell
             pressRow(static_cast<std::int64_t>(i), x, clicks);
             return;
         }
@@ -380,14 +387,20 @@ void Grid::pressRow(std::int64_t index, int x, int clicks) {
     }
     if (clicks != 2)
         return;
+    openCell(index, columnAt(x));
+}
+
+int Grid::columnAt(int x) const {
     const std::vector<GridColumn>& columns = model_.columns;
-    int column = -1;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (columns[c].visible && x >= columns[c].left && x <= columns[c].right) {
-            column = static_cast<int>(c);
-            break;
-        }
-    }
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].visible && x >= columns[c].left && x <= columns[c].right)
+            return static_cast<int>(c);
+    return -1;
+}
+
+void Grid::openCell(std::int64_t index, int column) {
+    const std::int64_t row = absoluteRow(index);
+    const std::vector<GridColumn>& columns = model_.columns;
     bool started = false;
     const int type = column >= 0 ? columns[static_cast<std::size_t>(column)].type : 0;
     if (column >= 0 && columns[static_cast<std::size_t>(column)].editable) {
@@ -556,16 +569,70 @@ bool Grid::onKey(const KeyEvent& event) {
             selectRow(row);
         return true;
     }
-    if (event.key == NamedKey::Enter) {
+    if (event.ctrl && event.code >= '1' && event.code <= '9') {
+        sortByVisibleColumn(event.code - '1');
+        return true;
+    }
+    if (!event.ctrl && (event.key == NamedKey::Left || event.key == NamedKey::Right)) {
+        moveFocusedColumn(event.key == NamedKey::Left ? -1 : 1);
+        return true;
+    }
+    if (event.key == NamedKey::Enter || event.key == NamedKey::F2) {
         const std::int64_t row = selectedListRow();
         if (row < 0 || !bringRowIntoView(row))
             return true;
         const std::int64_t index = storedIndex(row);
-        if (index >= 0)
-            pressRow(index, -1, 2); // no column: the row is opened, not a cell edited
+        if (index < 0)
+            return true;
+        auto editable = [&](int column) {
+            return column >= 0 && column < static_cast<int>(model_.columns.size()) &&
+                   model_.columns[static_cast<std::size_t>(column)].visible &&
+                   model_.columns[static_cast<std::size_t>(column)].editable;
+        };
+        int column = selectedColumn_;
+        const std::vector<int> shown = visibleColumns();
+        if (event.key == NamedKey::F2 &&
+            std::find(shown.begin(), shown.end(), column) == shown.end()) {
+            // Nothing focused yet: the row's first editable cell.
+            const auto first = std::find_if(shown.begin(), shown.end(), editable);
+            column = first == shown.end() ? -1 : *first;
+        }
+        // Enter edits only a cell the keys put the focus on; otherwise it opens the row.
+        if (editable(column) && (event.key == NamedKey::F2 || cellFocusShown_))
+            openCell(index, column);
+        else if (event.key == NamedKey::Enter)
+            openCell(index, -1); // no column: the row is opened, not a cell edited
         return true;
     }
     return ScrollView::onKey(event);
+}
+
+void Grid::moveFocusedColumn(int step) {
+    const std::int64_t row = selectedListRow();
+    const std::vector<int> shown = visibleColumns();
+    if (row < 0 || shown.empty())
+        return;
+    const auto at = std::find(shown.begin(), shown.end(), selectedColumn_);
+    int position = 0;
+    if (at == shown.end())
+        position = step > 0 ? 0 : static_cast<int>(shown.size()) - 1;
+    else
+        position = std::clamp(static_cast<int>(at - shown.begin()) + step, 0,
+                              static_cast<int>(shown.size()) - 1);
+    selectedColumn_ = shown[static_cast<std::size_t>(position)];
+    cellFocusShown_ = true;
+    bringRowIntoView(row);
+    repaint();
+}
+
+void Grid::sortByVisibleColumn(int position) {
+    const std::vector<int> shown = visibleColumns();
+    if (position < 0 || position >= static_cast<int>(shown.size()))
+        return;
+    const int at = shown[static_cast<std::size_t>(position)];
+    const GridColumn& column = model_.columns[static_cast<std::size_t>(at)];
+    if (column.sortable)
+        sortBy(column);
 }
 
 // ---- Accessibility ----
