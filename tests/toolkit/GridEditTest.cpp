@@ -165,7 +165,7 @@ TEST_F(GridEditTest, ScrollingEndsTheEditInTheRowItBelongsTo) {
     doubleClickCell(1, 0); // absolute row 6
     ASSERT_EQ(grid.editors().row(), 6);
     driver.type(L"Edited");
-    grid.onMouseWheel(grid.getHandle(), 0, 0, -1);
+    grid.onPointer(PointerEvent::wheel(-1));
     EXPECT_EQ(grid.pageStart(), 6);
     EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_EQ(grid.getCell(6, 0), L"Edited");

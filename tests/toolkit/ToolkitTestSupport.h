@@ -136,19 +136,23 @@ public:
     void onCreated() override { ++created; }
     int getPreferredHeight() override { return preferredHeight; }
     void onMove() override { ++moves; }
-    bool onMouseWheel(Hwnd, int, int, int notches) override {
-        wheel.push_back(notches);
-        return handleWheel;
-    }
-    void onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) override {
-        downs.push_back({x, y});
-        lastClicks = clicks;
+    bool onPointer(const PointerEvent& event) override {
+        if (event.kind == PointerKind::Wheel) {
+            wheel.push_back(event.notches);
+            return handleWheel;
+        }
+        if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+            downs.push_back({event.x, event.y});
+            lastClicks = event.clicks;
+            return true;
+        }
+        return false;
     }
     void onEditUpdate(Hwnd control, const std::wstring& text, MessageContext&) override {
         updates.push_back(text);
         lastControl = control;
     }
-    void onListSelect(Hwnd, int index, const std::wstring& text, void*, MessageContext&) override {
+    void onListSelect(Hwnd, int index, const std::wstring& text, MessageContext&) override {
         selections.push_back({index, text});
     }
     void onCommand(Hwnd control, int command, MessageContext&) override {

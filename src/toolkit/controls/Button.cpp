@@ -95,8 +95,21 @@ bool Button::onKey(const KeyEvent& event) {
     return true;
 }
 
-void Button::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
-    (void)window, (void)clicks, (void)shift, (void)ctrl;
+bool Button::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Release) {
+        pointerReleased(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void Button::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (!insideInclusive(getClientRect(getHandle()), x, y))
         return;
     pressed = true;
@@ -104,8 +117,9 @@ void Button::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool
     repaint();
 }
 
-void Button::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)shift, (void)ctrl;
+void Button::pointerReleased(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (!pressed)
         return;
     releaseCapture();

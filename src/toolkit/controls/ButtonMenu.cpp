@@ -137,8 +137,27 @@ void ButtonMenu::paint(Graphics& g) {
     dc->setTextColor(previousText);
 }
 
-void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
-    (void)window, (void)clicks, (void)shift, (void)ctrl;
+bool ButtonMenu::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Right) {
+        rightPressed(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Release) {
+        pointerReleased(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Wheel)
+        return wheelTurned(event);
+    return ScrollView::onPointer(event);
+}
+
+void ButtonMenu::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (!isWindow(getHandle()) || pressScrollbar(x, y))
         return;
     for (std::int64_t i = std::max<std::int64_t>(scroll.first, 0); i <= scroll.last && i < count();
@@ -157,8 +176,9 @@ void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, 
     }
 }
 
-void ButtonMenu::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)shift, (void)ctrl;
+void ButtonMenu::pointerReleased(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (scrollbar.mouseUp(x, y))
         return;
     if (pressed < 0 || pressed >= static_cast<int>(entries.size()))
@@ -179,14 +199,13 @@ void ButtonMenu::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     fireSelectionChange(selected, caption);
 }
 
-void ButtonMenu::onRightMouseDown(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+void ButtonMenu::rightPressed(const PointerEvent&) {
     if (isWindow(getHandle()))
         setFocus(getHandle());
 }
 
-bool ButtonMenu::onMouseWheel(Hwnd window, int x, int y, int notches) {
-    return notches == 0 || ScrollView::onMouseWheel(window, x, y, notches);
+bool ButtonMenu::wheelTurned(const PointerEvent& event) {
+    return event.notches == 0 || ScrollView::onPointer(event);
 }
 
 void ButtonMenu::describeAccessible(AccessibleInfo& info) {

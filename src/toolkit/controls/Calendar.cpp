@@ -206,7 +206,17 @@ void Calendar::notifySelection() {
     fireSelectionChange(-1, selectedDateText());
 }
 
-void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
+bool Calendar::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void Calendar::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (!isWindow(getHandle()))
         return;
     if (getFocus() != getHandle())

@@ -70,8 +70,7 @@ public:
                          bool& registerClass) override;
     void onCreated() override {}
     void paint(Graphics& graphics) override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
     bool onKey(const KeyEvent& event) override;
     void onKillFocus() override;
 
@@ -87,6 +86,9 @@ private:
     // Moves the selected date (and the shown month with it) by days, or by months keeping the
     // day where the month has it; false when the new date cannot be written as date text.
     bool moveSelection(int days, int months);
+
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
 };
 
 } // namespace tv

@@ -102,7 +102,15 @@ void DateTimePicker::onMove() {
     hidePopup();
 }
 
-void DateTimePicker::onMouseDown(Hwnd, int, int, int, bool, bool) {
+bool DateTimePicker::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void DateTimePicker::pointerPressed(const PointerEvent&) {
     if (!isWindow(getHandle()) || !isWindow(calendar.getHandle()))
         return;
     // This press already closed the open calendar on its way here: a click on the field toggles.

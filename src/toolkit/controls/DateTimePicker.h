@@ -51,8 +51,7 @@ public:
     void paint(Graphics& graphics) override;
     void onSize() override;
     void onMove() override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
     bool onKey(const KeyEvent& event) override;
     bool keepsDialogKeys() const override { return isPopupOpen(); }
     void onSetFocus() override { repaint(); }
@@ -60,6 +59,10 @@ public:
 
     // The calendar's choice.
     void onSelectionChange(SelectionEvent& event) override;
+
+private:
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
 };
 
 } // namespace tv

@@ -11,20 +11,24 @@ namespace tv {
 
 using namespace platform;
 
-template <class Base> void ScrollView<Base>::onMouseUp(Hwnd, int x, int y, bool, bool) {
-    scrollbar.mouseUp(x, y);
-}
-
-template <class Base> void ScrollView<Base>::onMouseMove(Hwnd, int, int y, bool, bool) {
-    scrollbar.mouseMove(y);
-}
-
-template <class Base> bool ScrollView<Base>::onMouseWheel(Hwnd, int, int, int notches) {
-    const std::optional<std::int64_t> target = scroll.wheel(notches, scrollTotal());
-    if (!target)
+template <class Base> bool ScrollView<Base>::onPointer(const PointerEvent& event) {
+    switch (event.kind) {
+    case PointerKind::Release:
+        scrollbar.mouseUp(event.x, event.y);
+        return true;
+    case PointerKind::Move:
+        scrollbar.mouseMove(event.y);
+        return true;
+    case PointerKind::Wheel: {
+        const std::optional<std::int64_t> target = scroll.wheel(event.notches, scrollTotal());
+        if (!target)
+            return false;
+        scrollTo(*target);
+        return true;
+    }
+    default:
         return false;
-    scrollTo(*target);
-    return true;
+    }
 }
 
 template <class Base> void ScrollView<Base>::scrollByKey(std::optional<std::int64_t> target) {

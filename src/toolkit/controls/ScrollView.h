@@ -30,10 +30,8 @@ public:
     Scrollbar scrollbar;
     ScrollPosition scroll;
 
-    // The bar takes the release and the drag of a press it took.
-    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
+    // The bar takes the release and the drag of a press it took; the wheel scrolls.
+    bool onPointer(const PointerEvent& event) override;
     // Up, Down, Page Up, Page Down, Home and End move the view, never a selection.
     bool onKey(const KeyEvent& event) override;
 

@@ -154,7 +154,7 @@ void routeCommand(Component& receiver, const Message& m) {
         int index = -1;
         std::wstring text;
         readListSelection(m.control, index, text);
-        target->onListSelect(m.control, index, text, nullptr, context);
+        target->onListSelect(m.control, index, text, context);
     } else {
         target->onCommand(m.control, m.commandId, context);
     }
@@ -172,6 +172,19 @@ KeyEvent keyEventOf(const Message& m) {
     event.shift = hasShift(m);
     event.ctrl = hasCtrl(m);
     event.alt = (m.modifiers & kModAlt) != 0;
+    return event;
+}
+
+PointerEvent pointerEventOf(const Message& m, PointerKind kind,
+                            PointerButton button = PointerButton::None, int clicks = 0) {
+    PointerEvent event;
+    event.kind = kind;
+    event.x = m.x;
+    event.y = m.y;
+    event.clicks = clicks;
+    event.button = button;
+    event.shift = hasShift(m);
+    event.ctrl = hasCtrl(m);
     return event;
 }
 
@@ -290,9 +303,6 @@ MessageResult componentWindowProcBody(const Message& m) {
     auto* c = reinterpret_cast<Component*>(getWindowUserData(m.window));
     if (!c)
         return defWindowProc(m);
-    bool shift = hasShift(m);
-    bool ctrl = hasCtrl(m);
-
     switch (m.id) {
     case MessageId::Destroy:
         if (c->role() == WindowRole::Frame)
@@ -337,25 +347,26 @@ MessageResult componentWindowProcBody(const Message& m) {
         c->onTimer(m.timerId);
         break;
     case MessageId::MouseMove:
-        c->onMouseMove(m.window, m.x, m.y, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Move));
         break;
     case MessageId::LButtonDown:
         toolkitState().lastClick = clientToScreen(m.window, Point{m.x, m.y});
         dismissPopups(toolkitState().lastClick);
-        c->onMouseDown(m.window, m.x, m.y, 1, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Press, PointerButton::Left, 1));
         break;
     case MessageId::LButtonUp:
-        c->onMouseUp(m.window, m.x, m.y, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Release, PointerButton::Left));
         break;
     case MessageId::LButtonDblClk:
-        c->onMouseDown(m.window, m.x, m.y, 2, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Press, PointerButton::Left, 2));
         break;
     case MessageId::RButtonDown:
-        c->onRightMouseDown(m.window, m.x, m.y, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Press, PointerButton::Right, 1));
         break;
     case MessageId::MouseWheel: {
-        const int notches = c->wheelNotches.add(m.wheelDelta);
-        if (c->onMouseWheel(m.window, m.x, m.y, notches))
+        PointerEvent event = pointerEventOf(m, PointerKind::Wheel);
+        event.notches = c->wheelNotches.add(m.wheelDelta);
+        if (c->onPointer(event))
             return 0;
         break;
     }

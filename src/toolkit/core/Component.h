@@ -147,32 +147,18 @@ public:
         (void)control, (void)commandId, (void)context;
     }
     virtual void onListSelect(platform::Hwnd control, int index, const std::wstring& text,
-                              void* reserved, MessageContext& context) {
-        (void)control, (void)index, (void)text, (void)reserved, (void)context;
+                              MessageContext& context) {
+        (void)control, (void)index, (void)text, (void)context;
     }
     virtual void onEditUpdate(platform::Hwnd control, const std::wstring& text,
                               MessageContext& context) {
         (void)control, (void)text, (void)context;
     }
-    // Mouse coordinates are client coordinates of `window`; clicks is 1, or 2 for the second
-    // press of a double click.
-    virtual void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                             bool ctrl) {
-        (void)window, (void)x, (void)y, (void)clicks, (void)shift, (void)ctrl;
-    }
-    virtual void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) {
-        (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
-    }
-    virtual void onRightMouseDown(platform::Hwnd window, int x, int y, bool shift, bool ctrl) {
-        (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
-    }
-    virtual void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) {
-        (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
-    }
-    // x, y are SCREEN coordinates; notches > 0 means the wheel turned away from the user (may be
-    // 0). True when handled; otherwise the wheel goes on to the parent window.
-    virtual bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) {
-        (void)window, (void)x, (void)y, (void)notches;
+    // Every press, release and move of the pointer over the window (or captured by it) and every
+    // turn of the wheel. True when the component used it; a wheel turn not used goes on to the
+    // parent window.
+    virtual bool onPointer(const PointerEvent& event) {
+        (void)event;
         return false;
     }
     // Every key pressed in the window and every character typed, Tab excepted (it moves the

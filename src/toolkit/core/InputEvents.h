@@ -1,6 +1,7 @@
 #pragma once
-// What a component is told about a key: one event for every key, so a component that cares about
-// a few keys overrides one hook and answers whether it used the key.
+// What a component is told about a key or the pointer: one event for every key and one for every
+// press, release, move and wheel turn, so a component that cares about a few overrides one hook
+// and answers whether it used the event.
 
 #include <cstdint>
 
@@ -62,6 +63,45 @@ struct KeyEvent {
         return event;
     }
     bool isCharacter(wchar_t c) const { return key == NamedKey::Character && character == c; }
+};
+
+enum class PointerKind {
+    Press,   // a button went down (clicks 2: the second press of a double click)
+    Release, // the left button came up
+    Move,
+    Wheel, // the wheel turned by `notches` (x, y on the screen)
+};
+
+enum class PointerButton { None, Left, Right };
+
+struct PointerEvent {
+    PointerKind kind = PointerKind::Move;
+    int x = 0; // client coordinates of the component's window; the screen's for Wheel
+    int y = 0;
+    int clicks = 0; // Press: 1, or 2 for the second press of a double click
+    PointerButton button = PointerButton::None;
+    bool shift = false;
+    bool ctrl = false;
+    int notches = 0; // Wheel: > 0 turned away from the user; may be 0 (part of a notch)
+
+    static PointerEvent press(int x, int y, int clicks = 1,
+                              PointerButton button = PointerButton::Left) {
+        PointerEvent event;
+        event.kind = PointerKind::Press;
+        event.x = x;
+        event.y = y;
+        event.clicks = clicks;
+        event.button = button;
+        return event;
+    }
+    static PointerEvent wheel(int notches, int x = 0, int y = 0) {
+        PointerEvent event;
+        event.kind = PointerKind::Wheel;
+        event.x = x;
+        event.y = y;
+        event.notches = notches;
+        return event;
+    }
 };
 
 // The named key for a virtual key code (Other when it has no name here).

@@ -331,7 +331,18 @@ void Grid::paint(Graphics& g) {
 
 // ---- Pointer ----
 
-void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
+bool Grid::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return ScrollView::onPointer(event);
+}
+
+void Grid::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
+    const int clicks = event.clicks;
     if (!hasWindow())
         return;
     cellFocusShown_ = false;

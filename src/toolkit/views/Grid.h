@@ -182,8 +182,7 @@ public:
     void paint(Graphics& graphics) override;
     void onSize() override;
     void onCommand(platform::Hwnd control, int commandId, MessageContext& context) override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
     // Starts editing the previous (shift) or next editable cell after the selected one.
     void editNextCell(bool backwards);
     void onKillFocus() override;
@@ -280,6 +279,9 @@ private:
     bool cellFocusShown_ = false;
     // Last: destroyed first, so that the editors stop calling back before the rest goes.
     GridEditors editors_;
+
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
 };
 
 } // namespace tv

@@ -220,7 +220,17 @@ void GridPanel::onSize() {
         layout();
 }
 
-void GridPanel::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
+bool GridPanel::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return ScrollView::onPointer(event);
+}
+
+void GridPanel::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     pressScrollbar(x, y);
 }
 
