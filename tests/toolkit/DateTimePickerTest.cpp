@@ -78,7 +78,7 @@ TEST_F(DateTimePickerTest, ClassStyleAndAHiddenPopupMadeWithTheField) {
     EXPECT_TRUE(picker.calendar.popup);
     EXPECT_EQ(getClassName(picker.calendar.getHandle()), L"PopupCalendarClassName");
     EXPECT_FALSE(isWindowVisible(picker.calendar.getHandle()));
-    EXPECT_FALSE(picker.calendar.visible);
+    EXPECT_FALSE(picker.calendar.isVisible());
     EXPECT_EQ(getOwner(picker.calendar.getHandle()), host.getHandle());
     EXPECT_EQ(picker.calendar.selectedDateText(), L"2024-03-07");
 }

@@ -70,7 +70,7 @@ void DateTimePicker::onCreated() {
     // A picker made again (its panel rebuilt) takes a fresh popup owned by its current parent.
     calendar.destroyWindow();
     calendar.create(parent, Bounds{0, 0, 0, 0}, false);
-    calendar.visible = false;
+    calendar.setVisible(false);
     hidePopup();
     calendar.selectionChangeListener = this;
     if (!date.empty())

@@ -54,9 +54,9 @@ void EditInput::fillWindow(int maxLength) {
 }
 
 std::uint32_t EditInput::alignmentStyle() const {
-    if (alignment == Alignment::Centre)
+    if (alignment() == Alignment::Centre)
         return ES_CENTER;
-    if (alignment == Alignment::Right)
+    if (alignment() == Alignment::Right)
         return ES_RIGHT;
     return ES_LEFT;
 }

@@ -467,7 +467,7 @@ bool Component::create(Component* parentComponent, const Bounds& bounds, bool ke
     }
 
     commandId = -1;
-    if (!visible)
+    if (!visible_)
         showWindow(window_, SW_HIDE);
     applyFont();
     adoptWindow(window_);
@@ -504,11 +504,11 @@ MessageResult Component::nativeControlProc(const Message& m) {
 void Component::applyFont() {
     if (!isWindow(window_))
         return;
-    if (customFont) {
+    if (customFont_) {
         Dc dc = getDc(window_);
-        font = createFont(&dc, fontFace, fontSize, bold, italic, underline);
+        font_ = createFont(&dc, fontFace_, fontSize_, bold_, italic_, underline_);
         releaseDc(window_, dc);
-        setWindowFont(window_, font, true);
+        setWindowFont(window_, font_, true);
         return;
     }
     auto& shared = toolkitState().defaultFont;
@@ -535,13 +535,40 @@ void Component::setBounds(int x, int y, int width, int height, bool repaint) {
 }
 
 void Component::setFont(int pointSize, const std::wstring& faceName) {
-    customFont = true;
-    fontSize = pointSize;
-    fontFace = faceName;
-    bold = true;
-    italic = false;
-    underline = false;
+    if (customFont_ && fontSize_ == pointSize && fontFace_ == faceName && bold_ && !italic_ &&
+        !underline_)
+        return;
+    customFont_ = true;
+    fontSize_ = pointSize;
+    fontFace_ = faceName;
+    bold_ = true;
+    italic_ = false;
+    underline_ = false;
     applyFont();
+}
+
+void Component::setFontStyle(bool bold, bool italic, bool underline) {
+    if (customFont_ && bold_ == bold && italic_ == italic && underline_ == underline)
+        return;
+    customFont_ = true;
+    bold_ = bold;
+    italic_ = italic;
+    underline_ = underline;
+    applyFont();
+}
+
+void Component::setBorder(bool on) {
+    if (border_ == on)
+        return;
+    border_ = on;
+    repaint();
+}
+
+void Component::setAlignment(Alignment value) {
+    if (alignment_ == value)
+        return;
+    alignment_ = value;
+    repaint();
 }
 
 Component* Component::findOwnerWindow() const {
@@ -588,7 +615,7 @@ void Component::repaint() {
 }
 
 void Component::setVisible(bool flag) {
-    visible = flag;
+    visible_ = flag;
     if (isWindow(window_))
         showWindow(window_, flag ? SW_SHOW : SW_HIDE);
 }

@@ -118,7 +118,7 @@ BarChartLayout layoutBarChart(const Rect& area, const std::vector<BarGroup>& gro
 
 BarChart::BarChart() {
     typeName = L"BarChart";
-    border = true;
+    setBorder(true);
 }
 
 void BarChart::setData(std::vector<BarSeries> newSeries, std::vector<BarGroup> newGroups) {
