@@ -22,7 +22,7 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(const std::wstring& dialogTitle) {
     width = 350;
     height = 525;
     clientLabel.textAlignment = 0;
-    clientLabel.border = true;
+    clientLabel.setBorder(true);
     okButton.colorStyle = ButtonStyle::DarkBlue;
     cancelButton.colorStyle = ButtonStyle::Red;
     for (Button* button : {&selectClientButton, &okButton, &cancelButton})

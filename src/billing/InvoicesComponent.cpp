@@ -70,7 +70,7 @@ InvoicesComponent::InvoicesComponent() {
     clientLabel.backgroundColor = 0xFFFFFF;
     clientLabel.customText = true;
     clientLabel.textColor = 0x000000;
-    clientLabel.border = true;
+    clientLabel.setBorder(true);
     for (Button* button : {&selectClientButton, &applyButton, &clearClientButton, &payButton})
         button->actionListener = this;
 

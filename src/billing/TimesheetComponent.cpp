@@ -129,7 +129,7 @@ TimesheetComponent::TimesheetComponent() {
     clientNameLabel.backgroundColor = 0xFFFFFF;
     clientNameLabel.customText = true;
     clientNameLabel.textColor = 0x000000;
-    clientNameLabel.border = true;
+    clientNameLabel.setBorder(true);
     grid.rowDoubleClickListener = this;
 }
 

@@ -49,9 +49,9 @@ TimesheetEntryDialog::TimesheetEntryDialog() {
     width = 500;
     height = 250;
     clientLabel.textAlignment = 0;
-    clientLabel.border = true;
+    clientLabel.setBorder(true);
     dateLabel.textAlignment = 0;
-    dateLabel.border = true;
+    dateLabel.setBorder(true);
     wireOkCancel(okButton, cancelButton, this, false);
 }
 

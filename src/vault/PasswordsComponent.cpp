@@ -30,12 +30,12 @@ bool isVaultColumn(const std::wstring& name) {
 
 } // namespace
 
-void PasswordGrid::onChar(wchar_t code, bool shift, bool ctrl) {
-    if (code == ctrlC && screen) {
+bool PasswordGrid::onKey(const KeyEvent& event) {
+    if (event.isCharacter(ctrlC) && screen) {
         screen->copySelectedPassword();
-        return;
+        return true;
     }
-    Grid::onChar(code, shift, ctrl);
+    return Grid::onKey(event);
 }
 
 PasswordsComponent::PasswordsComponent() {

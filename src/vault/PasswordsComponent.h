@@ -27,7 +27,7 @@ class PasswordsComponent;
 class PasswordGrid : public Grid {
 public:
     PasswordsComponent* screen = nullptr;
-    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    bool onKey(const KeyEvent& event) override;
 };
 
 class PasswordsComponent : public GridPanel,

@@ -1,5 +1,6 @@
 // Every screen's actions without a pointer: signing in, choosing a work screen, the toolbar, a
-// list's rows and buttons, and a dialog's OK and Cancel, all from the keyboard alone.
+// list's rows and buttons, a dialog's OK and Cancel, sorting a list and picking a date, all from
+// the keyboard alone.
 
 #include "ShellTestSupport.h"
 
@@ -9,6 +10,7 @@ namespace tv::test {
 namespace {
 
 using platform::getFocus;
+using platform::kModAlt;
 using platform::kModControl;
 using platform::kModShift;
 using platform::VK_DOWN;
@@ -41,6 +43,16 @@ protected:
                 L"INSERT INTO clients (name) VALUES('Client " + std::to_wstring(i) + L"')", error));
     }
     HomePanel& home() { return frame->homePanel; }
+    // Signs in and shows the Receivables screen, chosen from the home menu by its letter.
+    ReceivablesComponent& openReceivables() {
+        storeAccount(L"Alice", L"Secret1!");
+        start();
+        signInByKeyboard(L"Alice", L"Secret1!");
+        EXPECT_TRUE(tabTo(home().menu.getHandle()));
+        driver.type(L"r");
+        EXPECT_EQ(home().cards.currentCard, L"Receivables");
+        return home().receivablesScreen;
+    }
 };
 
 TEST_F(KeyboardTest, TheSignInStartsInTheUserNameAndEnterSignsIn) {
@@ -163,6 +175,86 @@ TEST_F(KeyboardTest, EnterOnADialogsFocusedButtonPressesThatButton) {
     driver.press(VK_RETURN);
     EXPECT_EQ(findOpenDialog<ClientDialog>(), nullptr);
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM clients")[0][0], L"0");
+}
+
+TEST_F(KeyboardTest, TheDatePickersCalendarIsWorkedFromTheKeyboard) {
+    struct Key {
+        int vk;
+        unsigned modifiers = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys; // after the calendar opened on 2024-01-31
+        const wchar_t* chosen; // the "as of" day afterwards
+    };
+    const Case cases[] = {
+        {"Right: the next day", {{platform::VK_RIGHT}, {VK_RETURN}}, L"2024-02-01"},
+        {"Left: the day before", {{platform::VK_LEFT}, {VK_RETURN}}, L"2024-01-30"},
+        {"Down: a week on", {{VK_DOWN}, {VK_RETURN}}, L"2024-02-07"},
+        {"Up: a week back", {{platform::VK_UP}, {VK_RETURN}}, L"2024-01-24"},
+        {"Page Down: a month on, the day kept where it can be",
+         {{platform::VK_NEXT}, {VK_RETURN}},
+         L"2024-02-29"},
+        {"Page Up: a month back over the year's end",
+         {{platform::VK_PRIOR}, {VK_RETURN}},
+         L"2023-12-31"},
+        {"Ctrl+Page Down: a year on",
+         {{platform::VK_NEXT, kModControl}, {VK_RETURN}},
+         L"2025-01-31"},
+        {"Home: the month's first day", {{platform::VK_HOME}, {VK_RETURN}}, L"2024-01-01"},
+        {"End after Home: the month's last day",
+         {{platform::VK_HOME}, {platform::VK_END}, {VK_RETURN}},
+         L"2024-01-31"},
+        {"Space chooses as Enter does", {{platform::VK_RIGHT}, {VK_SPACE}}, L"2024-02-01"},
+        {"Escape closes without a choice", {{platform::VK_RIGHT}, {VK_ESCAPE}}, L"2024-01-31"},
+    };
+    ReceivablesComponent& screen = openReceivables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(screen.setAsOf(L"2024-01-31"));
+        ASSERT_TRUE(tabTo(screen.asOfPicker.getHandle()));
+        driver.press(VK_DOWN, kModAlt);
+        ASSERT_TRUE(screen.asOfPicker.isPopupOpen());
+        for (const Key& k : c.keys)
+            driver.press(k.vk, k.modifiers);
+        EXPECT_FALSE(screen.asOfPicker.isPopupOpen());
+        EXPECT_EQ(screen.asOf(), c.chosen);
+        EXPECT_EQ(screen.asOfPicker.date, c.chosen);
+    }
+    // F4 and Space open it too; F4 closes it again.
+    driver.press(platform::VK_F4);
+    EXPECT_TRUE(screen.asOfPicker.isPopupOpen());
+    driver.press(platform::VK_F4);
+    EXPECT_FALSE(screen.asOfPicker.isPopupOpen());
+    driver.press(VK_SPACE);
+    EXPECT_TRUE(screen.asOfPicker.isPopupOpen());
+    driver.press(VK_ESCAPE);
+    EXPECT_FALSE(screen.asOfPicker.isPopupOpen());
+}
+
+TEST_F(KeyboardTest, CtrlAndAColumnsNumberSortsTheListByThatColumn) {
+    struct Case {
+        const char* name;
+        int vk;
+        const wchar_t* column; // sorted by afterwards
+        SortDirection direction;
+    };
+    // The sort marker's order: a column is sorted one way first and the other way at once again.
+    const Case cases[] = {
+        {"Ctrl+2: the second column", '2', L"name", SortDirection::Ascending},
+        {"Ctrl+2 again: the other way", '2', L"name", SortDirection::Descending},
+        {"Ctrl+1: the first column", '1', L"clientid", SortDirection::Ascending},
+        {"Ctrl+5: the fifth", '5', L"outstanding", SortDirection::Ascending},
+        {"Ctrl+9: the ninth, an ageing column", '9', L"days60", SortDirection::Ascending},
+    };
+    ReceivablesComponent& screen = openReceivables();
+    ASSERT_TRUE(tabTo(screen.grid.getHandle()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.press(c.vk, kModControl);
+        EXPECT_EQ(screen.grid.sortColumn(), c.column);
+        EXPECT_EQ(screen.grid.sortDirection(), c.direction);
+    }
 }
 
 } // namespace

@@ -138,7 +138,7 @@ TEST_F(TimesheetScreenTest, TheScreenShowsItsControlsAndSevenColumns) {
     EXPECT_EQ(screen.createInvoiceButton.colorStyle, ButtonStyle::DarkBlue);
     EXPECT_EQ(screen.editInvoiceButton.colorStyle, ButtonStyle::Green);
     EXPECT_EQ(screen.selectedClientCaption.text, L"Selected Client");
-    EXPECT_TRUE(screen.clientNameLabel.border);
+    EXPECT_TRUE(screen.clientNameLabel.hasBorder());
     EXPECT_EQ(screen.grid.rowCount(), 0);
 
     // The buttons sit beside and under the grid, not over it.

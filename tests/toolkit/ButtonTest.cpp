@@ -163,12 +163,12 @@ class LabelTest : public ButtonTest {};
 TEST_F(LabelTest, EmptyLabelDrawsOnlyItsBackgroundAndBorder) {
     Label plain;
     ASSERT_TRUE(plain.create(&host, Bounds::fromSize(0, 0, 60, 30)));
-    EXPECT_FALSE(plain.border);
+    EXPECT_FALSE(plain.hasBorder());
     for (Point p : {Point{0, 0}, Point{30, 15}, Point{59, 29}})
         EXPECT_EQ(driver.pixel(plain.getHandle(), p), panelBackground);
 
     Label framed;
-    framed.border = true;
+    framed.setBorder(true);
     framed.setBackgroundColor(0x00AA00);
     ASSERT_TRUE(framed.create(&host, Bounds::fromSize(0, 40, 60, 30)));
     EXPECT_EQ(driver.pixel(framed.getHandle(), {0, 0}), borderColor);

@@ -4,11 +4,13 @@
 #include "ToolkitTestSupport.h"
 
 #include "platform/ComboBoxClass.h"
+#include "platform/Paint.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/ToolTip.h"
 #include "toolkit/views/GridPanel.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace tv::test {
 namespace {
@@ -60,7 +62,7 @@ TEST_F(ComponentTest, HiddenCreation) {
     for (Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false},
                    Case{false, false, false}}) {
         Probe probe;
-        probe.visible = c.visibleField;
+        probe.setVisible(c.visibleField);
         ASSERT_TRUE(probe.create(&host, Bounds{0, 0, 10, 10}, c.keepVisible));
         EXPECT_EQ(isWindowVisible(probe.getHandle()), c.shown)
             << "visible " << c.visibleField << " keepVisible " << c.keepVisible;
@@ -197,10 +199,54 @@ TEST_F(ComponentTest, DefaultAndCustomFonts) {
     Font h = getWindowFont(heading.getHandle());
     EXPECT_EQ(h.spec().weight, 700);
     EXPECT_EQ(h.emPixels(), 24);
-    EXPECT_EQ(heading.font, h);
+    EXPECT_EQ(heading.customFontMade(), h);
 
     plain.setFont(14, L"Arial"); // with a window: at once
     EXPECT_EQ(getWindowFont(plain.getHandle()).emPixels(), 19);
+}
+
+TEST_F(ComponentTest, AppearanceSettersRepaintOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(Component&)> change;
+        std::function<bool(const Component&)> changed;
+    };
+    const Case cases[] = {
+        {"border", [](Component& c) { c.setBorder(false); },
+         [](const Component& c) { return !c.hasBorder(); }},
+        {"alignment", [](Component& c) { c.setAlignment(Alignment::Right); },
+         [](const Component& c) { return c.alignment() == Alignment::Right; }},
+        {"font style", [](Component& c) { c.setFontStyle(false, true, true); },
+         [](const Component& c) {
+             return c.hasCustomFont() && !c.isBold() && c.isItalic() && c.isUnderlined();
+         }},
+        {"font", [](Component& c) { c.setFont(16, L"Arial"); },
+         [](const Component& c) {
+             return c.hasCustomFont() && c.fontSize() == 16 && c.fontFace() == L"Arial" &&
+                    c.isBold();
+         }},
+    };
+    Host host;
+    ASSERT_TRUE(host.open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe before; // no window yet: the value is kept for creation
+        c.change(before);
+        EXPECT_TRUE(c.changed(before));
+        ASSERT_TRUE(before.create(&host, Bounds{0, 0, 40, 20}));
+        EXPECT_TRUE(c.changed(before));
+
+        Probe shown;
+        ASSERT_TRUE(shown.create(&host, Bounds{0, 30, 40, 50}));
+        driver.pump();
+        ASSERT_FALSE(getUpdateRect(shown.getHandle(), nullptr));
+        c.change(shown);
+        EXPECT_TRUE(c.changed(shown));
+        EXPECT_TRUE(getUpdateRect(shown.getHandle(), nullptr)); // a repaint is due
+        driver.pump();
+        c.change(shown); // the same value again: nothing to draw
+        EXPECT_FALSE(getUpdateRect(shown.getHandle(), nullptr));
+    }
 }
 
 TEST_F(ComponentTest, FindOwnerWindowSkipsItselfAndStopsAtFrameOrDialog) {

@@ -72,13 +72,13 @@ TEST_F(DateTimePickerTest, ClassStyleAndAHiddenPopupMadeWithTheField) {
     picker.setDate(L"2024-03-07");
     open(picker, 200);
     EXPECT_EQ(getClassName(picker.getHandle()), L"PLDATETIMEPICKER");
-    EXPECT_EQ(getStyle(picker.getHandle()), 0x50000000u);
+    EXPECT_EQ(getStyle(picker.getHandle()), 0x50010000u); // a tab stop: the keys open it
     EXPECT_EQ(picker.getPreferredHeight(), 25);
     ASSERT_TRUE(isWindow(picker.calendar.getHandle()));
     EXPECT_TRUE(picker.calendar.popup);
     EXPECT_EQ(getClassName(picker.calendar.getHandle()), L"PopupCalendarClassName");
     EXPECT_FALSE(isWindowVisible(picker.calendar.getHandle()));
-    EXPECT_FALSE(picker.calendar.visible);
+    EXPECT_FALSE(picker.calendar.isVisible());
     EXPECT_EQ(getOwner(picker.calendar.getHandle()), host.getHandle());
     EXPECT_EQ(picker.calendar.selectedDateText(), L"2024-03-07");
 }

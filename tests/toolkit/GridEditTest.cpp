@@ -165,7 +165,7 @@ TEST_F(GridEditTest, ScrollingEndsTheEditInTheRowItBelongsTo) {
     doubleClickCell(1, 0); // absolute row 6
     ASSERT_EQ(grid.editors().row(), 6);
     driver.type(L"Edited");
-    grid.onMouseWheel(grid.getHandle(), 0, 0, -1);
+    grid.onPointer(PointerEvent::wheel(-1));
     EXPECT_EQ(grid.pageStart(), 6);
     EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_EQ(grid.getCell(6, 0), L"Edited");
@@ -188,7 +188,8 @@ TEST_F(GridEditTest, PagedEditsAreJudgedForTheirAbsoluteRow) {
     doubleClickCell(3, 0);
     ASSERT_EQ(grid.editors().row(), 23);
     driver.type(L"Renamed");
-    grid.onKeyDown(false, false); // the view moves: the edit ends before the new rows come
+    grid.onKey(
+        KeyEvent::press(NamedKey::Down)); // the view moves: the edit ends before the new rows come
     ASSERT_EQ(handler.changes.size(), 1u);
     EXPECT_EQ(handler.changes[0].row, 23);
     EXPECT_EQ(handler.changes[0].oldText, L"Client 23");
@@ -424,6 +425,154 @@ TEST_F(GridEditTest, BeginningAnotherEditKeepsTheFirst) {
     EXPECT_EQ(grid.editors().row(), 1);
     grid.endEdit();
     EXPECT_EQ(grid.getCell(1, 0), L"Client 1");
+}
+
+} // namespace
+} // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+using namespace platform;
+using namespace gridtest;
+
+// The same edits without a pointer: the arrows move the focused cell along the selected row,
+// F2 (or Enter on a cell the arrows reached) edits it, Enter or Tab keeps the text, Esc drops it.
+class GridKeyboardEditTest : public GridTest {
+protected:
+    void openTable() {
+        grid.addColumn(L"name", L"Name", true, 3);
+        grid.addColumn(L"note", L"Note", true, 2);
+        grid.addColumn(L"city", L"City", true, 2);
+        grid.addColumn(L"hidden", L"Hidden", false, 0);
+        for (int k : {0, 2, 3})
+            grid.column(static_cast<std::size_t>(k)).editable = true;
+        grid.rowDoubleClickListener = &opened;
+        open(600, heightForRows(6));
+        for (int i = 0; i < 3; ++i) {
+            const std::int64_t r = grid.addRow();
+            grid.setCell(r, 0, L"Client " + std::to_wstring(i));
+            grid.setCell(r, 1, L"note " + std::to_wstring(i));
+            grid.setCell(r, 2, L"City " + std::to_wstring(i));
+        }
+        grid.repaint();
+        driver.pump();
+        focusGrid();
+    }
+    RowLog opened;
+};
+
+TEST_F(GridKeyboardEditTest, TheFocusedCellIsEditedAndTheEditEndsByItsKeys) {
+    struct Case {
+        const char* name;
+        std::vector<int> moves; // after Ctrl+Down selected row 0
+        int editKey;            // F2 or Enter
+        int editedColumn;       // -1: no editor (Enter then opens the row)
+        int endKey;             // after typing "X"
+        const wchar_t* nameCell;
+        const wchar_t* cityCell;
+        std::size_t rowsOpened;
+    };
+    const Case cases[] = {
+        {"F2: the clicked cell", {}, VK_F2, 0, VK_RETURN, L"X", L"City 0", 0},
+        {"Enter on a cell only clicked opens the row",
+         {},
+         VK_RETURN,
+         -1,
+         0,
+         L"Client 0",
+         L"City 0",
+         1},
+        {"Right, F2 on a cell that is not editable: nothing",
+         {VK_RIGHT},
+         VK_F2,
+         -1,
+         0,
+         L"Client 0",
+         L"City 0",
+         0},
+        {"Right, Enter on a cell that is not editable opens the row",
+         {VK_RIGHT},
+         VK_RETURN,
+         -1,
+         0,
+         L"Client 0",
+         L"City 0",
+         1},
+        {"Right, Right, Enter: the cell the arrows reached, kept by Enter",
+         {VK_RIGHT, VK_RIGHT},
+         VK_RETURN,
+         2,
+         VK_RETURN,
+         L"Client 0",
+         L"X",
+         0},
+        {"Right past the last visible column stays on it",
+         {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT},
+         VK_F2,
+         2,
+         VK_ESCAPE,
+         L"Client 0",
+         L"City 0",
+         0},
+        {"Left past the first stays on it",
+         {VK_LEFT},
+         VK_RETURN,
+         0,
+         VK_ESCAPE,
+         L"Client 0",
+         L"City 0",
+         0},
+        {"Tab keeps the text and edits the next editable cell",
+         {},
+         VK_F2,
+         0,
+         VK_TAB,
+         L"X",
+         L"City 0",
+         0},
+    };
+    openTable();
+    int caseNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.setCell(0, 0, L"Client 0");
+        grid.setCell(0, 2, L"City 0");
+        opened.events.clear();
+        // A press on another row each time (two on one row would be a double click), then the
+        // keys bring the selection up to the first row; the focused cell is the pressed one.
+        const int pressed = 1 + (caseNumber++ % 2);
+        const GridColumn& first = grid.columns()[0];
+        clickAt((first.left + first.right) / 2, rowY(pressed));
+        ASSERT_EQ(grid.selectedRow, pressed);
+        for (int i = 0; i < pressed; ++i)
+            driver.press(VK_UP, kModControl);
+        ASSERT_EQ(grid.selectedRow, 0);
+        ASSERT_EQ(grid.selectedColumn(), 0);
+        for (int key : c.moves)
+            driver.press(key);
+        driver.press(c.editKey);
+        if (c.editedColumn < 0) {
+            EXPECT_EQ(grid.editors().active(), nullptr);
+        } else {
+            ASSERT_EQ(grid.editors().active(), &grid.editors().textEditor);
+            EXPECT_EQ(grid.editors().row(), 0);
+            EXPECT_EQ(grid.editors().column(), c.editedColumn);
+            driver.type(L"X");
+            driver.press(c.endKey);
+        }
+        EXPECT_EQ(grid.getCell(0, 0), c.nameCell);
+        EXPECT_EQ(grid.getCell(0, 2), c.cityCell);
+        EXPECT_EQ(opened.events.size(), c.rowsOpened);
+        if (c.endKey == VK_TAB) {
+            // Tab went on to the next editable cell of the row.
+            ASSERT_EQ(grid.editors().active(), &grid.editors().textEditor);
+            EXPECT_EQ(grid.editors().column(), 2);
+            driver.press(VK_ESCAPE);
+        }
+        EXPECT_EQ(grid.editors().active(), nullptr);
+        EXPECT_EQ(getFocus(), grid.getHandle());
+    }
 }
 
 } // namespace

@@ -206,7 +206,7 @@ TEST_F(PanelTest, DraggingThePanelScrollbarScrollsTheContent) {
 
 TEST_F(PanelTest, BorderAndInsetFrames) {
     GridPanel framed;
-    framed.border = true;
+    framed.setBorder(true);
     place(framed, 100, 50);
     EXPECT_EQ(driver.pixel(framed.getHandle(), {0, 0}), borderColor);
     EXPECT_EQ(driver.pixel(framed.getHandle(), {50, 25}), panelBackground);

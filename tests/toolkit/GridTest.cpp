@@ -198,15 +198,15 @@ TEST_F(GridTest, WheelScrollsByOneRowPerNotchAndPassesOnAtTheEnds) {
     open(400, heightForRows(10));
     ASSERT_EQ(grid.rowsPerPage(), 10);
 
-    EXPECT_FALSE(grid.onMouseWheel(grid.getHandle(), 0, 0, 1)); // at the top
-    EXPECT_FALSE(grid.onMouseWheel(grid.getHandle(), 0, 0, 0));
-    EXPECT_TRUE(grid.onMouseWheel(grid.getHandle(), 0, 0, -1));
+    EXPECT_FALSE(grid.onPointer(PointerEvent::wheel(1))); // at the top
+    EXPECT_FALSE(grid.onPointer(PointerEvent::wheel(0)));
+    EXPECT_TRUE(grid.onPointer(PointerEvent::wheel(-1)));
     EXPECT_EQ(grid.pageStart(), 1);
-    EXPECT_TRUE(grid.onMouseWheel(grid.getHandle(), 0, 0, -5)); // stops where the last row shows
+    EXPECT_TRUE(grid.onPointer(PointerEvent::wheel(-5))); // stops where the last row shows
     EXPECT_EQ(grid.pageStart(), 2);
     EXPECT_EQ(grid.lastVisibleRow(), 11);
-    EXPECT_FALSE(grid.onMouseWheel(grid.getHandle(), 0, 0, -1)); // at the end
-    EXPECT_TRUE(grid.onMouseWheel(grid.getHandle(), 0, 0, 5));   // never above the first row
+    EXPECT_FALSE(grid.onPointer(PointerEvent::wheel(-1))); // at the end
+    EXPECT_TRUE(grid.onPointer(PointerEvent::wheel(5)));   // never above the first row
     EXPECT_EQ(grid.pageStart(), 0);
 
     // Through the window procedure: a real wheel turn.

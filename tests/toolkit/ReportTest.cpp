@@ -476,7 +476,7 @@ TEST_F(ReportTest, TheWheelIsHandledOnlyWhenItScrolls) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.notches);
-        EXPECT_EQ(report.onMouseWheel(report.getHandle(), 0, 0, s.notches), s.handled);
+        EXPECT_EQ(report.onPointer(PointerEvent::wheel(s.notches)), s.handled);
         driver.pump();
         EXPECT_EQ(report.scroll.first, s.firstAfter);
     }

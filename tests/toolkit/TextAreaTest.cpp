@@ -16,7 +16,7 @@ TEST_F(TextAreaTest, StyleIsMultiLineWithAScrollBarAndIgnoresAlignment) {
     for (bool readOnly : {false, true}) {
         TextArea area;
         area.readOnly = readOnly;
-        area.alignment = Alignment::Right;
+        area.setAlignment(Alignment::Right);
         ASSERT_TRUE(area.create(&panel, Bounds{0, 0, 299, 99}));
         EXPECT_EQ(getClassName(area.getHandle()), L"EDIT");
         EXPECT_EQ(getStyle(area.getHandle()), readOnly ? 0x50A10844u : 0x50A10044u);

@@ -28,7 +28,7 @@ TEST_F(TextFieldTest, StyleFollowsTheOptions) {
         TextField field;
         field.password = c.password;
         field.readOnly = c.readOnly;
-        field.alignment = static_cast<Alignment>(c.alignment);
+        field.setAlignment(static_cast<Alignment>(c.alignment));
         ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 199, 24}));
         EXPECT_EQ(getClassName(field.getHandle()), L"EDIT");
         EXPECT_EQ(getStyle(field.getHandle()), c.style)

@@ -136,45 +136,53 @@ public:
     void onCreated() override { ++created; }
     int getPreferredHeight() override { return preferredHeight; }
     void onMove() override { ++moves; }
-    bool onMouseWheel(Hwnd, int, int, int notches) override {
-        wheel.push_back(notches);
-        return handleWheel;
-    }
-    void onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) override {
-        downs.push_back({x, y});
-        lastClicks = clicks;
+    bool onPointer(const PointerEvent& event) override {
+        if (event.kind == PointerKind::Wheel) {
+            wheel.push_back(event.notches);
+            return handleWheel;
+        }
+        if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+            downs.push_back({event.x, event.y});
+            lastClicks = event.clicks;
+            return true;
+        }
+        return false;
     }
     void onEditUpdate(Hwnd control, const std::wstring& text, MessageContext&) override {
         updates.push_back(text);
         lastControl = control;
     }
-    void onListSelect(Hwnd, int index, const std::wstring& text, void*, MessageContext&) override {
+    void onListSelect(Hwnd, int index, const std::wstring& text, MessageContext&) override {
         selections.push_back({index, text});
     }
     void onCommand(Hwnd control, int command, MessageContext&) override {
         commands.push_back(command);
         lastControl = control;
     }
-    void onChar(wchar_t code, bool, bool) override { keys.push_back(std::wstring(1, code)); }
-    void onKeyTab(bool, bool) override { keys.push_back(L"Tab"); }
-    void onKeyEnter(bool, bool) override { keys.push_back(L"Enter"); }
-    void onKeyBackspace(bool, bool) override { keys.push_back(L"Backspace"); }
-    void onKeyLeft(bool, bool) override { keys.push_back(L"Left"); }
-    void onKeyRight(bool, bool) override { keys.push_back(L"Right"); }
-    void onKeyUp(bool, bool) override { keys.push_back(L"Up"); }
-    void onKeyDown(bool shift, bool ctrl) override {
-        keys.push_back(std::wstring(L"Down") + (shift ? L"+Shift" : L"") + (ctrl ? L"+Ctrl" : L""));
+    bool onKey(const KeyEvent& event) override {
+        static const std::pair<NamedKey, const wchar_t*> names[] = {
+            {NamedKey::Tab, L"Tab"},       {NamedKey::Enter, L"Enter"},   {NamedKey::Backspace, L"Backspace"},
+            {NamedKey::Left, L"Left"},     {NamedKey::Right, L"Right"},   {NamedKey::Up, L"Up"},
+            {NamedKey::Down, L"Down"},     {NamedKey::PageUp, L"PageUp"}, {NamedKey::PageDown, L"PageDown"},
+            {NamedKey::Home, L"Home"},     {NamedKey::End, L"End"},       {NamedKey::Insert, L"Insert"},
+            {NamedKey::Delete, L"Delete"}, {NamedKey::F1, L"F1"},         {NamedKey::F5, L"F5"},
+            {NamedKey::F11, L"F11"},       {NamedKey::F12, L"F12"},
+        };
+        if (event.key == NamedKey::Character) {
+            keys.push_back(std::wstring(1, event.character));
+            return true;
+        }
+        for (const auto& [key, name] : names)
+            if (key == event.key) {
+                std::wstring said = name;
+                if (key == NamedKey::Down)
+                    said +=
+                        std::wstring(event.shift ? L"+Shift" : L"") + (event.ctrl ? L"+Ctrl" : L"");
+                keys.push_back(said);
+                return true;
+            }
+        return false;
     }
-    void onKeyPageUp(bool, bool) override { keys.push_back(L"PageUp"); }
-    void onKeyPageDown(bool, bool) override { keys.push_back(L"PageDown"); }
-    void onKeyHome(bool, bool) override { keys.push_back(L"Home"); }
-    void onKeyEnd(bool, bool) override { keys.push_back(L"End"); }
-    void onKeyInsert(bool, bool) override { keys.push_back(L"Insert"); }
-    void onKeyDelete(bool, bool) override { keys.push_back(L"Delete"); }
-    void onKeyF1(bool, bool) override { keys.push_back(L"F1"); }
-    void onKeyF5(bool, bool) override { keys.push_back(L"F5"); }
-    void onKeyF11(bool, bool) override { keys.push_back(L"F11"); }
-    void onKeyF12(bool, bool) override { keys.push_back(L"F12"); }
     void onTimer(std::uintptr_t id) override { timers.push_back(id); }
     void paint(Graphics& g) override {
         if (paintWith)

@@ -106,8 +106,15 @@ void Frame::onCommand(Hwnd control, int command, MessageContext& context) {
     commandListener->onAction(event);
 }
 
-void Frame::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+bool Frame::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Move) {
+        pointerMoved(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void Frame::pointerMoved(const PointerEvent&) {
     menuBar.repaint();
 }
 

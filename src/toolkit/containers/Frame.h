@@ -49,7 +49,11 @@ public:
     void onSize() override;
     void onMove() override;
     void onCommand(platform::Hwnd control, int commandId, MessageContext& context) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
+
+private:
+    // The parts of onPointer.
+    void pointerMoved(const PointerEvent& event);
 };
 
 } // namespace tv

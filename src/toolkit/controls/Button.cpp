@@ -88,19 +88,28 @@ void Button::press() {
         fireAction(commandId, text);
 }
 
-void Button::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
+bool Button::onKey(const KeyEvent& event) {
+    if (event.key != NamedKey::Enter && !event.isCharacter(L' '))
+        return false;
     press();
+    return true;
 }
 
-void Button::onChar(wchar_t code, bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (code == L' ')
-        press();
+bool Button::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Release) {
+        pointerReleased(event);
+        return true;
+    }
+    return Component::onPointer(event);
 }
 
-void Button::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
-    (void)window, (void)clicks, (void)shift, (void)ctrl;
+void Button::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (!insideInclusive(getClientRect(getHandle()), x, y))
         return;
     pressed = true;
@@ -108,8 +117,9 @@ void Button::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool
     repaint();
 }
 
-void Button::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)shift, (void)ctrl;
+void Button::pointerReleased(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (!pressed)
         return;
     releaseCapture();

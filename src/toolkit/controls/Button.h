@@ -41,15 +41,18 @@ public:
                          bool& registerClass) override;
     void onCreated() override;
     void paint(Graphics& graphics) override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
-    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onKeyEnter(bool shift, bool ctrl) override;
-    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
+    // Enter and Space press it.
+    bool onKey(const KeyEvent& event) override;
     void onSetFocus() override { repaint(); }
     void onKillFocus() override { repaint(); }
     // Tells the listener as a click inside would.
     void press();
+
+private:
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
+    void pointerReleased(const PointerEvent& event);
 };
 
 } // namespace tv

@@ -137,8 +137,27 @@ void ButtonMenu::paint(Graphics& g) {
     dc->setTextColor(previousText);
 }
 
-void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
-    (void)window, (void)clicks, (void)shift, (void)ctrl;
+bool ButtonMenu::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Right) {
+        rightPressed(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Release) {
+        pointerReleased(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Wheel)
+        return wheelTurned(event);
+    return ScrollView::onPointer(event);
+}
+
+void ButtonMenu::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (!isWindow(getHandle()) || pressScrollbar(x, y))
         return;
     for (std::int64_t i = std::max<std::int64_t>(scroll.first, 0); i <= scroll.last && i < count();
@@ -157,8 +176,9 @@ void ButtonMenu::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, 
     }
 }
 
-void ButtonMenu::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)shift, (void)ctrl;
+void ButtonMenu::pointerReleased(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (scrollbar.mouseUp(x, y))
         return;
     if (pressed < 0 || pressed >= static_cast<int>(entries.size()))
@@ -179,14 +199,13 @@ void ButtonMenu::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     fireSelectionChange(selected, caption);
 }
 
-void ButtonMenu::onRightMouseDown(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+void ButtonMenu::rightPressed(const PointerEvent&) {
     if (isWindow(getHandle()))
         setFocus(getHandle());
 }
 
-bool ButtonMenu::onMouseWheel(Hwnd window, int x, int y, int notches) {
-    return notches == 0 || ScrollView::onMouseWheel(window, x, y, notches);
+bool ButtonMenu::wheelTurned(const PointerEvent& event) {
+    return event.notches == 0 || ScrollView::onPointer(event);
 }
 
 void ButtonMenu::describeAccessible(AccessibleInfo& info) {
@@ -249,42 +268,35 @@ void ButtonMenu::choose(int index) {
     fireSelectionChange(selected, caption);
 }
 
-void ButtonMenu::onKeyDown(bool shift, bool ctrl) {
-    if (!ctrl) {
-        ScrollView::onKeyDown(shift, ctrl);
-        return;
+bool ButtonMenu::onKey(const KeyEvent& event) {
+    if (event.ctrl && event.key == NamedKey::Down) {
+        for (int i = selected + 1; i < count(); ++i)
+            if (!entries[static_cast<std::size_t>(i)].disabled) {
+                choose(i);
+                break;
+            }
+        return true;
     }
-    for (int i = selected + 1; i < count(); ++i)
-        if (!entries[static_cast<std::size_t>(i)].disabled) {
-            choose(i);
-            return;
-        }
+    if (event.ctrl && event.key == NamedKey::Up) {
+        for (int i = (selected < 0 ? count() : selected) - 1; i >= 0; --i)
+            if (!entries[static_cast<std::size_t>(i)].disabled) {
+                choose(i);
+                break;
+            }
+        return true;
+    }
+    if (event.key == NamedKey::Enter || event.isCharacter(L' ')) {
+        choose(selected < 0 ? 0 : selected);
+        return true;
+    }
+    if (event.key == NamedKey::Character)
+        return chooseByLetter(event.character, event.ctrl);
+    return ScrollView::onKey(event);
 }
 
-void ButtonMenu::onKeyUp(bool shift, bool ctrl) {
-    if (!ctrl) {
-        ScrollView::onKeyUp(shift, ctrl);
-        return;
-    }
-    for (int i = (selected < 0 ? count() : selected) - 1; i >= 0; --i)
-        if (!entries[static_cast<std::size_t>(i)].disabled) {
-            choose(i);
-            return;
-        }
-}
-
-void ButtonMenu::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    choose(selected < 0 ? 0 : selected);
-}
-
-void ButtonMenu::onChar(wchar_t code, bool shift, bool ctrl) {
-    if (code == L' ') {
-        onKeyEnter(shift, ctrl);
-        return;
-    }
+bool ButtonMenu::chooseByLetter(wchar_t code, bool ctrl) {
     if (ctrl || code < L' ')
-        return;
+        return false;
     const wchar_t wanted = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(code)));
     for (int step = 1; step <= count(); ++step) {
         const int i = ((selected < 0 ? -1 : selected) + step) % count();
@@ -293,9 +305,10 @@ void ButtonMenu::onChar(wchar_t code, bool shift, bool ctrl) {
             std::towlower(static_cast<wint_t>(text[0])) == static_cast<wint_t>(wanted) &&
             !entries[static_cast<std::size_t>(i)].disabled) {
             choose(i);
-            return;
+            return true;
         }
     }
+    return true;
 }
 
 } // namespace tv

@@ -67,18 +67,12 @@ public:
     // The keyboard: Up/Down (and the page keys) scroll as for every view; Ctrl+Down and Ctrl+Up
     // choose the next and the previous entry, a letter the next entry starting with it, and
     // Enter or Space the selected entry again, each as a click on it would.
-    void onKeyUp(bool shift, bool ctrl) override;
-    void onKeyDown(bool shift, bool ctrl) override;
-    void onKeyEnter(bool shift, bool ctrl) override;
-    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    bool onKey(const KeyEvent& event) override;
     // Chooses an entry as a click on it does (nothing for a disabled or missing one).
     void choose(int index);
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
-    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onRightMouseDown(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    // A part of a notch stays with the menu, so that its parent does not count it again.
-    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
+    // Chooses the next entry after the selected one whose caption starts with `code`.
+    bool chooseByLetter(wchar_t code, bool ctrl);
+    bool onPointer(const PointerEvent& event) override;
 
 protected:
     std::int64_t scrollTotal() const override { return count(); }
@@ -95,6 +89,13 @@ private:
     int completeRows_ = 1; // rows shown completely at the last paint
 
     int selectedBeforePress_ = -1; // put back when a press is released off its entry
+
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
+    void pointerReleased(const PointerEvent& event);
+    void rightPressed(const PointerEvent& event);
+    // A part of a notch stays with the menu, so that its parent does not count it again.
+    bool wheelTurned(const PointerEvent& event);
 };
 
 } // namespace tv

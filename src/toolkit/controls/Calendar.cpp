@@ -206,7 +206,17 @@ void Calendar::notifySelection() {
     fireSelectionChange(-1, selectedDateText());
 }
 
-void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
+bool Calendar::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void Calendar::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (!isWindow(getHandle()))
         return;
     if (getFocus() != getHandle())
@@ -268,7 +278,93 @@ void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
     }
 }
 
-void Calendar::onChar(wchar_t code, bool, bool) {
+bool Calendar::moveSelection(int days, int months) {
+    int y = selectedYear, m = selectedMonth, d = selectedDay;
+    if (m < 1 || m > 12 || d < 1)
+        return false;
+    if (months != 0) {
+        if (y * 12 + (m - 1) + months < 12)
+            return false; // before the year 1
+        const int index = y * 12 + (m - 1) + months;
+        y = index / 12;
+        m = index % 12 + 1;
+        d = std::min(d, daysInMonth(y, m));
+    }
+    d += days;
+    while (d < 1) {
+        if (--m < 1) {
+            m = 12;
+            --y;
+        }
+        d += daysInMonth(y, m);
+    }
+    while (d > daysInMonth(y, m)) {
+        d -= daysInMonth(y, m);
+        if (++m > 12) {
+            m = 1;
+            ++y;
+        }
+    }
+    if (formatDate(y, m, d).empty())
+        return false;
+    selectedYear = shownYear = y;
+    selectedMonth = shownMonth = m;
+    selectedDay = d;
+    yearEditing = false;
+    repaint();
+    return true;
+}
+
+bool Calendar::onKey(const KeyEvent& event) {
+    switch (event.key) {
+    case NamedKey::Left:
+        moveSelection(-1, 0);
+        return true;
+    case NamedKey::Right:
+        moveSelection(1, 0);
+        return true;
+    case NamedKey::Up:
+        moveSelection(-7, 0);
+        return true;
+    case NamedKey::Down:
+        moveSelection(7, 0);
+        return true;
+    case NamedKey::PageUp:
+        moveSelection(0, event.ctrl ? -12 : -1);
+        return true;
+    case NamedKey::PageDown:
+        moveSelection(0, event.ctrl ? 12 : 1);
+        return true;
+    case NamedKey::Home:
+        moveSelection(1 - selectedDay, 0);
+        return true;
+    case NamedKey::End:
+        moveSelection(daysInMonth(selectedYear, selectedMonth) - selectedDay, 0);
+        return true;
+    case NamedKey::Enter:
+        if (!selectedDateText().empty())
+            notifySelection();
+        return true;
+    default:
+        break;
+    }
+    if (event.isCharacter(L' ') && !yearEditing) {
+        if (!selectedDateText().empty())
+            notifySelection();
+        return true;
+    }
+    if (event.key == NamedKey::Backspace) {
+        eraseYearDigit();
+        return yearEditing;
+    }
+    if (event.key == NamedKey::Character) {
+        typeYearDigit(event.character);
+        return yearEditing;
+    }
+    return false;
+}
+
+void Calendar::typeYearDigit(wchar_t code) {
     if (!yearEditing || code < L'0' || code > L'9')
         return;
     if (shownYear >= 1000)
@@ -282,7 +378,7 @@ void Calendar::onChar(wchar_t code, bool, bool) {
     repaint();
 }
 
-void Calendar::onKeyBackspace(bool, bool) {
+void Calendar::eraseYearDigit() {
     if (!yearEditing || shownYear <= 0)
         return;
     shownYear /= 10;

@@ -9,6 +9,10 @@
 // (sourceId = id, index -1, text = the date as YYYY-MM-DD). Browsing years and months changes
 // only what is shown.
 //
+// The keyboard moves the selected date without telling anyone: Left and Right by a day, Up and
+// Down by a week, Page Up and Page Down by a month (with Ctrl by a year), Home and End to the
+// month's first and last day. Enter or Space then chooses it, as a click on the day would.
+//
 // It lives as an ordinary child window, or - with `popup` set before creation - as a top-level
 // popup of the class that a click elsewhere in the program hides (the drop-down of a
 // DateTimePicker).
@@ -66,10 +70,8 @@ public:
                          bool& registerClass) override;
     void onCreated() override {}
     void paint(Graphics& graphics) override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
-    void onKeyBackspace(bool shift, bool ctrl) override;
-    void onChar(wchar_t code, bool shift, bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
+    bool onKey(const KeyEvent& event) override;
     void onKillFocus() override;
 
     // Works out the header, month and day rectangles for a client area, as paint draws them.
@@ -78,6 +80,15 @@ public:
 private:
     bool vertical() const { return layout == L"VERT"; }
     void notifySelection();
+    // The year box while it is being typed into: a digit appended, the last digit taken back.
+    void typeYearDigit(wchar_t code);
+    void eraseYearDigit();
+    // Moves the selected date (and the shown month with it) by days, or by months keeping the
+    // day where the month has it; false when the new date cannot be written as date text.
+    bool moveSelection(int days, int months);
+
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
 };
 
 } // namespace tv

@@ -85,8 +85,7 @@ void ComboBox::onCreated() {
         setSelectedText(selectedText);
 }
 
-void ComboBox::onListSelect(Hwnd control, int index, const std::wstring& text, void*,
-                            MessageContext&) {
+void ComboBox::onListSelect(Hwnd control, int index, const std::wstring& text, MessageContext&) {
     if (!getHandle() || control != getHandle() || index < 0)
         return;
     selectedText = text;

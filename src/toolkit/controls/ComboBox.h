@@ -44,7 +44,7 @@ public:
     int getPreferredHeight() override { return 25; }
     // The window's height tells how far the list may drop (the face keeps its own height).
     int heightInCell(int) override { return 150; }
-    void onListSelect(platform::Hwnd control, int index, const std::wstring& text, void* reserved,
+    void onListSelect(platform::Hwnd control, int index, const std::wstring& text,
                       MessageContext& context) override;
 };
 

@@ -59,7 +59,7 @@ Rect DateTimePicker::popupPlacement(const Rect& field, Size screen) {
 bool DateTimePicker::getCreateParams(std::wstring& windowText, std::uint32_t& style,
                                      std::wstring& className, bool& registerClass) {
     windowText.clear();
-    style = WS_CHILD | WS_VISIBLE;
+    style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     className = L"PLDATETIMEPICKER";
     registerClass = true;
     return true;
@@ -70,7 +70,7 @@ void DateTimePicker::onCreated() {
     // A picker made again (its panel rebuilt) takes a fresh popup owned by its current parent.
     calendar.destroyWindow();
     calendar.create(parent, Bounds{0, 0, 0, 0}, false);
-    calendar.visible = false;
+    calendar.setVisible(false);
     hidePopup();
     calendar.selectionChangeListener = this;
     if (!date.empty())
@@ -89,6 +89,8 @@ void DateTimePicker::paint(Graphics& g) {
     g.drawTextLine(Rect{L, T, E - 20, B}, L" " + date, -1);
     g.drawDropDownArrow(Rect{E - 20, T, E, B}, borderColor);
     dc->frameRect(Rect{L, T, E, B}, borderColor);
+    if (getFocus() == getHandle() && E - 20 - L > 6)
+        dc->drawFocusRect(Rect{L + 2, T + 2, E - 22, B - 2});
 }
 
 void DateTimePicker::onSize() {
@@ -100,7 +102,15 @@ void DateTimePicker::onMove() {
     hidePopup();
 }
 
-void DateTimePicker::onMouseDown(Hwnd, int, int, int, bool, bool) {
+bool DateTimePicker::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void DateTimePicker::pointerPressed(const PointerEvent&) {
     if (!isWindow(getHandle()) || !isWindow(calendar.getHandle()))
         return;
     // This press already closed the open calendar on its way here: a click on the field toggles.
@@ -110,10 +120,46 @@ void DateTimePicker::onMouseDown(Hwnd, int, int, int, bool, bool) {
         hidePopup();
         return;
     }
+    showPopup();
+}
+
+void DateTimePicker::showPopup() {
+    if (!isWindow(getHandle()) || !isWindow(calendar.getHandle()) || isPopupOpen())
+        return;
     const Size screen{getSystemMetrics(SM_CXSCREEN), getSystemMetrics(SM_CYSCREEN)};
     const Rect at = popupPlacement(getWindowRect(getHandle()), screen);
     calendar.setBounds(at.left, at.top, at.width(), at.height(), true);
     showWindow(calendar.getHandle(), SW_SHOW);
+}
+
+bool DateTimePicker::onKey(const KeyEvent& event) {
+    if (!isPopupOpen()) {
+        const bool opens = (event.alt && event.key == NamedKey::Down) ||
+                           event.key == NamedKey::F4 || event.isCharacter(L' ');
+        if (opens)
+            showPopup();
+        return opens;
+    }
+    switch (event.key) {
+    case NamedKey::Escape:
+    case NamedKey::F4:
+        hidePopup();
+        return true;
+    case NamedKey::Up:
+        if (event.alt) {
+            hidePopup();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    // The calendar keeps no focus of its own while it drops down: it takes the field's keys.
+    return calendar.onKey(event);
+}
+
+void DateTimePicker::onKillFocus() {
+    repaint();
 }
 
 void DateTimePicker::onSelectionChange(SelectionEvent& event) {

@@ -5,6 +5,9 @@
 // selectionChangeListener (sourceId = the picker's id, index -1, text = the date). A click
 // anywhere else in the program, and moving or resizing the field, close the popup too.
 //
+// The field is a tab stop. Alt+Down, F4 or Space open the calendar; while it is open the
+// calendar's keys move its date, Enter or Space choose it and Escape closes it without a choice.
+//
 // Owners read `date` after a selection, or set it with setDate.
 
 #include "platform/Geometry.h"
@@ -34,6 +37,8 @@ public:
     // Whether the drop-down calendar is open.
     bool isPopupOpen() const;
     void hidePopup();
+    // Drops the calendar down under the field (nothing when it is open or cannot be).
+    void showPopup();
 
     // Where the popup opens for a field at `field` (screen rectangle) on a screen of `screen`.
     static platform::Rect popupPlacement(const platform::Rect& field, platform::Size screen);
@@ -46,11 +51,18 @@ public:
     void paint(Graphics& graphics) override;
     void onSize() override;
     void onMove() override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
+    bool onKey(const KeyEvent& event) override;
+    bool keepsDialogKeys() const override { return isPopupOpen(); }
+    void onSetFocus() override { repaint(); }
+    void onKillFocus() override;
 
     // The calendar's choice.
     void onSelectionChange(SelectionEvent& event) override;
+
+private:
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
 };
 
 } // namespace tv

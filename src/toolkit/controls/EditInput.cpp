@@ -54,9 +54,9 @@ void EditInput::fillWindow(int maxLength) {
 }
 
 std::uint32_t EditInput::alignmentStyle() const {
-    if (alignment == Alignment::Centre)
+    if (alignment() == Alignment::Centre)
         return ES_CENTER;
-    if (alignment == Alignment::Right)
+    if (alignment() == Alignment::Right)
         return ES_RIGHT;
     return ES_LEFT;
 }
@@ -78,10 +78,12 @@ void EditInput::doAccessibleAction(std::uint64_t part, int index) {
         setFocus(getHandle());
 }
 
-void EditInput::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    if (enterButton && isWindow(getHandle()) && !(getStyle(getHandle()) & ES_MULTILINE))
-        enterButton->press();
+bool EditInput::onKey(const KeyEvent& event) {
+    if (event.key != NamedKey::Enter || !enterButton || !isWindow(getHandle()) ||
+        (getStyle(getHandle()) & ES_MULTILINE))
+        return false;
+    enterButton->press();
+    return true;
 }
 
 } // namespace tv

@@ -34,7 +34,7 @@ public:
 
     void describeAccessible(platform::AccessibleInfo& info) override;
     void doAccessibleAction(std::uint64_t part, int index) override;
-    void onKeyEnter(bool shift, bool ctrl) override;
+    bool onKey(const KeyEvent& event) override;
     void onEditUpdate(platform::Hwnd control, const std::wstring& shownText,
                       MessageContext& context) override;
 

@@ -13,7 +13,7 @@ using namespace platform;
 
 Label::Label() {
     typeName = L"Label";
-    border = false;
+    setBorder(false);
 }
 
 Label::Label(std::wstring value) : Label() {
@@ -62,16 +62,17 @@ void Label::paint(Graphics& g) {
     dc->fillRect(client, customBackground ? backgroundColor : panelBackground);
     if (!text.empty()) {
         Colorref old = dc->setTextColor(customText ? textColor : panelText);
-        if (customFont) {
-            g.selectFont(createFont(dc, fontFace.empty() ? L"Arial" : fontFace,
-                                    fontSize < 5 ? 11 : fontSize, bold, italic, underline));
+        if (hasCustomFont()) {
+            g.selectFont(createFont(dc, fontFace().empty() ? L"Arial" : fontFace(),
+                                    fontSize() < 5 ? 11 : fontSize(), isBold(), isItalic(),
+                                    isUnderlined()));
         }
         g.drawText(client, text, textAlignment, false);
-        if (customFont)
+        if (hasCustomFont())
             g.releaseFont();
         dc->setTextColor(old);
     }
-    if (border)
+    if (hasBorder())
         dc->frameRect(client, borderColor);
 }
 

@@ -61,22 +61,40 @@ public:
         dc->frameRect(client, borderColor);
     }
 
-    void onMouseMove(Hwnd, int x, int y, bool, bool) override { setHover(itemAt(x, y)); }
-    void onMouseDown(Hwnd, int x, int y, int, bool, bool) override {
-        if (itemAt(x, y) < 0 && !insideClient(x, y))
-            finish(0); // a press anywhere else closes the menu
-    }
-    void onMouseUp(Hwnd, int x, int y, bool, bool) override {
-        int i = itemAt(x, y);
-        if (i >= 0)
-            finish(menu_.items[static_cast<std::size_t>(i)]->commandId);
+    bool onPointer(const PointerEvent& event) override {
+        const int x = event.x, y = event.y;
+        switch (event.kind) {
+        case PointerKind::Move:
+            setHover(itemAt(x, y));
+            return true;
+        case PointerKind::Press:
+            if (event.button == PointerButton::Left && itemAt(x, y) < 0 && !insideClient(x, y))
+                finish(0); // a press anywhere else closes the menu
+            return true;
+        case PointerKind::Release:
+            if (int i = itemAt(x, y); i >= 0)
+                finish(menu_.items[static_cast<std::size_t>(i)]->commandId);
+            return true;
+        default:
+            return false;
+        }
     }
 
-    void onKeyUp(bool, bool) override { setHover(hover <= 0 ? count() - 1 : hover - 1); }
-    void onKeyDown(bool, bool) override { setHover(hover + 1 >= count() ? 0 : hover + 1); }
-    void onKeyEnter(bool, bool) override {
-        if (hover >= 0)
-            finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
+    bool onKey(const KeyEvent& event) override {
+        switch (event.key) {
+        case NamedKey::Up:
+            setHover(hover <= 0 ? count() - 1 : hover - 1);
+            return true;
+        case NamedKey::Down:
+            setHover(hover + 1 >= count() ? 0 : hover + 1);
+            return true;
+        case NamedKey::Enter:
+            if (hover >= 0)
+                finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
+            return true;
+        default:
+            return false;
+        }
     }
 
     void finish(int command) {

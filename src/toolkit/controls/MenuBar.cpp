@@ -78,13 +78,25 @@ void MenuBar::paint(Graphics& g) {
     g.drawLine(L, B - 1, R, B - 1, 0x141414);
 }
 
-void MenuBar::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+bool MenuBar::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Move) {
+        pointerMoved(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void MenuBar::pointerMoved(const PointerEvent&) {
     repaint();
 }
 
-void MenuBar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
-    (void)window, (void)clicks, (void)shift, (void)ctrl;
+void MenuBar::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     Menu* hit = nullptr;
     for (auto& menu : menus) {
         if (insideInclusive(menu->rect, x, y)) {

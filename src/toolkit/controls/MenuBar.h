@@ -38,9 +38,12 @@ public:
     void onCreated() override {}
     int getPreferredHeight() override { return preferredHeight; }
     void paint(Graphics& graphics) override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
+
+private:
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
+    void pointerMoved(const PointerEvent& event);
 };
 
 } // namespace tv

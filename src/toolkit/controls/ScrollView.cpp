@@ -11,20 +11,24 @@ namespace tv {
 
 using namespace platform;
 
-template <class Base> void ScrollView<Base>::onMouseUp(Hwnd, int x, int y, bool, bool) {
-    scrollbar.mouseUp(x, y);
-}
-
-template <class Base> void ScrollView<Base>::onMouseMove(Hwnd, int, int y, bool, bool) {
-    scrollbar.mouseMove(y);
-}
-
-template <class Base> bool ScrollView<Base>::onMouseWheel(Hwnd, int, int, int notches) {
-    const std::optional<std::int64_t> target = scroll.wheel(notches, scrollTotal());
-    if (!target)
+template <class Base> bool ScrollView<Base>::onPointer(const PointerEvent& event) {
+    switch (event.kind) {
+    case PointerKind::Release:
+        scrollbar.mouseUp(event.x, event.y);
+        return true;
+    case PointerKind::Move:
+        scrollbar.mouseMove(event.y);
+        return true;
+    case PointerKind::Wheel: {
+        const std::optional<std::int64_t> target = scroll.wheel(event.notches, scrollTotal());
+        if (!target)
+            return false;
+        scrollTo(*target);
+        return true;
+    }
+    default:
         return false;
-    scrollTo(*target);
-    return true;
+    }
 }
 
 template <class Base> void ScrollView<Base>::scrollByKey(std::optional<std::int64_t> target) {
@@ -32,29 +36,55 @@ template <class Base> void ScrollView<Base>::scrollByKey(std::optional<std::int6
         scrollTo(*target);
 }
 
-template <class Base> void ScrollView<Base>::onKeyUp(bool, bool) {
+template <class Base> void ScrollView<Base>::lineUp() {
     scrollByKey(scroll.lineUp());
 }
 
-template <class Base> void ScrollView<Base>::onKeyDown(bool, bool) {
+template <class Base> void ScrollView<Base>::lineDown() {
     scrollByKey(scroll.lineDown(scrollTotal()));
 }
 
-template <class Base> void ScrollView<Base>::onKeyPageUp(bool, bool) {
+template <class Base> void ScrollView<Base>::pageUp() {
     scrollByKey(scroll.pageUp(pageStep()));
 }
 
-template <class Base> void ScrollView<Base>::onKeyPageDown(bool, bool) {
+template <class Base> void ScrollView<Base>::pageDown() {
     scrollByKey(scroll.pageDown(pageStep(), scrollTotal()));
 }
 
-template <class Base> void ScrollView<Base>::onKeyHome(bool, bool) {
+template <class Base> void ScrollView<Base>::scrollHome() {
     scrollByKey(scroll.home());
 }
 
-template <class Base> void ScrollView<Base>::onKeyEnd(bool, bool) {
+template <class Base> void ScrollView<Base>::scrollEnd() {
     if (scrollsWithKeys())
         scrollByKey(endPosition());
+}
+
+template <class Base> bool ScrollView<Base>::onKey(const KeyEvent& event) {
+    switch (event.key) {
+    case NamedKey::Up:
+        lineUp();
+        break;
+    case NamedKey::Down:
+        lineDown();
+        break;
+    case NamedKey::PageUp:
+        pageUp();
+        break;
+    case NamedKey::PageDown:
+        pageDown();
+        break;
+    case NamedKey::Home:
+        scrollHome();
+        break;
+    case NamedKey::End:
+        scrollEnd();
+        break;
+    default:
+        return false;
+    }
+    return scrollsWithKeys();
 }
 
 template <class Base> void ScrollView<Base>::onScroll(int position) {

@@ -12,6 +12,7 @@
 #include "platform/Geometry.h"
 #include "platform/Handle.h"
 #include "toolkit/controls/Scrollbar.h"
+#include "toolkit/core/InputEvents.h"
 #include "toolkit/core/Listeners.h"
 #include "toolkit/core/ScrollPosition.h"
 
@@ -29,17 +30,10 @@ public:
     Scrollbar scrollbar;
     ScrollPosition scroll;
 
-    // The bar takes the release and the drag of a press it took.
-    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) override;
-    // The keys move the view, never a selection.
-    void onKeyUp(bool shift, bool ctrl) override;
-    void onKeyDown(bool shift, bool ctrl) override;
-    void onKeyPageUp(bool shift, bool ctrl) override;
-    void onKeyPageDown(bool shift, bool ctrl) override;
-    void onKeyHome(bool shift, bool ctrl) override;
-    void onKeyEnd(bool shift, bool ctrl) override;
+    // The bar takes the release and the drag of a press it took; the wheel scrolls.
+    bool onPointer(const PointerEvent& event) override;
+    // Up, Down, Page Up, Page Down, Home and End move the view, never a selection.
+    bool onKey(const KeyEvent& event) override;
 
     // ScrollbarListener
     void onScroll(int position) override;
@@ -73,6 +67,14 @@ protected:
     // The window every view class asks for: a visible, bordered tab stop of its own class.
     static void viewCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                                  bool& registerClass, const wchar_t* name);
+
+    // What the keys do, for views that move the same way from elsewhere (a pager's buttons).
+    void lineUp();
+    void lineDown();
+    void pageUp();
+    virtual void pageDown();
+    void scrollHome();
+    void scrollEnd();
 
 private:
     void scrollByKey(std::optional<std::int64_t> target);

@@ -144,23 +144,36 @@ void TitleBar::paint(Graphics& g) {
     }
 }
 
-void TitleBar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)y, (void)clicks, (void)shift, (void)ctrl;
+bool TitleBar::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Release) {
+        pointerReleased(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Move) {
+        pointerMoved(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void TitleBar::pointerPressed(const PointerEvent&) {
     dragging = true;
     setCapture(getHandle());
     lastCursor = getCursorPos();
 }
 
-void TitleBar::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+void TitleBar::pointerReleased(const PointerEvent&) {
     if (!dragging)
         return;
     dragging = false;
     releaseCapture();
 }
 
-void TitleBar::onMouseMove(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
+void TitleBar::pointerMoved(const PointerEvent&) {
     if (!dragging)
         return;
     Component* owner = findOwnerWindow();

@@ -44,10 +44,7 @@ public:
     int getPreferredHeight() override { return preferredHeight; }
     void paint(Graphics& graphics) override;
     void onSize() override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
-    void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
 
     void onAction(ActionEvent& event) override;
 
@@ -58,6 +55,11 @@ public:
 
 private:
     int buttonSide() const;
+
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
+    void pointerReleased(const PointerEvent& event);
+    void pointerMoved(const PointerEvent& event);
 };
 
 } // namespace tv

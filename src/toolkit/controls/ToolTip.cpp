@@ -53,7 +53,15 @@ void ToolTip::hide() {
     }
 }
 
-void ToolTip::onMouseDown(Hwnd, int, int, int, bool, bool) {
+bool ToolTip::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void ToolTip::pointerPressed(const PointerEvent&) {
     hide();
 }
 

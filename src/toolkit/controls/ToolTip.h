@@ -30,11 +30,14 @@ public:
                          bool& registerClass) override;
     void onCreated() override {}
     void paint(Graphics& graphics) override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
     void onTimer(std::uintptr_t timerId) override;
 
     void hide();
+
+private:
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
 };
 
 // The program's balloon (made on first use).

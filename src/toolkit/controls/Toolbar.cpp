@@ -115,8 +115,23 @@ void Toolbar::paint(Graphics& g) {
     dc->setTextColor(previousText);
 }
 
-void Toolbar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, bool ctrl) {
-    (void)window, (void)clicks, (void)shift, (void)ctrl;
+bool Toolbar::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Release) {
+        pointerReleased(event);
+        return true;
+    }
+    if (event.kind == PointerKind::Wheel)
+        return wheelTurned(event);
+    return Component::onPointer(event);
+}
+
+void Toolbar::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (isWindow(getHandle()))
         setFocus(getHandle());
     if (insideInclusive(leftArrowRect, x, y)) {
@@ -147,8 +162,9 @@ void Toolbar::onMouseDown(Hwnd window, int x, int y, int clicks, bool shift, boo
     }
 }
 
-void Toolbar::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
-    (void)window, (void)shift, (void)ctrl;
+void Toolbar::pointerReleased(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     if (pressed < 0 || pressed >= count())
         return;
     releaseCapture();
@@ -162,8 +178,8 @@ void Toolbar::onMouseUp(Hwnd window, int x, int y, bool shift, bool ctrl) {
     }
 }
 
-bool Toolbar::onMouseWheel(Hwnd window, int x, int y, int notches) {
-    (void)window, (void)x, (void)y;
+bool Toolbar::wheelTurned(const PointerEvent& event) {
+    const int notches = event.notches;
     // A part of a notch stays with the toolbar, so that its parent does not count it again.
     if (notches == 0)
         return true;
@@ -251,34 +267,39 @@ void Toolbar::onSetFocus() {
     repaint();
 }
 
-void Toolbar::onKeyLeft(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    keyboardButton = nextEnabled(buttons, keyboardButton, -1);
-    if (keyboardButton >= 0 && keyboardButton < first)
-        first = keyboardButton; // brought into the strip, as the arrows would
-    repaint();
+bool Toolbar::onKey(const KeyEvent& event) {
+    switch (event.key) {
+    case NamedKey::Left:
+        keyboardButton = nextEnabled(buttons, keyboardButton, -1);
+        if (keyboardButton >= 0 && keyboardButton < first)
+            first = keyboardButton; // brought into the strip, as the arrows would
+        repaint();
+        return true;
+    case NamedKey::Right:
+        keyboardButton = nextEnabled(buttons, keyboardButton, 1);
+        if (keyboardButton > last && last >= first)
+            first = std::min(keyboardButton, first + (keyboardButton - last));
+        repaint();
+        return true;
+    case NamedKey::Enter:
+        pressKeyboardButton();
+        return true;
+    case NamedKey::Character:
+        if (event.character != L' ')
+            return false;
+        pressKeyboardButton();
+        return true;
+    default:
+        return false;
+    }
 }
 
-void Toolbar::onKeyRight(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
-    keyboardButton = nextEnabled(buttons, keyboardButton, 1);
-    if (keyboardButton > last && last >= first)
-        first = std::min(keyboardButton, first + (keyboardButton - last));
-    repaint();
-}
-
-void Toolbar::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
+void Toolbar::pressKeyboardButton() {
     if (keyboardButton < 0 || keyboardButton >= count() ||
         buttons[static_cast<std::size_t>(keyboardButton)].disabled)
         return;
     const std::wstring caption = buttons[static_cast<std::size_t>(keyboardButton)].text;
     fireAction(keyboardButton, caption);
-}
-
-void Toolbar::onChar(wchar_t code, bool shift, bool ctrl) {
-    if (code == L' ')
-        onKeyEnter(shift, ctrl);
 }
 
 } // namespace tv

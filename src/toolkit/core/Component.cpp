@@ -154,91 +154,38 @@ void routeCommand(Component& receiver, const Message& m) {
         int index = -1;
         std::wstring text;
         readListSelection(m.control, index, text);
-        target->onListSelect(m.control, index, text, nullptr, context);
+        target->onListSelect(m.control, index, text, context);
     } else {
         target->onCommand(m.control, m.commandId, context);
     }
 }
 
-void handleKeyDown(Component& c, const Message& m) {
-    bool shift = hasShift(m);
-    bool ctrl = hasCtrl(m);
-    switch (m.key) {
-    case VK_BACK:
-        c.onKeyBackspace(shift, ctrl);
-        break;
-    case VK_RETURN:
-        c.onKeyEnter(shift, ctrl);
-        break;
-    case VK_PRIOR:
-        c.onKeyPageUp(shift, ctrl);
-        break;
-    case VK_NEXT:
-        c.onKeyPageDown(shift, ctrl);
-        break;
-    case VK_END:
-        c.onKeyEnd(shift, ctrl);
-        break;
-    case VK_HOME:
-        c.onKeyHome(shift, ctrl);
-        break;
-    case VK_LEFT:
-        c.onKeyLeft(shift, ctrl);
-        break;
-    case VK_UP:
-        c.onKeyUp(shift, ctrl);
-        break;
-    case VK_RIGHT:
-        c.onKeyRight(shift, ctrl);
-        break;
-    case VK_DOWN:
-        c.onKeyDown(shift, ctrl);
-        break;
-    case VK_INSERT:
-        c.onKeyInsert(shift, ctrl);
-        break;
-    case VK_DELETE:
-        c.onKeyDelete(shift, ctrl);
-        break;
-    case VK_F1:
-        c.onKeyF1(shift, ctrl);
-        break;
-    case VK_F2:
-        c.onKeyF2(shift, ctrl);
-        break;
-    case VK_F3:
-        c.onKeyF3(shift, ctrl);
-        break;
-    case VK_F4:
-        c.onKeyF4(shift, ctrl);
-        break;
-    case VK_F5:
-        c.onKeyF5(shift, ctrl);
-        break;
-    case VK_F6:
-        c.onKeyF6(shift, ctrl);
-        break;
-    case VK_F7:
-        c.onKeyF7(shift, ctrl);
-        break;
-    case VK_F8:
-        c.onKeyF8(shift, ctrl);
-        break;
-    case VK_F9:
-        c.onKeyF9(shift, ctrl);
-        break;
-    case VK_F10:
-        c.onKeyF10(shift, ctrl);
-        break;
-    case VK_F11:
-        c.onKeyF11(shift, ctrl);
-        break;
-    case VK_F12:
-        c.onKeyF12(shift, ctrl);
-        break;
-    default:
-        break;
+KeyEvent keyEventOf(const Message& m) {
+    KeyEvent event;
+    if (m.id == MessageId::Char) {
+        event.key = NamedKey::Character;
+        event.character = m.character;
+    } else {
+        event.key = keyFromCode(m.key);
+        event.code = m.key;
     }
+    event.shift = hasShift(m);
+    event.ctrl = hasCtrl(m);
+    event.alt = (m.modifiers & kModAlt) != 0;
+    return event;
+}
+
+PointerEvent pointerEventOf(const Message& m, PointerKind kind,
+                            PointerButton button = PointerButton::None, int clicks = 0) {
+    PointerEvent event;
+    event.kind = kind;
+    event.x = m.x;
+    event.y = m.y;
+    event.clicks = clicks;
+    event.button = button;
+    event.shift = hasShift(m);
+    event.ctrl = hasCtrl(m);
+    return event;
 }
 
 // The frame has no system border to grab, so its own edge band starts the resizes.
@@ -356,9 +303,6 @@ MessageResult componentWindowProcBody(const Message& m) {
     auto* c = reinterpret_cast<Component*>(getWindowUserData(m.window));
     if (!c)
         return defWindowProc(m);
-    bool shift = hasShift(m);
-    bool ctrl = hasCtrl(m);
-
     switch (m.id) {
     case MessageId::Destroy:
         if (c->role() == WindowRole::Frame)
@@ -384,37 +328,45 @@ MessageResult componentWindowProcBody(const Message& m) {
             return frameHitTest(m.window, Point{m.x, m.y});
         break;
     case MessageId::KeyDown:
-        handleKeyDown(*c, m);
+        // A key no component used has nowhere further to go: the dialog saw Enter and Escape
+        // before it came here.
+        c->onKey(keyEventOf(m));
         return 0;
     case MessageId::Char:
-        c->onChar(m.character, shift, ctrl);
+        if (c->onKey(keyEventOf(m)))
+            return 0;
         break;
     case MessageId::Command:
         routeCommand(*c, m);
+        break;
+    case MessageId::GetDlgCode:
+        if (c->keepsDialogKeys())
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
         break;
     case MessageId::Timer:
         c->onTimer(m.timerId);
         break;
     case MessageId::MouseMove:
-        c->onMouseMove(m.window, m.x, m.y, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Move));
         break;
     case MessageId::LButtonDown:
         toolkitState().lastClick = clientToScreen(m.window, Point{m.x, m.y});
         dismissPopups(toolkitState().lastClick);
-        c->onMouseDown(m.window, m.x, m.y, 1, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Press, PointerButton::Left, 1));
         break;
     case MessageId::LButtonUp:
-        c->onMouseUp(m.window, m.x, m.y, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Release, PointerButton::Left));
         break;
     case MessageId::LButtonDblClk:
-        c->onMouseDown(m.window, m.x, m.y, 2, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Press, PointerButton::Left, 2));
         break;
     case MessageId::RButtonDown:
-        c->onRightMouseDown(m.window, m.x, m.y, shift, ctrl);
+        c->onPointer(pointerEventOf(m, PointerKind::Press, PointerButton::Right, 1));
         break;
     case MessageId::MouseWheel: {
-        const int notches = c->wheelNotches.add(m.wheelDelta);
-        if (c->onMouseWheel(m.window, m.x, m.y, notches))
+        PointerEvent event = pointerEventOf(m, PointerKind::Wheel);
+        event.notches = c->wheelNotches.add(m.wheelDelta);
+        if (c->onPointer(event))
             return 0;
         break;
     }
@@ -515,7 +467,7 @@ bool Component::create(Component* parentComponent, const Bounds& bounds, bool ke
     }
 
     commandId = -1;
-    if (!visible)
+    if (!visible_)
         showWindow(window_, SW_HIDE);
     applyFont();
     adoptWindow(window_);
@@ -543,7 +495,7 @@ MessageResult Component::nativeControlProc(const Message& m) {
     // The layer's controls leave Enter to their window; the component may act on it.
     if (m.id == MessageId::KeyDown && m.key == VK_RETURN && c && c->window_ == m.window &&
         isWindow(m.window))
-        c->onKeyEnter(hasShift(m), hasCtrl(m));
+        c->onKey(keyEventOf(m));
     if (accessibilityActive())
         observeForAccessibility(m);
     return result;
@@ -552,11 +504,11 @@ MessageResult Component::nativeControlProc(const Message& m) {
 void Component::applyFont() {
     if (!isWindow(window_))
         return;
-    if (customFont) {
+    if (customFont_) {
         Dc dc = getDc(window_);
-        font = createFont(&dc, fontFace, fontSize, bold, italic, underline);
+        font_ = createFont(&dc, fontFace_, fontSize_, bold_, italic_, underline_);
         releaseDc(window_, dc);
-        setWindowFont(window_, font, true);
+        setWindowFont(window_, font_, true);
         return;
     }
     auto& shared = toolkitState().defaultFont;
@@ -583,13 +535,40 @@ void Component::setBounds(int x, int y, int width, int height, bool repaint) {
 }
 
 void Component::setFont(int pointSize, const std::wstring& faceName) {
-    customFont = true;
-    fontSize = pointSize;
-    fontFace = faceName;
-    bold = true;
-    italic = false;
-    underline = false;
+    if (customFont_ && fontSize_ == pointSize && fontFace_ == faceName && bold_ && !italic_ &&
+        !underline_)
+        return;
+    customFont_ = true;
+    fontSize_ = pointSize;
+    fontFace_ = faceName;
+    bold_ = true;
+    italic_ = false;
+    underline_ = false;
     applyFont();
+}
+
+void Component::setFontStyle(bool bold, bool italic, bool underline) {
+    if (customFont_ && bold_ == bold && italic_ == italic && underline_ == underline)
+        return;
+    customFont_ = true;
+    bold_ = bold;
+    italic_ = italic;
+    underline_ = underline;
+    applyFont();
+}
+
+void Component::setBorder(bool on) {
+    if (border_ == on)
+        return;
+    border_ = on;
+    repaint();
+}
+
+void Component::setAlignment(Alignment value) {
+    if (alignment_ == value)
+        return;
+    alignment_ = value;
+    repaint();
 }
 
 Component* Component::findOwnerWindow() const {
@@ -636,7 +615,7 @@ void Component::repaint() {
 }
 
 void Component::setVisible(bool flag) {
-    visible = flag;
+    visible_ = flag;
     if (isWindow(window_))
         showWindow(window_, flag ? SW_SHOW : SW_HIDE);
 }

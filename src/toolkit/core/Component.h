@@ -4,7 +4,8 @@
 // that all toolkit windows share.
 //
 // A component is constructed without a window, configured through its public fields (text,
-// font, listeners, visibility, border, alignment: stored now, applied when the window is made),
+// listeners) and its appearance setters (font, visibility, border, alignment: stored now, applied
+// when the window is made; a change after that repaints),
 // created by its container (or explicitly with create), used, and destroyed with its owner.
 // Components are plain members of the screen, panel or dialog that owns them; containers hold
 // non-owning pointers to their children.
@@ -21,6 +22,7 @@
 #include "platform/Handle.h"
 #include "platform/Message.h"
 #include "platform/WheelNotches.h"
+#include "toolkit/core/InputEvents.h"
 #include "toolkit/core/Listeners.h"
 #include "toolkit/core/Styles.h"
 
@@ -97,25 +99,42 @@ public:
     ActionListener* actionListener = nullptr;
     RowDoubleClickListener* rowDoubleClickListener = nullptr;
     platform::WheelNotches wheelNotches; // wheel movement not yet worth a notch
-    bool customFont = false; // use fontFace/fontSize/bold/italic/underline, not the default
-    platform::Font font;     // the custom font made for the window
-    int fontSize = -1;       // points
-    std::wstring fontFace;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
     std::vector<PendingTimer> pendingTimers;
     // A name for people reading tests and diagnostics. No rule depends on it: see role().
     std::wstring typeName = L"Component";
-    bool border = true; // one-pixel borderColor frame (honoured by the classes that say so)
-    bool visible = true;
-    Alignment alignment = Alignment::Left;
     // Set by list-like components when they paint: the last visible line is only partly shown.
     bool partialLastLine = false;
     // What assistive technology is told when the component's own caption would not say it (a
     // grid's title, a field without a caption beside it); empty: worked out from the component.
     std::wstring accessibleName;
     std::wstring accessibleDescription;
+
+    // ---- Appearance: kept before the window exists, applied when it is made ----
+    // A setter that changes what is drawn repaints a window that exists; the same value again
+    // changes nothing.
+
+    // A one-pixel borderColor frame (honoured by the classes that say so).
+    bool hasBorder() const { return border_; }
+    void setBorder(bool on);
+    // Whether the component is to be shown (setVisible below).
+    bool isVisible() const { return visible_; }
+    // How the text sits in the component (honoured by the classes that say so).
+    Alignment alignment() const { return alignment_; }
+    void setAlignment(Alignment value);
+    // A custom font: the face at the point size in the style; without one (the start) the
+    // window has the default font.
+    bool hasCustomFont() const { return customFont_; }
+    const std::wstring& fontFace() const { return fontFace_; }
+    int fontSize() const { return fontSize_; } // points; -1 without a custom font
+    bool isBold() const { return bold_; }
+    bool isItalic() const { return italic_; }
+    bool isUnderlined() const { return underline_; }
+    // The custom font made for the window (null before it exists or without a custom font).
+    const platform::Font& customFontMade() const { return font_; }
+    // A bold custom font of the face at the point size, applied at once when the window exists.
+    void setFont(int pointSize, const std::wstring& faceName);
+    // The custom font's style (the font becomes custom), applied at once when the window exists.
+    void setFontStyle(bool bold, bool italic, bool underline);
 
     // ---- Virtual operations ----
 
@@ -146,63 +165,29 @@ public:
         (void)control, (void)commandId, (void)context;
     }
     virtual void onListSelect(platform::Hwnd control, int index, const std::wstring& text,
-                              void* reserved, MessageContext& context) {
-        (void)control, (void)index, (void)text, (void)reserved, (void)context;
+                              MessageContext& context) {
+        (void)control, (void)index, (void)text, (void)context;
     }
     virtual void onEditUpdate(platform::Hwnd control, const std::wstring& text,
                               MessageContext& context) {
         (void)control, (void)text, (void)context;
     }
-    // Mouse coordinates are client coordinates of `window`; clicks is 1, or 2 for the second
-    // press of a double click.
-    virtual void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                             bool ctrl) {
-        (void)window, (void)x, (void)y, (void)clicks, (void)shift, (void)ctrl;
-    }
-    virtual void onMouseUp(platform::Hwnd window, int x, int y, bool shift, bool ctrl) {
-        (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
-    }
-    virtual void onRightMouseDown(platform::Hwnd window, int x, int y, bool shift, bool ctrl) {
-        (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
-    }
-    virtual void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) {
-        (void)window, (void)x, (void)y, (void)shift, (void)ctrl;
-    }
-    // x, y are SCREEN coordinates; notches > 0 means the wheel turned away from the user (may be
-    // 0). True when handled; otherwise the wheel goes on to the parent window.
-    virtual bool onMouseWheel(platform::Hwnd window, int x, int y, int notches) {
-        (void)window, (void)x, (void)y, (void)notches;
+    // Every press, release and move of the pointer over the window (or captured by it) and every
+    // turn of the wheel. True when the component used it; a wheel turn not used goes on to the
+    // parent window.
+    virtual bool onPointer(const PointerEvent& event) {
+        (void)event;
         return false;
     }
-    virtual void onKeyLeft(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyRight(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyUp(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyDown(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyPageUp(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyPageDown(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyHome(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyEnd(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyInsert(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyDelete(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyBackspace(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onChar(wchar_t code, bool shift, bool ctrl) {
-        (void)code, (void)shift, (void)ctrl;
+    // Every key pressed in the window and every character typed, Tab excepted (it moves the
+    // focus). True when the component used it.
+    virtual bool onKey(const KeyEvent& event) {
+        (void)event;
+        return false;
     }
-    // Never called by the window procedure: Tab moves the focus instead.
-    virtual void onKeyTab(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyEnter(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF1(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF2(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF3(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF4(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF5(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF6(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF7(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF8(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF9(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF10(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF11(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
-    virtual void onKeyF12(bool shift, bool ctrl) { (void)shift, (void)ctrl; }
+    // True while the component needs Enter and Escape itself rather than the dialog box around
+    // it (a drop-down that is open).
+    virtual bool keepsDialogKeys() const { return false; }
     virtual void onSetFocus() {}
     virtual void onKillFocus() {}
     virtual void onTimer(std::uintptr_t timerId) { (void)timerId; }
@@ -235,8 +220,6 @@ public:
     bool create(Component* parentComponent, const Bounds& bounds, bool keepVisible = true);
     // Moves the window (x, y in the parent's client coordinates) unless it is already there.
     void setBounds(int x, int y, int width, int height, bool repaint = true);
-    // A bold custom font of the face at the point size, applied at once when the window exists.
-    void setFont(int pointSize, const std::wstring& faceName);
     // The nearest frame or dialog (by role) above this component (not itself); null when none.
     Component* findOwnerWindow() const;
     void fireDataChange(const std::wstring& oldText, const std::wstring& newText);
@@ -271,6 +254,16 @@ private:
 
     platform::Hwnd window_;
     WindowRole role_ = WindowRole::Plain;
+    bool border_ = true;
+    bool visible_ = true;
+    Alignment alignment_ = Alignment::Left;
+    bool customFont_ = false;
+    platform::Font font_; // the custom font made for the window
+    int fontSize_ = -1;
+    std::wstring fontFace_;
+    bool bold_ = false;
+    bool italic_ = false;
+    bool underline_ = false;
     // The procedure a layer control (such as "EDIT") had before the toolkit put its rules in
     // front of it; it goes with the window.
     platform::WindowProc replacedProc_ = nullptr;

@@ -129,7 +129,7 @@ BarChartLayout layoutBarChart(const Rect& area, const std::vector<BarGroup>& gro
 
 BarChart::BarChart() {
     typeName = L"BarChart";
-    border = true;
+    setBorder(true);
 }
 
 void BarChart::setData(std::vector<BarSeries> newSeries, std::vector<BarGroup> newGroups) {
@@ -191,7 +191,17 @@ void BarChart::hover(int group, int seriesIndex) {
     repaint();
 }
 
-void BarChart::onMouseMove(Hwnd, int x, int y, bool, bool) {
+bool BarChart::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Move) {
+        pointerMoved(event);
+        return true;
+    }
+    return Component::onPointer(event);
+}
+
+void BarChart::pointerMoved(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     int group = -1;
     int seriesIndex = -1;
     if (!barAt(x, y, group, seriesIndex))

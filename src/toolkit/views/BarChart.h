@@ -87,13 +87,16 @@ public:
                          bool& registerClass) override;
     void onCreated() override {}
     void paint(Graphics& graphics) override;
-    void onMouseMove(platform::Hwnd window, int x, int y, bool shift, bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
 
 private:
     std::wstring format(double value) const;
     int hoverGroup_ = -1;
     int hoverSeries_ = -1;
     std::wstring hoverText_;
+
+    // The parts of onPointer.
+    void pointerMoved(const PointerEvent& event);
 };
 
 } // namespace tv

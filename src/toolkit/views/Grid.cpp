@@ -194,7 +194,7 @@ std::optional<std::int64_t> Grid::endPosition() {
     return ScrollView::endPosition();
 }
 
-void Grid::onKeyPageDown(bool shift, bool ctrl) {
+void Grid::pageDown() {
     // A provisional total proves a row after the page in view, but a step cut short by it would
     // move by a row only; the page is taken whole instead, and the page fetched there tells
     // more: a full one raises the total, a short one settles it (then the view stops where the
@@ -209,7 +209,7 @@ void Grid::onKeyPageDown(bool shift, bool ctrl) {
         }
         return;
     }
-    ScrollView::onKeyPageDown(shift, ctrl);
+    ScrollView::pageDown();
 }
 
 void Grid::onScroll(int position) {
@@ -319,6 +319,8 @@ void Grid::paint(Graphics& g) {
     frame.scrolls = scroll.first > 0 || scroll.canScrollDown(total);
     frame.sortColumn = sortColumn();
     frame.sortDirection = sortDirection();
+    if (cellFocusShown_ && getFocus() == getHandle())
+        frame.focusedColumn = selectedColumn_;
     painter_.paint(g, model_, frame);
 
     const int hh = headerHeight();
@@ -329,24 +331,38 @@ void Grid::paint(Graphics& g) {
 
 // ---- Pointer ----
 
-void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
-    if (!hasWindow() || pressScrollbar(x, y))
+bool Grid::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return ScrollView::onPointer(event);
+}
+
+void Grid::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
+    const int clicks = event.clicks;
+    if (!hasWindow())
+        return;
+    cellFocusShown_ = false;
+    if (pressScrollbar(x, y))
         return;
 
     switch (painter_.pagerButtonAt(x, y)) {
     case -1:
         break;
     case 0:
-        onKeyHome(false, false);
+        scrollHome();
         return;
     case 1:
-        onKeyPageUp(false, false);
+        pageUp();
         return;
     case 2:
-        onKeyPageDown(false, false);
+        pageDown();
         return;
     default:
-        onKeyEnd(false, false);
+        scrollEnd();
         return;
     }
 
@@ -362,6 +378,8 @@ void Grid::onMouseDown(Hwnd, int x, int y, int clicks, bool, bool) {
         return;
     for (std::size_t i = 0; i < model_.rows.size(); ++i) {
         if (model_.rows[i].hitRect.contains(Point{x, y})) {
+            if (clicks == 1)
+                selectedColumn_ = columnAt(x); // the pressed cell is the keys' focused cell
             pressRow(static_cast<std::int64_t>(i), x, clicks);
             return;
         }
@@ -380,14 +398,20 @@ void Grid::pressRow(std::int64_t index, int x, int clicks) {
     }
     if (clicks != 2)
         return;
+    openCell(index, columnAt(x));
+}
+
+int Grid::columnAt(int x) const {
     const std::vector<GridColumn>& columns = model_.columns;
-    int column = -1;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (columns[c].visible && x >= columns[c].left && x <= columns[c].right) {
-            column = static_cast<int>(c);
-            break;
-        }
-    }
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].visible && x >= columns[c].left && x <= columns[c].right)
+            return static_cast<int>(c);
+    return -1;
+}
+
+void Grid::openCell(std::int64_t index, int column) {
+    const std::int64_t row = absoluteRow(index);
+    const std::vector<GridColumn>& columns = model_.columns;
     bool started = false;
     const int type = column >= 0 ? columns[static_cast<std::size_t>(column)].type : 0;
     if (column >= 0 && columns[static_cast<std::size_t>(column)].editable) {
@@ -491,7 +515,7 @@ void Grid::finishEdit(bool keep) {
     editors_.hide(*closed);
 }
 
-void Grid::onKeyTab(bool shift, bool) {
+void Grid::editNextCell(bool shift) {
     // The next (or previous) editable cell after the selected one, wrapping between rows.
     const int count = static_cast<int>(model_.columns.size());
     if (count == 0)
@@ -539,43 +563,87 @@ void Grid::onCommand(Hwnd, int commandId, MessageContext&) {
     case GridEditors::Request::NextCell:
     case GridEditors::Request::PreviousCell:
         endEdit();
-        onKeyTab(*request == GridEditors::Request::PreviousCell, false);
+        editNextCell(*request == GridEditors::Request::PreviousCell);
         break;
     }
 }
 
 // ---- Keyboard ----
 
-void Grid::onKeyDown(bool shift, bool ctrl) {
-    if (!ctrl) {
-        ScrollView::onKeyDown(shift, ctrl);
-        return;
+bool Grid::onKey(const KeyEvent& event) {
+    if (event.ctrl && (event.key == NamedKey::Down || event.key == NamedKey::Up)) {
+        const bool down = event.key == NamedKey::Down;
+        const std::int64_t selected = selectedListRow();
+        const std::int64_t row =
+            selected < 0 ? std::max<std::int64_t>(0, scroll.first) : selected + (down ? 1 : -1);
+        if (row >= 0 && row < rowCount())
+            selectRow(row);
+        return true;
     }
-    const std::int64_t row =
-        selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first) : selectedListRow() + 1;
-    if (row < rowCount())
-        selectRow(row);
+    if (event.ctrl && event.code >= '1' && event.code <= '9') {
+        sortByVisibleColumn(event.code - '1');
+        return true;
+    }
+    if (!event.ctrl && (event.key == NamedKey::Left || event.key == NamedKey::Right)) {
+        moveFocusedColumn(event.key == NamedKey::Left ? -1 : 1);
+        return true;
+    }
+    if (event.key == NamedKey::Enter || event.key == NamedKey::F2) {
+        const std::int64_t row = selectedListRow();
+        if (row < 0 || !bringRowIntoView(row))
+            return true;
+        const std::int64_t index = storedIndex(row);
+        if (index < 0)
+            return true;
+        auto editable = [&](int column) {
+            return column >= 0 && column < static_cast<int>(model_.columns.size()) &&
+                   model_.columns[static_cast<std::size_t>(column)].visible &&
+                   model_.columns[static_cast<std::size_t>(column)].editable;
+        };
+        int column = selectedColumn_;
+        const std::vector<int> shown = visibleColumns();
+        if (event.key == NamedKey::F2 &&
+            std::find(shown.begin(), shown.end(), column) == shown.end()) {
+            // Nothing focused yet: the row's first editable cell.
+            const auto first = std::find_if(shown.begin(), shown.end(), editable);
+            column = first == shown.end() ? -1 : *first;
+        }
+        // Enter edits only a cell the keys put the focus on; otherwise it opens the row.
+        if (editable(column) && (event.key == NamedKey::F2 || cellFocusShown_))
+            openCell(index, column);
+        else if (event.key == NamedKey::Enter)
+            openCell(index, -1); // no column: the row is opened, not a cell edited
+        return true;
+    }
+    return ScrollView::onKey(event);
 }
 
-void Grid::onKeyUp(bool shift, bool ctrl) {
-    if (!ctrl) {
-        ScrollView::onKeyUp(shift, ctrl);
-        return;
-    }
-    const std::int64_t row =
-        selectedListRow() < 0 ? std::max<std::int64_t>(0, scroll.first) : selectedListRow() - 1;
-    if (row >= 0 && row < rowCount())
-        selectRow(row);
-}
-
-void Grid::onKeyEnter(bool shift, bool ctrl) {
-    (void)shift, (void)ctrl;
+void Grid::moveFocusedColumn(int step) {
     const std::int64_t row = selectedListRow();
-    if (row < 0 || !bringRowIntoView(row))
+    const std::vector<int> shown = visibleColumns();
+    if (row < 0 || shown.empty())
         return;
-    const std::int64_t index = storedIndex(row);
-    if (index >= 0)
-        pressRow(index, -1, 2); // no column: the row is opened, not a cell edited
+    const auto at = std::find(shown.begin(), shown.end(), selectedColumn_);
+    int position = 0;
+    if (at == shown.end())
+        position = step > 0 ? 0 : static_cast<int>(shown.size()) - 1;
+    else
+        position = std::clamp(static_cast<int>(at - shown.begin()) + step, 0,
+                              static_cast<int>(shown.size()) - 1);
+    selectedColumn_ = shown[static_cast<std::size_t>(position)];
+    cellFocusShown_ = true;
+    bringRowIntoView(row);
+    repaint();
+}
+
+void Grid::sortByVisibleColumn(int position) {
+    const std::vector<int> shown = visibleColumns();
+    if (position < 0 || position >= static_cast<int>(shown.size()))
+        return;
+    const int at = shown[static_cast<std::size_t>(position)];
+    const GridColumn& column = model_.columns[static_cast<std::size_t>(at)];
+    if (column.sortable)
+        sortBy(column);
 }
 
 // ---- Accessibility ----

@@ -182,19 +182,22 @@ public:
     void paint(Graphics& graphics) override;
     void onSize() override;
     void onCommand(platform::Hwnd control, int commandId, MessageContext& context) override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
     // Starts editing the previous (shift) or next editable cell after the selected one.
-    void onKeyTab(bool shift, bool ctrl) override;
+    void editNextCell(bool backwards);
     void onKillFocus() override;
     void onTimer(std::uintptr_t timerId) override;
     // Page Down does not stop short at a total still being counted.
-    void onKeyPageDown(bool shift, bool ctrl) override;
-    // Up and Down scroll as for every view; with Ctrl they move the selection a row (into view),
-    // as a click on that row would. Enter on a selected row is its double click.
-    void onKeyUp(bool shift, bool ctrl) override;
-    void onKeyDown(bool shift, bool ctrl) override;
-    void onKeyEnter(bool shift, bool ctrl) override;
+    void pageDown() override;
+    // The keyboard:
+    //   Up, Down, Page Up, Page Down, Home, End  scroll as for every view;
+    //   Ctrl+Up, Ctrl+Down   move the selection a row (into view), as a click on that row would;
+    //   Left, Right          move the focused cell along the selected row's visible columns;
+    //   F2                   edits the focused cell (none: the first editable) as a double
+    //                        click on it would;
+    //   Enter                the same on an editable focused cell, else the row's double click;
+    //   Ctrl+1 ... Ctrl+9    sort by the first ... ninth visible column, as its marker does.
+    bool onKey(const KeyEvent& event) override;
     // The scrollbar: a drag to its bottom while the count goes on goes to the true end.
     void onScroll(int position) override;
 
@@ -242,6 +245,14 @@ private:
     // A press on a row (stored index) at x: selects it, or on a second press edits the cell or
     // tells the double-click listener.
     void pressRow(std::int64_t index, int x, int clicks);
+    // The visible column under x; -1 when none.
+    int columnAt(int x) const;
+    // The second press of a double click on a cell (column -1: on no column).
+    void openCell(std::int64_t index, int column);
+    // The keys' focused cell: moves it `step` visible columns along the selected row.
+    void moveFocusedColumn(int step);
+    // Sorts by the visible column at `position` (from 0) when it can be sorted.
+    void sortByVisibleColumn(int position);
     // Asks the handler about a change (true without one; an exception counts as false).
     bool judgeChange(std::int64_t row, int column, const std::wstring& oldText,
                      const std::wstring& newText);
@@ -264,8 +275,13 @@ private:
     GridPaging paging_;
     GridPainter painter_;
     int selectedColumn_ = -1;
+    // The focused cell is outlined once the keys moved it, until the next press of the pointer.
+    bool cellFocusShown_ = false;
     // Last: destroyed first, so that the editors stop calling back before the rest goes.
     GridEditors editors_;
+
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
 };
 
 } // namespace tv

@@ -180,6 +180,9 @@ void GridPainter::paint(Graphics& g, GridModel& model, const Frame& frame) {
             }
             if (isSelected)
                 dc->setTextColor(previousText);
+            if (isSelected && static_cast<int>(c) == frame.focusedColumn)
+                dc->drawFocusRect(
+                    Rect{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1});
         }
     }
 

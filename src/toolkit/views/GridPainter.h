@@ -33,6 +33,7 @@ public:
         int rowSlots = 0;                 // rows that fit (fitRows)
         std::int64_t firstStored = 0;     // the stored row drawn in the first slot
         std::int64_t selectedStored = -1; // the stored row drawn selected; any other: none
+        int focusedColumn = -1;           // the selected row's cell outlined; -1 none
         bool striped = true;              // every second row in alternateRowColor
         bool paged = false;               // draws the pager strip
         bool scrolls = false;             // not everything is in view: the bar and buttons show

@@ -55,7 +55,7 @@ int extentOf(const std::vector<Track>& tracks, int first, int span, int gap) {
 
 GridPanel::GridPanel() : ScrollView<PanelBase>(WindowRole::ControlParent) {
     typeName = L"GridPanel";
-    border = false;
+    setBorder(false);
 }
 
 void GridPanel::add(Component* component, int column, int row, int columnSpan, int rowSpan) {
@@ -191,7 +191,7 @@ void GridPanel::paint(Graphics& g) {
     dc->fillRect(client, panelBackground);
     dc->setTextColor(panelText);
     Rect area = client;
-    if (border) {
+    if (hasBorder()) {
         dc->frameRect(client, borderColor);
     } else if (insetLeft >= 1 || insetTop >= 1 || insetRight >= 1 || insetBottom >= 1) {
         dc->fillRect(client, borderColor);
@@ -220,7 +220,17 @@ void GridPanel::onSize() {
         layout();
 }
 
-void GridPanel::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
+bool GridPanel::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return ScrollView::onPointer(event);
+}
+
+void GridPanel::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     pressScrollbar(x, y);
 }
 

@@ -64,13 +64,16 @@ public:
     void onCreated() override;
     void paint(Graphics& graphics) override;
     void onSize() override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
 
 protected:
     std::int64_t scrollTotal() const override { return scrollMax; }
     void scrollTo(std::int64_t step) override;
     bool scrollsWithKeys() const override { return false; }
+
+private:
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
 };
 
 } // namespace tv

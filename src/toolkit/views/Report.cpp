@@ -314,7 +314,17 @@ void Report::onSize() {
     scroll.first = 0;
 }
 
-void Report::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
+bool Report::onPointer(const PointerEvent& event) {
+    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
+        pointerPressed(event);
+        return true;
+    }
+    return ScrollView::onPointer(event);
+}
+
+void Report::pointerPressed(const PointerEvent& event) {
+    const int x = event.x;
+    const int y = event.y;
     pressScrollbar(x, y);
 }
 

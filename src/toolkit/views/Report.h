@@ -105,8 +105,7 @@ public:
     void onCreated() override {}
     void paint(Graphics& graphics) override;
     void onSize() override;
-    void onMouseDown(platform::Hwnd window, int x, int y, int clicks, bool shift,
-                     bool ctrl) override;
+    bool onPointer(const PointerEvent& event) override;
 
 protected:
     std::int64_t scrollTotal() const override { return rowCount; }
@@ -114,6 +113,10 @@ protected:
     // The rows shown at the top are no measure for the end, where rows may be taller or
     // shorter: the first row from which the document's last row is shown at the bottom.
     std::optional<std::int64_t> endPosition() override;
+
+private:
+    // The parts of onPointer.
+    void pointerPressed(const PointerEvent& event);
 };
 
 } // namespace tv
