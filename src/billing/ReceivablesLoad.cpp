@@ -2,7 +2,7 @@
 
 #include "billing/Amounts.h"
 #include "billing/InvoiceTotals.h"
-#include "billing/Records.h"
+#include "billing/RecordFields.h"
 #include "data/RowStream.h"
 
 #include <algorithm>
@@ -26,9 +26,9 @@ public:
     bool onRow(std::size_t statement, const Row& row) {
         switch (statement) {
         case Clients:
-            if (row.size() >= 2)
-                if (const auto id = readId(row[0]))
-                    book_.clientNames[*id] = row[1];
+            if (clientFields().read(row, clientRow_))
+                if (const auto id = readId(clientRow_.id))
+                    book_.clientNames[*id] = clientRow_.name;
             return true;
         case Invoices:
             addInvoice(row);
@@ -56,10 +56,9 @@ public:
 
 private:
     void addInvoice(const Row& row) {
-        if (row.size() < 10)
+        InvoiceRecord invoice;
+        if (!invoiceFields().read(row, invoice))
             return;
-        InvoiceRecord invoice{row[0], row[1], row[2], row[3], row[4],
-                              row[5], row[6], row[7], row[8], row[9]};
         // The page reads the hours of the client whose id the invoice names; one that is not a
         // number has none.
         const auto client = readId(invoice.clientid);
@@ -157,17 +156,19 @@ private:
     }
 
     void addPayment(const Row& row) {
-        if (row.size() < 4)
+        if (!paymentFields().read(row, paymentRow_))
             return;
         ReceivablePayment payment;
-        payment.invoiceno = readId(row[0]);
-        payment.clientKey = readId(row[1]).value_or(noClientKey);
-        payment.paymentdate = row[2];
-        payment.amount = readAmount(row[3]);
+        payment.invoiceno = readId(paymentRow_.invoiceno);
+        payment.clientKey = readId(paymentRow_.clientid).value_or(noClientKey);
+        payment.paymentdate = paymentRow_.paymentdate;
+        payment.amount = readAmount(paymentRow_.amount);
         book_.payments.push_back(std::move(payment));
     }
 
     ReceivablesBook& book_;
+    ClientRecord clientRow_;   // the client row being read
+    PaymentRecord paymentRow_; // the payment row being read
     std::unordered_map<std::int64_t, PendingInvoices> pending_;
     std::vector<TimesheetDay> days_; // the current client's days; slots are reused
     std::size_t dayCount_ = 0;
@@ -183,14 +184,13 @@ bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::ws
     book = ReceivablesBook{};
     BookBuilder builder(book);
     const std::vector<std::wstring> statements{
-        L"SELECT id, name FROM clients",
-        L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, overtimerate, fixedrate, "
-        L"paid, paiddate FROM invoices",
+        clientFields().select(),
+        invoiceFields().select(),
         // Only rows the page's own query can find: a numeric client id compared with a number,
         // a text date compared with text. In date order, as the page adds them up.
         L"SELECT clientid, workdate, regularhours, overtimehours FROM timesheet WHERE "
         L"typeof(clientid)='integer' AND typeof(workdate)='text' ORDER BY clientid, workdate, id",
-        L"SELECT invoiceno, clientid, paymentdate, amount FROM payments",
+        paymentFields().select(),
     };
     if (!source(statements, error, [&](std::size_t statement, const Row& row) {
             return builder.onRow(statement, row);
