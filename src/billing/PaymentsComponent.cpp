@@ -3,6 +3,7 @@
 #include "billing/ClientsComponent.h"
 #include "billing/PageQuery.h"
 #include "billing/PaymentDialog.h"
+#include "billing/PaymentEntry.h"
 #include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
