@@ -8,6 +8,7 @@
 #include "vault/Cipher.h"
 #include "vault/Sha256.h"
 #include "vault/VaultCrypto.h"
+#include "vault/VaultEntry.h"
 #include "vault/VaultSeal.h"
 
 #include <locale.h>
@@ -363,25 +364,29 @@ bool storeNewPassword(std::wstring_view fresh, std::wstring& error) {
 }
 
 int sealEarlierVaultEntries(const SecretBytes& key, std::wstring& error) {
+    const RecordTable<VaultEntry>& fields = vaultEntryFields();
     RowSet rows;
-    if (!Database::query(L"SELECT id, password FROM passwords", error, rows))
+    if (!Database::query(fields.select(), error, rows))
         return -1;
     int sealed = 0;
-    for (Row& row : rows) {
-        row.resize(2);
-        if (row[1].empty() || isSealedVaultEntry(row[1]))
+    for (const Row& row : rows) {
+        VaultEntry entry;
+        if (!fields.read(row, entry) || entry.password.empty() ||
+            isSealedVaultEntry(entry.password))
             continue;
         // The envelope names the key text it was sealed under, so every such entry opens, the
         // ones of an earlier password included: none may stay readable in the file.
         std::wstring keyPart, inner;
-        if (!openVaultPassword(row[1], keyPart, inner))
+        if (!openVaultPassword(entry.password, keyPart, inner))
             continue;
         const std::wstring plain = decipherText(inner, keyPart);
-        const std::optional<std::int64_t> id = readId(row[0]);
+        const std::optional<std::int64_t> id = readId(entry.id);
         if (plain.empty() || !id)
             continue;
-        if (!Database::execute(L"UPDATE passwords SET password=? WHERE id=?",
-                               {sealVaultEntry(key, *id, L"password", plain), *id}, error))
+        // Only the password changes: the entry's other columns stay exactly as stored.
+        entry.password = sealVaultEntry(key, *id, L"password", plain);
+        const SqlStatement seal = fields.update(entry, {&VaultEntry::password});
+        if (!Database::execute(seal.sql, seal.values, error))
             return -1;
         ++sealed;
     }

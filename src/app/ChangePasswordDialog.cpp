@@ -3,7 +3,6 @@
 #include "toolkit/dialogs/FormLayout.h"
 
 #include "app/Account.h"
-#include "data/Database.h"
 #include "toolkit/controls/ToolTip.h"
 #include "toolkit/dialogs/MessageBox.h"
 

@@ -9,7 +9,6 @@
 #include "data/PendingFile.h"
 #include "platform/Platform.h"
 #include "platform/System.h"
-#include "platform/Window.h"
 #include "platform/backends/headless/PdfPrintBackend.h"
 #include "toolkit/containers/Frame.h"
 

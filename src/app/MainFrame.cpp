@@ -1,6 +1,5 @@
 #include "app/MainFrame.h"
 
-#include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "platform/Styles.h"

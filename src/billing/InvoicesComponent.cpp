@@ -195,8 +195,8 @@ void InvoicesComponent::showError(const std::wstring& text, const std::wstring& 
 bool InvoicesComponent::readInvoice(std::int64_t row, InvoiceRecord& invoice) {
     if (row < 0 || row >= grid.rowCount() || !grid.bringRowIntoView(row))
         return false;
-    for (const RecordField<InvoiceRecord>& field : invoiceFields().fields)
-        invoice.*(field.member) = grid.getCellByName(row, field.column);
+    invoiceFields().readByName(
+        [&](const wchar_t* column) { return grid.getCellByName(row, column); }, invoice);
     return true;
 }
 
@@ -208,8 +208,9 @@ void InvoicesComponent::writeSelectedInvoice(const InvoiceRecord& invoice) {
     const std::int64_t row = grid.selectedListRow();
     if (row < 0)
         return;
-    for (const RecordField<InvoiceRecord>& field : invoiceFields().fields)
-        grid.setCellByName(row, field.column, invoice.*(field.member));
+    invoiceFields().writeByName(invoice, [&](const wchar_t* column, const std::wstring& text) {
+        grid.setCellByName(row, column, text);
+    });
     grid.repaint();
 }
 
@@ -346,20 +347,19 @@ void InvoicesComponent::paySelectedInvoice() {
 
     // The payment and the invoice's paid mark (as of its latest payment, which may be an earlier
     // one entered with a later date) are written together or not at all.
+    const PaymentRecord payment{.invoiceno = invoice.id,
+                                .clientid = invoice.clientid,
+                                .paymentdate = dialog.paymentDate,
+                                .amount = dialog.amount};
     std::wstring error;
     if (!Database::executeAtomically(
-            {{L"INSERT INTO payments(paymentdate, amount, invoiceno, clientid) VALUES (?,?,?,?)",
-              {dialog.paymentDate, dialog.amount, *id, *clientid}},
-             invoicePaidStatusStatement(*id)},
-            error)) {
+            {paymentFields().insert(payment), invoicePaidStatusStatement(*id)}, error)) {
         showError(error);
         return;
     }
-    RowSet paid;
-    if (Database::query(L"SELECT paid, paiddate FROM invoices WHERE id=?", {*id}, error, paid) &&
-        !paid.empty() && paid.front().size() >= 2) {
-        invoice.paid = paid.front()[0];
-        invoice.paiddate = paid.front()[1];
+    if (InvoiceRecord stored; readInvoiceRecord(*id, stored, error)) {
+        invoice.paid = stored.paid;
+        invoice.paiddate = stored.paiddate;
     }
     writeSelectedInvoice(invoice);
 }

@@ -1,7 +1,6 @@
 #include "billing/PaymentEntry.h"
 
 #include "billing/Amounts.h"
-#include "data/Database.h"
 #include "toolkit/controls/ToolTip.h"
 
 namespace tv {

@@ -3,7 +3,8 @@
 #include "billing/ClientsComponent.h"
 #include "billing/PageQuery.h"
 #include "billing/PaymentDialog.h"
-#include "billing/Records.h"
+#include "billing/PaymentEntry.h"
+#include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
 
@@ -89,28 +90,30 @@ void PaymentsComponent::warn(const std::wstring& text, const std::wstring& capti
 void PaymentsComponent::editPayment(std::int64_t row) {
     if (!grid.bringRowIntoView(row))
         return;
-    const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
+    const RecordTable<PaymentRecord>& fields = paymentFields();
+    PaymentRecord payment;
+    fields.readByName([&](const wchar_t* column) { return grid.getCellByName(row, column); },
+                      payment);
+    const std::optional<std::int64_t> id = readId(payment.id);
     if (!id || *id <= 0)
         return;
-    const std::wstring invoiceno = grid.getCellByName(row, L"invoiceno");
 
     PaymentDialog dialog;
-    dialog.invoiceNumber = invoiceno;
+    dialog.invoiceNumber = payment.invoiceno;
     ClientRecord client;
-    if (loadClientRecord(grid.getCellByName(row, L"clientid"), client))
+    if (loadClientRecord(payment.clientid, client))
         dialog.clientName = client.name;
-    dialog.paymentDate = grid.getCellByName(row, L"paymentdate");
-    dialog.amount = grid.getCellByName(row, L"amount");
+    dialog.paymentDate = payment.paymentdate;
+    dialog.amount = payment.amount;
     dialog.showModal(this);
     if (dialog.result != 1)
         return;
 
+    payment.paymentdate = dialog.paymentDate;
+    payment.amount = dialog.amount;
     std::wstring error;
-    if (!Database::executeAtomically(
-            withPaidStatus({{L"UPDATE payments SET paymentdate=?, amount=? WHERE id=?",
-                             {dialog.paymentDate, dialog.amount, *id}}},
-                           invoiceno),
-            error)) {
+    if (!Database::executeAtomically(withPaidStatus({fields.update(payment)}, payment.invoiceno),
+                                     error)) {
         warn(error, databaseErrorTitle);
         return;
     }

@@ -5,7 +5,6 @@
 // last payment marks it unpaid again. Each change and the invoice's paid mark are written in one
 // transaction.
 
-#include "billing/PaymentEntry.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/views/Grid.h"

@@ -4,7 +4,6 @@
 #include "billing/ReceivablesLoad.h"
 #include "billing/RecordFields.h"
 #include "billing/TimesheetReportDialog.h"
-#include "data/Database.h"
 #include "data/RowStream.h"
 #include "toolkit/dialogs/MessageBox.h"
 

@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "billing/Amounts.h"
 #include "billing/InvoiceTotals.h"
+#include "billing/RecordFields.h"
 #include "data/RowStream.h"
 #include "data/StoredText.h"
 
@@ -192,9 +193,9 @@ public:
     bool onRow(std::size_t statement, const Row& row) {
         switch (statement) {
         case Clients:
-            if (row.size() >= 2)
-                if (const auto id = readId(row[0]))
-                    book_.clientNames[*id] = row[1];
+            if (clientFields().read(row, clientRow_))
+                if (const auto id = readId(clientRow_.id))
+                    book_.clientNames[*id] = clientRow_.name;
             return true;
         case Invoices:
             addInvoice(row);
@@ -228,17 +229,19 @@ private:
     }
 
     void addPayment(const Row& row) {
-        if (row.size() < 4)
+        if (!paymentFields().read(row, paymentRow_))
             return;
         ReceivablePayment payment;
-        payment.invoiceno = readId(row[0]);
-        payment.clientKey = readId(row[1]).value_or(noClientKey);
-        payment.paymentdate = row[2];
-        payment.amount = readAmount(row[3]);
+        payment.invoiceno = readId(paymentRow_.invoiceno);
+        payment.clientKey = readId(paymentRow_.clientid).value_or(noClientKey);
+        payment.paymentdate = paymentRow_.paymentdate;
+        payment.amount = readAmount(paymentRow_.amount);
         book_.payments.push_back(std::move(payment));
     }
 
     ReceivablesBook& book_;
+    ClientRecord clientRow_;   // the client row being read
+    PaymentRecord paymentRow_; // the payment row being read
 };
 
 } // namespace
@@ -317,9 +320,9 @@ bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::ws
     book = ReceivablesBook{};
     BookBuilder builder(book);
     const std::vector<std::wstring> statements{
-        L"SELECT id, name FROM clients",
+        clientFields().select(),
         receivableInvoicesStatement(),
-        L"SELECT invoiceno, clientid, paymentdate, amount FROM payments",
+        paymentFields().select(),
     };
     if (!source(
             statements, error,

@@ -1,108 +1,14 @@
 #pragma once
-// Each record's stored columns, named once. The select list a record is read with, the reading of
-// a row into the record, and its insert and update are made from its field table, field by field
-// through the member each column belongs to, so the order of a struct's members never matters.
+// The billing records' field tables (data/RecordTable.h), made from their field lists in
+// billing/Records.h.
 
 #include "billing/Records.h"
-#include "data/Database.h"
+#include "data/RecordTable.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 
 namespace tv {
-
-// What a column takes part in besides being read.
-enum FieldUse : unsigned {
-    ReadOnly = 0,
-    Inserted = 1, // written by the record's insert
-    Updated = 2,  // written by the record's update
-    Key = 4,      // the row id: names the row an update changes
-    Number = 8,   // an id held as text, bound as the number it reads as
-};
-
-template <class Record> struct RecordField {
-    const wchar_t* column;
-    std::wstring Record::*member;
-    unsigned use = ReadOnly;
-};
-
-template <class Record> struct RecordTable {
-    const wchar_t* table;
-    std::span<const RecordField<Record>> fields;
-
-    // "id, clientid, ...": every field's column, in the table's order.
-    std::wstring selectList() const {
-        std::wstring list;
-        for (const RecordField<Record>& field : fields)
-            list += (list.empty() ? L"" : L", ") + std::wstring(field.column);
-        return list;
-    }
-
-    // "SELECT <selectList> FROM <table>", for a condition to follow.
-    std::wstring select() const { return L"SELECT " + selectList() + L" FROM " + table; }
-
-    // "INSERT INTO <table>(<Inserted columns>) VALUES(?,...)" with the record's values.
-    SqlStatement insert(const Record& record) const {
-        std::wstring columns, marks;
-        SqlValues values;
-        for (const RecordField<Record>& field : fields) {
-            if (!(field.use & Inserted))
-                continue;
-            columns += (columns.empty() ? L"" : L", ") + std::wstring(field.column);
-            marks += marks.empty() ? L"?" : L",?";
-            values.push_back(valueOf(field, record));
-        }
-        return {L"INSERT INTO " + std::wstring(table) + L"(" + columns + L") VALUES(" + marks +
-                    L")",
-                std::move(values)};
-    }
-
-    // "UPDATE <table> SET <Updated column>=?, ... WHERE <Key column>=?" with the record's values.
-    SqlStatement update(const Record& record) const {
-        std::wstring sets, where;
-        SqlValues values;
-        const RecordField<Record>* key = nullptr;
-        for (const RecordField<Record>& field : fields) {
-            if (field.use & Key)
-                key = &field;
-            if (!(field.use & Updated))
-                continue;
-            sets += (sets.empty() ? L"" : L", ") + std::wstring(field.column) + L"=?";
-            values.push_back(valueOf(field, record));
-        }
-        if (key)
-            values.push_back(valueOf(*key, record));
-        return {L"UPDATE " + std::wstring(table) + L" SET " + sets + L" WHERE " +
-                    (key ? std::wstring(key->column) : L"0") + L"=?",
-                std::move(values)};
-    }
-
-    // Copies a row read with selectList() into `record`; false (touching nothing) when the row
-    // is short.
-    bool read(const Row& row, Record& record) const {
-        if (row.size() < fields.size())
-            return false;
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            record.*(fields[i].member) = row[i];
-        return true;
-    }
-
-private:
-    // The value a field is bound as: an id as the number its text reads as (NULL when it reads
-    // as none; callers refuse such ids first), anything else as the text itself.
-    static SqlValue valueOf(const RecordField<Record>& field, const Record& record) {
-        const std::wstring& text = record.*(field.member);
-        if (field.use & Number) {
-            if (const std::optional<std::int64_t> id = readId(text))
-                return *id;
-            return {};
-        }
-        return text;
-    }
-};
 
 // The `invoices` columns of an InvoiceRecord.
 const RecordTable<InvoiceRecord>& invoiceFields();
@@ -110,6 +16,8 @@ const RecordTable<InvoiceRecord>& invoiceFields();
 const RecordTable<ClientRecord>& clientFields();
 // The `timesheet` columns of a TimesheetDay (the day's date parts are not stored apart).
 const RecordTable<TimesheetDay>& timesheetFields();
+// The `payments` columns of a PaymentRecord.
+const RecordTable<PaymentRecord>& paymentFields();
 
 // The stored invoice `id`; false with a message when it cannot be read or is not there.
 bool readInvoiceRecord(std::int64_t id, InvoiceRecord& invoice, std::wstring& error);

@@ -198,20 +198,22 @@ void TimesheetComponent::loadPeriod(const std::wstring& clientid, const std::wst
         return;
     }
 
+    const RecordTable<TimesheetDay>& fields = timesheetFields();
     RowSet stored;
     std::wstring error;
-    if (Database::query(L"SELECT id, workdate, regularhours, overtimehours, clientid FROM "
-                        L"timesheet WHERE clientid=? AND invoiceid=? AND workdate>=? AND "
-                        L"workdate<=? ORDER BY workdate ASC",
+    if (Database::query(fields.select() +
+                            L" WHERE clientid=? AND invoiceid=? AND workdate>=? AND workdate<=? "
+                            L"ORDER BY workdate ASC",
                         {*client, *invoiceNumber, startdate, enddate}, error, stored)) {
         for (const Row& row : stored) {
-            if (row.size() < 4)
+            TimesheetDay read;
+            if (!fields.read(row, read))
                 continue;
             for (TimesheetDay& day : days) {
-                if (day.workdate == row[1]) {
-                    day.id = row[0];
-                    day.regularhours = row[2];
-                    day.overtimehours = row[3];
+                if (day.workdate == read.workdate) {
+                    day.id = read.id;
+                    day.regularhours = read.regularhours;
+                    day.overtimehours = read.overtimehours;
                     break;
                 }
             }

@@ -4,6 +4,7 @@
 #include "base/Numbers.h"
 #include "billing/Amounts.h"
 #include "billing/InvoiceTotals.h"
+#include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "platform/Styles.h"
 #include "platform/System.h"
@@ -137,20 +138,15 @@ void TimesheetReportDialog::buildPage() {
     std::wstring error;
     // A client id that is not a number has no hours (callers refuse such an invoice first).
     const std::optional<std::int64_t> clientid = readId(invoice.clientid);
-    if (clientid &&
-        Database::query(L"SELECT id, workdate, regularhours, overtimehours, clientid FROM "
-                        L"timesheet WHERE clientid=? AND workdate>=? AND workdate<=? ORDER BY "
-                        L"workdate ASC",
-                        {*clientid, invoice.startdate, invoice.enddate}, error, rows)) {
+    const RecordTable<TimesheetDay>& fields = timesheetFields();
+    if (clientid && Database::query(fields.select() +
+                                        L" WHERE clientid=? AND workdate>=? AND workdate<=? "
+                                        L"ORDER BY workdate ASC",
+                                    {*clientid, invoice.startdate, invoice.enddate}, error, rows)) {
         for (const Row& row : rows) {
-            if (row.size() < 5)
-                continue;
             TimesheetDay day;
-            day.id = row[0];
-            day.workdate = row[1];
-            day.regularhours = row[2];
-            day.overtimehours = row[3];
-            day.clientid = row[4];
+            if (!fields.read(row, day))
+                continue;
             parseDate(day.workdate, day.year, day.month, day.day);
             days.push_back(std::move(day));
         }

@@ -5,6 +5,7 @@
 #include "toolkit/dialogs/MessageBox.h"
 #include "vault/PasswordDialog.h"
 #include "vault/VaultCrypto.h"
+#include "vault/VaultEntry.h"
 #include "vault/VaultKey.h"
 
 #include <algorithm>
@@ -21,11 +22,11 @@ constexpr const wchar_t* vaultShutMessage =
     L"you signed in (it is read-only). Make it writable and sign in again.";
 constexpr wchar_t ctrlC = 3; // the character Ctrl+C types
 
-// The grid's own column names are the only ones that may stand in the statement.
+// The entry's own column names are the only ones that may stand in the statement.
 bool isVaultColumn(const std::wstring& name) {
-    static const std::wstring columns[] = {L"accountname", L"username", L"email", L"id",
-                                           L"password"};
-    return std::find(std::begin(columns), std::end(columns), name) != std::end(columns);
+    const auto& fields = vaultEntryFields().fields;
+    return std::any_of(fields.begin(), fields.end(),
+                       [&](const RecordField<VaultEntry>& field) { return name == field.column; });
 }
 
 } // namespace
@@ -127,23 +128,26 @@ void PasswordsComponent::addEntry() {
     if (dialog.result != 1)
         return;
     // The sealed password is bound to its row id, which the insert makes: both in one go.
+    const RecordTable<VaultEntry>& fields = vaultEntryFields();
+    VaultEntry entry{.accountname = dialog.accountname,
+                     .username = dialog.username,
+                     .email = dialog.email,
+                     .password = L""};
     std::wstring error;
     Transaction transaction;
+    const SqlStatement insert = fields.insert(entry);
     bool stored =
-        transaction.begin(error) &&
-        Database::execute(L"INSERT INTO passwords (accountname, username, email, password) "
-                          L" VALUES(?,?,?,'')",
-                          {dialog.accountname, dialog.username, dialog.email}, error);
+        transaction.begin(error) && Database::execute(insert.sql, insert.values, error);
     if (stored) {
         const std::int64_t id = Database::lastInsertId();
-        const std::wstring sealed = sealVaultEntry(vaultKey(), id, L"password", dialog.password);
-        if (sealed.empty()) {
+        entry.id = std::to_wstring(id);
+        entry.password = sealVaultEntry(vaultKey(), id, L"password", dialog.password);
+        if (entry.password.empty()) {
             error = vaultShutMessage;
             stored = false;
         } else {
-            stored = Database::execute(L"UPDATE passwords SET password=? WHERE id=?", {sealed, id},
-                                       error) &&
-                     transaction.commit(error);
+            const SqlStatement seal = fields.update(entry, {&VaultEntry::password});
+            stored = Database::execute(seal.sql, seal.values, error) && transaction.commit(error);
         }
     }
     if (stored)
@@ -157,23 +161,30 @@ void PasswordsComponent::editEntry(std::int64_t row) {
     if (!id)
         return;
 
+    const RecordTable<VaultEntry>& fields = vaultEntryFields();
+    VaultEntry entry;
+    fields.readByName([&](const wchar_t* column) { return grid.getCellByName(row, column); },
+                      entry);
     PasswordDialog dialog;
-    dialog.accountname = grid.getCellByName(row, L"accountname");
-    dialog.username = grid.getCellByName(row, L"username");
-    dialog.email = grid.getCellByName(row, L"email");
+    dialog.accountname = entry.accountname;
+    dialog.username = entry.username;
+    dialog.email = entry.email;
     dialog.showModal(this);
     if (dialog.result != 1)
         return;
 
-    const std::wstring sealed = sealVaultEntry(vaultKey(), *id, L"password", dialog.password);
-    if (sealed.empty()) {
+    entry.id = std::to_wstring(*id);
+    entry.accountname = dialog.accountname;
+    entry.username = dialog.username;
+    entry.email = dialog.email;
+    entry.password = sealVaultEntry(vaultKey(), *id, L"password", dialog.password);
+    if (entry.password.empty()) {
         showMessageBox(*this, vaultShutMessage, MessageKind::Error);
         return;
     }
+    const SqlStatement update = fields.update(entry);
     std::wstring error;
-    if (Database::execute(
-            L"UPDATE passwords SET accountname=?,username=?,email=?,password=? WHERE id=?",
-            {dialog.accountname, dialog.username, dialog.email, sealed, *id}, error))
+    if (Database::execute(update.sql, update.values, error))
         grid.reload();
     else
         showMessageBox(*this, error, MessageKind::Error);
@@ -207,17 +218,19 @@ std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
     if (!id)
         return {};
     // The stored text as it is now, not as the page was fetched.
+    const RecordTable<VaultEntry>& fields = vaultEntryFields();
     RowSet stored;
+    VaultEntry entry;
     std::wstring error;
-    if (!Database::query(L"SELECT password FROM passwords WHERE id=?", {*id}, error, stored) ||
-        stored.empty() || stored.front().empty() || stored.front().front().empty())
+    if (!Database::query(fields.select() + L" WHERE id=?", {*id}, error, stored) ||
+        stored.empty() || !fields.read(stored.front(), entry) || entry.password.empty())
         return {};
     if (!vaultUnlocked()) {
         showMessageBox(*this, vaultShutMessage, MessageKind::Warning);
         return {};
     }
     std::optional<std::wstring> plain =
-        openVaultEntry(vaultKey(), *id, L"password", stored.front().front());
+        openVaultEntry(vaultKey(), *id, L"password", entry.password);
     if (!plain || plain->empty()) {
         showMessageBox(*this, cannotOpenMessage, MessageKind::Warning);
         return {};

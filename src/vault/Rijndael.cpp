@@ -117,6 +117,34 @@ std::uint32_t inverseMixColumn(std::uint32_t w) {
            td3[sbox[byte(w, 3)]];
 }
 
+// One block through the rounds. Byte j of a round's column c comes from state column
+// (c + j * step) % 4: step 1 is ShiftRows, step 3 its inverse. The last round has no
+// MixColumns: its bytes go through `lastSbox` alone.
+template <class Keys>
+void runBlock(const Keys& k, const std::array<const Table*, 4>& tables, const ByteTable& lastSbox,
+              int step, const std::uint8_t* in, std::uint8_t* out) {
+    const auto from = [step](int c, int j) { return std::size_t((c + j * step) % 4); };
+    std::array<std::uint32_t, 4> s{};
+    for (int c = 0; c < 4; ++c)
+        s[std::size_t(c)] = load(in + 4 * c) ^ k[0][std::size_t(c)];
+    for (std::size_t r = 1; r < k.size() - 1; ++r) {
+        std::array<std::uint32_t, 4> t{};
+        for (int c = 0; c < 4; ++c) {
+            std::uint32_t column = k[r][std::size_t(c)];
+            for (int j = 0; j < 4; ++j)
+                column ^= (*tables[std::size_t(j)])[byte(s[from(c, j)], j)];
+            t[std::size_t(c)] = column;
+        }
+        s = t;
+    }
+    const auto& lastKeys = k[k.size() - 1];
+    for (int c = 0; c < 4; ++c)
+        store(word(lastSbox[byte(s[from(c, 0)], 0)], lastSbox[byte(s[from(c, 1)], 1)],
+                   lastSbox[byte(s[from(c, 2)], 2)], lastSbox[byte(s[from(c, 3)], 3)]) ^
+                  lastKeys[std::size_t(c)],
+              out + 4 * c);
+}
+
 } // namespace
 
 CRijndael::~CRijndael() = default;
@@ -166,61 +194,13 @@ void CRijndael::checkRun(std::size_t size) const {
 }
 
 void CRijndael::encryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
-    const RoundKeys& k = encryptKeys_;
-    std::uint32_t s0 = load(in) ^ k[0][0];
-    std::uint32_t s1 = load(in + 4) ^ k[0][1];
-    std::uint32_t s2 = load(in + 8) ^ k[0][2];
-    std::uint32_t s3 = load(in + 12) ^ k[0][3];
-    for (int r = 1; r < Rounds; ++r) {
-        const std::uint32_t t0 =
-            te0[byte(s0, 0)] ^ te1[byte(s1, 1)] ^ te2[byte(s2, 2)] ^ te3[byte(s3, 3)] ^ k[r][0];
-        const std::uint32_t t1 =
-            te0[byte(s1, 0)] ^ te1[byte(s2, 1)] ^ te2[byte(s3, 2)] ^ te3[byte(s0, 3)] ^ k[r][1];
-        const std::uint32_t t2 =
-            te0[byte(s2, 0)] ^ te1[byte(s3, 1)] ^ te2[byte(s0, 2)] ^ te3[byte(s1, 3)] ^ k[r][2];
-        const std::uint32_t t3 =
-            te0[byte(s3, 0)] ^ te1[byte(s0, 1)] ^ te2[byte(s1, 2)] ^ te3[byte(s2, 3)] ^ k[r][3];
-        s0 = t0, s1 = t1, s2 = t2, s3 = t3;
-    }
-    // Last round: no MixColumns.
-    const auto last = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                          std::uint32_t roundKey) {
-        return word(sbox[byte(a, 0)], sbox[byte(b, 1)], sbox[byte(c, 2)], sbox[byte(d, 3)]) ^
-               roundKey;
-    };
-    store(last(s0, s1, s2, s3, k[Rounds][0]), out);
-    store(last(s1, s2, s3, s0, k[Rounds][1]), out + 4);
-    store(last(s2, s3, s0, s1, k[Rounds][2]), out + 8);
-    store(last(s3, s0, s1, s2, k[Rounds][3]), out + 12);
+    runBlock(encryptKeys_, {&te0, &te1, &te2, &te3}, sbox, 1, in, out);
 }
 
+// The equivalent inverse cipher: the same rounds with the inverse tables, each byte of a column
+// taken from the column before instead of after.
 void CRijndael::decryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
-    const RoundKeys& k = decryptKeys_;
-    std::uint32_t s0 = load(in) ^ k[0][0];
-    std::uint32_t s1 = load(in + 4) ^ k[0][1];
-    std::uint32_t s2 = load(in + 8) ^ k[0][2];
-    std::uint32_t s3 = load(in + 12) ^ k[0][3];
-    for (int r = 1; r < Rounds; ++r) {
-        const std::uint32_t t0 =
-            td0[byte(s0, 0)] ^ td1[byte(s3, 1)] ^ td2[byte(s2, 2)] ^ td3[byte(s1, 3)] ^ k[r][0];
-        const std::uint32_t t1 =
-            td0[byte(s1, 0)] ^ td1[byte(s0, 1)] ^ td2[byte(s3, 2)] ^ td3[byte(s2, 3)] ^ k[r][1];
-        const std::uint32_t t2 =
-            td0[byte(s2, 0)] ^ td1[byte(s1, 1)] ^ td2[byte(s0, 2)] ^ td3[byte(s3, 3)] ^ k[r][2];
-        const std::uint32_t t3 =
-            td0[byte(s3, 0)] ^ td1[byte(s2, 1)] ^ td2[byte(s1, 2)] ^ td3[byte(s0, 3)] ^ k[r][3];
-        s0 = t0, s1 = t1, s2 = t2, s3 = t3;
-    }
-    const auto last = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                          std::uint32_t roundKey) {
-        return word(inverseSbox[byte(a, 0)], inverseSbox[byte(b, 1)], inverseSbox[byte(c, 2)],
-                    inverseSbox[byte(d, 3)]) ^
-               roundKey;
-    };
-    store(last(s0, s3, s2, s1, k[Rounds][0]), out);
-    store(last(s1, s0, s3, s2, k[Rounds][1]), out + 4);
-    store(last(s2, s1, s0, s3, k[Rounds][2]), out + 8);
-    store(last(s3, s2, s1, s0, k[Rounds][3]), out + 12);
+    runBlock(decryptKeys_, {&td0, &td1, &td2, &td3}, inverseSbox, 3, in, out);
 }
 
 void CRijndael::encryptCbc(const std::uint8_t* in, std::uint8_t* out, std::size_t size) {

@@ -35,8 +35,16 @@ protected:
         return dialog.result;
     }
     InvoiceRecord hourlyInvoice() {
-        return InvoiceRecord{L"7",  acme,  L"2024-03-01", L"2024-03-31", L"Hourly",
-                             L"50", L"75", L"900",        L"N",          L""};
+        return InvoiceRecord{.id = L"7",
+                             .clientid = acme,
+                             .startdate = L"2024-03-01",
+                             .enddate = L"2024-03-31",
+                             .paytype = L"Hourly",
+                             .hourlyrate = L"50",
+                             .overtimerate = L"75",
+                             .fixedrate = L"900",
+                             .paid = L"N",
+                             .paiddate = L""};
     }
 
     GridPanel owner;

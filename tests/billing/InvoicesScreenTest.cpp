@@ -585,8 +585,16 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
         driver.click(d.selectButton.getHandle());
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(dialog.invoice, (InvoiceRecord{march, acme, L"2024-03-01", L"2024-03-31", L"Fixed",
-                                             L"40.0", L"", L"900.0", L"N", L""}));
+    EXPECT_EQ(dialog.invoice, (InvoiceRecord{.id = march,
+                                             .clientid = acme,
+                                             .startdate = L"2024-03-01",
+                                             .enddate = L"2024-03-31",
+                                             .paytype = L"Fixed",
+                                             .hourlyrate = L"40.0",
+                                             .overtimerate = L"",
+                                             .fixedrate = L"900.0",
+                                             .paid = L"N",
+                                             .paiddate = L""}));
 }
 
 TEST_F(InvoicesDialogTest, DeleteAsksThenRemovesTheInvoiceWithItsHours) {

@@ -13,6 +13,7 @@
 #include "billing/Receivables.h"
 #include "billing/ReceivablesComponent.h"
 #include "billing/ReceivablesLoad.h"
+#include "billing/RecordFields.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/DatabaseFile.h"
 #include "data/RowStream.h"
@@ -62,12 +63,10 @@ protected:
              sqlText(clientid) + L")");
     }
     InvoiceRecord storedInvoice(const std::wstring& id) {
-        const RowSet r = rows(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
-                              L"overtimerate, fixedrate, paid, paiddate FROM invoices WHERE id=" +
-                              id);
-        EXPECT_EQ(r.size(), 1u);
-        const Row& row = r.at(0);
-        return {row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9]};
+        InvoiceRecord invoice;
+        std::wstring error;
+        EXPECT_TRUE(readInvoiceRecord(readId(id).value_or(0), invoice, error)) << toUtf8(error);
+        return invoice;
     }
     // Worked out from `book`, read again (the summary points into it).
     ReceivablesSummary summaryAsOf(const std::wstring& asOf, int terms = 30) {

@@ -79,5 +79,36 @@ TEST_F(RecordFieldsTest, IdsAreBoundAsTheNumberTheyReadAs) {
     EXPECT_EQ(loaded.telephone, L"555");
 }
 
+// A payment keeps the invoice and client it was recorded under; an edit moves its date and
+// amount only.
+TEST_F(RecordFieldsTest, APaymentRoundTripsThroughItsFieldTable) {
+    const PaymentRecord typed{
+        .invoiceno = L"4", .clientid = L"2", .paymentdate = L"2024-04-15", .amount = L"120.5"};
+    const SqlStatement insert = paymentFields().insert(typed);
+    std::wstring error;
+    ASSERT_TRUE(Database::execute(insert.sql, insert.values, error)) << toUtf8(error);
+    const std::wstring id = std::to_wstring(Database::lastInsertId());
+    EXPECT_EQ(rows(L"SELECT invoiceno, typeof(invoiceno), clientid, typeof(clientid), "
+                   L"paymentdate, amount FROM payments"),
+              (RowSet{{L"4", L"integer", L"2", L"integer", L"2024-04-15", L"120.5"}}));
+
+    RowSet stored = rows(paymentFields().select());
+    PaymentRecord read;
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_TRUE(paymentFields().read(stored.front(), read));
+    PaymentRecord expected = typed;
+    expected.id = id;
+    EXPECT_EQ(read, expected);
+
+    read.invoiceno = L"9";
+    read.clientid = L"9";
+    read.paymentdate = L"2024-05-01";
+    read.amount = L"99";
+    const SqlStatement update = paymentFields().update(read);
+    ASSERT_TRUE(Database::execute(update.sql, update.values, error)) << toUtf8(error);
+    EXPECT_EQ(rows(L"SELECT invoiceno, clientid, paymentdate, amount FROM payments"),
+              (RowSet{{L"4", L"2", L"2024-05-01", L"99.0"}}));
+}
+
 } // namespace
 } // namespace tv::test

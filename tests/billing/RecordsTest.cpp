@@ -17,20 +17,25 @@ TEST_F(RecordsTest, LoadClientRecordReadsEveryFieldByName) {
         error));
     ClientRecord client;
     ASSERT_TRUE(loadClientRecord(std::to_wstring(Database::lastInsertId()), client));
-    EXPECT_EQ(client, (ClientRecord{std::to_wstring(Database::lastInsertId()), L"Acme",
-                                    L"Acme Holdings 東京", L"1 Main St", L"Springfield",
-                                    L"555-0100", L"Zoë O'Neil", L"555-0101"}));
+    EXPECT_EQ(client, (ClientRecord{.id = std::to_wstring(Database::lastInsertId()),
+                                    .name = L"Acme",
+                                    .realclientname = L"Acme Holdings 東京",
+                                    .addressline1 = L"1 Main St",
+                                    .addressline2 = L"Springfield",
+                                    .telephone = L"555-0100",
+                                    .contactname = L"Zoë O'Neil",
+                                    .contacttelephone = L"555-0101"}));
 }
 
 TEST_F(RecordsTest, MissingClientGetsThePlaceholdersAndKeepsItsId) {
-    const ClientRecord placeholders{L"keep",
-                                    L"BILL TO NAME",
-                                    L"BILL TO CLIENT REAL NAME",
-                                    L"BILL TO ADDRESS LINE 1",
-                                    L"BILL TO ADDRESS LINE 2",
-                                    L"BILL TO TELEPHONE NUMBER",
-                                    L"BILL TO CONTACT NAME",
-                                    L"BILL TO CONTACT TELEPHONE"};
+    const ClientRecord placeholders{.id = L"keep",
+                                    .name = L"BILL TO NAME",
+                                    .realclientname = L"BILL TO CLIENT REAL NAME",
+                                    .addressline1 = L"BILL TO ADDRESS LINE 1",
+                                    .addressline2 = L"BILL TO ADDRESS LINE 2",
+                                    .telephone = L"BILL TO TELEPHONE NUMBER",
+                                    .contactname = L"BILL TO CONTACT NAME",
+                                    .contacttelephone = L"BILL TO CONTACT TELEPHONE"};
     for (const wchar_t* id : {L"4711", L"", L"abc", L"1; DROP TABLE clients"}) {
         SCOPED_TRACE(toUtf8(id));
         ClientRecord client;

@@ -264,8 +264,16 @@ TEST_F(TimesheetInvoiceTest, AnOverlappingInvoiceStoredByAnotherCopyMeanwhileIsN
 
 TEST_F(TimesheetInvoiceTest, AnEditThatWouldOverlapAnotherCopysNewInvoiceIsRefused) {
     const std::wstring april = storeInvoice(L"2024-04-01", L"2024-04-30");
-    InvoiceRecord edited{april, clientid, L"2024-03-15", L"2024-04-30", L"Hourly",
-                         L"10", L"15",    L"",           L"N",          L""};
+    InvoiceRecord edited{.id = april,
+                         .clientid = clientid,
+                         .startdate = L"2024-03-15",
+                         .enddate = L"2024-04-30",
+                         .paytype = L"Hourly",
+                         .hourlyrate = L"10",
+                         .overtimerate = L"15",
+                         .fixedrate = L"",
+                         .paid = L"N",
+                         .paiddate = L""};
     std::wstring message;
     {
         OtherCopyWriting other(dir.file("Tallyvane.db"),

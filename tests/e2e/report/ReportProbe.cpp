@@ -11,6 +11,7 @@
 #include "Generator.h"
 
 #include "base/Text.h"
+#include "billing/RecordFields.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -59,19 +60,15 @@ bool pickInvoice(bool calendar, InvoiceRecord& invoice) {
     std::wstring error;
     const std::wstring sameMonth = calendar ? L"=" : L"<>";
     // The hourly invoice with the most stored days, so the page has hours to show.
-    if (!Database::query(L"SELECT id, clientid, startdate, enddate, paytype, hourlyrate, "
-                         L"overtimerate, fixedrate, paid, paiddate FROM invoices i WHERE "
-                         L"substr(startdate, 1, 7)" +
+    if (!Database::query(invoiceFields().select() + L" i WHERE substr(startdate, 1, 7)" +
                              sameMonth +
                              L"substr(enddate, 1, 7) AND paytype='Hourly' ORDER BY (SELECT "
                              L"COUNT(*) FROM timesheet t WHERE t.invoiceid=i.id) DESC, id LIMIT 1",
                          error, rows) ||
-        rows.empty() || rows[0].size() < 10) {
+        rows.empty() || !invoiceFields().read(rows[0], invoice)) {
         std::fprintf(stderr, "tv_report_probe: no invoice: %s\n", toUtf8(error).c_str());
         return false;
     }
-    const Row& r = rows[0];
-    invoice = {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9]};
     return true;
 }
 
