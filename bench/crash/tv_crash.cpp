@@ -27,6 +27,7 @@
 
 #include "app/Account.h"
 #include "app/ChangePasswordDialog.h"
+#include "base/Clock.h"
 #include "base/Dates.h"
 #include "base/Text.h"
 #include "billing/ClientsComponent.h"
@@ -56,6 +57,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -222,13 +224,12 @@ private:
         AccountRecord account;
         if (!loadAccount(account))
             return false;
-        currentAccountId = account.id;
-        currentUserName = account.username;
-        currentPasswordHash = account.password;
         for (int i = 0; i < 2 && current_ < 0; ++i) {
             std::wstring error;
-            const SignInResult result = signInAccount(passwords[i], true, error);
+            SignedIn signedIn;
+            const SignInResult result = signInAccount(account, passwords[i], true, signedIn, error);
             if (result == SignInResult::SignedIn || result == SignInResult::Upgraded) {
+                session_.emplace(clock_, std::move(signedIn));
                 current_ = i;
                 if (result == SignInResult::Upgraded)
                     report('G');
@@ -356,13 +357,16 @@ private:
             driver_.click(d->okButton.getHandle());
             accepted = true;
         });
-        if (!changeSignInPassword(&invoices_) || !accepted)
+        if (!changeSignInPassword(&invoices_, *session_) || !accepted)
             return false;
         current_ = next;
         return true;
     }
 
     testing::Driver driver_;
+    // The session's clock: the day the seeded records are made around.
+    FixedClock clock_{fixedNow()};
+    std::optional<Session> session_;
     InvoicesComponent invoices_;
     PaymentsComponent payments_;
     std::mt19937 rng_;

@@ -22,6 +22,16 @@ HomePanel::HomePanel() {
     menu.selectionChangeListener = this;
 }
 
+void HomePanel::beginSession(Session& session) {
+    session_ = &session;
+    passwordsScreen.session = &session;
+}
+
+void HomePanel::endSession() {
+    session_ = nullptr;
+    passwordsScreen.session = nullptr;
+}
+
 void HomePanel::buildContent() {
     removeAll();
     margin = 0;
@@ -86,7 +96,8 @@ void HomePanel::onAction(ActionEvent& event) {
             listener->onLogout();
         break;
     case changePasswordButtonId:
-        changeSignInPassword(this);
+        if (session_)
+            changeSignInPassword(this, *session_);
         break;
     case profileButtonId: {
         ContractorProfileDialog dialog;

@@ -5,7 +5,6 @@
 #include "toolkit/dialogs/MessageBox.h"
 #include "vault/PasswordDialog.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultKey.h"
 
 #include <algorithm>
 
@@ -212,7 +211,7 @@ std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
     if (!Database::query(L"SELECT password FROM passwords WHERE id=?", {*id}, error, stored) ||
         stored.empty() || stored.front().empty() || stored.front().front().empty())
         return {};
-    if (!vaultUnlocked()) {
+    if (vaultKey().empty()) {
         showMessageBox(*this, vaultShutMessage, MessageKind::Warning);
         return {};
     }
@@ -256,6 +255,11 @@ void PasswordsComponent::clearCopiedPassword() {
     if (platform::getClipboardText() == copiedPassword_)
         platform::setClipboardText(L"");
     copiedPassword_.clear();
+}
+
+const SecretBytes& PasswordsComponent::vaultKey() const {
+    static const SecretBytes shut;
+    return session ? session->vaultKey() : shut;
 }
 
 } // namespace tv
