@@ -364,11 +364,12 @@ private:
     }
 
     testing::Driver driver_;
-    // The session's clock: the day the seeded records are made around.
+    // Today for the screens and the session: their default filters follow it, and the seeded
+    // invoices lie in 2024.
     FixedClock clock_{fixedNow()};
     std::optional<Session> session_;
-    InvoicesComponent invoices_;
-    PaymentsComponent payments_;
+    InvoicesComponent invoices_{clock_};
+    PaymentsComponent payments_{clock_};
     std::mt19937 rng_;
     int current_ = -1;
 };
@@ -601,8 +602,6 @@ int runKills(const std::string& self, const Options& options) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--worker") == 0) {
         fs::current_path(argv[2]);
-        // The screens' default filters follow today; the seeded invoices lie in 2024.
-        setUtcClock(&fixedNow);
         // The cost of deriving keys from the password is not what is under test: cheap
         // derivations leave the kills to land in the conversion and the password change.
         setPasswordKdfLimits({1, std::size_t{8} << 20});

@@ -15,7 +15,9 @@ constexpr const wchar_t* screenNames[] = {L"Clients",  L"Timesheet", L"Invoices"
 
 } // namespace
 
-HomePanel::HomePanel() {
+HomePanel::HomePanel(const Clock& clock)
+    : timesheetScreen(clock), invoicesScreen(clock), paymentsScreen(clock),
+      receivablesScreen(clock) {
     typeName = L"HomePanel";
     toolbar.actionListener = this;
     menu.showSelection = true;

@@ -31,7 +31,8 @@ public:
     static constexpr int changePasswordButtonId = 1003;
     static constexpr int profileButtonId = 1004;
 
-    HomePanel();
+    // The work screens read "today" from `clock`, the one the sessions hold.
+    explicit HomePanel(const Clock& clock);
 
     Toolbar toolbar;
     ButtonMenu menu;

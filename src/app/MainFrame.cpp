@@ -16,7 +16,8 @@
 
 namespace tv {
 
-MainFrame::MainFrame(const Clock& clock) : Frame(L"Zovozure Duvuradod"), clock_(clock) {
+MainFrame::MainFrame(const Clock& clock)
+    : Frame(L"Zovozure Duvuradod"), homePanel(clock), clock_(clock) {
     setApplicationKeyText(std::wstring(standardApplicationKeyText));
     theme().applyDark();
     setTitle(windowTitle);
@@ -25,7 +26,7 @@ MainFrame::MainFrame(const Clock& clock) : Frame(L"Zovozure Duvuradod"), clock_(
     std::filesystem::path database = std::filesystem::absolute(databaseFile, ec);
     if (ec)
         database = databaseFile;
-    backup = runDailyBackup(database, platform::utcMsFromSystemTime(platform::getSystemTime()));
+    backup = runDailyBackup(database, clock_.utcMs());
     if (!backup.error.empty())
         startTimer(backupNoticeTimer, 10);
     std::wstring detail;

@@ -5,8 +5,9 @@
 // opens Tallyvane.db in the working directory, creating the schema there. Its content is a card
 // panel with the sign-in card "Login" and the navigation card "Home", added at the first
 // sign-in. Each sign-in starts a session (vault/Session.h: the account, its vault key and the
-// clock), which the frame owns and hands to the home card; signing out and closing end it. A backup that fails does not stop the program: a message box says so once, when the
-// window is up.
+// clock), which the frame owns and hands to the home card; signing out and closing end it. The
+// backup's time and the screens' "today" come from the clock the frame is made with. A backup
+// that fails does not stop the program: a message box says so once, when the window is up.
 
 #include "app/Backup.h"
 #include "app/HomePanel.h"

@@ -25,7 +25,7 @@ std::vector<SqlStatement> withPaidStatus(std::vector<SqlStatement> statements,
 
 } // namespace
 
-PaymentsComponent::PaymentsComponent() {
+PaymentsComponent::PaymentsComponent(const Clock& clock) : clock_(clock) {
     typeName = L"PaymentsComponent";
     title.setFont(18, L"Arial");
     editButton.colorStyle = ButtonStyle::Green;
@@ -94,7 +94,7 @@ void PaymentsComponent::editPayment(std::int64_t row) {
         return;
     const std::wstring invoiceno = grid.getCellByName(row, L"invoiceno");
 
-    PaymentDialog dialog;
+    PaymentDialog dialog(clock_);
     dialog.invoiceNumber = invoiceno;
     ClientRecord client;
     if (loadClientRecord(grid.getCellByName(row, L"clientid"), client))

@@ -123,6 +123,10 @@ TEST_F(MainFrameTest, SigningInAndOutSwitchesCardsWithoutRecreatingThem) {
     EXPECT_EQ(&frame.session()->clock(), &clock);
     EXPECT_EQ(frame.homePanel.session(), frame.session());
     EXPECT_EQ(frame.homePanel.passwordsScreen.session, frame.session());
+    // The work screens' "today" is that clock's: the invoices' default filters are its year and
+    // the next.
+    EXPECT_EQ(frame.homePanel.invoicesScreen.startFilter.date, L"2025-01-01");
+    EXPECT_EQ(frame.homePanel.invoicesScreen.endFilter.date, L"2026-12-31");
     EXPECT_TRUE(frame.onLogout());
     // Signing out ends it: nothing of it is left with the screens.
     EXPECT_EQ(frame.session(), nullptr);

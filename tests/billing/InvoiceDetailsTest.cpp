@@ -57,7 +57,7 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
         {"neither: no choice, the hourly fields", L"Weekly", L"Hourly Rate:", L"50", true},
     };
     for (const Case& c : cases) {
-        InvoiceDetailsDialog dialog(L"Edit Invoice");
+        InvoiceDetailsDialog dialog(clock, L"Edit Invoice");
         dialog.invoice = hourlyInvoice();
         dialog.invoice.paytype = c.paytype;
         run(dialog, [&](InvoiceDetailsDialog& d) {
@@ -86,7 +86,7 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
 }
 
 TEST_F(InvoiceDetailsTest, ANewInvoiceShowsNoClientAndTheRatePlaceholderCaption) {
-    InvoiceDetailsDialog dialog(L"Create Invoice");
+    InvoiceDetailsDialog dialog(clock, L"Create Invoice");
     dialog.invoice.clientid = L"999"; // a client that does not exist keeps the name as it was
     run(dialog, [&](InvoiceDetailsDialog& d) {
         EXPECT_EQ(d.clientLabel.text, L"");
@@ -98,7 +98,7 @@ TEST_F(InvoiceDetailsTest, ANewInvoiceShowsNoClientAndTheRatePlaceholderCaption)
 }
 
 TEST_F(InvoiceDetailsTest, ChoosingFixedHidesOvertimeAndStoresAnEmptyOvertimeRate) {
-    InvoiceDetailsDialog dialog(L"Edit Invoice");
+    InvoiceDetailsDialog dialog(clock, L"Edit Invoice");
     dialog.invoice = hourlyInvoice();
     const int result = run(dialog, [&](InvoiceDetailsDialog& d) {
         replaceText(d.rateField, L"61");
@@ -160,7 +160,7 @@ TEST_F(InvoiceDetailsTest, OkChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpe
     };
     for (const Case& c : cases) {
         const std::size_t before = boxes().size();
-        InvoiceDetailsDialog dialog(L"Create Invoice");
+        InvoiceDetailsDialog dialog(clock, L"Create Invoice");
         dialog.invoice.clientid = c.clientid;
         dialog.invoice.startdate = c.start;
         dialog.invoice.enddate = c.end;
@@ -191,7 +191,7 @@ TEST_F(InvoiceDetailsTest, OkChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpe
 }
 
 TEST_F(InvoiceDetailsTest, SelectClientTakesThePickedClientAndCancellingChangesNothing) {
-    InvoiceDetailsDialog dialog(L"Create Invoice");
+    InvoiceDetailsDialog dialog(clock, L"Create Invoice");
     dialog.invoice = hourlyInvoice();
     const int result = run(dialog, [&](InvoiceDetailsDialog& d) {
         queuePick(L"");

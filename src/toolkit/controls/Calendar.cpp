@@ -48,9 +48,9 @@ Grid dayGrid(const Rect& client, bool vertical) {
 
 } // namespace
 
-Calendar::Calendar() {
+Calendar::Calendar(const Clock& clock) : clock_(clock) {
     typeName = L"Calendar";
-    todayText(selectedYear, selectedMonth, selectedDay);
+    todayText(clock_, selectedYear, selectedMonth, selectedDay);
     shownYear = selectedYear;
     shownMonth = selectedMonth;
 }
@@ -229,7 +229,7 @@ void Calendar::onMouseDown(Hwnd, int x, int y, int, bool, bool) {
         return;
     }
     if (insideInclusive(todayBox, x, y)) {
-        todayText(selectedYear, selectedMonth, selectedDay);
+        todayText(clock_, selectedYear, selectedMonth, selectedDay);
         shownYear = selectedYear;
         shownMonth = selectedMonth;
         yearEditing = false;

@@ -13,6 +13,7 @@
 // popup of the class that a click elsewhere in the program hides (the drop-down of a
 // DateTimePicker).
 
+#include "base/Clock.h"
 #include "platform/Geometry.h"
 #include "toolkit/core/Component.h"
 
@@ -33,8 +34,8 @@ public:
         platform::Rect rect;
     };
 
-    // The shown and selected dates start as today's.
-    Calendar();
+    // The shown and selected dates start as today's, and "Today" goes to the day, by `clock`.
+    explicit Calendar(const Clock& clock);
 
     bool popup = false;            // create as a popup window instead of a child
     std::wstring layout = L"VERT"; // "VERT" or "HORZ" (anything else lays out as "HORZ")
@@ -77,6 +78,7 @@ public:
 
 private:
     bool vertical() const { return layout == L"VERT"; }
+    const Clock& clock_;
     void notifySelection();
 };
 
