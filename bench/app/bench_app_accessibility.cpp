@@ -61,7 +61,7 @@ void BM_StartUp(benchmark::State& state) {
         setBackend(std::move(owned));
         setAccessibilityActive(listening);
         {
-            MainFrame frame;
+            MainFrame frame(systemClock());
             frame.runsMessageLoop = false;
             Size screen = screenSize();
             frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31});

@@ -29,7 +29,7 @@ void BM_FullRepaintMainWindow(benchmark::State& state) {
     std::filesystem::current_path(dir);
     theme().filePath = std::filesystem::path(dir) / themeFileName;
     {
-        MainFrame frame;
+        MainFrame frame(systemClock());
         frame.runsMessageLoop = false;
         Size screen = screenSize();
         frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31});

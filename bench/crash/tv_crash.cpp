@@ -27,6 +27,7 @@
 
 #include "app/Account.h"
 #include "app/ChangePasswordDialog.h"
+#include "base/Clock.h"
 #include "base/Dates.h"
 #include "base/Text.h"
 #include "billing/ClientsComponent.h"
@@ -56,6 +57,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -222,13 +224,12 @@ private:
         AccountRecord account;
         if (!loadAccount(account))
             return false;
-        currentAccountId = account.id;
-        currentUserName = account.username;
-        currentPasswordHash = account.password;
         for (int i = 0; i < 2 && current_ < 0; ++i) {
             std::wstring error;
-            const SignInResult result = signInAccount(passwords[i], true, error);
+            SignedIn signedIn;
+            const SignInResult result = signInAccount(account, passwords[i], true, signedIn, error);
             if (result == SignInResult::SignedIn || result == SignInResult::Upgraded) {
+                session_.emplace(clock_, std::move(signedIn));
                 current_ = i;
                 if (result == SignInResult::Upgraded)
                     report('G');
@@ -356,15 +357,19 @@ private:
             driver_.click(d->okButton.getHandle());
             accepted = true;
         });
-        if (!changeSignInPassword(&invoices_) || !accepted)
+        if (!changeSignInPassword(&invoices_, *session_) || !accepted)
             return false;
         current_ = next;
         return true;
     }
 
     testing::Driver driver_;
-    InvoicesComponent invoices_;
-    PaymentsComponent payments_;
+    // Today for the screens and the session: their default filters follow it, and the seeded
+    // invoices lie in 2024.
+    FixedClock clock_{fixedNow()};
+    std::optional<Session> session_;
+    InvoicesComponent invoices_{clock_};
+    PaymentsComponent payments_{clock_};
     std::mt19937 rng_;
     int current_ = -1;
 };
@@ -597,8 +602,6 @@ int runKills(const std::string& self, const Options& options) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--worker") == 0) {
         fs::current_path(argv[2]);
-        // The screens' default filters follow today; the seeded invoices lie in 2024.
-        setUtcClock(&fixedNow);
         // The cost of deriving keys from the password is not what is under test: cheap
         // derivations leave the kills to land in the conversion and the password change.
         setPasswordKdfLimits({1, std::size_t{8} << 20});

@@ -99,7 +99,9 @@ void freshLayer() {
 // One screen filling a main-window-sized frame.
 template <class Screen> class ScreenFrame : public Frame {
 public:
-    ScreenFrame() : Frame(L"Screen") { runsMessageLoop = false; }
+    explicit ScreenFrame(const Clock& clock) : Frame(L"Screen"), screen(clock) {
+        runsMessageLoop = false;
+    }
     void buildContent() override {
         contentPanel.parent = this;
         contentPanel.margin = 0;
@@ -116,10 +118,10 @@ public:
 template <class Screen> void pageSteps(benchmark::State& state) {
     if (!openBillingFile(state))
         return;
-    setUtcClock(midYear);
     freshLayer();
     {
-        ScreenFrame<Screen> frame;
+        const FixedClock today(midYear());
+        ScreenFrame<Screen> frame(today);
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
         pumpUntilIdle();
         Grid& grid = frame.screen.grid;
@@ -142,7 +144,6 @@ template <class Screen> void pageSteps(benchmark::State& state) {
         state.counters["rowsPerPage"] = static_cast<double>(page);
     }
     platform::resetPlatform();
-    setUtcClock(nullptr);
     Database::close();
 }
 

@@ -114,7 +114,9 @@ void freshLayer() {
 
 class ScreenFrame : public Frame {
 public:
-    ScreenFrame() : Frame(L"Receivables") { runsMessageLoop = false; }
+    explicit ScreenFrame(const Clock& clock) : Frame(L"Receivables"), screen(clock) {
+        runsMessageLoop = false;
+    }
     void buildContent() override {
         contentPanel.parent = this;
         contentPanel.margin = 0;
@@ -138,10 +140,10 @@ template <class Step> void onScreen(benchmark::State& state, bool measureHeld, S
     gen::GeneratedCounts counts;
     if (!openFile(state, counts))
         return;
-    setUtcClock(lastDayOf2025);
     freshLayer();
     {
-        ScreenFrame frame;
+        const FixedClock today(lastDayOf2025());
+        ScreenFrame frame(today);
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
         pumpUntilIdle();
         const std::size_t before = heapInUse();
@@ -164,7 +166,6 @@ template <class Step> void onScreen(benchmark::State& state, bool measureHeld, S
         state.counters["clients"] = double(frame.screen.summary().clients.size());
     }
     platform::resetPlatform();
-    setUtcClock(nullptr);
     Database::close();
 }
 

@@ -123,7 +123,7 @@ platform::HeadlessBackend* freshLayer() {
 }
 
 std::unique_ptr<MainFrame> startProgram() {
-    auto frame = std::make_unique<MainFrame>();
+    auto frame = std::make_unique<MainFrame>(systemClock());
     frame->runsMessageLoop = false;
     const platform::Size screen = platform::screenSize();
     frame->create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31});
@@ -198,7 +198,6 @@ void LoginToHome(benchmark::State& state) {
         const bool homeShown = frame->cardPanel.currentCard == L"Home" &&
                                platform::isWindowVisible(frame->homePanel.getHandle());
         frame.reset();
-        clearCurrentAccount();
         platform::resetPlatform();
         state.ResumeTiming();
         if (!homeShown) {

@@ -120,7 +120,7 @@ void clickAt(platform::HeadlessBackend& backend, platform::Hwnd window) {
 // The timesheet screen filling a main-window-sized frame, its current invoice set.
 class TimesheetFrame : public Frame {
 public:
-    TimesheetFrame() : Frame(L"Timesheet") { runsMessageLoop = false; }
+    TimesheetFrame() : Frame(L"Timesheet"), screen(systemClock()) { runsMessageLoop = false; }
     void buildContent() override {
         contentPanel.parent = this;
         contentPanel.margin = 0;

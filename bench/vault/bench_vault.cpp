@@ -16,7 +16,7 @@
 #include "data/Schema.h"
 #include "vault/Cipher.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultKey.h"
+#include "vault/Session.h"
 #include "vault/VaultSeal.h"
 
 #include <benchmark/benchmark.h>
@@ -69,19 +69,21 @@ fs::path earlierFile(int entries) {
     return path;
 }
 
+// The account of the file openCopy opened last.
+AccountRecord account;
+
+// Signs in to the account with the benchmarks' password.
+SignInResult signIn(SignedIn& signedIn, std::wstring& error) {
+    return signInAccount(account, password, true, signedIn, error);
+}
+
 // Opens a copy of `source` as the program would and selects its account.
 bool openCopy(const fs::path& source, const fs::path& copy) {
     fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
     if (!Database::open(copy.wstring()))
         return false;
     createSchema();
-    AccountRecord account;
-    if (!loadAccount(account))
-        return false;
-    currentAccountId = account.id;
-    currentUserName = account.username;
-    currentPasswordHash = account.password;
-    return true;
+    return loadAccount(account);
 }
 
 // A file of the current format with `entries` entries, converted once from the earlier form.
@@ -90,10 +92,10 @@ fs::path currentFile(int entries) {
     if (fs::exists(path))
         return path;
     std::wstring error;
+    SignedIn signedIn;
     if (openCopy(earlierFile(entries), path))
-        signInAccount(password, true, error);
+        signIn(signedIn, error);
     Database::close();
-    lockVault();
     return path;
 }
 
@@ -111,9 +113,9 @@ void BM_SignIn(benchmark::State& state) {
     }
     std::wstring error;
     for (auto _ : state) {
-        if (signInAccount(password, true, error) != SignInResult::SignedIn)
+        SignedIn signedIn;
+        if (signIn(signedIn, error) != SignInResult::SignedIn)
             state.SkipWithError("the sign-in failed");
-        lockVault();
     }
     Database::close();
 }
@@ -126,11 +128,12 @@ void BM_ConvertEarlierFile(benchmark::State& state) {
         state.PauseTiming();
         const bool ready = openCopy(source, scratch() / "convert.db");
         state.ResumeTiming();
-        if (!ready || signInAccount(password, true, error) != SignInResult::Upgraded)
+        SignedIn signedIn;
+        if (!ready || signIn(signedIn, error) != SignInResult::Upgraded)
             state.SkipWithError("the conversion failed");
         state.PauseTiming();
         Database::close();
-        lockVault();
+        signedIn = {};
         state.ResumeTiming();
     }
     state.counters["entries"] = static_cast<double>(state.range(0));
@@ -143,14 +146,17 @@ void BM_ChangePassword(benchmark::State& state) {
         return;
     }
     std::wstring error;
-    if (signInAccount(password, true, error) != SignInResult::SignedIn) {
+    SignedIn signedIn;
+    if (signIn(signedIn, error) != SignInResult::SignedIn) {
         state.SkipWithError("cannot sign in");
         return;
     }
-    for (auto _ : state)
-        if (!storeNewPassword(password, error))
-            state.SkipWithError("the change failed");
-    lockVault();
+    {
+        Session session(systemClock(), std::move(signedIn));
+        for (auto _ : state)
+            if (!storeNewPassword(session, password, error))
+                state.SkipWithError("the change failed");
+    }
     Database::close();
     state.counters["entries"] = static_cast<double>(state.range(0));
 }

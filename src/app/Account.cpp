@@ -20,17 +20,6 @@ namespace tv {
 
 using namespace std::string_literals;
 
-std::wstring currentAccountId;
-std::wstring currentUserName;
-std::wstring currentPasswordHash;
-
-void clearCurrentAccount() {
-    currentAccountId.clear();
-    currentUserName.clear();
-    currentPasswordHash.clear();
-    lockVault();
-}
-
 std::wstring normalizeUserName(std::wstring_view typed) {
     return std::wstring(trimmed(typed, L" \t\n"));
 }
@@ -148,10 +137,10 @@ bool readSignIn(std::int64_t id, std::wstring& verifier, std::wstring& wrapped,
     return true;
 }
 
-bool signedInId(std::int64_t& id, std::wstring& error) {
-    const std::optional<std::int64_t> read = readId(currentAccountId);
+bool storedAccountId(const AccountRecord& stored, std::int64_t& id, std::wstring& error) {
+    const std::optional<std::int64_t> read = readId(stored.id);
     if (!read) {
-        error = L"No account is signed in (its id \"" + currentAccountId + L"\" is not a number).";
+        error = L"No account is signed in (its id \"" + stored.id + L"\" is not a number).";
         return false;
     }
     id = *read;
@@ -176,9 +165,9 @@ bool recordCurrentFormat(std::wstring& error) {
 
 // Brings an earlier build's account and vault to the current format in one transaction; the key
 // it made comes back in `key`.
-bool upgradeAccount(std::int64_t id, std::wstring_view password, SecretBytes& key,
-                    std::wstring& error) {
-    std::wstring verifier, wrapped;
+bool upgradeAccount(std::int64_t id, std::wstring_view password, std::wstring& verifier,
+                    SecretBytes& key, std::wstring& error) {
+    std::wstring wrapped;
     if (!deriveAccountSecrets(password, verifier, key, wrapped, error))
         return false;
     Transaction transaction;
@@ -190,7 +179,6 @@ bool upgradeAccount(std::int64_t id, std::wstring_view password, SecretBytes& ke
         key.reset();
         return false;
     }
-    currentPasswordHash = verifier;
     // The old texts were overwritten in place (secure_delete); the rebuild also drops every page
     // that ever held them. Failing to vacuum loses nothing.
     std::wstring ignored;
@@ -198,30 +186,32 @@ bool upgradeAccount(std::int64_t id, std::wstring_view password, SecretBytes& ke
     return true;
 }
 
-// Stores a stronger verifier and key wrapping when the stored ones were made with weaker limits.
-// Best effort: the sign-in stands either way.
-void raiseWeakLimits(std::int64_t id, std::wstring_view password, const std::wstring& verifier,
-                     const std::wstring& wrapped, const SecretBytes& key) {
+// Stores a stronger verifier and key wrapping when the stored ones were made with weaker limits,
+// and answers the verifier stored now. Best effort: the sign-in stands either way.
+std::wstring raiseWeakLimits(std::int64_t id, std::wstring_view password,
+                             const std::wstring& verifier, const std::wstring& wrapped,
+                             const SecretBytes& key) {
     const std::optional<KdfLimits> v = verifierLimits(verifier);
     const std::optional<KdfLimits> w = wrappedKeyLimits(wrapped);
     if (v && w && !weakerThanCurrent(*v) && !weakerThanCurrent(*w))
-        return;
+        return verifier;
     std::wstring newVerifier, newWrapped, error;
     if (!makeSignInVerifier(password, newVerifier, error) ||
         !wrapVaultKey(key, password, newWrapped, error) ||
         !Database::execute(L"UPDATE users SET password=?, vaultkey=? WHERE id=?",
                            {newVerifier, newWrapped, id}, error))
-        return;
-    currentPasswordHash = newVerifier;
+        return verifier;
+    return newVerifier;
 }
 
 } // namespace
 
-SignInResult signInAccount(std::wstring_view password, bool writable, std::wstring& error) {
-    lockVault();
+SignInResult signInAccount(const AccountRecord& stored, std::wstring_view password, bool writable,
+                           SignedIn& signedIn, std::wstring& error) {
+    signedIn = {};
     std::int64_t id = 0;
     std::wstring verifier, wrapped;
-    if (!signedInId(id, error) || !readSignIn(id, verifier, wrapped, error))
+    if (!storedAccountId(stored, id, error) || !readSignIn(id, verifier, wrapped, error))
         return SignInResult::Failed;
     if (password.empty() || verifier.empty())
         return SignInResult::WrongPassword;
@@ -248,10 +238,10 @@ SignInResult signInAccount(std::wstring_view password, bool writable, std::wstri
                     restoreAdvice;
             return SignInResult::Refused;
         }
-        currentPasswordHash = verifier;
-        if (writable)
-            raiseWeakLimits(id, password, verifier, wrapped, key);
-        unlockVault(std::move(key));
+        signedIn.account = {id, stored.username,
+                            writable ? raiseWeakLimits(id, password, verifier, wrapped, key)
+                                     : verifier};
+        signedIn.vaultKey = std::move(key);
         return SignInResult::SignedIn;
     }
 
@@ -277,18 +267,21 @@ SignInResult signInAccount(std::wstring_view password, bool writable, std::wstri
     if (!equalInConstantTime(toUtf8(hashSignInPassword(password)), toUtf8(verifier)))
         return SignInResult::WrongPassword;
     if (!writable) {
-        currentPasswordHash = verifier;
+        signedIn.account = {id, stored.username, verifier};
         return SignInResult::ReadOnly;
     }
     SecretBytes key;
-    if (!upgradeAccount(id, password, key, error))
+    std::wstring upgraded;
+    if (!upgradeAccount(id, password, upgraded, key, error))
         return SignInResult::Failed;
-    unlockVault(std::move(key));
+    signedIn.account = {id, stored.username, upgraded};
+    signedIn.vaultKey = std::move(key);
     return SignInResult::Upgraded;
 }
 
 bool createAccount(const std::wstring& userName, const std::wstring& email,
-                   std::wstring_view password, std::wstring& error) {
+                   std::wstring_view password, SignedIn& signedIn, std::wstring& error) {
+    signedIn = {};
     std::wstring verifier, wrapped;
     SecretBytes key;
     if (!deriveAccountSecrets(password, verifier, key, wrapped, error))
@@ -322,17 +315,14 @@ bool createAccount(const std::wstring& userName, const std::wstring& email,
         !transaction.commit(error))
         return false;
 
-    currentAccountId = std::to_wstring(id);
-    currentUserName = userName;
-    currentPasswordHash = verifier;
-    unlockVault(std::move(key));
+    signedIn.account = {id, userName, verifier};
+    signedIn.vaultKey = std::move(key);
     return true;
 }
 
-bool currentPasswordMatches(std::wstring_view password) {
-    std::int64_t id = 0;
+bool currentPasswordMatches(const Session& session, std::wstring_view password) {
     std::wstring verifier, wrapped, error;
-    if (password.empty() || !signedInId(id, error) || !readSignIn(id, verifier, wrapped, error))
+    if (password.empty() || !readSignIn(session.account().id, verifier, wrapped, error))
         return false;
     if (isSignInVerifier(verifier))
         return checkSignInVerifier(password, verifier) == VerifierCheck::Match;
@@ -343,11 +333,8 @@ bool currentPasswordMatches(std::wstring_view password) {
            equalInConstantTime(toUtf8(hashSignInPassword(password)), toUtf8(verifier));
 }
 
-bool storeNewPassword(std::wstring_view fresh, std::wstring& error) {
-    std::int64_t id = 0;
-    if (!signedInId(id, error))
-        return false;
-    if (!vaultUnlocked()) {
+bool storeNewPassword(Session& session, std::wstring_view fresh, std::wstring& error) {
+    if (!session.vaultUnlocked()) {
         error = L"The vault is shut (Tallyvane.db could not be written when you signed in), so "
                 L"the password cannot be changed.";
         return false;
@@ -355,11 +342,11 @@ bool storeNewPassword(std::wstring_view fresh, std::wstring& error) {
     std::wstring verifier, wrapped;
     // Only the key's wrapping changes: the entries stay sealed under the same vault key.
     if (!makeSignInVerifier(fresh, verifier, error) ||
-        !wrapVaultKey(vaultKey(), fresh, wrapped, error) ||
+        !wrapVaultKey(session.vaultKey(), fresh, wrapped, error) ||
         !Database::execute(L"UPDATE users SET password=?, vaultkey=? WHERE id=?",
-                           {verifier, wrapped, id}, error))
+                           {verifier, wrapped, session.account().id}, error))
         return false;
-    currentPasswordHash = verifier;
+    session.setPasswordHash(verifier);
     return true;
 }
 

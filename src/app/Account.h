@@ -1,28 +1,15 @@
 #pragma once
-// The signed-in account, held for the whole run, and the rules every sign-in password obeys.
-//
-// The values are set by the sign-in panel (at sign-in and at account creation) and by the
-// password change; they are kept at logout, so the next sign-in and the vault find them again.
+// Signing in, making the first account and changing its password, and the rules every sign-in
+// password obeys. What a sign-in yields (the account and its vault key) becomes the main frame's
+// session (vault/Session.h).
 
 #include "vault/Secrets.h"
-#include "vault/VaultKey.h"
+#include "vault/Session.h"
 
 #include <string>
 #include <string_view>
 
 namespace tv {
-
-// The account's id in `users`, as decimal text.
-extern std::wstring currentAccountId;
-// The account's user name.
-extern std::wstring currentUserName;
-// The account's stored sign-in verifier (or, before the first sign-in of this build, the
-// earlier build's 64-digit hash).
-extern std::wstring currentPasswordHash;
-// The fourth value, the account's vault key, belongs to the vault: vault/VaultKey.h.
-
-// Empties the three values and wipes the vault key (a fresh process starts like this).
-void clearCurrentAccount();
 
 // The typed user name without blanks, tabs and line feeds at either end; carriage returns and
 // other white space stay.
@@ -83,30 +70,31 @@ enum class SignInResult {
     Failed,        // the database refused; `error` holds SQLite's message
 };
 
-// Checks `password` against the signed-in row (currentAccountId), read afresh. On success the
-// vault key is unlocked (vault/VaultKey.h) and currentPasswordHash holds the stored verifier.
-// An earlier build's account is upgraded first, in one transaction (new verifier, a new vault
+// Checks `password` against the row of `stored.id`, read afresh. On success `signedIn` holds the
+// account (its id, user name and stored verifier) and the unwrapped vault key (none for
+// ReadOnly); on any other result it is left empty. An earlier build's account is upgraded first, in one transaction (new verifier, a new vault
 // key wrapped under the password, every entry sealed anew, the format recorded), then the file
 // is vacuumed so the old texts leave its free pages; stored limits weaker than the current ones
 // are raised. `writable` false: never writes.
-SignInResult signInAccount(std::wstring_view password, bool writable, std::wstring& error);
+SignInResult signInAccount(const AccountRecord& stored, std::wstring_view password, bool writable,
+                           SignedIn& signedIn, std::wstring& error);
 
 // Stores the first account and signs it in: fills the first `users` row when one is there (an
 // empty user name or hash) or inserts it, with its verifier and a new wrapped vault key, seals
 // any vault entries of an earlier build under the new key and records the format, all in one
-// transaction. Sets the current-account values and unlocks the vault. False with SQLite's
+// transaction. `signedIn` then holds the new account and its vault key. False with SQLite's
 // message, changing nothing.
 bool createAccount(const std::wstring& userName, const std::wstring& email,
-                   std::wstring_view password, std::wstring& error);
+                   std::wstring_view password, SignedIn& signedIn, std::wstring& error);
 
-// Whether `password` is the signed-in account's, checked against its sign-in as stored now (an
+// Whether `password` is the session's account's, checked against its sign-in as stored now (an
 // earlier build's hash only in a file of the earlier format, which a read-only file stays).
-bool currentPasswordMatches(std::wstring_view password);
+bool currentPasswordMatches(const Session& session, std::wstring_view password);
 
 // Stores the verifier of `fresh` and the vault key wrapped anew under it, in one statement; the
-// vault's entries are not touched. Needs the vault key held. False with SQLite's message (or why)
-// in `error`, changing nothing.
-bool storeNewPassword(std::wstring_view fresh, std::wstring& error);
+// vault's entries are not touched. Needs the session's vault key; the session then holds the new
+// verifier. False with SQLite's message (or why) in `error`, changing nothing.
+bool storeNewPassword(Session& session, std::wstring_view fresh, std::wstring& error);
 
 // Seals, under `key`, every entry still in an earlier build's form whose envelope opens: entries
 // already sealed and values that open to nothing are left. The number sealed, or -1 with

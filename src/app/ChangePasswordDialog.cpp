@@ -19,7 +19,7 @@ constexpr const wchar_t* mismatchMessage = L"New and Confirmed Password must mat
 
 } // namespace
 
-ChangePasswordDialog::ChangePasswordDialog() {
+ChangePasswordDialog::ChangePasswordDialog(Session& session) : session_(session) {
     typeName = L"ChangePasswordDialog";
     setTitle(L"Change Password");
     width = 400;
@@ -32,7 +32,7 @@ ChangePasswordDialog::ChangePasswordDialog() {
 }
 
 bool ChangePasswordDialog::buildContent() {
-    userLine.text = L"USERNAME: " + currentUserName;
+    userLine.text = L"USERNAME: " + session_.account().userName;
     contentPanel.margin = 20;
     addStacked(contentPanel,
                {&userLine, &currentCaption, &currentField, &newCaption, &newField, &confirmCaption,
@@ -67,7 +67,7 @@ void ChangePasswordDialog::accept() {
         tell(currentMissingMessage);
         return;
     }
-    if (!currentPasswordMatches(current)) {
+    if (!currentPasswordMatches(session_, current)) {
         tell(currentWrongMessage);
         return;
     }
@@ -86,7 +86,7 @@ void ChangePasswordDialog::accept() {
     }
 
     std::wstring error;
-    if (!storeNewPassword(fresh, error)) {
+    if (!storeNewPassword(session_, fresh, error)) {
         showMessageBox(*this, error, MessageKind::Error);
         return;
     }
@@ -94,8 +94,8 @@ void ChangePasswordDialog::accept() {
         endModal(1);
 }
 
-bool changeSignInPassword(Component* owner) {
-    ChangePasswordDialog dialog;
+bool changeSignInPassword(Component* owner, Session& session) {
+    ChangePasswordDialog dialog(session);
     dialog.showModal(owner);
     return dialog.result == 1;
 }

@@ -7,12 +7,14 @@
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
 #include "toolkit/dialogs/Dialog.h"
+#include "vault/Session.h"
 
 namespace tv {
 
 class ChangePasswordDialog : public Dialog, public ActionListener {
 public:
-    ChangePasswordDialog();
+    // For the account signed in to `session`, which holds the new verifier after OK.
+    explicit ChangePasswordDialog(Session& session);
 
     Label userLine;
     Label currentCaption{L"Current Password:"};
@@ -30,10 +32,13 @@ public:
 private:
     void accept();
     void tell(const std::wstring& message);
+
+    Session& session_;
 };
 
-// What the home screen's "Change Password" runs: the dialog over `owner` (which re-keys the
-// vault with the new hash). Answers whether the password was changed.
-bool changeSignInPassword(Component* owner);
+// What the home screen's "Change Password" runs: the dialog over `owner` for the session's
+// account (which wraps the session's vault key under the new password). Answers whether the
+// password was changed.
+bool changeSignInPassword(Component* owner, Session& session);
 
 } // namespace tv

@@ -300,8 +300,8 @@ std::string versionText() {
     return std::string("tallyvane ") + TV_VERSION + "\n";
 }
 
-int runCommandLine(const CommandLine& line, const std::wstring& database, std::string& out,
-                   std::string& err) {
+int runCommandLine(const CommandLine& line, const std::wstring& database, const Clock& clock,
+                   std::string& out, std::string& err) {
     std::wstring error;
     // "-" is standard output, which then carries the file alone: no message joins it.
     const bool toStdout = line.file == "-";
@@ -338,7 +338,7 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, std::s
     case CommandLine::Action::Report: {
         err += databasePrivacyWarning(toUtf8(database));
         std::size_t clients = 0;
-        if (!writeReceivablesReport(database, line.file, line.asOf, error, &clients,
+        if (!writeReceivablesReport(database, line.file, line.asOf, clock, error, &clients,
                                     line.csvRaw ? CsvCells::Raw : CsvCells::Guarded)) {
             err += "tallyvane: report failed: " + toUtf8(error) + "\n";
             return exitFailed;

@@ -16,6 +16,8 @@
 // (data/PendingFile.h). Exit status: 0 done, 1 the job failed (nothing was written), 2 the
 // command line was wrong (a one-line message says how).
 
+#include "base/Clock.h"
+
 #include <string>
 #include <vector>
 
@@ -48,10 +50,11 @@ std::string versionText(); // the --version line
 // command that makes it private; empty for a private file or none.
 std::string databasePrivacyWarning(const std::string& database);
 
-// Does what `line` asks (any action but StartProgram) with the database file `database`.
+// Does what `line` asks (any action but StartProgram) with the database file `database`; "today"
+// is by `clock`.
 // Messages for people go to `out` (results) and `err` (failures, one line each, after the
 // privacy warning when there is one); the answer is the exit status.
-int runCommandLine(const CommandLine& line, const std::wstring& database, std::string& out,
-                   std::string& err);
+int runCommandLine(const CommandLine& line, const std::wstring& database, const Clock& clock,
+                   std::string& out, std::string& err);
 
 } // namespace tv

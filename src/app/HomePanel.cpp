@@ -15,11 +15,23 @@ constexpr const wchar_t* screenNames[] = {L"Clients",  L"Timesheet", L"Invoices"
 
 } // namespace
 
-HomePanel::HomePanel() {
+HomePanel::HomePanel(const Clock& clock)
+    : timesheetScreen(clock), invoicesScreen(clock), paymentsScreen(clock),
+      receivablesScreen(clock) {
     typeName = L"HomePanel";
     toolbar.actionListener = this;
     menu.showSelection = true;
     menu.selectionChangeListener = this;
+}
+
+void HomePanel::beginSession(Session& session) {
+    session_ = &session;
+    passwordsScreen.session = &session;
+}
+
+void HomePanel::endSession() {
+    session_ = nullptr;
+    passwordsScreen.session = nullptr;
 }
 
 void HomePanel::buildContent() {
@@ -86,7 +98,8 @@ void HomePanel::onAction(ActionEvent& event) {
             listener->onLogout();
         break;
     case changePasswordButtonId:
-        changeSignInPassword(this);
+        if (session_)
+            changeSignInPassword(this, *session_);
         break;
     case profileButtonId: {
         ContractorProfileDialog dialog;

@@ -2,7 +2,8 @@
 // HomePanel: the navigation card shown after sign-in. A toolbar across the top carries the
 // account actions ("Logout", "Change Password") and the vendor's profile ("Profile"), a button menu
 // on the left lists the work screens, and a card panel fills the rest with the screen chosen in the
-// menu. Built once, at the first sign-in; logging out and in again shows it as it was left.
+// menu. Built once, at the first sign-in; logging out and in again shows it as it was left. The
+// main frame hands it each sign-in's session, which the password change and the vault use.
 
 #include "billing/ClientsComponent.h"
 #include "billing/InvoicesComponent.h"
@@ -30,7 +31,8 @@ public:
     static constexpr int changePasswordButtonId = 1003;
     static constexpr int profileButtonId = 1004;
 
-    HomePanel();
+    // The work screens read "today" from `clock`, the one the sessions hold.
+    explicit HomePanel(const Clock& clock);
 
     Toolbar toolbar;
     ButtonMenu menu;
@@ -44,9 +46,17 @@ public:
     ReceivablesComponent receivablesScreen;
     HomePanelListener* listener = nullptr;
 
+    // The session the screens work in from now on, until endSession.
+    void beginSession(Session& session);
+    void endSession();
+    Session* session() const { return session_; }
+
     void buildContent() override;
     void onSelectionChange(SelectionEvent& event) override;
     void onAction(ActionEvent& event) override;
+
+private:
+    Session* session_ = nullptr;
 };
 
 } // namespace tv

@@ -49,9 +49,6 @@ void LoginPanel::buildContent() {
         storedId = account.id;
         storedUserName = account.username;
         storedEmail = account.email;
-        currentAccountId = account.id;
-        currentUserName = account.username;
-        currentPasswordHash = account.password;
     }
     firstAccountMode = !loaded || account.username.empty() || account.password.empty();
     // A new account is offered only where one can be stored and where reading found none: a
@@ -134,8 +131,8 @@ void LoginPanel::tell(const std::wstring& message) {
     showBalloon(this, message, ButtonStyle::Red);
 }
 
-void LoginPanel::signedIn() {
-    if (listener && listener->onSignedIn()) {
+void LoginPanel::signedIn(SignedIn signedIn) {
+    if (listener && listener->onSignedIn(std::move(signedIn))) {
         passwordField.setText(L"");
         confirmField.setText(L"");
     }
@@ -149,7 +146,9 @@ void LoginPanel::signIn() {
         return;
     }
     std::wstring error;
-    switch (signInAccount(password, !readOnlyDatabase, error)) {
+    SignedIn result;
+    const AccountRecord stored{storedId, storedUserName, storedEmail, L""};
+    switch (signInAccount(stored, password, !readOnlyDatabase, result, error)) {
     case SignInResult::WrongPassword:
         tell(invalidCredentialsMessage);
         return;
@@ -161,10 +160,10 @@ void LoginPanel::signIn() {
         return;
     case SignInResult::SignedIn:
     case SignInResult::ReadOnly:
-        signedIn();
+        signedIn(std::move(result));
         return;
     case SignInResult::Upgraded:
-        signedIn();
+        signedIn(std::move(result));
         showMessageBox(*this, upgradeNoticeText(), MessageKind::Information, L"Tallyvane");
         return;
     }
@@ -197,13 +196,14 @@ void LoginPanel::createUser() {
     }
 
     std::wstring error;
-    if (!createAccount(userName, email, password, error)) {
+    SignedIn created;
+    if (!createAccount(userName, email, password, created, error)) {
         showMessageBox(*this, error, MessageKind::Error);
         return;
     }
 
     buildContent();
-    signedIn();
+    signedIn(std::move(created));
 }
 
 } // namespace tv

@@ -2,10 +2,11 @@
 // LoginPanel: the sign-in card of the main frame. With no account stored it asks for the first
 // one (user name, password twice, e-mail), checks it against the password rules, stores it and
 // signs the user in at once; otherwise it compares the typed user name and password with the
-// stored account. Problems are shown in the message balloon; success fills the current-account
-// values (app/Account.h) and tells the listener.
+// stored account. Problems are shown in the message balloon; success hands the listener the
+// signed-in account and its vault key, from which it makes the session.
 
 #include "toolkit/controls/Button.h"
+#include "vault/Session.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
 #include "toolkit/views/GridPanel.h"
@@ -17,8 +18,9 @@ namespace tv {
 class LoginPanelListener {
 public:
     virtual ~LoginPanelListener() = default;
-    // The user signed in (or created the account). True when the home screen is now shown.
-    virtual bool onSignedIn() = 0;
+    // The user signed in (or created the account) as `signedIn` says. True when the home screen
+    // is now shown.
+    virtual bool onSignedIn(SignedIn signedIn) = 0;
 };
 
 class LoginPanel : public GridPanel, public ActionListener {
@@ -62,8 +64,9 @@ private:
     void signIn();
     void createUser();
     void tell(const std::wstring& message);
-    // The listener switched to the home screen: the password is not kept on screen.
-    void signedIn();
+    // Hands the sign-in to the listener; once it switched to the home screen, the password is
+    // not kept on screen.
+    void signedIn(SignedIn signedIn);
 };
 
 } // namespace tv

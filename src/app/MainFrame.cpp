@@ -8,7 +8,6 @@
 #include "toolkit/core/Theme.h"
 #include "toolkit/dialogs/MessageBox.h"
 #include "vault/Cipher.h"
-#include "vault/VaultKey.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +15,8 @@
 
 namespace tv {
 
-MainFrame::MainFrame() : Frame(L"Zovozure Duvuradod") {
+MainFrame::MainFrame(const Clock& clock)
+    : Frame(L"Zovozure Duvuradod"), homePanel(clock), clock_(clock) {
     setApplicationKeyText(std::wstring(standardApplicationKeyText));
     theme().applyDark();
     setTitle(windowTitle);
@@ -25,7 +25,7 @@ MainFrame::MainFrame() : Frame(L"Zovozure Duvuradod") {
     std::filesystem::path database = std::filesystem::absolute(databaseFile, ec);
     if (ec)
         database = databaseFile;
-    backup = runDailyBackup(database, platform::utcMsFromSystemTime(platform::getSystemTime()));
+    backup = runDailyBackup(database, clock_.utcMs());
     if (!backup.error.empty())
         startTimer(backupNoticeTimer, 10);
     std::wstring detail;
@@ -108,9 +108,14 @@ std::wstring databaseProblemMessage(Database::Problem problem, const std::wstrin
 }
 
 MainFrame::~MainFrame() {
-    homePanel.passwordsScreen.clearCopiedPassword();
-    lockVault();
+    endSession();
     Database::close();
+}
+
+void MainFrame::endSession() {
+    homePanel.passwordsScreen.clearCopiedPassword();
+    homePanel.endSession();
+    session_.reset();
 }
 
 void MainFrame::buildContent() {
@@ -134,7 +139,10 @@ void MainFrame::buildContent() {
                        databaseOpened ? MessageKind::Warning : MessageKind::Error, L"Tallyvane");
 }
 
-bool MainFrame::onSignedIn() {
+bool MainFrame::onSignedIn(SignedIn signedIn) {
+    endSession();
+    session_.emplace(clock_, std::move(signedIn));
+    homePanel.beginSession(*session_);
     // Made once, at the first sign-in; signing out and in again shows it as it was left.
     const bool homeAdded = std::any_of(cardPanel.cards.begin(), cardPanel.cards.end(),
                                        [](const Card& c) { return c.name == L"Home"; });
@@ -151,8 +159,7 @@ bool MainFrame::onSignedIn() {
 
 bool MainFrame::onLogout() {
     // Nothing of the vault stays behind the sign-in card.
-    homePanel.passwordsScreen.clearCopiedPassword();
-    lockVault();
+    endSession();
     cardPanel.showCard(L"Login");
     focusSignIn();
     return true;
@@ -191,7 +198,7 @@ int runFrame(Frame& frame, platform::Size screen) {
 
 int runApplication() {
     platform::Size screen = platform::screenSize();
-    MainFrame frame;
+    MainFrame frame(systemClock());
     return runFrame(frame, screen);
 }
 

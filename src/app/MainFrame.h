@@ -4,8 +4,10 @@
 // the window, makes the daily backup of an existing Tallyvane.db (app/Backup.h) and only then
 // opens Tallyvane.db in the working directory, creating the schema there. Its content is a card
 // panel with the sign-in card "Login" and the navigation card "Home", added at the first
-// sign-in. A backup that fails does not stop the program: a message box says so once, when the
-// window is up.
+// sign-in. Each sign-in starts a session (vault/Session.h: the account, its vault key and the
+// clock), which the frame owns and hands to the home card; signing out and closing end it. The
+// backup's time and the screens' "today" come from the clock the frame is made with. A backup
+// that fails does not stop the program: a message box says so once, when the window is up.
 
 #include "app/Backup.h"
 #include "app/HomePanel.h"
@@ -14,7 +16,9 @@
 #include "platform/Geometry.h"
 #include "toolkit/containers/CardPanel.h"
 #include "toolkit/containers/Frame.h"
+#include "vault/Session.h"
 
+#include <optional>
 #include <string>
 
 namespace tv {
@@ -24,8 +28,9 @@ public:
     static constexpr const wchar_t* windowTitle = L"Marrowick - Contract Billing Software";
     static constexpr const wchar_t* databaseFile = L"Tallyvane.db";
 
-    MainFrame();
-    // Closes the database before the panels and the frame go.
+    // Everything the frame shows and stores reads the time from `clock`.
+    explicit MainFrame(const Clock& clock);
+    // Ends the session and closes the database before the panels and the frame go.
     ~MainFrame() override;
 
     CardPanel cardPanel;
@@ -42,10 +47,15 @@ public:
     // The text of the message box about a failed backup.
     static std::wstring backupFailureText(const std::wstring& error);
 
+    // The session of the signed-in user; null while nobody is signed in.
+    Session* session() { return session_ ? &*session_ : nullptr; }
+    const Clock& clock() const { return clock_; }
+
     void buildContent() override;
-    // Sign-in succeeded: show the home card (adding it the first time). Always true.
-    bool onSignedIn() override;
-    // The user logged out: show the sign-in card. Always true.
+    // Sign-in succeeded: start the session and show the home card (adding it the first time).
+    // Always true.
+    bool onSignedIn(SignedIn signedIn) override;
+    // The user logged out: end the session and show the sign-in card. Always true.
     bool onLogout() override;
     // Shows the message about a failed backup once the window is on the screen.
     void onTimer(std::uintptr_t timerId) override;
@@ -53,6 +63,11 @@ public:
 private:
     // Gives the sign-in card's first field the keyboard focus.
     void focusSignIn();
+    // Empties a copied vault password and wipes the key: nothing of the vault stays behind.
+    void endSession();
+
+    const Clock& clock_;
+    std::optional<Session> session_;
 };
 
 // The program after the backend is installed: builds the main frame over the screen, runs it

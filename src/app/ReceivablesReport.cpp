@@ -9,14 +9,14 @@
 namespace tv {
 
 bool writeReceivablesReport(const std::wstring& database, const std::string& file,
-                            const std::string& asOf, std::wstring& error,
+                            const std::string& asOf, const Clock& clock, std::wstring& error,
                             std::size_t* clientsWritten, CsvCells cells) {
     std::wstring day = fromUtf8(asOf);
     if (day.empty()) {
         int y = 0;
         int m = 0;
         int d = 0;
-        day = todayText(y, m, d);
+        day = todayText(clock, y, m, d);
     }
     const RowSource source = databaseFileRows(database);
     ReceivablesBook book;

@@ -5,18 +5,19 @@
 // it is complete.
 
 #include "app/CsvExport.h"
+#include "base/Clock.h"
 
 #include <cstddef>
 #include <string>
 
 namespace tv {
 
-// Writes the table as of `asOf` (YYYY-MM-DD; empty for today in UTC) of the database file
+// Writes the table as of `asOf` (YYYY-MM-DD; empty for today in UTC by `clock`) of the database file
 // `database` to `file` (UTF-8 path). The database is only read. False with `error` when the date
 // is not one, the database cannot be read or the file cannot be written (nothing is then left
 // at `file`). `clientsWritten` receives the number of client records.
 bool writeReceivablesReport(const std::wstring& database, const std::string& file,
-                            const std::string& asOf, std::wstring& error,
+                            const std::string& asOf, const Clock& clock, std::wstring& error,
                             std::size_t* clientsWritten = nullptr,
                             CsvCells cells = CsvCells::Guarded);
 

@@ -30,7 +30,7 @@ int runWithoutWindow(const std::vector<std::string>& args) {
     if (ec || !tv::isValidUtf8(database.string()))
         database = tv::MainFrame::databaseFile;
     std::string out, err;
-    const int status = tv::runCommandLine(line, tv::fromUtf8(database.string()), out, err);
+    const int status = tv::runCommandLine(line, tv::fromUtf8(database.string()), tv::systemClock(), out, err);
     std::fputs(out.c_str(), stdout);
     std::fputs(err.c_str(), stderr);
     if (std::fflush(stdout) != 0 && status == tv::exitDone)

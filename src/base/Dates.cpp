@@ -11,13 +11,6 @@ namespace tv {
 
 namespace {
 
-UtcClock installedClock = nullptr;
-
-// The one place that asks for the time, so a test clock can stand in for the system's.
-std::chrono::system_clock::time_point currentUtcTime() {
-    return installedClock ? installedClock() : std::chrono::system_clock::now();
-}
-
 std::wstring formatYmd(int year, int month, int day) {
     wchar_t buffer[48];
     std::swprintf(buffer, sizeof buffer / sizeof buffer[0], L"%04d-%02d-%02d", year, month, day);
@@ -85,10 +78,6 @@ std::int64_t floorMod(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
-void setUtcClock(UtcClock clock) {
-    installedClock = clock;
-}
-
 bool isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -138,8 +127,8 @@ std::wstring dayOfWeekName(int year, int month, int day) {
     return std::wstring(weekdayNames[static_cast<std::size_t>(floorMod(h + 6, 7))]);
 }
 
-std::wstring todayText(int& year, int& month, int& day) {
-    const auto today = std::chrono::floor<std::chrono::days>(currentUtcTime());
+std::wstring todayText(const Clock& clock, int& year, int& month, int& day) {
+    const auto today = std::chrono::floor<std::chrono::days>(clock.now());
     const std::chrono::year_month_day ymd{today};
     year = static_cast<int>(ymd.year());
     month = static_cast<int>(static_cast<unsigned>(ymd.month()));

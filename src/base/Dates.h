@@ -2,8 +2,9 @@
 // Calendar dates as the program holds them: the ten-character text YYYY-MM-DD. These functions
 // are the only ones the screens use to check, build, step and compare such texts.
 
+#include "base/Clock.h"
+
 #include <array>
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,8 @@ int daysInMonth(int year, int month);
 // "SAT".."FRI" by Zeller's congruence; empty text when the date is not valid.
 std::wstring dayOfWeekName(int year, int month, int day);
 
-// Today's date in UTC, stored into the three outputs and returned as YYYY-MM-DD.
-std::wstring todayText(int& year, int& month, int& day);
+// Today's date in UTC by `clock`, stored into the three outputs and returned as YYYY-MM-DD.
+std::wstring todayText(const Clock& clock, int& year, int& month, int& day);
 
 // YYYY-MM-DD; empty text when the date is not valid or its year does not fit four digits
 // (0..9999), since no other year can be written as date text.
@@ -49,10 +50,5 @@ std::wstring nextDayText(std::wstring_view text);
 
 // True when both texts are exactly 10 characters and agree in their first 7 (year and month).
 bool sameYearMonth(std::wstring_view a, std::wstring_view b);
-
-// The clock todayText reads. Tests (and later the windowing layer's clock) install their own;
-// a null clock restores the system clock.
-using UtcClock = std::chrono::system_clock::time_point (*)();
-void setUtcClock(UtcClock clock);
 
 } // namespace tv

@@ -16,7 +16,8 @@ constexpr const wchar_t* hourlyPayType = L"Hourly";
 
 } // namespace
 
-InvoiceDetailsDialog::InvoiceDetailsDialog(const std::wstring& dialogTitle) {
+InvoiceDetailsDialog::InvoiceDetailsDialog(const Clock& clock, const std::wstring& dialogTitle)
+    : startPicker(clock), endPicker(clock) {
     typeName = L"InvoiceDetailsDialog";
     setTitle(dialogTitle);
     width = 350;

@@ -29,7 +29,8 @@ namespace tv {
 
 class InvoiceDetailsDialog : public Dialog, public ActionListener, public SelectionChangeListener {
 public:
-    explicit InvoiceDetailsDialog(const std::wstring& title);
+    // The date pickers' "today" is by `clock`.
+    InvoiceDetailsDialog(const Clock& clock, const std::wstring& title);
 
     InvoiceRecord invoice;   // the caller's working copy; read it only after a result of 1
     std::wstring clientName; // the chosen client's name

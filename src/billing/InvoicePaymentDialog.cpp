@@ -6,7 +6,7 @@
 
 namespace tv {
 
-InvoicePaymentDialog::InvoicePaymentDialog() {
+InvoicePaymentDialog::InvoicePaymentDialog(const Clock& clock) : PaymentEntry(clock) {
     typeName = L"InvoicePaymentDialog";
     setTitle(L"Post Invoice Payment");
     width = 400;

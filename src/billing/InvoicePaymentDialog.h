@@ -13,7 +13,7 @@ namespace tv {
 
 class InvoicePaymentDialog : public Dialog, public ActionListener, public PaymentEntry {
 public:
-    InvoicePaymentDialog();
+    explicit InvoicePaymentDialog(const Clock& clock);
 
     Button okButton{L"OK"};
     Button cancelButton{L"Cancel"};

@@ -58,7 +58,8 @@ bool deleteInvoiceWithoutPayments(std::int64_t invoiceid, std::int64_t& payments
            transaction.commit(error);
 }
 
-InvoicesComponent::InvoicesComponent() {
+InvoicesComponent::InvoicesComponent(const Clock& clock)
+    : startFilter(clock), endFilter(clock), clock_(clock) {
     typeName = L"InvoicesComponent";
     margin = 0;
     title.setFont(18, L"Arial");
@@ -75,7 +76,7 @@ InvoicesComponent::InvoicesComponent() {
         button->actionListener = this;
 
     int year = 0, month = 0, day = 0;
-    todayText(year, month, day);
+    todayText(clock_, year, month, day);
     startFilter.setDate(formatDate(year, 1, 1));
     endFilter.setDate(formatDate(year + 1, 12, 31));
     listQuery = buildListQuery(L"", clientId, startFilter.date, endFilter.date);
@@ -221,7 +222,7 @@ void InvoicesComponent::editSelectedInvoice() {
 }
 
 void InvoicesComponent::editInvoice(std::int64_t row) {
-    InvoiceDetailsDialog dialog(L"Edit Invoice");
+    InvoiceDetailsDialog dialog(clock_, L"Edit Invoice");
     if (!readInvoice(row, dialog.invoice) || readId(dialog.invoice.id) <= 0)
         return;
     grid.selectedRow = row;
@@ -338,7 +339,7 @@ void InvoicesComponent::paySelectedInvoice() {
                   L"Unable to record the payment");
         return;
     }
-    InvoicePaymentDialog dialog;
+    InvoicePaymentDialog dialog(clock_);
     dialog.paymentDate = nextDayText(invoice.enddate);
     dialog.amount = invoice.paytype == L"Fixed" ? invoice.fixedrate : L"";
     dialog.showModal(this);

@@ -28,7 +28,9 @@ class InvoicesComponent : public GridPanel,
                           public Pager,
                           public RowDoubleClickListener {
 public:
-    InvoicesComponent();
+    // The default filters (this year and the next) and the dialogs' dates follow "today" by
+    // `clock`.
+    explicit InvoicesComponent(const Clock& clock);
 
     // The client filter: empty until a client is chosen, emptied again by "Clear Client".
     std::wstring clientId;
@@ -83,6 +85,7 @@ public:
     void paySelectedInvoice();
 
 private:
+    const Clock& clock_;
     bool readInvoice(std::int64_t row, InvoiceRecord& invoice);
     void editInvoice(std::int64_t row);
     void selectClient();

@@ -4,7 +4,7 @@
 
 namespace tv {
 
-InvoicesDialog::InvoicesDialog() {
+InvoicesDialog::InvoicesDialog(const Clock& clock) : invoices(clock) {
     typeName = L"InvoicesDialog";
     setTitle(L"Invoices");
     width = 1600;

@@ -13,7 +13,8 @@ namespace tv {
 
 class InvoicesDialog : public Dialog, public ActionListener {
 public:
-    InvoicesDialog();
+    // The invoices screen inside reads "today" from `clock`.
+    explicit InvoicesDialog(const Clock& clock);
 
     InvoicesComponent invoices;
     InvoiceRecord invoice; // the selected invoice after a result of 1

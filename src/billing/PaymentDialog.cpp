@@ -4,7 +4,7 @@
 
 namespace tv {
 
-PaymentDialog::PaymentDialog() {
+PaymentDialog::PaymentDialog(const Clock& clock) : PaymentEntry(clock) {
     typeName = L"PaymentDialog";
     setTitle(L"Payment Information");
     width = 700;

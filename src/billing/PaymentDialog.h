@@ -17,7 +17,7 @@ namespace tv {
 
 class PaymentDialog : public Dialog, public ActionListener, public PaymentEntry {
 public:
-    PaymentDialog();
+    explicit PaymentDialog(const Clock& clock);
 
     std::wstring invoiceNumber; // shown only
     std::wstring clientName;    // shown only

@@ -27,6 +27,9 @@ std::wstring paymentProblem(const std::wstring& paymentDate, const std::wstring&
 
 class PaymentEntry {
 public:
+    // The date picker's "today" is by `clock`.
+    explicit PaymentEntry(const Clock& clock) : datePicker(clock) {}
+
     std::wstring paymentDate; // YYYY-MM-DD
     std::wstring amount;      // as stored: the point written '.'
 

@@ -26,7 +26,7 @@ std::vector<SqlStatement> withPaidStatus(std::vector<SqlStatement> statements,
 
 } // namespace
 
-PaymentsComponent::PaymentsComponent() {
+PaymentsComponent::PaymentsComponent(const Clock& clock) : clock_(clock) {
     typeName = L"PaymentsComponent";
     title.setFont(18, L"Arial");
     editButton.colorStyle = ButtonStyle::Green;
@@ -98,7 +98,7 @@ void PaymentsComponent::editPayment(std::int64_t row) {
     if (!id || *id <= 0)
         return;
 
-    PaymentDialog dialog;
+    PaymentDialog dialog(clock_);
     dialog.invoiceNumber = payment.invoiceno;
     ClientRecord client;
     if (loadClientRecord(payment.clientid, client))

@@ -21,7 +21,8 @@ class PaymentsComponent : public GridPanel,
                           public Pager,
                           public RowDoubleClickListener {
 public:
-    PaymentsComponent();
+    // The payment dialog's "today" is by `clock`.
+    explicit PaymentsComponent(const Clock& clock);
 
     Label title{L"Invoice Payments"};
     Grid grid;
@@ -36,6 +37,7 @@ public:
     void onAction(ActionEvent& event) override;
 
 private:
+    const Clock& clock_;
     void editPayment(std::int64_t row);
     void deleteSelectedPayment();
     void warn(const std::wstring& text, const std::wstring& caption = L"");

@@ -63,7 +63,7 @@ bool readInvoice(std::int64_t id, InvoiceRecord& record, std::wstring& error) {
 
 } // namespace
 
-ReceivablesComponent::ReceivablesComponent() {
+ReceivablesComponent::ReceivablesComponent(const Clock& clock) : asOfPicker(clock) {
     typeName = L"ReceivablesComponent";
     margin = 20;
     title.setFont(18, L"Arial");
@@ -76,7 +76,7 @@ ReceivablesComponent::ReceivablesComponent() {
     int year = 0;
     int month = 0;
     int day = 0;
-    asOf_ = todayText(year, month, day);
+    asOf_ = todayText(clock, year, month, day);
 }
 
 void ReceivablesComponent::buildContent() {

@@ -31,7 +31,8 @@ class ReceivablesComponent : public GridPanel,
                              public Pager,
                              public RowDoubleClickListener {
 public:
-    ReceivablesComponent();
+    // "As of" starts at today by `clock`.
+    explicit ReceivablesComponent(const Clock& clock);
 
     Label title{L"Receivables"};
     Label asOfCaption{L"As of:"};

@@ -112,7 +112,7 @@ bool listPeriodDays(const std::wstring& clientid, const std::wstring& invoiceid,
     return true;
 }
 
-TimesheetComponent::TimesheetComponent() {
+TimesheetComponent::TimesheetComponent(const Clock& clock) : clock_(clock) {
     typeName = L"TimesheetComponent";
     title.setFont(18, L"Arial");
     editHoursButton.colorStyle = ButtonStyle::Green;
@@ -390,7 +390,7 @@ void TimesheetComponent::clearHours() {
 }
 
 void TimesheetComponent::createInvoice() {
-    InvoiceDetailsDialog dialog(L"Create Invoice");
+    InvoiceDetailsDialog dialog(clock_, L"Create Invoice");
     dialog.invoice = InvoiceRecord{};
     dialog.showModal(this);
     if (dialog.result != 1)
@@ -423,7 +423,7 @@ void TimesheetComponent::createInvoice() {
 }
 
 void TimesheetComponent::editInvoice() {
-    InvoicesDialog dialog;
+    InvoicesDialog dialog(clock_);
     dialog.showModal(this);
     if (dialog.result == 1) {
         invoice = dialog.invoice;

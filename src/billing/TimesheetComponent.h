@@ -42,7 +42,8 @@ int periodDayLimit(const std::wstring& startdate, const std::wstring& enddate);
 
 class TimesheetComponent : public GridPanel, public ActionListener, public RowDoubleClickListener {
 public:
-    TimesheetComponent();
+    // The invoice dialogs it opens read "today" from `clock`.
+    explicit TimesheetComponent(const Clock& clock);
 
     Label title{L"Timesheet Entries"};
     Grid grid;
@@ -78,6 +79,7 @@ public:
     void onRowDoubleClick(RowEvent& event) override;
 
 private:
+    const Clock& clock_;
     // How the current invoice compares with its stored row.
     enum class StoredInvoice {
         Same,    // same client and period (other values were refreshed)

@@ -122,7 +122,6 @@ namespace {
 
 struct ClockState {
     bool test = false;
-    std::int64_t utc = 0;
     std::uint64_t tick = 0;
     std::uint64_t realOffset = 0; // keeps the real tick from going back after a test clock
 };
@@ -168,14 +167,6 @@ std::uint64_t tickCount() {
     return c.test ? c.tick : steadyMs() + c.realOffset;
 }
 
-std::int64_t utcNowMs() {
-    ClockState& c = clock();
-    if (c.test)
-        return c.utc;
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 SystemTime systemTimeFromUtcMs(std::int64_t utcMs) {
     std::int64_t days = utcMs >= 0 ? utcMs / 86400000 : -((-utcMs + 86399999) / 86400000);
     std::int64_t msOfDay = utcMs - days * 86400000;
@@ -197,23 +188,17 @@ std::int64_t utcMsFromSystemTime(const SystemTime& t) {
            t.milliseconds;
 }
 
-SystemTime getSystemTime() {
-    return systemTimeFromUtcMs(utcNowMs());
-}
-
-void setTestClock(std::int64_t utcMs) {
+void setTestClock() {
     ClockState& c = clock();
     if (!c.test)
         c.tick = tickCount();
     c.test = true;
-    c.utc = utcMs;
 }
 
 void advanceTestClock(std::uint64_t ms) {
     ClockState& c = clock();
     if (!c.test)
         return;
-    c.utc += static_cast<std::int64_t>(ms);
     c.tick += ms;
 }
 

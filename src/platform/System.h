@@ -33,10 +33,10 @@ bool isKeyDown(int virtualKey);
 unsigned currentModifiers(); // kMod* bits held now
 
 // ---- Clock ----------------------------------------------------------------------------------
-// The layer's clock. Normally the real clock; tests set it and advance it by hand, and timers
-// and double clicks follow it.
+// The layer's tick: what timers and double clicks follow. Normally the real one; tests stop it
+// and advance it by hand. The date and time of day are not the layer's: the program reads them
+// from its one Clock (base/Clock.h).
 std::uint64_t tickCount(); // milliseconds, never decreasing (timers, double clicks)
-std::int64_t utcNowMs();   // milliseconds since 1970-01-01 00:00 UTC
 
 struct SystemTime {
     int year = 1970;
@@ -48,12 +48,11 @@ struct SystemTime {
     int second = 0;
     int milliseconds = 0;
 };
-SystemTime getSystemTime(); // the clock as a UTC calendar time
 SystemTime systemTimeFromUtcMs(std::int64_t utcMs);
 std::int64_t utcMsFromSystemTime(const SystemTime& time); // dayOfWeek ignored
 
-// Test clock: from now on the clock stands at `utcMs` and moves only by advanceTestClock.
-void setTestClock(std::int64_t utcMs);
+// Test clock: from now on the tick stands still and moves only by advanceTestClock.
+void setTestClock();
 void advanceTestClock(std::uint64_t ms);
 void useRealClock();
 bool testClockActive();

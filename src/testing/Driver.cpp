@@ -30,7 +30,7 @@ Driver::Driver(int scale) {
     backend_ = b.get();
     setBackend(std::move(b));
     backend_->setIdleHandler([this] { return onIdle(); });
-    setTestClock(kDefaultClockUtcMs);
+    setTestClock();
     // Nobody listens unless a test says so.
     setAccessibilityActive(false);
 }
@@ -347,10 +347,6 @@ void Driver::closeWindow(Hwnd topLevel) {
 void Driver::advanceClock(std::uint64_t ms) {
     advanceTestClock(ms);
     pump();
-}
-
-void Driver::setClock(std::int64_t utcMs) {
-    setTestClock(utcMs);
 }
 
 void Driver::answerMessageBox(int answer) {

@@ -39,7 +39,8 @@ using platform::Point;
 
 class Driver {
 public:
-    // 2025-01-06 09:00:00 UTC, a Monday: where the test clock starts.
+    // 2025-01-06 09:00:00 UTC, a Monday: where the test cases' clocks (base/Clock.h) usually
+    // stand.
     static constexpr std::int64_t kDefaultClockUtcMs = 1736154000000;
 
     // Resets the windowing layer and the toolkit's process-wide values (ToolkitState), installs a
@@ -104,7 +105,6 @@ public:
     // ---- Clock -------------------------------------------------------------------------------
     // Moves the test clock on and pumps, so timers that became due fire (each at most once).
     void advanceClock(std::uint64_t ms);
-    void setClock(std::int64_t utcMs);
 
     // ---- Message boxes -----------------------------------------------------------------------
     // Queues the answer (IDOK, IDCANCEL, IDYES, IDNO...) for the next message box.

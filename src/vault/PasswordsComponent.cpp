@@ -6,7 +6,6 @@
 #include "vault/PasswordDialog.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultEntry.h"
-#include "vault/VaultKey.h"
 
 #include <algorithm>
 
@@ -225,7 +224,7 @@ std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
     if (!Database::query(fields.select() + L" WHERE id=?", {*id}, error, stored) ||
         stored.empty() || !fields.read(stored.front(), entry) || entry.password.empty())
         return {};
-    if (!vaultUnlocked()) {
+    if (vaultKey().empty()) {
         showMessageBox(*this, vaultShutMessage, MessageKind::Warning);
         return {};
     }
@@ -269,6 +268,11 @@ void PasswordsComponent::clearCopiedPassword() {
     if (platform::getClipboardText() == copiedPassword_)
         platform::setClipboardText(L"");
     copiedPassword_.clear();
+}
+
+const SecretBytes& PasswordsComponent::vaultKey() const {
+    static const SecretBytes shut;
+    return session ? session->vaultKey() : shut;
 }
 
 } // namespace tv

@@ -2,7 +2,8 @@
 // PasswordsComponent: the vault screen. A paged grid of the entries in account-name order showing
 // account name, user name and e-mail address (the sealed password is fetched with the page but
 // never shown), with Add, Edit, Delete and Show Password. Entries are sealed under the signed-in
-// user's vault key (vault/VaultKey.h); an entry that does not open under it is said to be so.
+// user's vault key, which the screen finds in the session it is handed (vault/Session.h); an
+// entry that does not open under it is said to be so. Without a session the vault is shut.
 //
 // Ctrl+C on the grid copies the selected entry's plain password, and only that, to the
 // clipboard; 30 seconds later the clipboard is emptied if it still holds that password, so it
@@ -13,6 +14,7 @@
 #include "toolkit/controls/Label.h"
 #include "toolkit/views/Grid.h"
 #include "toolkit/views/GridPanel.h"
+#include "vault/Session.h"
 
 #include <cstdint>
 #include <optional>
@@ -48,6 +50,8 @@ public:
     Button editButton{L"Edit"};
     Button deleteButton{L"Delete"};
     Button showButton{L"Show Password"};
+    // The signed-in user's session; null while nobody is signed in.
+    Session* session = nullptr;
 
     void buildContent() override;
     bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
@@ -76,6 +80,8 @@ private:
     // The row's id after making sure the row is among the fetched ones; empty when its id cell
     // holds no record id (not a number, or not positive).
     std::optional<std::int64_t> idOf(std::int64_t row);
+    // The session's vault key; empty without a session or while the vault is shut.
+    const SecretBytes& vaultKey() const;
 
     std::wstring copiedPassword_; // on the clipboard since the last copy; empty when cleared
 };

@@ -69,10 +69,8 @@ protected:
         savedKey_ = applicationKeyText();
         setApplicationKeyText(std::wstring(standardApplicationKeyText));
         createSchema();
-        clearCurrentAccount();
     }
     void TearDown() override {
-        clearCurrentAccount();
         setApplicationKeyText(savedKey_);
         DatabaseTest::TearDown();
     }

@@ -227,7 +227,8 @@ TEST_F(StartUpBackup, TheFirstStartOfTheDayBacksUpTheFileAsItWasBeforeTheSchemaR
     }
     MainFrame& frame = start();
     ASSERT_TRUE(frame.backup.made) << toUtf8(frame.backup.error);
-    EXPECT_EQ(frame.backup.file.filename(), backupFileName(testing::Driver::kDefaultClockUtcMs));
+    // Named by the time of the clock the frame was given.
+    EXPECT_EQ(frame.backup.file.filename(), backupFileName(clock.utcMs()));
     ASSERT_TRUE(frame.databaseOpened);
     EXPECT_EQ(rows(L"SELECT count(*) FROM pragma_table_info('clients') WHERE "
                    L"name='realclientname'"),
@@ -245,6 +246,15 @@ TEST_F(StartUpBackup, TheFirstStartOfTheDayBacksUpTheFileAsItWasBeforeTheSchemaR
     MainFrame& second = start();
     EXPECT_FALSE(second.backup.made);
     EXPECT_EQ(backupsIn(dir / "Tallyvane-backups").size(), 1u);
+
+    // A day later by that clock the next start makes another.
+    this->frame.reset();
+    Database::close();
+    clock.advance(std::chrono::hours{24});
+    MainFrame& third = start();
+    ASSERT_TRUE(third.backup.made) << toUtf8(third.backup.error);
+    EXPECT_EQ(third.backup.file.filename(), backupFileName(clock.utcMs()));
+    EXPECT_EQ(backupsIn(dir / "Tallyvane-backups").size(), 2u);
 }
 
 TEST_F(StartUpBackup, AFailedBackupIsToldOnceAndTheProgramStartsAsUsual) {

@@ -360,6 +360,7 @@ protected:
 
     TempDir dir;
     fs::path database;
+    FixedClock clock{2025, 6, 1};
 };
 
 TEST_F(ExportTest, EachTableInItsScreensOrderWithEveryColumn) {
@@ -468,7 +469,7 @@ TEST_F(ExportTest, RunningTheCommandsGivesTheirStatusAndMessages) {
         CommandLine line;
         std::string error, out, err;
         ASSERT_TRUE(parseCommandLine(c.args, line, error)) << error;
-        EXPECT_EQ(runCommandLine(line, widePath(c.database), out, err), c.status);
+        EXPECT_EQ(runCommandLine(line, widePath(c.database), clock, out, err), c.status);
         EXPECT_NE(out.find(c.out), std::string::npos) << out;
         EXPECT_NE(err.find(c.err), std::string::npos) << err;
         if (c.status != exitDone) {
@@ -505,7 +506,7 @@ TEST_F(ExportTest, FormulaCellsAreGuardedUnlessRawIsAsked) {
         CommandLine line;
         std::string error, out, err;
         ASSERT_TRUE(parseCommandLine(c.args, line, error)) << error;
-        EXPECT_EQ(runCommandLine(line, widePath(database), out, err), exitDone) << err;
+        EXPECT_EQ(runCommandLine(line, widePath(database), clock, out, err), exitDone) << err;
         EXPECT_EQ(readAll(csv), c.text);
     }
 }
@@ -535,7 +536,7 @@ TEST_F(ExportTest, ADatabaseOthersCanReadIsWarnedAboutOnce) {
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(::chmod(database.c_str(), c.mode), 0);
         std::string out, err;
-        EXPECT_EQ(runCommandLine(line, widePath(database), out, err), exitDone);
+        EXPECT_EQ(runCommandLine(line, widePath(database), clock, out, err), exitDone);
         EXPECT_EQ(err, c.err);
         EXPECT_NE(out.find("Exported 4 rows"), std::string::npos);
     }
@@ -575,7 +576,7 @@ TEST_F(ExportTest, AnInvoicePageIsRefusedForIdsThatAreNotNumbers) {
         line.invoiceId = c.id;
         line.file = dir.file("invoice.pdf").string();
         std::string out, err;
-        EXPECT_EQ(runCommandLine(line, widePath(database), out, err), exitFailed);
+        EXPECT_EQ(runCommandLine(line, widePath(database), clock, out, err), exitFailed);
         EXPECT_EQ(err, c.err);
         EXPECT_TRUE(out.empty()) << out;
         EXPECT_FALSE(fs::exists(line.file));

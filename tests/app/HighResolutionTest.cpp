@@ -28,6 +28,7 @@ class ScaledShell : public ShellTest {
 public:
     explicit ScaledShell(int scale) : ShellTest(scale) {}
     void TestBody() override {}
+    using ShellTest::clock;
     using ShellTest::chooseMenuEntry;
     using ShellTest::clickToolbarButton;
     using ShellTest::driver;
@@ -94,7 +95,7 @@ const Screen screens[] = {
     {"calendar",
      [](ScaledShell& s) {
          s.signedIn();
-         Calendar calendar;
+         Calendar calendar(s.clock);
          calendar.popup = true;
          EXPECT_TRUE(calendar.create(&s.frame->homePanel, Bounds::fromSize(200, 150, 402, 357)));
          s.driver.pump();

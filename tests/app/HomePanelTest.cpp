@@ -179,7 +179,7 @@ TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
 
     // Cancelled: the stored sign-in, the wrapped key and the vault are as they were.
     EXPECT_EQ(rows(L"SELECT password, vaultkey FROM users"), userBefore);
-    EXPECT_EQ(currentPasswordHash, userBefore[0][0]);
+    EXPECT_EQ(account().passwordHash, userBefore[0][0]);
     EXPECT_EQ(vaultPassword(entry), sealedBefore);
     EXPECT_EQ(openedEntry(entry), L"mail-pw");
 }
@@ -224,7 +224,7 @@ TEST_F(HomeTest, AFailedStoreOfTheNewPasswordKeepsTheDialogOpenAndChangesNothing
     EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
 
     EXPECT_EQ(rows(L"SELECT password, vaultkey FROM users"), userBefore);
-    EXPECT_EQ(currentPasswordHash, userBefore[0][0]);
+    EXPECT_EQ(account().passwordHash, userBefore[0][0]);
     EXPECT_EQ(rows(L"SELECT id, password FROM passwords ORDER BY id"), vaultBefore);
     EXPECT_EQ(openedEntry(mail), L"mail-pw");
     EXPECT_NE(sqlite3_get_autocommit(Database::nativeHandle()), 0);
@@ -259,7 +259,7 @@ TEST_F(HomeTest, AChangedPasswordRewrapsTheVaultKeyAndReplacesTheOldOne) {
     EXPECT_NE(user[0][0], userBefore[0][0]);
     EXPECT_NE(user[0][1], userBefore[0][1]);
     EXPECT_EQ(checkSignInVerifier(L"Brand New 2", user[0][0]), VerifierCheck::Match);
-    EXPECT_EQ(currentPasswordHash, user[0][0]);
+    EXPECT_EQ(account().passwordHash, user[0][0]);
     SecretBytes key;
     EXPECT_FALSE(unwrapVaultKey(user[0][1], L"Secret1!", key));
     EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), vaultBefore);
@@ -333,7 +333,7 @@ TEST_F(HomeTest, ThePasswordsCardShowsItsEntriesBeforeAndAfterAPasswordChange) {
         driver.click(dialog->okButton.getHandle());
     });
     clickToolbarButton(L"Change Password");
-    ASSERT_EQ(checkSignInVerifier(L"Brand New 2", currentPasswordHash), VerifierCheck::Match);
+    ASSERT_EQ(checkSignInVerifier(L"Brand New 2", account().passwordHash), VerifierCheck::Match);
     EXPECT_EQ(show(), L"Password  = mail-pw");
 
     clickToolbarButton(L"Logout");

@@ -41,7 +41,6 @@ TEST_F(HostileSignInTest, TheFirstAccountAndItsSignInTakeHostileTextExactly) {
         frame.reset();
         Database::close();
         fs::remove(dir / "Tallyvane.db");
-        clearCurrentAccount();
         MainFrame& f = start();
         LoginPanel& login = f.loginPanel;
         ASSERT_TRUE(login.firstAccountMode);
@@ -113,7 +112,7 @@ TEST_F(HostileSignInTest, APasswordChangeTakesHostileTextAndKeepsTheVaultOpen) {
         EXPECT_EQ(balloon(), L"");
         EXPECT_EQ(findOpenDialog<ChangePasswordDialog>(), nullptr);
         const std::vector<std::wstring> verifier =
-            cliRow(dbPath(), "users", {"password"}, currentAccountId);
+            cliRow(dbPath(), "users", {"password"}, std::to_wstring(account().id));
         ASSERT_EQ(verifier.size(), 1u);
         EXPECT_EQ(checkSignInVerifier(held, verifier[0]), VerifierCheck::Match);
         // Only the account's row changes: the vault entry keeps its bytes.

@@ -2,6 +2,7 @@
 // place and title, the database it opens, the cards, the theme, and the exit status.
 
 #include "app/MainFrame.h"
+#include "base/Clock.h"
 #include "base/Text.h"
 #include "data/Database.h"
 #include "platform/MessageLoop.h"
@@ -11,6 +12,7 @@
 #include "testing/Driver.h"
 #include "toolkit/core/Theme.h"
 #include "vault/Cipher.h"
+#include "vault/VaultCrypto.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +57,12 @@ protected:
 
     fs::path dir_;
     fs::path previous_;
+    FixedClock clock{2025, 1, 6};
     testing::Driver driver;
 };
 
 TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
-    MainFrame frame;
+    MainFrame frame(clock);
     frame.runsMessageLoop = false;
     Size screen = screenSize();
     ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31}));
@@ -98,19 +101,39 @@ TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
 }
 
 TEST_F(MainFrameTest, SigningInAndOutSwitchesCardsWithoutRecreatingThem) {
-    MainFrame frame;
+    MainFrame frame(clock);
     frame.runsMessageLoop = false;
     ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, 1000, 700}));
     Hwnd login = frame.loginPanel.getHandle();
     // The home card and its screens are made at the first sign-in, not at start-up.
     EXPECT_FALSE(isWindow(frame.homePanel.getHandle()));
     EXPECT_FALSE(isWindow(frame.homePanel.clientsScreen.getHandle()));
-    EXPECT_TRUE(frame.onSignedIn());
+    EXPECT_EQ(frame.session(), nullptr);
+    SignedIn alice;
+    alice.account = {7, L"Alice", L"verifier"};
+    ASSERT_TRUE(makeVaultKey(alice.vaultKey));
+    EXPECT_TRUE(frame.onSignedIn(std::move(alice)));
     Hwnd home = frame.homePanel.getHandle();
     EXPECT_TRUE(isWindowVisible(home));
     EXPECT_FALSE(isWindowVisible(frame.loginPanel.getHandle()));
+    // The session holds the account, its key and the frame's clock; the screens are handed it.
+    ASSERT_NE(frame.session(), nullptr);
+    EXPECT_EQ(frame.session()->account().userName, L"Alice");
+    EXPECT_TRUE(frame.session()->vaultUnlocked());
+    EXPECT_EQ(&frame.session()->clock(), &clock);
+    EXPECT_EQ(frame.homePanel.session(), frame.session());
+    EXPECT_EQ(frame.homePanel.passwordsScreen.session, frame.session());
+    // The work screens' "today" is that clock's: the invoices' default filters are its year and
+    // the next.
+    EXPECT_EQ(frame.homePanel.invoicesScreen.startFilter.date, L"2025-01-01");
+    EXPECT_EQ(frame.homePanel.invoicesScreen.endFilter.date, L"2026-12-31");
     EXPECT_TRUE(frame.onLogout());
-    EXPECT_TRUE(frame.onSignedIn());
+    // Signing out ends it: nothing of it is left with the screens.
+    EXPECT_EQ(frame.session(), nullptr);
+    EXPECT_EQ(frame.homePanel.session(), nullptr);
+    EXPECT_EQ(frame.homePanel.passwordsScreen.session, nullptr);
+    EXPECT_TRUE(frame.onSignedIn(SignedIn{{7, L"Alice", L"verifier"}, SecretBytes{}}));
+    EXPECT_FALSE(frame.session()->vaultUnlocked()); // a sign-in that left the vault shut
     EXPECT_TRUE(frame.onLogout());
     EXPECT_TRUE(isWindowVisible(frame.loginPanel.getHandle()));
     EXPECT_EQ(frame.loginPanel.getHandle(), login);
@@ -119,7 +142,7 @@ TEST_F(MainFrameTest, SigningInAndOutSwitchesCardsWithoutRecreatingThem) {
 
 TEST_F(MainFrameTest, TheThemeFileDecidesTheColours) {
     {
-        MainFrame frame; // no theme file: "darkblue" replaces the "dark" of construction
+        MainFrame frame(clock); // no theme file: "darkblue" replaces the "dark" of construction
         frame.runsMessageLoop = false;
         ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, 1000, 700}));
         EXPECT_EQ(theme().name, L"darkblue");
@@ -132,7 +155,7 @@ TEST_F(MainFrameTest, TheThemeFileDecidesTheColours) {
     theme() = Theme{};
     theme().filePath = dir_ / themeFileName;
     std::ofstream(dir_ / themeFileName) << "light:1";
-    MainFrame frame;
+    MainFrame frame(clock);
     frame.runsMessageLoop = false;
     ASSERT_TRUE(frame.create(nullptr, Bounds{5, 5, 1000, 700}));
     EXPECT_EQ(currentColorRoles(), darkRoles); // "light" has no colours: "dark" stays
@@ -169,10 +192,11 @@ TEST_F(MainFrameTest, WithoutADatabaseFileTheWindowStillOpens) {
 
 TEST_F(MainFrameTest, AWindowThatCannotBeCreatedEndsWithStatusOne) {
     struct Refusing : MainFrame {
+        using MainFrame::MainFrame;
         bool getCreateParams(std::wstring&, std::uint32_t&, std::wstring&, bool&) override {
             return false;
         }
-    } frame;
+    } frame(clock);
     EXPECT_EQ(runFrame(frame, screenSize()), 1);
     EXPECT_FALSE(frame.hasWindow());
 }

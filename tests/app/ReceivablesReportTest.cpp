@@ -78,10 +78,6 @@ TEST(ReceivablesReportParse, TheReportItsFileAndItsDay) {
               std::string::npos);
 }
 
-std::chrono::system_clock::time_point may15() {
-    return std::chrono::sys_days{std::chrono::year{2025} / 5 / 15};
-}
-
 class ReceivablesReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,7 +98,6 @@ protected:
              L"('2025-03-20', '100', 1, 1), ('2025-02-10', '1200.5', 2, 2)");
         Database::close();
     }
-    void TearDown() override { setUtcClock(nullptr); }
     void exec(const std::wstring& sql) {
         std::wstring error;
         ASSERT_TRUE(Database::execute(sql, error)) << toUtf8(error);
@@ -112,11 +107,13 @@ protected:
         CommandLine line;
         std::string error;
         EXPECT_TRUE(parseCommandLine(args, line, error)) << error;
-        return runCommandLine(line, widePath(db), out, err);
+        return runCommandLine(line, widePath(db), clock, out, err);
     }
 
     TempDir dir;
     fs::path database;
+    // "Today" for the report run without --as-of.
+    FixedClock clock{2025, 1, 1};
 };
 
 TEST_F(ReceivablesReportTest, ThePerClientTableAsCsv) {
@@ -139,7 +136,7 @@ TEST_F(ReceivablesReportTest, ThePerClientTableAsCsv) {
     EXPECT_EQ(readAll(file), expected);
 
     // Without --as-of: today (UTC).
-    setUtcClock(&may15);
+    clock.set(std::chrono::sys_days{std::chrono::year{2025} / 5 / 15});
     const fs::path today = dir.file("today.csv");
     ASSERT_EQ(run({"--report", "receivables", today.string()}, database, out, err), exitDone);
     EXPECT_EQ(readAll(today), expected);

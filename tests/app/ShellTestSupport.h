@@ -5,6 +5,7 @@
 
 #include "app/Account.h"
 #include "app/MainFrame.h"
+#include "base/Clock.h"
 #include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -18,7 +19,7 @@
 #include "toolkit/core/Theme.h"
 #include "vault/Cipher.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultKey.h"
+#include "vault/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,6 @@ protected:
         resetColorRoles();
         theme() = Theme{};
         theme().filePath = dir / themeFileName;
-        clearCurrentAccount();
         // Cheap key derivations keep the suite fast; every stored text carries its own limits.
         savedLimits_ = passwordKdfLimits();
         setPasswordKdfLimits(testKdfLimits);
@@ -70,7 +70,6 @@ protected:
         fs::remove_all(dir, ec);
         theme() = Theme{};
         resetColorRoles();
-        clearCurrentAccount();
         setPasswordKdfLimits(savedLimits_);
     }
 
@@ -78,7 +77,7 @@ protected:
 
     // Opens the main window as the program does, leaving the loop to the driver.
     MainFrame& start() {
-        frame = std::make_unique<MainFrame>();
+        frame = std::make_unique<MainFrame>(clock);
         frame->runsMessageLoop = false;
         const platform::Size screen = platform::screenSize();
         EXPECT_TRUE(frame->create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31}));
@@ -93,8 +92,8 @@ protected:
         setApplicationKeyText(std::wstring(standardApplicationKeyText));
         createSchema();
         std::wstring error;
-        ASSERT_TRUE(createAccount(user, email, password, error)) << toUtf8(error);
-        clearCurrentAccount();
+        SignedIn created;
+        ASSERT_TRUE(createAccount(user, email, password, created, error)) << toUtf8(error);
         Database::close();
     }
     // The account as an earlier build stored it: its plain hash, in a file of the earlier format.
@@ -187,7 +186,20 @@ protected:
         return platform::isWindow(c.getHandle()) && platform::isWindowVisible(c.getHandle());
     }
 
+    // The signed-in user's session, null while nobody is signed in.
+    Session* session() const { return frame ? frame->session() : nullptr; }
+    // Who is signed in; an empty account while nobody is.
+    SessionAccount account() const { return session() ? session()->account() : SessionAccount{}; }
+    bool vaultUnlocked() const { return session() && session()->vaultUnlocked(); }
+    // The session's vault key; empty while nobody is signed in or the vault is shut.
+    const SecretBytes& vaultKey() const {
+        static const SecretBytes none;
+        return session() ? session()->vaultKey() : none;
+    }
+
     fs::path dir;
+    // The clock of every frame the case starts: the driver's starting time.
+    FixedClock clock{Clock::TimePoint{std::chrono::milliseconds{testing::Driver::kDefaultClockUtcMs}}};
     testing::Driver driver;
     std::unique_ptr<MainFrame> frame;
 

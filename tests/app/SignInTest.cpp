@@ -168,10 +168,7 @@ TEST_F(ShellTest, AFailedFirstAccountInsertShowsSqlitesMessageAndSignsNobodyIn) 
     EXPECT_FALSE(showing(f.homePanel));
     EXPECT_TRUE(login.firstAccountMode);
     EXPECT_EQ(login.actionButton.text, L"Create User");
-    EXPECT_EQ(currentAccountId, L"");
-    EXPECT_EQ(currentUserName, L"");
-    EXPECT_EQ(currentPasswordHash, L"");
-    EXPECT_FALSE(vaultUnlocked());
+    EXPECT_EQ(session(), nullptr);
     // The typed texts stay for another try.
     EXPECT_EQ(login.userNameField.getText(), L"alice");
     EXPECT_EQ(login.passwordField.getText(), L"Secret1!");
@@ -203,9 +200,9 @@ TEST_F(ShellTest, CreatingTheFirstAccountSignsInAtOnce) {
               std::string(vaultKey().data(), vaultKey().data() + vaultKey().size()));
     EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"1"}}));
 
-    EXPECT_EQ(currentAccountId, users[0][0]);
-    EXPECT_EQ(currentUserName, L"D'Arcy Smith");
-    EXPECT_EQ(currentPasswordHash, users[0][3]);
+    EXPECT_EQ(std::to_wstring(account().id), users[0][0]);
+    EXPECT_EQ(account().userName, L"D'Arcy Smith");
+    EXPECT_EQ(account().passwordHash, users[0][3]);
     EXPECT_TRUE(vaultUnlocked());
     EXPECT_FALSE(holds(bytesOfFiles(dir), L"Sunny Day 42"));
 
@@ -255,9 +252,9 @@ TEST_F(ShellTest, SignInNeedsTheExactUserNameAndPassword) {
     EXPECT_EQ(f.cardPanel.currentCard, L"Home");
     EXPECT_EQ(login.passwordField.getText(), L"");
     EXPECT_EQ(login.userNameField.getText(), L" Alice ");
-    EXPECT_EQ(currentAccountId, L"1");
-    EXPECT_EQ(currentUserName, L"Alice");
-    EXPECT_EQ(currentPasswordHash, rows(L"SELECT password FROM users")[0][0]);
+    EXPECT_EQ(account().id, 1);
+    EXPECT_EQ(account().userName, L"Alice");
+    EXPECT_EQ(account().passwordHash, rows(L"SELECT password FROM users")[0][0]);
     EXPECT_TRUE(vaultUnlocked());
     // A sign-in of the current format shows no notice.
     EXPECT_TRUE(driver.messageBoxes().empty());
@@ -278,9 +275,9 @@ TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
     EXPECT_EQ(f.loginPanel.getHandle(), loginWindow); // not rebuilt
     EXPECT_EQ(f.loginPanel.userNameField.getText(), L"Alice");
     EXPECT_EQ(f.loginPanel.passwordField.getText(), L"");
-    // The account values stay for the next sign-in; the vault key is wiped.
-    EXPECT_EQ(currentUserName, L"Alice");
-    EXPECT_FALSE(vaultUnlocked());
+    // The session ended with its vault key; the stored account stays for the next sign-in.
+    EXPECT_EQ(session(), nullptr);
+    EXPECT_EQ(f.loginPanel.storedUserName, L"Alice");
 
     replaceText(f.loginPanel.passwordField, L"Secret1!");
     EXPECT_EQ(pressActionButton(), L"");
@@ -304,7 +301,6 @@ TEST_F(ShellTest, AnAccountWithoutAUserNameOrHashIsReplacedInItsOwnRow) {
         frame.reset();
         Database::close();
         fs::remove(dir / "Tallyvane.db");
-        clearCurrentAccount();
         ASSERT_TRUE(Database::open(L"Tallyvane.db"));
         createSchema();
         storeRow(c.user, c.hash, L"a@b.c");
@@ -322,7 +318,7 @@ TEST_F(ShellTest, AnAccountWithoutAUserNameOrHashIsReplacedInItsOwnRow) {
 
         const RowSet users = rows(L"SELECT id, username, email FROM users");
         EXPECT_EQ(users, (RowSet{{L"1", L"Bobby", L"b@example.com"}}));
-        EXPECT_EQ(currentAccountId, L"1");
+        EXPECT_EQ(account().id, 1);
 
         // The password change works on that row, and the next start signs in to it.
         driver.queue([&] {
@@ -336,7 +332,6 @@ TEST_F(ShellTest, AnAccountWithoutAUserNameOrHashIsReplacedInItsOwnRow) {
         clickToolbarButton(L"Change Password");
         frame.reset();
         Database::close();
-        clearCurrentAccount();
         MainFrame& again = start();
         EXPECT_FALSE(again.loginPanel.firstAccountMode);
         EXPECT_EQ(signIn(L"Bobby", L"Secret2@"), L"");

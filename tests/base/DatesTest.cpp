@@ -213,20 +213,7 @@ TEST(Dates, SameYearMonth) {
     }
 }
 
-// Fixes the clock at a chosen instant for one test.
-class FixedClock {
-public:
-    explicit FixedClock(system_clock::time_point at) {
-        now_ = at;
-        setUtcClock([] { return now_; });
-    }
-    ~FixedClock() { setUtcClock(nullptr); }
-
-private:
-    static inline system_clock::time_point now_;
-};
-
-TEST(Dates, TodayTextReadsTheUtcClock) {
+TEST(Dates, TodayTextReadsTheClockItIsGiven) {
     struct Case {
         system_clock::time_point at;
         const wchar_t* text;
@@ -239,9 +226,9 @@ TEST(Dates, TodayTextReadsTheUtcClock) {
         {sys_days{year{1969} / 12 / 31} + hours{12}, L"1969-12-31", 1969, 12, 31},
     };
     for (const auto& c : cases) {
-        FixedClock clock(c.at);
+        const FixedClock clock(c.at);
         int y = 0, m = 0, d = 0;
-        EXPECT_EQ(todayText(y, m, d), c.text);
+        EXPECT_EQ(todayText(clock, y, m, d), c.text);
         EXPECT_EQ(y, c.year);
         EXPECT_EQ(m, c.month);
         EXPECT_EQ(d, c.day);
@@ -250,20 +237,34 @@ TEST(Dates, TodayTextReadsTheUtcClock) {
 
 // Today is the UTC date whatever the local time zone says.
 TEST(Dates, TodayTextUsesUtcNotLocalTime) {
-    FixedClock clock(sys_days{year{2024} / 12 / 31} + hours{23} + minutes{30});
+    const FixedClock clock(sys_days{year{2024} / 12 / 31} + hours{23} + minutes{30});
     setenv("TZ", "Pacific/Kiritimati", 1); // UTC+14: locally already 2025-01-01
     tzset();
     int y = 0, m = 0, d = 0;
-    EXPECT_EQ(todayText(y, m, d), L"2024-12-31");
+    EXPECT_EQ(todayText(clock, y, m, d), L"2024-12-31");
     unsetenv("TZ");
     tzset();
 }
 
-TEST(Dates, TodayTextWithoutOverrideIsTheSystemDate) {
-    setUtcClock(nullptr);
+// A fixed clock stands where it was set, also between readings, and moves only when told to.
+TEST(Dates, AFixedClockStandsStillUntilSetOrMoved) {
+    FixedClock clock(2024, 2, 29);
+    EXPECT_EQ(clock.now(), sys_days{year{2024} / 2 / 29});
+    EXPECT_EQ(clock.utcMs(), 1709164800000LL);
+    EXPECT_EQ(clock.now(), clock.now());
+    int y = 0, m = 0, d = 0;
+    clock.advance(std::chrono::hours{24} - std::chrono::milliseconds{1});
+    EXPECT_EQ(todayText(clock, y, m, d), L"2024-02-29");
+    clock.advance(std::chrono::milliseconds{1});
+    EXPECT_EQ(todayText(clock, y, m, d), L"2024-03-01");
+    clock.set(sys_days{year{1999} / 12 / 31});
+    EXPECT_EQ(todayText(clock, y, m, d), L"1999-12-31");
+}
+
+TEST(Dates, TodayTextBySystemClockIsTheSystemDate) {
     const std::time_t before = std::time(nullptr);
     int y = 0, m = 0, d = 0;
-    const std::wstring text = todayText(y, m, d);
+    const std::wstring text = todayText(systemClock(), y, m, d);
     const std::time_t after = std::time(nullptr);
     std::tm a{}, b{};
     gmtime_r(&before, &a);

@@ -3,6 +3,7 @@
 // and a frame that holds the screen under test as its whole content.
 
 #include "TestDatabase.h"
+#include "base/Clock.h"
 #include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -130,6 +131,9 @@ protected:
     const std::vector<MessageBoxRecord>& boxes() { return driver.messageBoxes(); }
 
     dbtest::TempDir dir;
+    // "Today" for every screen and dialog the case makes: noon of 2024-06-15 unless the case
+    // sets it.
+    FixedClock clock{std::chrono::sys_days{std::chrono::year{2024} / 6 / 15} + std::chrono::hours{12}};
     testing::Driver driver;
     std::unique_ptr<HostFrame> host;
 };

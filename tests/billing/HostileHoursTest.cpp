@@ -13,7 +13,7 @@ namespace {
 
 TEST_F(BillingTest, HostileHoursAreRefusedAndWriteNothing) {
     const std::wstring clientid = addClient(L"Acme");
-    TimesheetComponent screen;
+    TimesheetComponent screen{clock};
     open(screen);
     exec(L"INSERT INTO invoices(clientid, startdate, enddate, paytype, hourlyrate, overtimerate, "
          L"fixedrate, paid) VALUES(" +

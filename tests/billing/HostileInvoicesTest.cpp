@@ -56,12 +56,11 @@ protected:
         EXPECT_EQ(balloon(), L"");
     }
 
-    FixedToday today{2024, 6, 15};
     std::wstring acme, march, april;
 };
 
 TEST_F(HostileInvoicesTest, RatesAndPaymentsRefuseHostileTextAndTheFilterReadsItsNumber) {
-    InvoicesComponent screen;
+    InvoicesComponent screen{clock};
     open(screen);
     for (const HostileValue& value : hostileValues()) {
         SCOPED_TRACE(value.name);
@@ -135,7 +134,7 @@ TEST_F(HostileInvoicesTest, RatesAndPaymentsRefuseHostileTextAndTheFilterReadsIt
 TEST_F(HostileInvoicesTest, AnEditedPaymentRefusesAHostileAmount) {
     const std::wstring payment = addPayment(april, acme, L"2024-05-02", L"900");
     exec(L"UPDATE invoices SET paid='Y', paiddate='2024-05-02' WHERE id=" + april);
-    PaymentsComponent screen;
+    PaymentsComponent screen{clock};
     open(screen);
     for (const HostileValue& value : hostileValues()) {
         SCOPED_TRACE(value.name);

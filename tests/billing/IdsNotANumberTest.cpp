@@ -48,7 +48,7 @@ TEST_F(IdsNotANumberTest, APaymentWhoseInvoiceNumberIsNotANumberChangesOnlyItsel
          L"'9','abc'," +
          acme + L")");
     const std::wstring odd = std::to_wstring(Database::lastInsertId());
-    PaymentsComponent screen;
+    PaymentsComponent screen{clock};
     open(screen);
     std::int64_t row = -1;
     for (std::int64_t r = 0; r < screen.grid.rowCount(); ++r)
@@ -69,9 +69,8 @@ TEST_F(IdsNotANumberTest, APaymentWhoseInvoiceNumberIsNotANumberChangesOnlyItsel
 }
 
 TEST_F(IdsNotANumberTest, AnInvoiceWhoseClientIdIsNotANumberCannotBePaid) {
-    FixedToday today{2024, 6, 15};
     const std::wstring invoice = addInvoiceOfClient(L"abc");
-    InvoicesComponent screen;
+    InvoicesComponent screen{clock};
     open(screen);
     ASSERT_EQ(screen.grid.rowCount(), 1);
     StatementTrace trace;
@@ -88,7 +87,7 @@ TEST_F(IdsNotANumberTest, AnInvoiceWhoseClientIdIsNotANumberCannotBePaid) {
 }
 
 TEST_F(IdsNotANumberTest, ATimesheetPeriodWithIdsThatAreNotNumbersShowsNoDays) {
-    TimesheetComponent screen;
+    TimesheetComponent screen{clock};
     open(screen);
     const std::wstring invoice = addInvoiceOfClient(L"abc");
     struct Case {
@@ -122,7 +121,7 @@ TEST_F(IdsNotANumberTest, ATimesheetPeriodWithIdsThatAreNotNumbersShowsNoDays) {
 }
 
 TEST_F(IdsNotANumberTest, ADayRowWhoseIdCellIsNotANumberIsNeitherEditedNorCleared) {
-    TimesheetComponent screen;
+    TimesheetComponent screen{clock};
     open(screen);
     const std::wstring invoice = addInvoice(acme, L"2024-03-01", L"2024-03-10");
     addHours(invoice, acme, {L"2024-03-01"});
@@ -156,7 +155,7 @@ TEST_F(IdsNotANumberTest, ADayRowWhoseIdCellIsNotANumberIsNeitherEditedNorCleare
 }
 
 TEST_F(IdsNotANumberTest, ADayIdNotAbove0NamesNoStoredEntry) {
-    TimesheetComponent screen;
+    TimesheetComponent screen{clock};
     open(screen);
     const std::wstring invoice = addInvoice(acme, L"2024-03-01", L"2024-03-10");
     InvoiceRecord record;

@@ -65,7 +65,7 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
         {"neither: no choice, the hourly fields", L"Weekly", L"Hourly Rate:", L"50", true},
     };
     for (const Case& c : cases) {
-        InvoiceDetailsDialog dialog(L"Edit Invoice");
+        InvoiceDetailsDialog dialog(clock, L"Edit Invoice");
         dialog.invoice = hourlyInvoice();
         dialog.invoice.paytype = c.paytype;
         run(dialog, [&](InvoiceDetailsDialog& d) {
@@ -94,7 +94,7 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
 }
 
 TEST_F(InvoiceDetailsTest, ANewInvoiceShowsNoClientAndTheRatePlaceholderCaption) {
-    InvoiceDetailsDialog dialog(L"Create Invoice");
+    InvoiceDetailsDialog dialog(clock, L"Create Invoice");
     dialog.invoice.clientid = L"999"; // a client that does not exist keeps the name as it was
     run(dialog, [&](InvoiceDetailsDialog& d) {
         EXPECT_EQ(d.clientLabel.text, L"");
@@ -106,7 +106,7 @@ TEST_F(InvoiceDetailsTest, ANewInvoiceShowsNoClientAndTheRatePlaceholderCaption)
 }
 
 TEST_F(InvoiceDetailsTest, ChoosingFixedHidesOvertimeAndStoresAnEmptyOvertimeRate) {
-    InvoiceDetailsDialog dialog(L"Edit Invoice");
+    InvoiceDetailsDialog dialog(clock, L"Edit Invoice");
     dialog.invoice = hourlyInvoice();
     const int result = run(dialog, [&](InvoiceDetailsDialog& d) {
         replaceText(d.rateField, L"61");
@@ -168,7 +168,7 @@ TEST_F(InvoiceDetailsTest, OkChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpe
     };
     for (const Case& c : cases) {
         const std::size_t before = boxes().size();
-        InvoiceDetailsDialog dialog(L"Create Invoice");
+        InvoiceDetailsDialog dialog(clock, L"Create Invoice");
         dialog.invoice.clientid = c.clientid;
         dialog.invoice.startdate = c.start;
         dialog.invoice.enddate = c.end;
@@ -199,7 +199,7 @@ TEST_F(InvoiceDetailsTest, OkChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpe
 }
 
 TEST_F(InvoiceDetailsTest, SelectClientTakesThePickedClientAndCancellingChangesNothing) {
-    InvoiceDetailsDialog dialog(L"Create Invoice");
+    InvoiceDetailsDialog dialog(clock, L"Create Invoice");
     dialog.invoice = hourlyInvoice();
     const int result = run(dialog, [&](InvoiceDetailsDialog& d) {
         queuePick(L"");

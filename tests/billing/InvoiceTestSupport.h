@@ -36,22 +36,6 @@ inline std::wstring ambiguousAmount(const std::wstring& what, const std::wstring
            L" or " + whole + L".00 without a thousands separator, or use at most two decimals.";
 }
 
-// Makes todayText answer a fixed UTC day for as long as it lives (declare it before the
-// component that reads the day when it is made).
-class FixedToday {
-public:
-    explicit FixedToday(int year, int month, int day) {
-        using namespace std::chrono;
-        now_ = sys_days{std::chrono::year{year} / month / day} + hours{12};
-        setUtcClock([] { return now_; });
-    }
-    ~FixedToday() { setUtcClock(nullptr); }
-    FixedToday(const FixedToday&) = delete;
-    FixedToday& operator=(const FixedToday&) = delete;
-
-private:
-    static inline std::chrono::system_clock::time_point now_;
-};
 
 // Collects the text of every statement run on the shared connection while it lives, with the
 // values bound to it written in place, so a test sees what each statement was asked.

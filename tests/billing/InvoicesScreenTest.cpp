@@ -81,8 +81,7 @@ protected:
         driver.click(screen.payButton.getHandle());
     }
 
-    FixedToday today{2024, 6, 15};
-    InvoicesComponent screen;
+    InvoicesComponent screen{clock};
     std::wstring acme, brown;
 };
 
@@ -97,8 +96,8 @@ TEST_F(InvoicesScreenTest, DefaultFiltersCoverThisYearAndNextByUtcToday) {
         {2025, 1, 1, L"2025-01-01", L"2026-12-31"},
     };
     for (const Case& c : cases) {
-        FixedToday day(c.year, c.month, c.day);
-        InvoicesComponent fresh;
+        const FixedClock day(c.year, c.month, c.day);
+        InvoicesComponent fresh(day);
         EXPECT_EQ(fresh.startFilter.date, c.start) << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(fresh.endFilter.date, c.end);
         EXPECT_EQ(fresh.listQuery.condition, L"startdate>=? AND startdate<=?");
@@ -563,7 +562,7 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
     const std::wstring march =
         addInvoice(acme, L"2024-03-01", L"2024-03-31", L"Fixed", L"40", L"", L"900");
     open(nothing);
-    InvoicesDialog dialog;
+    InvoicesDialog dialog(clock);
     const int result = run(dialog, [&](InvoicesDialog& d) {
         EXPECT_EQ(platform::getWindowText(d.getHandle()), L"Invoices");
         const platform::Rect client = platform::getClientRect(d.contentPanel.getHandle());
@@ -603,7 +602,7 @@ TEST_F(InvoicesDialogTest, DeleteAsksThenRemovesTheInvoiceWithItsHours) {
     const std::wstring april = addInvoice(acme, L"2024-04-01", L"2024-04-30");
     addHours(april, acme, {L"2024-04-02"});
     open(nothing);
-    InvoicesDialog dialog;
+    InvoicesDialog dialog(clock);
     run(dialog, [&](InvoicesDialog& d) {
         driver.click(d.deleteButton.getHandle()); // nothing selected: nothing happens
         EXPECT_TRUE(boxes().empty());
@@ -652,7 +651,7 @@ TEST_F(InvoicesDialogTest, AnInvoiceWithPaymentsIsNotDeleted) {
         const RowSet invoiceBefore = stored(march);
         const RowSet paymentsBefore = rows(L"SELECT * FROM payments ORDER BY id");
         const std::size_t before = boxes().size();
-        InvoicesDialog dialog;
+        InvoicesDialog dialog(clock);
         run(dialog, [&](InvoicesDialog& d) {
             selectRow(d, march);
             driver.answerMessageBox(IDYES); // were it asked, the deletion would go ahead
@@ -688,7 +687,7 @@ TEST_F(InvoicesDialogTest, ADeleteWhoseHoursCannotGoKeepsTheInvoice) {
     addHours(march, acme, {L"2024-03-04"});
     failOn(L"DELETE", L"timesheet", L"hours are locked");
     open(nothing);
-    InvoicesDialog dialog;
+    InvoicesDialog dialog(clock);
     run(dialog, [&](InvoicesDialog& d) {
         selectRow(d, march);
         driver.answerMessageBox(IDYES);
@@ -707,7 +706,7 @@ TEST_F(InvoicesDialogTest, ADeleteWhoseHoursCannotGoKeepsTheInvoice) {
 TEST_F(InvoicesDialogTest, EditInvoiceEditsTheSelectedRow) {
     const std::wstring march = addInvoice(acme, L"2024-03-01", L"2024-03-31");
     open(nothing);
-    InvoicesDialog dialog;
+    InvoicesDialog dialog(clock);
     run(dialog, [&](InvoicesDialog& d) {
         driver.click(d.editButton.getHandle()); // nothing selected: no dialog
         selectRow(d, march);

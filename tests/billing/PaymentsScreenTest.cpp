@@ -51,7 +51,7 @@ protected:
         driver.click(screen.deleteButton.getHandle());
     }
 
-    PaymentsComponent screen;
+    PaymentsComponent screen{clock};
     std::wstring acme, march;
 };
 

@@ -34,8 +34,7 @@ std::chrono::system_clock::time_point june18() {
 
 class ReceivablesTest : public BillingTest {
 protected:
-    ReceivablesTest() { setUtcClock(&june18); }
-    ~ReceivablesTest() override { setUtcClock(nullptr); }
+    ReceivablesTest() { clock.set(june18()); }
 
     std::wstring addInvoice(const std::wstring& clientid, const std::wstring& start,
                             const std::wstring& end, const std::wstring& paytype,
@@ -494,7 +493,7 @@ TEST_F(ReceivablesTest, TheScreenListsClientsSortsMovesAsOfAndOpensAnInvoicesPag
     addDay(brill, b1, L"2026-05-04", L"8", L"");
     addPayment(a1, acme, L"2026-03-01", L"400");
 
-    ReceivablesComponent screen;
+    ReceivablesComponent screen{clock};
     open(screen);
     screen.reload();
     driver.pump();
@@ -664,7 +663,7 @@ TEST_F(ReceivablesTest, TheChartShowsTheMonthsFromTheScreen) {
     const std::wstring a1 =
         addInvoice(acme, L"2026-05-01", L"2026-05-31", L"Fixed", L"", L"", L"1000");
     addPayment(a1, acme, L"2026-06-10", L"250");
-    ReceivablesComponent screen;
+    ReceivablesComponent screen{clock};
     open(screen);
     screen.reload();
     driver.pump();

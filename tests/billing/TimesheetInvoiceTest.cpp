@@ -88,7 +88,7 @@ protected:
     }
 
     std::wstring clientid;
-    TimesheetComponent screen;
+    TimesheetComponent screen{clock};
 };
 
 TEST_F(TimesheetInvoiceTest, CreatingAnInvoiceStoresItAndShowsItsPeriod) {

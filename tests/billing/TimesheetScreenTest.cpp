@@ -103,7 +103,7 @@ protected:
     }
 
     std::wstring clientid;
-    TimesheetComponent screen;
+    TimesheetComponent screen{clock};
 };
 
 TEST_F(TimesheetScreenTest, TheScreenShowsItsControlsAndSevenColumns) {
@@ -159,7 +159,7 @@ TEST_F(TimesheetScreenTest, TheGridFillsTheScreenAndTheButtonsSitOnTheBottomRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         host.reset();
-        TimesheetComponent shown;
+        TimesheetComponent shown{clock};
         host = std::make_unique<HostFrame>(shown);
         ASSERT_TRUE(host->create(nullptr, Bounds::fromSize(10, 10, c.width, c.height)));
         driver.pump();

@@ -87,7 +87,7 @@ protected:
         for (const Typed& c : cases) {
             SCOPED_TRACE("typed \"" + toUtf8(c.typed) + "\"");
             const std::size_t before = boxes().size();
-            InvoiceDetailsDialog dialog(L"Create Invoice");
+            InvoiceDetailsDialog dialog(clock, L"Create Invoice");
             dialog.invoice.clientid = acme;
             dialog.invoice.startdate = L"2024-03-01";
             dialog.invoice.enddate = L"2024-03-31";
@@ -123,7 +123,7 @@ protected:
         for (const Typed& c : cases) {
             SCOPED_TRACE("typed \"" + toUtf8(c.typed) + "\"");
             hideBalloon();
-            D dialog;
+            D dialog(clock);
             dialog.paymentDate = L"2024-04-01";
             dialog.amount = L"";
             std::wstring warning;

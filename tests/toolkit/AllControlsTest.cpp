@@ -36,7 +36,7 @@ public:
     DateTimePicker start;
     Grid grid;
 
-    AllControlsDialog() {
+    explicit AllControlsDialog(const Clock& clock) : start(clock) {
         setTitle(L"Every control");
         width = 980;
         height = 620;
@@ -94,14 +94,14 @@ public:
 };
 
 TEST_F(ToolkitTest, ScreenshotOfADialogHoldingEveryControl) {
-    LayerDatesClock clock;
+    DriverStartClock clock;
     TestFrame frame;
     ASSERT_TRUE(frame.open());
     // The schemes give stripes the content colour; a colour of its own shows where they go. Set
     // after the frame has loaded the theme.
     const Colorref stripes = alternateRowColor;
     alternateRowColor = rgb(0xDD, 0xEB, 0xF7);
-    AllControlsDialog dialog;
+    AllControlsDialog dialog(clock);
     const std::string path = (shotsDirectory() / "all-controls.png").string();
     std::filesystem::remove(path);
     bool everythingOpen = false;

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(CalendarTest, StartsOnTodayAndTakesValidDatesOnly) {
-    Calendar calendar;
+    Calendar calendar{clock};
     EXPECT_EQ(calendar.selectedDateText(), L"2025-01-06");
     EXPECT_EQ(calendar.shownYear, 2025);
     EXPECT_EQ(calendar.shownMonth, 1);
@@ -55,12 +55,12 @@ TEST_F(CalendarTest, StartsOnTodayAndTakesValidDatesOnly) {
 }
 
 TEST_F(CalendarTest, WindowClassAndStyleForChildAndPopup) {
-    Calendar child;
+    Calendar child{clock};
     ASSERT_TRUE(child.create(&panel, Bounds{0, 0, 99, 99}));
     EXPECT_EQ(getClassName(child.getHandle()), L"CalendarClassName");
     EXPECT_EQ(getStyle(child.getHandle()), 0x50810000u);
 
-    Calendar popup;
+    Calendar popup{clock};
     popup.popup = true;
     ASSERT_TRUE(popup.create(&panel, Bounds{0, 0, 99, 99}));
     EXPECT_EQ(getClassName(popup.getHandle()), L"PopupCalendarClassName");
@@ -71,7 +71,7 @@ TEST_F(CalendarTest, WindowClassAndStyleForChildAndPopup) {
 }
 
 TEST_F(CalendarTest, HeaderAndMonthCellsOfTheVerticalLayout) {
-    Calendar calendar;
+    Calendar calendar{clock};
     calendar.layoutCells(Rect{0, 0, 400, 355});
     EXPECT_EQ(calendar.headerBar, (Rect{0, 0, 400, 30}));
     EXPECT_EQ(calendar.previousYearBox, (Rect{0, 0, 30, 30}));
@@ -85,7 +85,7 @@ TEST_F(CalendarTest, HeaderAndMonthCellsOfTheVerticalLayout) {
     EXPECT_EQ(calendar.monthCells[6], (Rect{0, 63, 68, 93}));
     EXPECT_EQ(calendar.monthCells[11], (Rect{330, 63, 400, 93}));
 
-    Calendar wide;
+    Calendar wide{clock};
     wide.layout = L"HORZ";
     wide.layoutCells(Rect{0, 0, 850, 200});
     // 850 / 12 = 70, 10 left over; one row.
@@ -114,7 +114,7 @@ TEST_F(CalendarTest, DayGrids) {
         {L"HORZ", L"2015-08-10", 31, 6, 2},
     };
     for (const Case& c : cases) {
-        Calendar calendar;
+        Calendar calendar{clock};
         calendar.layout = c.layout;
         calendar.setDate(c.date);
         const bool vert = std::wstring(c.layout) == L"VERT";
@@ -133,7 +133,7 @@ TEST_F(CalendarTest, DayGrids) {
 }
 
 TEST_F(CalendarTest, DayCellGeometry) {
-    Calendar calendar;
+    Calendar calendar{clock};
     calendar.setDate(L"2015-08-10"); // the 1st on a Saturday, the last column
     calendar.layoutCells(Rect{0, 0, 400, 355});
     // dw = 57 (400 / 7, 1 left over); H = 96, grid from 131, rows min(57, 224 / 6) = 37 high.
@@ -146,7 +146,7 @@ TEST_F(CalendarTest, DayCellGeometry) {
 }
 
 TEST_F(CalendarTest, BrowsingChangesOnlyWhatIsShown) {
-    Calendar calendar;
+    Calendar calendar{clock};
     calendar.setDate(L"2024-03-07");
     open(calendar);
     for (int i = 0; i < 12; ++i)
@@ -166,7 +166,7 @@ TEST_F(CalendarTest, BrowsingChangesOnlyWhatIsShown) {
 }
 
 TEST_F(CalendarTest, ChoosingADayOrTodaySelectsAndTells) {
-    Calendar calendar;
+    Calendar calendar{clock};
     calendar.setDate(L"2024-03-07");
     open(calendar);
     clickCell(calendar, calendar.nextYearBox);
@@ -189,7 +189,7 @@ TEST_F(CalendarTest, ChoosingADayOrTodaySelectsAndTells) {
 }
 
 TEST_F(CalendarTest, TypingTheYear) {
-    Calendar calendar;
+    Calendar calendar{clock};
     calendar.setDate(L"2024-05-01");
     open(calendar);
     clickCell(calendar, calendar.yearBox);
@@ -215,7 +215,7 @@ TEST_F(CalendarTest, TypingTheYear) {
 }
 
 TEST_F(CalendarTest, YearEditingEndsWithTheFocusOrAnyOtherHit) {
-    Calendar calendar;
+    Calendar calendar{clock};
     Probe elsewhere{WS_TABSTOP};
     ASSERT_TRUE(elsewhere.create(&panel, Bounds{500, 10, 549, 59}));
     open(calendar);
@@ -232,7 +232,7 @@ TEST_F(CalendarTest, YearEditingEndsWithTheFocusOrAnyOtherHit) {
 }
 
 TEST_F(CalendarTest, AYearBrowsedBelowOneShowsEmptyAndSelectsNothing) {
-    Calendar calendar;
+    Calendar calendar{clock};
     calendar.setDate(L"0001-03-10");
     open(calendar);
     clickCell(calendar, calendar.previousYearBox);
@@ -249,7 +249,7 @@ TEST_F(CalendarTest, AYearBrowsedBelowOneShowsEmptyAndSelectsNothing) {
 }
 
 TEST_F(CalendarTest, PaintShowsTheShownMonthAndTheSelectedDay) {
-    Calendar calendar;
+    Calendar calendar{clock};
     calendar.setDate(L"2015-08-10");
     open(calendar);
     auto inside = [](const Rect& r) { return Point{r.left + 4, r.top + 2}; };

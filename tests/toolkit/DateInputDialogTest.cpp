@@ -25,7 +25,7 @@ protected:
         ADD_FAILURE() << "no cell for day " << day;
     }
 
-    LayerDatesClock clock;
+    DriverStartClock clock;
     TestFrame frame;
 };
 
@@ -41,18 +41,18 @@ TEST_F(DateInputDialogTest, OpensOnTheGivenDateOrOnTodayForAnyOtherText) {
         {L"2024-03-05 ", L"2025-01-06"},
     };
     for (const Case& c : cases) {
-        DateInputDialog dialog(c.given);
+        DateInputDialog dialog(clock, c.given);
         EXPECT_EQ(dialog.calendar.selectedDateText(), c.shown) << c.given;
         EXPECT_EQ(dialog.date, c.shown) << c.given;
     }
     // Ten characters that are no date: the text is kept, the calendar stays on today.
-    DateInputDialog odd(L"2024-02-30");
+    DateInputDialog odd(clock, L"2024-02-30");
     EXPECT_EQ(odd.date, L"2024-02-30");
     EXPECT_EQ(odd.calendar.selectedDateText(), L"2025-01-06");
 }
 
 TEST_F(DateInputDialogTest, OkTakesTheChosenDay) {
-    DateInputDialog dialog(L"2024-03-05");
+    DateInputDialog dialog(clock, L"2024-03-05");
     Rect box;
     std::wstring title;
     driver.queue([&] {
@@ -70,7 +70,7 @@ TEST_F(DateInputDialogTest, OkTakesTheChosenDay) {
 }
 
 TEST_F(DateInputDialogTest, OkWithoutAChoiceKeepsTheDateItOpenedOn) {
-    DateInputDialog dialog(L"2023-11-30");
+    DateInputDialog dialog(clock, L"2023-11-30");
     driver.queue([&] { driver.click(dialog.okButton.getHandle()); });
     dialog.showModal(&frame);
     EXPECT_EQ(dialog.result, 1);
@@ -79,7 +79,7 @@ TEST_F(DateInputDialogTest, OkWithoutAChoiceKeepsTheDateItOpenedOn) {
 
 TEST_F(DateInputDialogTest, CancelAndEscLeaveTheDateAlone) {
     for (bool byEsc : {false, true}) {
-        DateInputDialog dialog(L"2024-03-05");
+        DateInputDialog dialog(clock, L"2024-03-05");
         dialog.result = 1;
         driver.queue([&] {
             clickDay(dialog, 20);
@@ -95,7 +95,7 @@ TEST_F(DateInputDialogTest, CancelAndEscLeaveTheDateAlone) {
 }
 
 TEST_F(DateInputDialogTest, OkStaysOpenWhileTheSelectionIsNoDate) {
-    DateInputDialog dialog(L"2024-03-05");
+    DateInputDialog dialog(clock, L"2024-03-05");
     bool stillOpen = false;
     driver.queue([&] {
         dialog.calendar.selectedYear = -3; // cannot be written as date text
@@ -111,7 +111,7 @@ TEST_F(DateInputDialogTest, OkStaysOpenWhileTheSelectionIsNoDate) {
 }
 
 TEST_F(DateInputDialogTest, CalendarAboveTheTwoButtons) {
-    DateInputDialog dialog(L"2024-03-05");
+    DateInputDialog dialog(clock, L"2024-03-05");
     Rect calendar, ok, cancel;
     driver.queue([&] {
         calendar = getWindowRect(dialog.calendar.getHandle());

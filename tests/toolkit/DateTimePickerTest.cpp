@@ -68,7 +68,7 @@ TEST(DateTimePickerPlacement, UnderTheFieldAtLeast350WideAndOnTheScreen) {
 }
 
 TEST_F(DateTimePickerTest, ClassStyleAndAHiddenPopupMadeWithTheField) {
-    DateTimePicker picker;
+    DateTimePicker picker{clock};
     picker.setDate(L"2024-03-07");
     open(picker, 200);
     EXPECT_EQ(getClassName(picker.getHandle()), L"PLDATETIMEPICKER");
@@ -84,7 +84,7 @@ TEST_F(DateTimePickerTest, ClassStyleAndAHiddenPopupMadeWithTheField) {
 }
 
 TEST_F(DateTimePickerTest, AClickDropsTheCalendarUnderANarrowField) {
-    DateTimePicker picker;
+    DateTimePicker picker{clock};
     open(picker, 120);
     driver.click(picker.getHandle());
     ASSERT_TRUE(picker.isPopupOpen());
@@ -94,7 +94,7 @@ TEST_F(DateTimePickerTest, AClickDropsTheCalendarUnderANarrowField) {
 }
 
 TEST_F(DateTimePickerTest, ClicksOnTheFieldOpenAndCloseTheCalendarInTurn) {
-    DateTimePicker picker;
+    DateTimePicker picker{clock};
     open(picker, 200);
     for (bool openAfter : {true, false, true, false}) {
         driver.click(picker.getHandle());
@@ -104,7 +104,7 @@ TEST_F(DateTimePickerTest, ClicksOnTheFieldOpenAndCloseTheCalendarInTurn) {
 
 TEST_F(DateTimePickerTest, NearTheScreensCornerThePopupStaysOnIt) {
     driver.backend().setScreenSize({1024, 768});
-    DateTimePicker picker;
+    DateTimePicker picker{clock};
     // Host at (300, 200), field at (600, 520) in it: the field ends 26 pixels past the
     // screen's right edge and 23 above its bottom.
     open(picker, 150, {300, 200}, 600, 520);
@@ -119,7 +119,7 @@ TEST_F(DateTimePickerTest, NearTheScreensCornerThePopupStaysOnIt) {
 }
 
 TEST_F(DateTimePickerTest, ChoosingADayClosesThePopupAndTells) {
-    DateTimePicker picker;
+    DateTimePicker picker{clock};
     picker.setDate(L"2024-03-07");
     open(picker, 200);
     driver.click(picker.getHandle());
@@ -146,8 +146,8 @@ TEST_F(DateTimePickerTest, ChoosingADayClosesThePopupAndTells) {
 }
 
 TEST_F(DateTimePickerTest, TheFieldShowsTheDate) {
-    DateTimePicker empty;
-    DateTimePicker filled;
+    DateTimePicker empty{clock};
+    DateTimePicker filled{clock};
     filled.setDate(L"2024-12-31");
     open(empty, 200);
     ASSERT_TRUE(filled.create(&panel, Bounds::fromSize(10, 50, 200, 25)));
@@ -172,7 +172,7 @@ TEST_F(DateTimePickerTest, TheFieldShowsTheDate) {
 }
 
 TEST_F(DateTimePickerTest, ClosesOnAClickElsewhereAMoveOrAResize) {
-    DateTimePicker picker;
+    DateTimePicker picker{clock};
     open(picker, 200);
     driver.click(picker.getHandle());
     ASSERT_TRUE(picker.isPopupOpen());
@@ -192,7 +192,7 @@ TEST_F(DateTimePickerTest, ClosesOnAClickElsewhereAMoveOrAResize) {
 }
 
 TEST_F(DateTimePickerTest, APickerMadeAgainTakesAFreshPopup) {
-    DateTimePicker picker;
+    DateTimePicker picker{clock};
     open(picker, 200);
     picker.destroyWindow();
     ASSERT_TRUE(picker.create(&panel, Bounds::fromSize(10, 10, 200, 25)));
@@ -220,7 +220,7 @@ public:
     Label dateLabel{L"Start date"};
     DateTimePicker start;
 
-    InputsDialog() {
+    explicit InputsDialog(const Clock& clock) : start(clock) {
         setTitle(L"Inputs");
         width = 720;
         height = 460;
@@ -256,7 +256,7 @@ TEST_F(DateTimePickerTest, ScreenshotOfEveryInputWithItsPopupsOpen) {
     showWindow(host.getHandle(), SW_HIDE); // topmost: it would cover the dialog
     TestFrame frame;
     ASSERT_TRUE(frame.open());
-    InputsDialog dialog;
+    InputsDialog dialog(clock);
     const std::filesystem::path dir = shotsDirectory();
     const std::string path = (dir / "inputs.png").string();
     std::filesystem::remove(path);

@@ -19,10 +19,6 @@ namespace {
 using namespace platform;
 using namespace gridtest;
 
-std::chrono::system_clock::time_point layerNow() {
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(utcNowMs()));
-}
-
 // The components inside a top-level window, depth first.
 template <class T> T* findComponent(Hwnd root, const std::function<bool(T&)>& match) {
     for (Hwnd child : platform::getChildren(root)) {
@@ -36,8 +32,10 @@ template <class T> T* findComponent(Hwnd root, const std::function<bool(T&)>& ma
 
 class GridEditTest : public GridTest {
 protected:
-    GridEditTest() { setUtcClock(&layerNow); } // "today" is the test clock: 2025-01-06
-    ~GridEditTest() override { setUtcClock(nullptr); }
+    GridEditTest() { grid.dateClock = &clock; }
+
+    // "Today" of the date cells' dialog: 2025-01-06.
+    FixedClock clock{2025, 1, 6};
 
     // An unpaged grid of `count` rows: name (editable text), kind (a choice), note (not
     // editable), due (editable date).

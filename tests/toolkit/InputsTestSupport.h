@@ -27,16 +27,10 @@ struct SelectionLog : SelectionChangeListener {
     void onSelectionChange(SelectionEvent& e) override { events.push_back(e); }
 };
 
-inline std::chrono::system_clock::time_point layerClock() {
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(platform::utcNowMs()));
-}
-
-// While it lives, "today" is the driver's test clock (2025-01-06).
-struct LayerDatesClock {
-    LayerDatesClock() { setUtcClock(&layerClock); }
-    ~LayerDatesClock() { setUtcClock(nullptr); }
-    LayerDatesClock(const LayerDatesClock&) = delete;
-    LayerDatesClock& operator=(const LayerDatesClock&) = delete;
+// "Today" of the dates under test: a clock standing at the driver's starting time (2025-01-06).
+struct DriverStartClock : FixedClock {
+    DriverStartClock()
+        : FixedClock(TimePoint{std::chrono::milliseconds{testing::Driver::kDefaultClockUtcMs}}) {}
 };
 
 // The screen as a person sees it: every visible surface in stacking order, cut to `area`.
@@ -91,7 +85,7 @@ protected:
     }
     std::size_t beeps() { return driver.backend().beeps().size(); }
 
-    LayerDatesClock clock;
+    DriverStartClock clock;
     Host host; // a topmost popup at (100, 100)
     GridPanel panel;
 };

@@ -14,6 +14,8 @@ namespace {
 
 class HostileVaultTest : public VaultScreenTest {
 protected:
+    HostileVaultTest() { screen.session = &*session; }
+
     std::string dbPath() const { return dir.file("Tallyvane.db"); }
 
     void enter(TextField& f, const std::wstring& text) {

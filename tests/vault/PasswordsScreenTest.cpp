@@ -24,11 +24,14 @@ struct Entry {
 
 class PasswordsScreenTest : public VaultScreenTest {
 protected:
+    PasswordsScreenTest() { screen.session = &*session; }
+
     void openScreen() { open(screen); }
 
-    // Stores an entry sealed under a key (the signed-in one by default), as the screen does;
-    // answers its id.
-    std::wstring storeEntry(const Entry& e, const SecretBytes& key = vaultKey()) {
+    // Stores an entry sealed under the signed-in key, as the screen does; answers its id.
+    std::wstring storeEntry(const Entry& e) { return storeEntry(e, vaultKey()); }
+    // The same under another key.
+    std::wstring storeEntry(const Entry& e, const SecretBytes& key) {
         exec(L"INSERT INTO passwords (accountname, username, email, password) VALUES(" +
              sqlText(e.accountname) + L"," + sqlText(e.username) + L"," + sqlText(e.email) +
              L",'')");
@@ -378,8 +381,9 @@ TEST_F(PasswordsScreenTest, ShowPasswordOpensOnlyIntactEntriesOfTheVaultKey) {
     for (const Case& c : cases)
         EXPECT_EQ(showPassword(c.row), c.shown) << c.row;
 
-    // Signed out: the key is gone, and the screen says why nothing opens.
-    lockVault();
+    // Signed out: the session and its key are gone, and the screen says why nothing opens.
+    screen.session = nullptr;
+    session.reset();
     EXPECT_NE(showPassword(0).find(L"The password vault is shut"), std::wstring::npos);
 }
 
@@ -543,6 +547,7 @@ TEST_F(PasswordsScreenTest, ClosingTheScreenTakesACopiedPasswordWithIt) {
     storeEntry({L"Mail", L"me", L"m@x", L"mail-pw"});
     {
         PasswordsComponent transient;
+        transient.session = &*session;
         open(transient);
         clickRow(transient.grid, 0);
         driver.press('C', platform::kModControl);

@@ -3,7 +3,7 @@
 
 #include "vault/VaultCrypto.h"
 
-#include "vault/VaultKey.h"
+#include "vault/Session.h"
 #include "vault/VaultSeal.h"
 
 #include <gtest/gtest.h>
@@ -184,22 +184,26 @@ TEST_F(VaultCryptoTest, SecretBytesAreZeroedAtFirstAndEmptyAfterReset) {
     EXPECT_FALSE(equalInConstantTime("abc", "abcd"));
 }
 
-// Once a key was held the process writes no core file and no other process of the user may read
-// its memory; locking wipes the key.
-TEST(VaultKeySession, AHeldKeyMeansNoCoreDumpsAndLockingWipesIt) {
+// Once a session held a key the process writes no core file and no other process of the user may
+// read its memory; ending the session wipes the key and leaves who was signed in.
+TEST(VaultKeySession, AHeldKeyMeansNoCoreDumpsAndEndingTheSessionWipesIt) {
+    const FixedClock clock{2025, 1, 6};
     SecretBytes key;
     ASSERT_TRUE(makeVaultKey(key));
-    unlockVault(std::move(key));
-    EXPECT_TRUE(vaultUnlocked());
-    EXPECT_EQ(vaultKey().size(), vaultKeyBytes);
+    Session session(clock, SignedIn{{3, L"Alice", L"verifier"}, std::move(key)});
+    EXPECT_TRUE(session.vaultUnlocked());
+    EXPECT_EQ(session.vaultKey().size(), vaultKeyBytes);
+    EXPECT_EQ(&session.clock(), &clock);
     EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     rlimit core{};
     ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
     EXPECT_EQ(core.rlim_cur, 0u);
     EXPECT_EQ(core.rlim_max, 0u);
-    lockVault();
-    EXPECT_FALSE(vaultUnlocked());
-    EXPECT_TRUE(vaultKey().empty());
+    session.end();
+    EXPECT_FALSE(session.vaultUnlocked());
+    EXPECT_TRUE(session.vaultKey().empty());
+    EXPECT_EQ(session.account().id, 3);
+    EXPECT_EQ(session.account().userName, L"Alice");
 }
 
 } // namespace

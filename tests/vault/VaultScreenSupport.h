@@ -4,6 +4,7 @@
 // holds the screen as its whole content.
 
 #include "TestDatabase.h"
+#include "base/Clock.h"
 #include "base/Text.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -18,11 +19,12 @@
 #include "toolkit/views/Grid.h"
 #include "vault/Cipher.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultKey.h"
+#include "vault/Session.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tv::test {
@@ -78,12 +80,12 @@ protected:
         setApplicationKeyText(std::wstring(standardApplicationKeyText));
         EXPECT_TRUE(Database::open(dbtest::widePath(dir.file("Tallyvane.db"))));
         createSchema();
-        unlockVault(anotherVaultKey()); // signed in
+        session.emplace(clock, SignedIn{{1, L"Alice", L""}, anotherVaultKey()}); // signed in
     }
     ~VaultScreenTest() override {
         host.reset();
         Database::close();
-        lockVault();
+        session.reset();
         setApplicationKeyText(savedApplicationKey_);
         theme() = Theme{};
         resetColorRoles();
@@ -111,6 +113,11 @@ protected:
         const std::int64_t n = readId(id).value_or(0);
         exec(L"UPDATE passwords SET password=" +
              sqlText(sealVaultEntry(key, n, L"password", password)) + L" WHERE id=" + id);
+    }
+    // The signed-in user's key; empty once signed out.
+    const SecretBytes& vaultKey() const {
+        static const SecretBytes none;
+        return session ? session->vaultKey() : none;
     }
     // The plain text of row `id`'s stored password under the signed-in key, or "(shut)".
     std::wstring opened(const std::wstring& id, const std::wstring& stored) {
@@ -149,6 +156,9 @@ protected:
     const std::vector<MessageBoxRecord>& boxes() { return driver.messageBoxes(); }
 
     dbtest::TempDir dir;
+    FixedClock clock{2025, 1, 6};
+    // The signed-in user's session, as the main frame hands it to the vault screen.
+    std::optional<Session> session;
     testing::Driver driver;
     std::unique_ptr<HostFrame> host;
 

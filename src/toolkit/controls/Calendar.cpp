@@ -48,9 +48,9 @@ Grid dayGrid(const Rect& client, bool vertical) {
 
 } // namespace
 
-Calendar::Calendar() {
+Calendar::Calendar(const Clock& clock) : clock_(clock) {
     typeName = L"Calendar";
-    todayText(selectedYear, selectedMonth, selectedDay);
+    todayText(clock_, selectedYear, selectedMonth, selectedDay);
     shownYear = selectedYear;
     shownMonth = selectedMonth;
 }
@@ -239,7 +239,7 @@ void Calendar::pointerPressed(const PointerEvent& event) {
         return;
     }
     if (insideInclusive(todayBox, x, y)) {
-        todayText(selectedYear, selectedMonth, selectedDay);
+        todayText(clock_, selectedYear, selectedMonth, selectedDay);
         shownYear = selectedYear;
         shownMonth = selectedMonth;
         yearEditing = false;

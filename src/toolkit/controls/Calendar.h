@@ -17,6 +17,7 @@
 // popup of the class that a click elsewhere in the program hides (the drop-down of a
 // DateTimePicker).
 
+#include "base/Clock.h"
 #include "platform/Geometry.h"
 #include "toolkit/core/Component.h"
 
@@ -37,8 +38,8 @@ public:
         platform::Rect rect;
     };
 
-    // The shown and selected dates start as today's.
-    Calendar();
+    // The shown and selected dates start as today's, and "Today" goes to the day, by `clock`.
+    explicit Calendar(const Clock& clock);
 
     bool popup = false;            // create as a popup window instead of a child
     std::wstring layout = L"VERT"; // "VERT" or "HORZ" (anything else lays out as "HORZ")
@@ -79,6 +80,7 @@ public:
 
 private:
     bool vertical() const { return layout == L"VERT"; }
+    const Clock& clock_;
     void notifySelection();
     // The year box while it is being typed into: a digit appended, the last digit taken back.
     void typeYearDigit(wchar_t code);

@@ -13,7 +13,7 @@ namespace tv {
 
 using namespace platform;
 
-DateTimePicker::DateTimePicker() {
+DateTimePicker::DateTimePicker(const Clock& clock) : calendar(clock) {
     typeName = L"DateTimePicker";
 }
 

@@ -25,7 +25,8 @@ public:
     static constexpr int popupHeight = 350;
     static constexpr int maxFieldWidth = 1000; // the field draws at most this wide
 
-    DateTimePicker();
+    // The drop-down calendar's "today" is by `clock`.
+    explicit DateTimePicker(const Clock& clock);
     ~DateTimePicker() override;
 
     std::wstring date; // the chosen date text shown in the field

@@ -4,7 +4,8 @@
 
 namespace tv {
 
-DateInputDialog::DateInputDialog(const std::wstring& dateText) {
+DateInputDialog::DateInputDialog(const Clock& clock, const std::wstring& dateText)
+    : calendar(clock) {
     setTitle(L"Select a Date");
     width = 430;
     height = 450;
@@ -12,7 +13,7 @@ DateInputDialog::DateInputDialog(const std::wstring& dateText) {
         date = dateText;
     } else {
         int y = 0, m = 0, d = 0;
-        date = todayText(y, m, d);
+        date = todayText(clock, y, m, d);
     }
     calendar.setDate(date);
     cancelButton.colorStyle = ButtonStyle::Red;

@@ -1,7 +1,7 @@
 #pragma once
 // DateInputDialog: a small modal dialog that asks for one date on a month calendar, with OK and
-// Cancel. Constructed with a date text (YYYY-MM-DD; any text that is not 10 characters long
-// opens on today's date); after showModal, a `result` of 1 means OK was chosen and `date`
+// Cancel. Constructed with the clock and a date text (YYYY-MM-DD; any text that is not 10
+// characters long opens on today's date by that clock); after showModal, a `result` of 1 means OK was chosen and `date`
 // holds the chosen date.
 
 #include "toolkit/controls/Button.h"
@@ -15,7 +15,7 @@ namespace tv {
 
 class DateInputDialog : public Dialog, public ActionListener {
 public:
-    explicit DateInputDialog(const std::wstring& dateText = std::wstring());
+    explicit DateInputDialog(const Clock& clock, const std::wstring& dateText = std::wstring());
 
     std::wstring date; // the date shown at the start; the chosen date after OK
     Calendar calendar;

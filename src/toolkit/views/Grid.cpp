@@ -432,8 +432,8 @@ void Grid::openCell(std::int64_t index, int column) {
     selectedColumn_ = column;
     if (type == cellType::CheckBox) {
         applyUserChange(index, column, isCheckedText(getCell(index, column)) ? L"false" : L"true");
-    } else if (type == cellType::Date) {
-        DateInputDialog dialog(getCell(index, column));
+    } else if (type == cellType::Date && dateClock) {
+        DateInputDialog dialog(*dateClock, getCell(index, column));
         if (dialog.showModal(this) == 1 && dialog.result == 1) {
             // Found again by its absolute row: the rows may have been fetched meanwhile.
             const std::int64_t now = storedIndex(row);

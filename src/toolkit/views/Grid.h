@@ -38,6 +38,7 @@
 //
 // and after changing the data behind it: grid.reload().
 
+#include "base/Clock.h"
 #include "platform/Geometry.h"
 #include "platform/Handle.h"
 #include "toolkit/controls/ScrollView.h"
@@ -84,6 +85,9 @@ public:
     Pager* pager = nullptr; // paged mode when set; store it before the first refresh()
     // Optional judge of in-place changes; without one every change is kept.
     CellChangeHandler* cellChangeHandler = nullptr;
+    // The clock a Date cell's dialog opens on today by; a grid with Date columns needs one (their
+    // cells open no dialog without it).
+    const Clock* dateClock = nullptr;
     bool striped = true;           // every second row in alternateRowColor
     std::int64_t selectedRow = -1; // absolute; -1 none. Owners may clear it before a reload.
 

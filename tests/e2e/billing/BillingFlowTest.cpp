@@ -140,7 +140,8 @@ protected:
         sleepFor(300ms);
         const Rect popup = DateTimePicker::popupPlacement(field, kScreen);
         const Rect client{0, 0, popup.width(), popup.height()};
-        Calendar calendar;
+        const FixedClock today(2000, 1, 1); // only its layout is used
+        Calendar calendar(today);
         calendar.shownYear = shownYear;
         calendar.shownMonth = 1;
         calendar.layoutCells(client);

@@ -1,4 +1,4 @@
-#include "vault/VaultKey.h"
+#include "vault/Session.h"
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -6,11 +6,6 @@
 namespace tv {
 
 namespace {
-
-SecretBytes& heldKey() {
-    static SecretBytes key;
-    return key;
-}
 
 // Once a key was held, memory may keep traces of what was shown with it: no core file, and no
 // other process of the user may attach to read it.
@@ -26,21 +21,14 @@ void refuseCoreDumps() {
 
 } // namespace
 
-bool vaultUnlocked() {
-    return !heldKey().empty();
+Session::Session(const Clock& clock, SignedIn signedIn)
+    : clock_(clock), account_(std::move(signedIn.account)), key_(std::move(signedIn.vaultKey)) {
+    if (!key_.empty())
+        refuseCoreDumps();
 }
 
-const SecretBytes& vaultKey() {
-    return heldKey();
-}
-
-void unlockVault(SecretBytes key) {
-    refuseCoreDumps();
-    heldKey() = std::move(key);
-}
-
-void lockVault() {
-    heldKey().reset();
+Session::~Session() {
+    end();
 }
 
 } // namespace tv
