@@ -607,7 +607,7 @@ TEST_F(ReceivablesTest, TheClientsInvoicesSortByTheirColumns) {
         {L"overdue", {i3, i1, i2, i4}, {i2, i1, i3, i4}},
     };
 
-    ReceivablesComponent screen;
+    ReceivablesComponent screen{clock};
     open(screen);
     screen.reload();
     driver.pump();
