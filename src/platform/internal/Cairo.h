@@ -23,10 +23,21 @@ inline SurfacePtr retainSurface(cairo_surface_t* s) {
 }
 
 namespace detail {
+// Whoever takes the Cairo objects out draws or reads on them directly: a held-back fill is
+// drawn first.
 struct CairoAccess {
-    static cairo_t* context(const Dc& dc) { return dc.cr_.get(); }
-    static cairo_surface_t* target(const Dc& dc) { return dc.surface(); }
-    static cairo_surface_t* surface(const Bitmap& b) { return b.surface_.get(); }
+    static cairo_t* context(const Dc& dc) {
+        settleDeferredFill();
+        return dc.cr_.get();
+    }
+    static cairo_surface_t* target(const Dc& dc) {
+        settleDeferredFill();
+        return dc.surface();
+    }
+    static cairo_surface_t* surface(const Bitmap& b) {
+        settleDeferredFill();
+        return b.surface_.get();
+    }
     static cairo_surface_t* surface(const Image& i) { return i.surface(); }
     static Bitmap wrap(cairo_surface_t* s);
 };
