@@ -345,7 +345,7 @@ void Dc::drawDeferredFill() noexcept {
 
 void Dc::fillVisible(const Rect& d, Colorref c) {
     cairo_t* cr = cr_.get();
-    if (canDefer_ && effectiveIsRect_) {
+    if (imageTarget_ && effectiveIsRect_) {
         const Rect v = d.intersect(effectiveBounds_);
         const int n = deviceScale_;
         if (fillImage(cairo_get_target(cr), v.left * n, v.top * n, v.right * n, v.bottom * n, c))
@@ -359,7 +359,7 @@ void Dc::fillVisible(const Rect& d, Colorref c) {
 void Dc::attach(cairo_surface_t* surface) {
     detail::settleDeferredFill();
     cr_.reset();
-    canDefer_ = false;
+    imageTarget_ = false;
     extent_ = {};
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return;
@@ -370,7 +370,7 @@ void Dc::attach(cairo_surface_t* surface) {
     // Shapes land on whole pixels; text keeps its own (grey) antialiasing from the font options.
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
     deviceScale_ = deviceScaleOf(surface);
-    canDefer_ =
+    imageTarget_ =
         cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE && unitsPerPixel_ == 1.0;
     if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
         extent_ = {0, 0, cairo_image_surface_get_width(surface) / deviceScale_,
@@ -578,7 +578,7 @@ void Dc::fillDevice(const Rect& d, Colorref c) {
     // A fill of everything the clip lets through is held back: painting often clears an area
     // and then fills it again with the background of what is drawn there, and on a picture of
     // four times the pixels each such pass is megabytes of memory written for nothing.
-    if (canDefer_ && d.intersect(effectiveBounds_) == effectiveBounds_) {
+    if (imageTarget_ && d.intersect(effectiveBounds_) == effectiveBounds_) {
         if (gDeferred != this)
             detail::settleDeferredFill();
         deferredFill_ = c;
@@ -1022,6 +1022,28 @@ void Dc::drawImage(const Image& image, const Rect& r, const Rect& src) {
     if (!cr_ || !pixels || part.isEmpty() || !visibleDevice(d))
         return;
     detail::settleDeferredFill();
+    cairo_t* cr = cr_.get();
+    const int n = deviceScale_;
+    const int w = d.width() * n, h = d.height() * n;
+    const bool sameSize = w == part.width() && h == part.height();
+    // On a screen or a memory picture the image is scaled once for the size it is shown at and
+    // the copy kept with it, so a repaint only copies pixels. (A page being printed gets the
+    // image itself, at the printer's resolution.)
+    if (imageTarget_ && !sameSize) {
+        if (cairo_surface_t* copy = detail::CairoAccess::scaled(image, part, w, h, n)) {
+            cairo_save(cr);
+            cairo_rectangle(cr, d.left, d.top, d.width(), d.height());
+            cairo_clip(cr);
+            cairo_scale(cr, 1.0 / n, 1.0 / n);
+            cairo_set_source_surface(cr, copy, d.left * n, d.top * n);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            return;
+        }
+    }
+    if (!sameSize)
+        detail::countImageRescale();
     // A part of the image is drawn from a sub-surface so that smoothing at its edges does not
     // pull in the neighbouring pixels.
     SurfacePtr sub;
@@ -1030,7 +1052,6 @@ void Dc::drawImage(const Image& image, const Rect& r, const Rect& src) {
                                                      part.height()));
         pixels = sub.get();
     }
-    cairo_t* cr = cr_.get();
     cairo_save(cr);
     cairo_rectangle(cr, d.left, d.top, d.width(), d.height());
     cairo_clip(cr);

@@ -373,7 +373,7 @@ private:
     // A fill covering everything the clip lets through, not drawn yet: when the next operation
     // covers it all again (a panel cleared, then its content background) it is never drawn.
     std::optional<Colorref> deferredFill_;
-    bool canDefer_ = false; // an image at one surface unit per pixel (never a printed page)
+    bool imageTarget_ = false; // an image at one surface unit per pixel (never a printed page)
     Bitmap bitmap_;
     bool memory_ = false;
     int logPixelsY_ = 96;

@@ -10,6 +10,8 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+
 namespace tv::platform {
 
 // The same owner types the public classes hold (their release functions call Cairo's).
@@ -40,7 +42,17 @@ struct CairoAccess {
     }
     static cairo_surface_t* surface(const Image& i) { return i.surface(); }
     static Bitmap wrap(cairo_surface_t* s);
+    // The image's `part` scaled to width x height device pixels for a screen of `scale`: made at
+    // the first request and kept with the image (borrowed; valid until the next request for the
+    // same image). Null when the copy would be too large to keep.
+    static cairo_surface_t* scaled(const Image& image, const Rect& part, int width, int height,
+                                   int scale);
 };
+
+// How many times an image has been scaled for drawing since the program started: a draw that
+// finds its scaled copy kept does not count.
+std::uint64_t imageRescaleCount();
+void countImageRescale();
 } // namespace detail
 
 // The Cairo context a Dc draws with (null for a dead Dc or a memory Dc without a bitmap).
