@@ -52,9 +52,9 @@ void drawPicture(benchmark::State& state, bool kept) {
         dc.drawImage(picture, sizes[kept ? 0 : i++ % 3]);
         benchmark::DoNotOptimize(target.devicePixel(20, 20));
     }
-    state.counters["rescales"] = benchmark::Counter(
-        static_cast<double>(detail::imageRescaleCount() - before) /
-        static_cast<double>(state.iterations()));
+    state.counters["rescales"] =
+        benchmark::Counter(static_cast<double>(detail::imageRescaleCount() - before) /
+                           static_cast<double>(state.iterations()));
 }
 
 void BM_DrawImageKept(benchmark::State& state) {

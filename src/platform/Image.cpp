@@ -125,7 +125,8 @@ Image Image::fromFile(const std::wstring& path, std::string* error) {
     struct stat st {};
     const bool known = ::stat(key.path.c_str(), &st) == 0;
     if (known) {
-        key.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        key.modified =
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
         key.size = static_cast<long long>(st.st_size);
         for (auto it = kept.begin(); it != kept.end(); ++it)
             if (it->first == key) {
@@ -248,8 +249,8 @@ cairo_surface_t* detail::CairoAccess::scaled(const Image& image, const Rect& par
             std::rotate(copies.begin(), it, it + 1);
             return copies.front().surface.get();
         }
-    SurfacePtr made = scalePart(data->surface.get(), part, width, height, data->width,
-                                data->height);
+    SurfacePtr made =
+        scalePart(data->surface.get(), part, width, height, data->width, data->height);
     if (!made)
         return nullptr;
     if (copies.size() >= kCopiesPerImage)

@@ -153,8 +153,7 @@ private:
 };
 
 // What drawImage drew before it kept copies: the image scaled straight onto the target.
-void drawScaledDirectly(const Bitmap& target, const Image& image, const Rect& d,
-                        const Rect& part) {
+void drawScaledDirectly(const Bitmap& target, const Image& image, const Rect& d, const Rect& part) {
     cairo_surface_t* pixels = cairoSurfaceOf(image);
     SurfacePtr sub;
     if (part != Rect{0, 0, image.width(), image.height()}) {
@@ -191,9 +190,9 @@ Difference difference(const Bitmap& a, const Bitmap& b) {
     for (int y = 0; y < a.height() * a.scale(); ++y)
         for (int x = 0; x < a.width() * a.scale(); ++x) {
             const Colorref p = a.devicePixel(x, y), q = b.devicePixel(x, y);
-            const int most = std::max({std::abs(redOf(p) - redOf(q)),
-                                       std::abs(greenOf(p) - greenOf(q)),
-                                       std::abs(blueOf(p) - blueOf(q))});
+            const int most =
+                std::max({std::abs(redOf(p) - redOf(q)), std::abs(greenOf(p) - greenOf(q)),
+                          std::abs(blueOf(p) - blueOf(q))});
             d.largest = std::max(d.largest, most);
             d.pixels += most > 0;
         }
