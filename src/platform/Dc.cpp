@@ -20,6 +20,10 @@ namespace {
 // The one Dc holding back a fill, if any. Drawing happens on the UI thread only, and every
 // operation settles it first, so at most one fill is ever outstanding.
 Dc* gDeferred = nullptr;
+// Per row of that Dc's clip bounds: whether the row is done (the held-back fill drawn there, or
+// the whole row covered since by another fill), and how many rows are not.
+std::vector<bool> gRowDone;
+int gRowsLeft = 0;
 } // namespace
 
 namespace detail {
@@ -104,6 +108,12 @@ bool fillImage(cairo_surface_t* s, int x0, int y0, int x1, int y1, Colorref c) {
     }
     cairo_surface_mark_dirty(s);
     return true;
+}
+
+// Before drawing inside d (surface pixels): the held-back fill in d's rows.
+void settleRows(Dc& dc, const Rect& d) {
+    if (gDeferred && !d.isEmpty())
+        detail::CairoAccess::settleRows(dc, d.top, d.bottom, false);
 }
 
 unsigned layoutOptions(unsigned format) {
@@ -331,16 +341,44 @@ Dc::~Dc() {
 }
 
 void Dc::drawDeferredFill() noexcept {
-    if (gDeferred == this)
-        gDeferred = nullptr;
-    if (!deferredFill_)
+    detail::CairoAccess::settleRows(*this, effectiveBounds_.top, effectiveBounds_.bottom, false);
+}
+
+// The held-back fill is drawn a band of rows at a time, just before something is drawn over the
+// band, and never in rows that a later fill covers from edge to edge (a grid's striped rows):
+// each pixel is written about once, and the band is still in the cache when text is blended
+// onto it. The clip has not changed since the fill was held back (changing it settles first),
+// and the fill covered all of it, so drawing it row by row gives the same pixels.
+void detail::CairoAccess::settleRows(Dc& dc, int top, int bottom, bool covered) noexcept {
+    if (!gDeferred)
         return;
-    const Colorref c = *deferredFill_;
-    deferredFill_.reset();
-    // The clip has not changed since the fill was held back (changing it settles first), and
-    // the fill covered all of it.
-    if (cr_)
-        fillVisible(effectiveBounds_, c);
+    if (gDeferred != &dc) {
+        settleDeferredFill();
+        return;
+    }
+    const Rect& b = dc.effectiveBounds_;
+    top = std::max(top, b.top);
+    bottom = std::min(bottom, b.bottom);
+    if (dc.cr_ && dc.deferredFill_) {
+        for (int y = top; y < bottom;) {
+            if (gRowDone[static_cast<std::size_t>(y - b.top)]) {
+                ++y;
+                continue;
+            }
+            const int from = y;
+            for (; y < bottom && !gRowDone[static_cast<std::size_t>(y - b.top)]; ++y)
+                gRowDone[static_cast<std::size_t>(y - b.top)] = true;
+            gRowsLeft -= y - from;
+            if (!covered)
+                dc.fillVisible({b.left, from, b.right, y}, *dc.deferredFill_);
+        }
+    }
+    if (!dc.cr_ || !dc.deferredFill_ || gRowsLeft <= 0) {
+        dc.deferredFill_.reset();
+        gRowDone.clear();
+        gRowsLeft = 0;
+        gDeferred = nullptr;
+    }
 }
 
 void Dc::fillVisible(const Rect& d, Colorref c) {
@@ -578,14 +616,19 @@ void Dc::fillDevice(const Rect& d, Colorref c) {
     // A fill of everything the clip lets through is held back: painting often clears an area
     // and then fills it again with the background of what is drawn there, and on a picture of
     // four times the pixels each such pass is megabytes of memory written for nothing.
-    if (imageTarget_ && d.intersect(effectiveBounds_) == effectiveBounds_) {
+    const Rect& b = effectiveBounds_;
+    if (imageTarget_ && d.intersect(b) == b) {
         if (gDeferred != this)
             detail::settleDeferredFill();
         deferredFill_ = c;
         gDeferred = this;
+        gRowDone.assign(static_cast<std::size_t>(b.height()), false);
+        gRowsLeft = b.height();
         return;
     }
-    detail::settleDeferredFill();
+    // A fill across the whole width covers the held-back fill in its rows.
+    const bool fullWidth = d.left <= b.left && d.right >= b.right;
+    detail::CairoAccess::settleRows(*this, d.top, d.bottom, fullWidth);
     fillVisible(d, c);
 }
 
@@ -614,7 +657,7 @@ void Dc::frameRect(const Rect& r, Colorref c) {
     const Rect d = toDevice(r);
     if (!cr_ || !visibleDevice(d))
         return;
-    detail::settleDeferredFill();
+    settleRows(*this, d);
     cairo_t* cr = cr_.get();
     setSource(cr, c);
     const int w = d.width(), h = d.height();
@@ -633,7 +676,7 @@ void Dc::gradientFill(const Rect& r, Colorref from, Colorref to, bool horizontal
     const Rect d = toDevice(r);
     if (!cr_ || !visibleDevice(d))
         return;
-    detail::settleDeferredFill();
+    settleRows(*this, d);
     cairo_t* cr = cr_.get();
     const int n = horizontal ? d.width() : d.height();
     auto at = [&](int i) {
@@ -728,7 +771,7 @@ void Dc::drawFocusRect(const Rect& r) {
     const Rect d = toDevice(r);
     if (!cr_ || !visibleDevice(d))
         return;
-    detail::settleDeferredFill();
+    settleRows(*this, d);
     cairo_t* cr = cr_.get();
     setSource(cr, state_.textColor);
     // Every other pixel, walking the frame clockwise from the top-left corner.
@@ -766,7 +809,7 @@ void Dc::penLine(Point a, Point b, bool includeEnd, int& phase) {
         phase += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) + (includeEnd ? 1 : 0);
         return;
     }
-    detail::settleDeferredFill();
+    settleRows(*this, box);
     cairo_t* cr = cr_.get();
     setSource(cr, pen.color);
     const std::span<const int> pattern = penPattern(pen.style);
@@ -866,7 +909,7 @@ void Dc::rectangle(const Rect& r) {
 void Dc::roundBox(const Rect& d, int cw, int ch) {
     if (!cr_ || d.isEmpty())
         return;
-    detail::settleDeferredFill();
+    settleRows(*this, d);
     cairo_t* cr = cr_.get();
     const Pen& pen = state_.pen;
     const Brush& brush = state_.brush;
@@ -1021,7 +1064,7 @@ void Dc::drawImage(const Image& image, const Rect& r, const Rect& src) {
     const Rect part = src.intersect({0, 0, image.width(), image.height()});
     if (!cr_ || !pixels || part.isEmpty() || !visibleDevice(d))
         return;
-    detail::settleDeferredFill();
+    settleRows(*this, d);
     cairo_t* cr = cr_.get();
     const int n = deviceScale_;
     const int w = d.width() * n, h = d.height() * n;
@@ -1097,7 +1140,6 @@ Rect Dc::calcTextRect(std::wstring_view text, const Rect& r, unsigned format) co
 
 void Dc::showLine(const detail::TextLayout& shaped, int index, int x, int y, int width, int ascent,
                   int height) {
-    detail::settleDeferredFill();
     cairo_t* cr = cr_.get();
     if (state_.bkMode == BkMode::Opaque && width > 0) {
         setSource(cr, state_.bkColor);
@@ -1153,7 +1195,13 @@ int Dc::drawText(std::wstring_view text, const Rect& r, unsigned format) {
     const bool clip = !(format & dt::NoClip);
     if (clip ? !visibleDevice(d.intersect(inkDevice)) : !visibleDevice(inkDevice))
         return total;
-    detail::settleDeferredFill(); // before the text's own clip below
+    // Before the text's own clip below: the rows it may touch (inside its rectangle when it is
+    // clipped; a line more around what it covers for glyphs reaching beyond their line).
+    {
+        const Rect around{inkDevice.left, inkDevice.top - m.height, inkDevice.right,
+                          inkDevice.bottom + m.height};
+        settleRows(*this, clip ? d.intersect(around) : around);
+    }
     cairo_t* cr = cr_.get();
     const bool needClip = clip && d.intersect(inkDevice) != inkDevice;
     if (needClip) {
@@ -1190,6 +1238,8 @@ void Dc::textOut(int x, int y, std::wstring_view text) {
     const int slack = std::max(2, m.height / 4);
     if (!visibleDevice({box.left - slack, box.top - slack, box.right + slack, box.bottom + slack}))
         return;
+    settleRows(*this,
+               {box.left, box.top - slack - m.height, box.right, box.bottom + slack + m.height});
     if (shaped.lineCount() > 0)
         showLine(shaped, 0, box.left - shaped.lineOffsets[0], box.top, shaped.width, m.ascent,
                  m.height);

@@ -42,6 +42,10 @@ struct CairoAccess {
     }
     static cairo_surface_t* surface(const Image& i) { return i.surface(); }
     static Bitmap wrap(cairo_surface_t* s);
+    // Draws a held-back fill of `dc` in its rows [top, bottom), or only marks them done when
+    // `covered` (a fill across the whole width is about to cover them); another Dc's held-back
+    // fill is drawn whole.
+    static void settleRows(Dc& dc, int top, int bottom, bool covered) noexcept;
     // The image's `part` scaled to width x height device pixels for a screen of `scale`: made at
     // the first request and kept with the image (borrowed; valid until the next request for the
     // same image). Null when the copy would be too large to keep.

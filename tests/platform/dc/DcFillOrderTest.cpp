@@ -96,6 +96,34 @@ const Sequence sequences[] = {
          return b;
      },
      {"#ooooo", "oooooo", "oooooo"}},
+    {"a fill across the whole width takes its rows; the rest is still drawn",
+     [](Bitmap& b) {
+         Dc dc(b);
+         dc.fillRect({0, 0, 6, 3}, kRed);
+         dc.fillRect({-1, 1, 7, 2}, kBlack);
+         dc.setPixel(2, 1, kWhite);
+         return b;
+     },
+     {"oooooo", "##.###", "oooooo"}},
+    {"drawn in one row, then the clip narrows, then another Dc reads the rest",
+     [](Bitmap& b) {
+         Dc dc(b);
+         dc.fillRect({0, 0, 6, 3}, kRed);
+         dc.setPixel(0, 0, kBlack); // the fill is drawn in row 0 only, so far
+         dc.intersectClipRect({2, 1, 6, 3});
+         dc.fillRect({0, 0, 6, 3}, kWhite);
+         return b;
+     },
+     {"#ooooo", "oo....", "oo...."}},
+    {"a line down every row after some rows were covered",
+     [](Bitmap& b) {
+         Dc dc(b);
+         dc.fillRect({0, 0, 6, 3}, kRed);
+         dc.fillRect({0, 0, 6, 1}, kWhite);
+         dc.frameRect({4, 0, 5, 3}, kBlack);
+         return b;
+     },
+     {"....#.", "oooo#o", "oooo#o"}},
     {"a region clip: only the region",
      [](Bitmap& b) {
          Region r(Rect{0, 0, 2, 3});
@@ -126,15 +154,29 @@ TEST(DcFillOrder, HeldBackFillsLeavePicturesAsIfDrawnAtOnce) {
     }
 }
 
-// Text clipped to its rectangle must not clip the fill drawn before it.
-TEST(DcFillOrder, TextClippedToItsRectangleDoesNotClipTheFillBeforeIt) {
-    Bitmap b = paperBitmap(60, 20);
-    Dc dc(b);
-    dc.fillRect({0, 0, 60, 20}, kRed);
-    dc.setBkMode(BkMode::Transparent);
-    dc.drawText(L"Wide text that does not fit", {0, 0, 10, 20}, dt::SingleLine);
-    EXPECT_EQ(b.pixel(59, 19), kRed);
-    EXPECT_EQ(b.pixel(30, 0), kRed);
+// Text clipped to its rectangle must not clip the fill drawn before it, and rows of text drawn
+// over a held-back fill look as they do when the fill is drawn at once.
+TEST(DcFillOrder, TextOverAHeldBackFillLooksAsOverAFillDrawnAtOnce) {
+    auto draw = [](Bitmap& b, bool heldBack) {
+        Dc dc(b);
+        dc.fillRect({0, 0, 60, 60}, kRed);
+        if (!heldBack) {
+            EXPECT_EQ(dc.getPixel(0, 0), kRed); // reading draws it whole, now
+        }
+        dc.setBkMode(BkMode::Transparent);
+        dc.drawText(L"Wide text that does not fit", {0, 0, 10, 20}, dt::SingleLine);
+        dc.drawText(L"gjpqy ÁÉÍ", {0, 20, 60, 40}, dt::SingleLine | dt::VCenter);
+        dc.textOut(2, 41, L"Qgy");
+        dc.fillRect({0, 58, 60, 60}, kBlue); // across the whole width, under the last text
+    };
+    Bitmap held = paperBitmap(60, 60), direct = paperBitmap(60, 60);
+    draw(held, true);
+    draw(direct, false);
+    EXPECT_EQ(held.pixel(59, 19), kRed);
+    EXPECT_EQ(held.pixel(30, 0), kRed);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(held.pixel(x, y), direct.pixel(x, y)) << x << "," << y;
 }
 
 // A fill straight into the picture covers exactly scale x scale device pixels per pixel, inside
