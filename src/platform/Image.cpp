@@ -1,5 +1,6 @@
 // Images decoded once with gdk-pixbuf and kept as premultiplied Cairo image surfaces, with the
-// copies scaled for the screen kept beside them.
+// copies scaled for the screen kept beside them. Pictures are loaded and drawn on the UI thread,
+// like all drawing, so the caches here take no locks.
 #include "platform/Image.h"
 
 #include "base/Text.h"
