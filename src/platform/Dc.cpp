@@ -9,15 +9,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <utility>
 
 namespace tv::platform {
 
+namespace {
+// The one Dc holding back a fill, if any. Drawing happens on the UI thread only, and every
+// operation settles it first, so at most one fill is ever outstanding.
+Dc* gDeferred = nullptr;
+// Per row of that Dc's clip bounds: whether the row is done (the held-back fill drawn there, or
+// the whole row covered since by another fill), and how many rows are not.
+std::vector<bool> gRowDone;
+int gRowsLeft = 0;
+} // namespace
+
 namespace detail {
 void releaseCairo(cairo_t* cr) noexcept {
     cairo_destroy(cr);
+}
+
+void settleDeferredFill() noexcept {
+    if (gDeferred)
+        gDeferred->drawDeferredFill();
 }
 
 Bitmap CairoAccess::wrap(cairo_surface_t* surface) {
@@ -64,6 +80,40 @@ Colorref readPixel(cairo_surface_t* s, int x, int y) {
         }
     }
     return rgb(r, g, b);
+}
+
+// Fills device pixels [x0, x1) x [y0, y1), already clipped to the image, with an opaque colour
+// straight in the image's memory: the same pixels Cairo writes for an opaque pixel-aligned
+// rectangle, without its path and compositing machinery. False when the surface is not a 32-bit
+// image (the caller then draws through Cairo).
+bool fillImage(cairo_surface_t* s, int x0, int y0, int x1, int y1, Colorref c) {
+    if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(s);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+        return false;
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const long stride = cairo_image_surface_get_stride(s);
+    if (!data)
+        return false;
+    const std::uint32_t px = 0xFF000000u | (std::uint32_t(redOf(c)) << 16) |
+                             (std::uint32_t(greenOf(c)) << 8) | std::uint32_t(blueOf(c));
+    const int w = x1 - x0;
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride) + x0;
+        std::fill(row, row + w, px);
+    }
+    cairo_surface_mark_dirty(s);
+    return true;
+}
+
+// Before drawing inside d (surface pixels): the held-back fill in d's rows.
+void settleRows(Dc& dc, const Rect& d) {
+    if (gDeferred && !d.isEmpty())
+        detail::CairoAccess::settleRows(dc, d.top, d.bottom, false);
 }
 
 unsigned layoutOptions(unsigned format) {
@@ -233,6 +283,7 @@ int Bitmap::height() const {
 }
 
 Colorref Bitmap::pixel(int x, int y) const {
+    detail::settleDeferredFill();
     if (x < 0 || y < 0)
         return invalidColor;
     const int n = scale();
@@ -240,6 +291,7 @@ Colorref Bitmap::pixel(int x, int y) const {
 }
 
 Colorref Bitmap::devicePixel(int x, int y) const {
+    detail::settleDeferredFill();
     return readPixel(surface_.get(), x, y);
 }
 
@@ -249,6 +301,7 @@ bool Bitmap::writePng(const std::string& path, std::string* error) const {
             *error = "no bitmap";
         return false;
     }
+    detail::settleDeferredFill();
     cairo_surface_flush(surface_.get());
     const cairo_status_t st = cairo_surface_write_to_png(surface_.get(), path.c_str());
     if (st != CAIRO_STATUS_SUCCESS) {
@@ -282,10 +335,69 @@ Dc::Dc(const Bitmap& bitmap) {
 
 Dc::Dc(Dc&&) noexcept = default;
 Dc& Dc::operator=(Dc&&) noexcept = default;
-Dc::~Dc() = default;
+Dc::~Dc() {
+    if (gDeferred == this)
+        drawDeferredFill();
+}
+
+void Dc::drawDeferredFill() noexcept {
+    detail::CairoAccess::settleRows(*this, effectiveBounds_.top, effectiveBounds_.bottom, false);
+}
+
+// The held-back fill is drawn a band of rows at a time, just before something is drawn over the
+// band, and never in rows that a later fill covers from edge to edge (a grid's striped rows):
+// each pixel is written about once, and the band is still in the cache when text is blended
+// onto it. The clip has not changed since the fill was held back (changing it settles first),
+// and the fill covered all of it, so drawing it row by row gives the same pixels.
+void detail::CairoAccess::settleRows(Dc& dc, int top, int bottom, bool covered) noexcept {
+    if (!gDeferred)
+        return;
+    if (gDeferred != &dc) {
+        settleDeferredFill();
+        return;
+    }
+    const Rect& b = dc.effectiveBounds_;
+    top = std::max(top, b.top);
+    bottom = std::min(bottom, b.bottom);
+    if (dc.cr_ && dc.deferredFill_) {
+        for (int y = top; y < bottom;) {
+            if (gRowDone[static_cast<std::size_t>(y - b.top)]) {
+                ++y;
+                continue;
+            }
+            const int from = y;
+            for (; y < bottom && !gRowDone[static_cast<std::size_t>(y - b.top)]; ++y)
+                gRowDone[static_cast<std::size_t>(y - b.top)] = true;
+            gRowsLeft -= y - from;
+            if (!covered)
+                dc.fillVisible({b.left, from, b.right, y}, *dc.deferredFill_);
+        }
+    }
+    if (!dc.cr_ || !dc.deferredFill_ || gRowsLeft <= 0) {
+        dc.deferredFill_.reset();
+        gRowDone.clear();
+        gRowsLeft = 0;
+        gDeferred = nullptr;
+    }
+}
+
+void Dc::fillVisible(const Rect& d, Colorref c) {
+    cairo_t* cr = cr_.get();
+    if (imageTarget_ && effectiveIsRect_) {
+        const Rect v = d.intersect(effectiveBounds_);
+        const int n = deviceScale_;
+        if (fillImage(cairo_get_target(cr), v.left * n, v.top * n, v.right * n, v.bottom * n, c))
+            return;
+    }
+    setSource(cr, c);
+    cairo_rectangle(cr, d.left, d.top, d.width(), d.height());
+    cairo_fill(cr);
+}
 
 void Dc::attach(cairo_surface_t* surface) {
+    detail::settleDeferredFill();
     cr_.reset();
+    imageTarget_ = false;
     extent_ = {};
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return;
@@ -296,6 +408,8 @@ void Dc::attach(cairo_surface_t* surface) {
     // Shapes land on whole pixels; text keeps its own (grey) antialiasing from the font options.
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
     deviceScale_ = deviceScaleOf(surface);
+    imageTarget_ =
+        cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE && unitsPerPixel_ == 1.0;
     if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
         extent_ = {0, 0, cairo_image_surface_get_width(surface) / deviceScale_,
                    cairo_image_surface_get_height(surface) / deviceScale_};
@@ -339,6 +453,7 @@ cairo_surface_t* Dc::surface() const {
 }
 
 bool Dc::writePng(const std::string& path, std::string* error) const {
+    detail::settleDeferredFill();
     cairo_surface_t* s = surface();
     if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) {
         if (error)
@@ -401,6 +516,7 @@ bool Dc::restore(int level) {
 // ---- Dc: clipping --------------------------------------------------------------------------
 
 void Dc::applyClip() {
+    detail::settleDeferredFill();
     Region effective(extent_);
     if (baseClip_)
         effective.intersect(*baseClip_);
@@ -497,10 +613,23 @@ void Dc::addDeviceRect(int x, int y, int w, int h) {
 void Dc::fillDevice(const Rect& d, Colorref c) {
     if (!cr_ || !visibleDevice(d))
         return;
-    cairo_t* cr = cr_.get();
-    setSource(cr, c);
-    cairo_rectangle(cr, d.left, d.top, d.width(), d.height());
-    cairo_fill(cr);
+    // A fill of everything the clip lets through is held back: painting often clears an area
+    // and then fills it again with the background of what is drawn there, and on a picture of
+    // four times the pixels each such pass is megabytes of memory written for nothing.
+    const Rect& b = effectiveBounds_;
+    if (imageTarget_ && d.intersect(b) == b) {
+        if (gDeferred != this)
+            detail::settleDeferredFill();
+        deferredFill_ = c;
+        gDeferred = this;
+        gRowDone.assign(static_cast<std::size_t>(b.height()), false);
+        gRowsLeft = b.height();
+        return;
+    }
+    // A fill across the whole width covers the held-back fill in its rows.
+    const bool fullWidth = d.left <= b.left && d.right >= b.right;
+    detail::CairoAccess::settleRows(*this, d.top, d.bottom, fullWidth);
+    fillVisible(d, c);
 }
 
 void Dc::setPixel(int x, int y, Colorref c) {
@@ -508,6 +637,7 @@ void Dc::setPixel(int x, int y, Colorref c) {
 }
 
 Colorref Dc::getPixel(int x, int y) const {
+    detail::settleDeferredFill();
     if (!cr_ || unitsPerPixel_ != 1.0 || !ptVisible({x, y}))
         return invalidColor;
     return readPixel(surface(), (x + state_.origin.x) * deviceScale_,
@@ -527,6 +657,7 @@ void Dc::frameRect(const Rect& r, Colorref c) {
     const Rect d = toDevice(r);
     if (!cr_ || !visibleDevice(d))
         return;
+    settleRows(*this, d);
     cairo_t* cr = cr_.get();
     setSource(cr, c);
     const int w = d.width(), h = d.height();
@@ -545,6 +676,7 @@ void Dc::gradientFill(const Rect& r, Colorref from, Colorref to, bool horizontal
     const Rect d = toDevice(r);
     if (!cr_ || !visibleDevice(d))
         return;
+    settleRows(*this, d);
     cairo_t* cr = cr_.get();
     const int n = horizontal ? d.width() : d.height();
     auto at = [&](int i) {
@@ -639,6 +771,7 @@ void Dc::drawFocusRect(const Rect& r) {
     const Rect d = toDevice(r);
     if (!cr_ || !visibleDevice(d))
         return;
+    settleRows(*this, d);
     cairo_t* cr = cr_.get();
     setSource(cr, state_.textColor);
     // Every other pixel, walking the frame clockwise from the top-left corner.
@@ -676,6 +809,7 @@ void Dc::penLine(Point a, Point b, bool includeEnd, int& phase) {
         phase += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) + (includeEnd ? 1 : 0);
         return;
     }
+    settleRows(*this, box);
     cairo_t* cr = cr_.get();
     setSource(cr, pen.color);
     const std::span<const int> pattern = penPattern(pen.style);
@@ -775,6 +909,7 @@ void Dc::rectangle(const Rect& r) {
 void Dc::roundBox(const Rect& d, int cw, int ch) {
     if (!cr_ || d.isEmpty())
         return;
+    settleRows(*this, d);
     cairo_t* cr = cr_.get();
     const Pen& pen = state_.pen;
     const Brush& brush = state_.brush;
@@ -854,6 +989,7 @@ void Dc::ellipse(const Rect& r) {
 }
 
 void Dc::polygon(std::span<const Point> points) {
+    detail::settleDeferredFill();
     if (!cr_ || points.size() < 2)
         return;
     cairo_t* cr = cr_.get();
@@ -879,6 +1015,7 @@ void Dc::polygon(std::span<const Point> points) {
 // ---- Dc: bitBlt and images -----------------------------------------------------------------
 
 bool Dc::bitBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy) {
+    detail::settleDeferredFill();
     cairo_surface_t* from = src.surface();
     // The source must be pixels (a bitmap or a window), not a scaled page.
     if (!cr_ || !from || src.unitsPerPixel_ != 1.0 || w <= 0 || h <= 0)
@@ -927,6 +1064,29 @@ void Dc::drawImage(const Image& image, const Rect& r, const Rect& src) {
     const Rect part = src.intersect({0, 0, image.width(), image.height()});
     if (!cr_ || !pixels || part.isEmpty() || !visibleDevice(d))
         return;
+    settleRows(*this, d);
+    cairo_t* cr = cr_.get();
+    const int n = deviceScale_;
+    const int w = d.width() * n, h = d.height() * n;
+    const bool sameSize = w == part.width() && h == part.height();
+    // On a screen or a memory picture the image is scaled once for the size it is shown at and
+    // the copy kept with it, so a repaint only copies pixels. (A page being printed gets the
+    // image itself, at the printer's resolution.)
+    if (imageTarget_ && !sameSize) {
+        if (cairo_surface_t* copy = detail::CairoAccess::scaled(image, part, w, h, n)) {
+            cairo_save(cr);
+            cairo_rectangle(cr, d.left, d.top, d.width(), d.height());
+            cairo_clip(cr);
+            cairo_scale(cr, 1.0 / n, 1.0 / n);
+            cairo_set_source_surface(cr, copy, d.left * n, d.top * n);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            return;
+        }
+    }
+    if (!sameSize)
+        detail::countImageRescale();
     // A part of the image is drawn from a sub-surface so that smoothing at its edges does not
     // pull in the neighbouring pixels.
     SurfacePtr sub;
@@ -935,7 +1095,6 @@ void Dc::drawImage(const Image& image, const Rect& r, const Rect& src) {
                                                      part.height()));
         pixels = sub.get();
     }
-    cairo_t* cr = cr_.get();
     cairo_save(cr);
     cairo_rectangle(cr, d.left, d.top, d.width(), d.height());
     cairo_clip(cr);
@@ -1036,6 +1195,13 @@ int Dc::drawText(std::wstring_view text, const Rect& r, unsigned format) {
     const bool clip = !(format & dt::NoClip);
     if (clip ? !visibleDevice(d.intersect(inkDevice)) : !visibleDevice(inkDevice))
         return total;
+    // Before the text's own clip below: the rows it may touch (inside its rectangle when it is
+    // clipped; a line more around what it covers for glyphs reaching beyond their line).
+    {
+        const Rect around{inkDevice.left, inkDevice.top - m.height, inkDevice.right,
+                          inkDevice.bottom + m.height};
+        settleRows(*this, clip ? d.intersect(around) : around);
+    }
     cairo_t* cr = cr_.get();
     const bool needClip = clip && d.intersect(inkDevice) != inkDevice;
     if (needClip) {
@@ -1072,6 +1238,8 @@ void Dc::textOut(int x, int y, std::wstring_view text) {
     const int slack = std::max(2, m.height / 4);
     if (!visibleDevice({box.left - slack, box.top - slack, box.right + slack, box.bottom + slack}))
         return;
+    settleRows(*this,
+               {box.left, box.top - slack - m.height, box.right, box.bottom + slack + m.height});
     if (shaped.lineCount() > 0)
         showLine(shaped, 0, box.left - shaped.lineOffsets[0], box.top, shaped.width, m.ascent,
                  m.height);

@@ -37,6 +37,10 @@ class Image;
 namespace detail {
 struct CairoAccess;
 struct TextLayout;
+// Draws a fill that a Dc has held back (see Dc::fillDevice), so that whoever reads or draws on a
+// picture next finds it as if the fill had happened at once. Every Dc operation and every way to
+// a picture's pixels calls it; the layer's own direct drawing on a backing picture does too.
+void settleDeferredFill() noexcept;
 } // namespace detail
 
 // ---- Colours the system supplies ----------------------------------------------------------
@@ -323,6 +327,18 @@ public:
 
 private:
     friend struct detail::CairoAccess; // the layer reaches the Cairo context through it
+    friend void detail::settleDeferredFill() noexcept;
+
+    // Draws a held-back fill before any member of a Dc is moved (it is the first member, so it
+    // moves first), so a fill is never left with a Dc that no longer has its surface.
+    struct SettleOnMove {
+        SettleOnMove() = default;
+        SettleOnMove(SettleOnMove&&) noexcept { detail::settleDeferredFill(); }
+        SettleOnMove& operator=(SettleOnMove&&) noexcept {
+            detail::settleDeferredFill();
+            return *this;
+        }
+    };
 
     struct State {
         Colorref textColor = 0;
@@ -343,6 +359,8 @@ private:
     bool visibleDevice(const Rect& d) const;
     void addDeviceRect(int x, int y, int w, int h);
     void fillDevice(const Rect& d, Colorref c);
+    void drawDeferredFill() noexcept;
+    void fillVisible(const Rect& d, Colorref c); // d in surface pixels, through the clip
     void penLine(Point a, Point b, bool includeEnd, int& phase);
     void roundBox(const Rect& d, int cw, int ch);
     void showLine(const detail::TextLayout& shaped, int index, int x, int y, int width, int ascent,
@@ -350,7 +368,12 @@ private:
     unsigned drawOptions(unsigned layoutOptions) const;
     const Font& effectiveFont() const;
 
+    SettleOnMove settleOnMove_;
     Owned<cairo_t, detail::releaseCairo> cr_;
+    // A fill covering everything the clip lets through, not drawn yet: when the next operation
+    // covers it all again (a panel cleared, then its content background) it is never drawn.
+    std::optional<Colorref> deferredFill_;
+    bool imageTarget_ = false; // an image at one surface unit per pixel (never a printed page)
     Bitmap bitmap_;
     bool memory_ = false;
     int logPixelsY_ = 96;

@@ -20,6 +20,7 @@ void setColor(cairo_t* cr, Colorref c) {
 void fillRegion(cairo_surface_t* surface, const Region& region, Colorref color) {
     if (region.isEmpty())
         return;
+    settleDeferredFill();
     CairoPtr cr(cairo_create(surface));
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
     setColor(cr.get(), color);
@@ -216,6 +217,7 @@ void ensureBacking(WindowData& t) {
 }
 
 void resizeBacking(WindowData& t) {
+    settleDeferredFill();
     int w = std::max(1, t.rect.width());
     int h = std::max(1, t.rect.height());
     SurfacePtr next = newBacking(t, w, h);
@@ -242,6 +244,7 @@ void drawFrame(WindowData& w) {
 }
 
 void flushPresents() {
+    settleDeferredFill();
     Desktop& d = desktop();
     Backend* b = backendOrNull();
     for (Hwnd h : d.topLevels) {
@@ -260,6 +263,7 @@ void flushPresents() {
 }
 
 void presentArea(WindowData& t, const Rect& area) {
+    settleDeferredFill();
     Backend* b = backendOrNull();
     if (!b || !t.surface || !t.backing || !t.visibleFlag())
         return;

@@ -10,6 +10,8 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+
 namespace tv::platform {
 
 // The same owner types the public classes hold (their release functions call Cairo's).
@@ -23,13 +25,38 @@ inline SurfacePtr retainSurface(cairo_surface_t* s) {
 }
 
 namespace detail {
+// Whoever takes the Cairo objects out draws or reads on them directly: a held-back fill is
+// drawn first.
 struct CairoAccess {
-    static cairo_t* context(const Dc& dc) { return dc.cr_.get(); }
-    static cairo_surface_t* target(const Dc& dc) { return dc.surface(); }
-    static cairo_surface_t* surface(const Bitmap& b) { return b.surface_.get(); }
+    static cairo_t* context(const Dc& dc) {
+        settleDeferredFill();
+        return dc.cr_.get();
+    }
+    static cairo_surface_t* target(const Dc& dc) {
+        settleDeferredFill();
+        return dc.surface();
+    }
+    static cairo_surface_t* surface(const Bitmap& b) {
+        settleDeferredFill();
+        return b.surface_.get();
+    }
     static cairo_surface_t* surface(const Image& i) { return i.surface(); }
     static Bitmap wrap(cairo_surface_t* s);
+    // Draws a held-back fill of `dc` in its rows [top, bottom), or only marks them done when
+    // `covered` (a fill across the whole width is about to cover them); another Dc's held-back
+    // fill is drawn whole.
+    static void settleRows(Dc& dc, int top, int bottom, bool covered) noexcept;
+    // The image's `part` scaled to width x height device pixels for a screen of `scale`: made at
+    // the first request and kept with the image (borrowed; valid until the next request for the
+    // same image). Null when the copy would be too large to keep.
+    static cairo_surface_t* scaled(const Image& image, const Rect& part, int width, int height,
+                                   int scale);
 };
+
+// How many times an image has been scaled for drawing since the program started: a draw that
+// finds its scaled copy kept does not count.
+std::uint64_t imageRescaleCount();
+void countImageRescale();
 } // namespace detail
 
 // The Cairo context a Dc draws with (null for a dead Dc or a memory Dc without a bitmap).

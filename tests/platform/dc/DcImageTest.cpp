@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace tv::platform {
 namespace {
@@ -107,6 +112,202 @@ TEST(DcImage, DrawsAPartOfTheImage) {
     Dc dc(b);
     dc.drawImage(image, {0, 0, 4, 4}, {2, 2, 4, 4}); // the white quadrant, doubled
     EXPECT_EQ(countColour(b, kWhite), 16);
+}
+
+// ---- Scaled once and kept -------------------------------------------------------------------
+
+// A 37 x 23 picture of many colours and partly transparent pixels, written as a PNG file and read
+// back: scaling it tests the smoothing properly, unlike a picture of flat quadrants.
+class ImageFile {
+public:
+    explicit ImageFile(const char* name, int w = 37, int h = 23, unsigned seed = 7) {
+        path_ = std::filesystem::temp_directory_path() /
+                ("tv-dc-image-" + std::to_string(::getpid()) + "-" + name + ".png");
+        write(w, h, seed);
+    }
+    ~ImageFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    void write(int w, int h, unsigned seed) const {
+        SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+        unsigned char* data = cairo_image_surface_get_data(s.get());
+        const int stride = cairo_image_surface_get_stride(s.get());
+        unsigned v = seed;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                v = v * 1103515245u + 12345u;
+                const unsigned a = (x + y) % 5 == 0 ? (v >> 24) & 0xFF : 255u;
+                const unsigned r = ((v >> 16) & 0xFF) * a / 255, g = ((v >> 8) & 0xFF) * a / 255,
+                               b = (x * 7) % 256 * a / 255;
+                reinterpret_cast<std::uint32_t*>(data + y * stride)[x] =
+                    (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        cairo_surface_mark_dirty(s.get());
+        ASSERT_EQ(cairo_surface_write_to_png(s.get(), path_.c_str()), CAIRO_STATUS_SUCCESS);
+    }
+    std::wstring path() const { return path_.wstring(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// What drawImage drew before it kept copies: the image scaled straight onto the target.
+void drawScaledDirectly(const Bitmap& target, const Image& image, const Rect& d, const Rect& part) {
+    cairo_surface_t* pixels = cairoSurfaceOf(image);
+    SurfacePtr sub;
+    if (part != Rect{0, 0, image.width(), image.height()}) {
+        sub.reset(cairo_surface_create_for_rectangle(pixels, part.left, part.top, part.width(),
+                                                     part.height()));
+        pixels = sub.get();
+    }
+    CairoPtr cr(cairo_create(cairoSurfaceOf(target)));
+    cairo_rectangle(cr.get(), d.left, d.top, d.width(), d.height());
+    cairo_clip(cr.get());
+    cairo_translate(cr.get(), d.left, d.top);
+    cairo_scale(cr.get(), static_cast<double>(d.width()) / part.width(),
+                static_cast<double>(d.height()) / part.height());
+    cairo_set_source_surface(cr.get(), pixels, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+    cairo_paint(cr.get());
+}
+
+Bitmap paperAt(int w, int h, int scale) {
+    Bitmap b(w, h, scale);
+    Dc(b).fillRect({0, 0, w, h}, rgb(30, 60, 90));
+    return b;
+}
+
+// The largest difference of one colour channel between two pictures of the same size, and how
+// many device pixels differ at all.
+struct Difference {
+    int largest = 0;
+    int pixels = 0;
+};
+Difference difference(const Bitmap& a, const Bitmap& b) {
+    Difference d;
+    for (int y = 0; y < a.height() * a.scale(); ++y)
+        for (int x = 0; x < a.width() * a.scale(); ++x) {
+            const Colorref p = a.devicePixel(x, y), q = b.devicePixel(x, y);
+            const int most =
+                std::max({std::abs(redOf(p) - redOf(q)), std::abs(greenOf(p) - greenOf(q)),
+                          std::abs(blueOf(p) - blueOf(q))});
+            d.largest = std::max(d.largest, most);
+            d.pixels += most > 0;
+        }
+    return d;
+}
+
+TEST(DcImageCopies, TheFirstDrawScalesTheImageAndLaterDrawsCopyTheSamePixels) {
+    struct Case {
+        const char* what;
+        Rect d;
+        Rect part; // empty: the whole image
+    };
+    const Case cases[] = {
+        {"enlarged", {3, 2, 77, 48}, {}},
+        {"reduced", {1, 4, 20, 15}, {}},
+        {"stretched unevenly", {0, 0, 50, 9}, {}},
+        {"a part of it, enlarged", {5, 5, 45, 35}, {4, 3, 24, 13}},
+        {"partly outside the target", {-10, 30, 40, 70}, {}},
+    };
+    const ImageFile file("copies");
+    const Image image = Image::fromFile(file.path());
+    ASSERT_FALSE(image.isNull());
+    for (int scale : {1, 2, 3})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(scale));
+            const Rect part = c.part.isEmpty() ? Rect{0, 0, image.width(), image.height()} : c.part;
+            const Bitmap expected = paperAt(80, 50, scale);
+            drawScaledDirectly(expected, image, c.d, part);
+
+            const std::uint64_t before = detail::imageRescaleCount();
+            const Bitmap first = paperAt(80, 50, scale);
+            Dc(first).drawImage(image, c.d, part);
+            EXPECT_EQ(detail::imageRescaleCount(), before + 1) << "the first draw scales";
+            // Scaling at the origin of a copy rather than at the image's place on the target may
+            // round a few smoothed pixels one way or the other; never visibly.
+            EXPECT_LE(difference(first, expected).largest, 2);
+
+            const Bitmap second = paperAt(80, 50, scale);
+            Dc(second).drawImage(image, c.d, part);
+            EXPECT_EQ(detail::imageRescaleCount(), before + 1) << "the second draw only copies";
+            EXPECT_EQ(difference(second, first).pixels, 0);
+        }
+}
+
+TEST(DcImageCopies, CopiesAreDroppedWhenTheScaleChangesAndAtMostTwoSizesAreKept) {
+    const ImageFile file("sizes");
+    const Image image = Image::fromFile(file.path());
+    ASSERT_FALSE(image.isNull());
+    const Rect a{0, 0, 30, 20}, b{0, 0, 60, 40}, c{0, 0, 45, 30};
+    // The least recently drawn copy goes first.
+    struct Step {
+        int scale;
+        Rect d;
+        bool scales; // whether this draw has to scale the image
+    };
+    const Step steps[] = {
+        {2, a, true},  {2, a, false}, {2, b, true}, {2, a, false}, // kept: a, b
+        {2, c, true},                                              // kept: c, a (b dropped)
+        {2, a, false}, {2, b, true},                               // kept: b, a
+        {1, a, true},                                              // scale 1: only a
+        {2, a, true},                                              // scale 2 again
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(i++));
+        const std::uint64_t before = detail::imageRescaleCount();
+        const Bitmap target = paperAt(60, 40, s.scale);
+        Dc(target).drawImage(image, s.d);
+        EXPECT_EQ(detail::imageRescaleCount() - before, s.scales ? 1u : 0u);
+    }
+}
+
+TEST(DcImageCopies, AnImageBlownUpBeyondWhatIsKeptIsScaledEachTimeAndStillDrawn) {
+    const Image image = Image::fromResource(101, "PNG"); // 4 x 4 quadrants
+    ASSERT_FALSE(image.isNull());
+    const Bitmap target = paperBitmap(2100, 2100, kBlack); // 4.4 million pixels
+    for (int round = 0; round < 2; ++round) {
+        const std::uint64_t before = detail::imageRescaleCount();
+        Dc(target).drawImage(image, {0, 0, 2100, 2100});
+        EXPECT_EQ(detail::imageRescaleCount(), before + 1);
+        EXPECT_EQ(target.pixel(10, 10), kRed);
+        EXPECT_EQ(target.pixel(2090, 2090), kWhite);
+    }
+}
+
+TEST(DcImageCopies, ImagesReadAgainShareTheirCopiesUntilTheFileChanges) {
+    ImageFile file("changes");
+    const Rect d{0, 0, 74, 46};
+    {
+        const Bitmap target = paperAt(80, 50, 1);
+        Dc(target).drawImage(Image::fromFile(file.path()), d);
+    }
+    std::uint64_t before = detail::imageRescaleCount();
+    const Bitmap again = paperAt(80, 50, 1);
+    Dc(again).drawImage(Image::fromFile(file.path()), d);
+    EXPECT_EQ(detail::imageRescaleCount(), before) << "the file is read and scaled once";
+
+    // Another picture of another size under the same name: read and scaled again.
+    file.write(20, 10, 99);
+    const Image changed = Image::fromFile(file.path());
+    ASSERT_FALSE(changed.isNull());
+    EXPECT_EQ(changed.size(), (Size{20, 10}));
+    before = detail::imageRescaleCount();
+    const Bitmap fresh = paperAt(80, 50, 1);
+    Dc(fresh).drawImage(changed, d);
+    EXPECT_EQ(detail::imageRescaleCount(), before + 1);
+    const Bitmap expected = paperAt(80, 50, 1);
+    drawScaledDirectly(expected, changed, d, {0, 0, 20, 10});
+    EXPECT_LE(difference(fresh, expected).largest, 2);
+
+    // Resources are decoded once: every request shares the same copies.
+    Dc(paperAt(10, 10, 2)).drawImage(Image::fromResource(103, "JPG"), {0, 0, 5, 5});
+    before = detail::imageRescaleCount();
+    Dc(paperAt(10, 10, 2)).drawImage(Image::fromResource(103, "JPG"), {0, 0, 5, 5});
+    EXPECT_EQ(detail::imageRescaleCount(), before);
 }
 
 TEST(Resource, LookupByNumberAndTypeName) {
