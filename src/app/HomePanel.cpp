@@ -4,6 +4,7 @@
 #include "billing/ContractorProfile.h"
 #include "toolkit/draw/Icons.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace tv {
@@ -22,6 +23,8 @@ HomePanel::HomePanel(const Clock& clock)
     toolbar.actionListener = this;
     menu.showSelection = true;
     menu.selectionChangeListener = this;
+    cards.pageTabs = true;
+    cards.selectionChangeListener = this;
 }
 
 void HomePanel::beginSession(Session& session) {
@@ -72,6 +75,13 @@ void HomePanel::buildContent() {
 }
 
 void HomePanel::onSelectionChange(SelectionEvent& event) {
+    // A screen reader picked a card's page tab: picked in the menu, as the user would.
+    if (event.sourceId == cards.id) {
+        const auto at = std::find(std::begin(screenNames), std::end(screenNames), event.text);
+        if (at != std::end(screenNames))
+            menu.choose(static_cast<int>(at - std::begin(screenNames)));
+        return;
+    }
     // The menu's entries are the screens in the order of screenNames.
     if (event.sourceId != menu.id || event.index < 0 ||
         event.index >= static_cast<int>(std::size(screenNames)))

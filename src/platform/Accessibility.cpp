@@ -87,6 +87,8 @@ const wchar_t* eventName(AccessibleEventKind kind) {
         return L"selection";
     case AccessibleEventKind::ContentChanged:
         return L"content";
+    case AccessibleEventKind::ValueChanged:
+        return L"value";
     case AccessibleEventKind::WindowOpened:
         return L"open";
     case AccessibleEventKind::WindowClosed:

@@ -70,6 +70,8 @@ constexpr unsigned SingleLine = 1u << 11;
 constexpr unsigned Modal = 1u << 12;
 constexpr unsigned Active = 1u << 13;   // the active top-level window
 constexpr unsigned Expanded = 1u << 14; // a combo box whose list is open
+constexpr unsigned Vertical = 1u << 15; // a scroll bar's orientation
+constexpr unsigned Horizontal = 1u << 16;
 } // namespace accessibleState
 
 // Names one node: a window, or (part != 0) something drawn inside it.
@@ -101,6 +103,14 @@ struct AccessibleText {
     int caret = 0;          // character offset
     int selectionStart = 0; // equal to selectionEnd when nothing is selected
     int selectionEnd = 0;
+};
+
+// A node with a value in a range (a scroll bar's position).
+struct AccessibleValue {
+    double current = 0;
+    double minimum = 0;
+    double maximum = 0;
+    double step = 1; // the smallest change; 0 when any value goes
 };
 
 // A table node: the whole list's size, not only the rows in view.
@@ -140,6 +150,16 @@ public:
     virtual bool cellPosition(const AccessibleRef& cell, std::int64_t& row, int& column) = 0;
     // Selects a table's row as a click would.
     virtual bool selectRow(const AccessibleRef& table, std::int64_t row) = 0;
+    // Nodes with a value (scroll bars); false for the others.
+    virtual bool value(const AccessibleRef& node, AccessibleValue& out) {
+        (void)node, (void)out;
+        return false;
+    }
+    // Moves a value as the pointer would (clamped to the range); false when the node has none.
+    virtual bool setValue(const AccessibleRef& node, double value) {
+        (void)node, (void)value;
+        return false;
+    }
 };
 
 enum class AccessibleEventKind {
@@ -148,6 +168,7 @@ enum class AccessibleEventKind {
     TextChanged,      // a text node's text changed
     SelectionChanged, // a table's or list's selection (or current item) changed
     ContentChanged,   // the rows or items shown changed (a page step)
+    ValueChanged,     // a value node's value changed (a scroll bar moved)
     WindowOpened,     // a top-level window or dialog was shown
     WindowClosed,     // it went away
 };

@@ -93,6 +93,7 @@ struct ScreenCase {
     AccessibleRole role; // the tree starts at the first node of this role and name
     const wchar_t* name;
     const wchar_t* tree;
+    int depth = 64; // levels read under the node
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) {
@@ -104,7 +105,7 @@ protected:
     std::wstring shownTree(const ScreenCase& c) {
         for (Hwnd top : platform::accessibleTopLevels()) {
             if (const AccessibleRef node = findAccessible({top, 0}, c.role, c.name))
-                return describeTree(node);
+                return describeTree(node, c.depth);
         }
         return L"(nothing)";
     }
@@ -203,6 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
                    L"  menu item \"Payments\"\n"
                    L"  menu item \"Passwords\"\n"
                    L"  menu item \"Receivables\"\n"},
+        ScreenCase{"HomeCards", Screen::Clients, AccessibleRole::PageTabList, L"",
+                   L"page tab list \"\"\n"
+                   L"  page tab \"Clients\" [selected]\n"
+                   L"    panel \"\"\n"
+                   L"  page tab \"Timesheet\" [hidden]\n"
+                   L"  page tab \"Invoices\" [hidden]\n"
+                   L"  page tab \"Payments\" [hidden]\n"
+                   L"  page tab \"Passwords\" [hidden]\n"
+                   L"  page tab \"Receivables\" [hidden]\n",
+                   2},
         ScreenCase{"ClientsList", Screen::Clients, AccessibleRole::Table, L"Client Entries",
                    L"table \"Client Entries\"\n"
                    L"  column header \"Client Name\"\n"
@@ -281,7 +292,8 @@ TEST_F(AccessibilityTest, APageStepTellsTheTableItsRowsChangedAndAClickTellsTheS
 
     driver.press(platform::VK_NEXT);
     seen = takeEvents();
-    EXPECT_EQ(seen, std::vector<std::wstring>{L"content table \"Client Entries\""});
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"content table \"Client Entries\"",
+                                               L"value scroll bar \"\""}));
     // The cells under the table now are the next page's.
     std::vector<AccessibleRef> cells;
     provider().children(table, cells);
@@ -291,6 +303,77 @@ TEST_F(AccessibilityTest, APageStepTellsTheTableItsRowsChangedAndAClickTellsTheS
     ASSERT_GT(grid.pageStart(), 0);
     EXPECT_EQ(firstCell.name, grid.getCell(0, 0));
     EXPECT_EQ(firstCell.name, L"Client 0" + std::to_wstring(grid.pageStart() + 1));
+}
+
+TEST_F(AccessibilityTest, TheListsScrollBarTellsItsRangeAndMovesTheListWhenItsValueIsSet) {
+    openClients(100);
+    Grid& grid = frame->homePanel.clientsScreen.grid;
+    const AccessibleRef table = find(AccessibleRole::Table, L"Client Entries");
+    ASSERT_TRUE(table);
+    std::vector<AccessibleRef> kids;
+    provider().children(table, kids);
+    ASSERT_FALSE(kids.empty());
+    const AccessibleRef bar = kids.back(); // read after the cells
+    AccessibleInfo about;
+    ASSERT_TRUE(provider().describe(bar, about));
+    EXPECT_EQ(about.role, AccessibleRole::ScrollBar);
+    EXPECT_EQ(about.states &
+                  (platform::accessibleState::Vertical | platform::accessibleState::Enabled |
+                   platform::accessibleState::Showing),
+              platform::accessibleState::Vertical | platform::accessibleState::Enabled |
+                  platform::accessibleState::Showing);
+    EXPECT_EQ(provider().parent(bar), table);
+    // Along the list's right edge.
+    const platform::Rect list = platform::getWindowRect(grid.getHandle());
+    EXPECT_TRUE(list.contains(platform::Point{about.bounds.left, about.bounds.top}));
+    EXPECT_GE(about.bounds.right, list.right - 12);
+    EXPECT_GT(about.bounds.height(), list.height() / 2);
+
+    const int perPage = grid.rowsPerPage();
+    platform::AccessibleValue value;
+    ASSERT_TRUE(provider().value(bar, value));
+    EXPECT_EQ(value.current, 0);
+    EXPECT_EQ(value.minimum, 0);
+    EXPECT_GE(value.maximum, 100 - perPage);
+    EXPECT_LE(value.maximum, 100 - perPage + 1);
+
+    const struct {
+        double wanted;
+        std::int64_t first; // the list's first row after it
+    } cases[] = {{40, 40}, {-5, 0}, {1e9, static_cast<std::int64_t>(value.maximum)}, {7.6, 7}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(provider().setValue(bar, c.wanted)) << c.wanted;
+        driver.pump();
+        EXPECT_EQ(grid.pageStart(), c.first) << c.wanted;
+        ASSERT_TRUE(provider().value(bar, value));
+        EXPECT_EQ(value.current, static_cast<double>(c.first)) << c.wanted;
+    }
+    EXPECT_FALSE(provider().value(table, value));
+    EXPECT_FALSE(provider().setValue(table, 3));
+    // A list short enough to need no bar has none to read: see the ClientsList tree.
+}
+
+TEST_F(AccessibilityTest, AScreensPageTabShowsItAsTheMenuWouldAndTheChangeIsTold) {
+    openClients(3);
+    takeEvents();
+    const AccessibleRef payments = find(AccessibleRole::PageTab, L"Payments");
+    ASSERT_TRUE(payments);
+    ASSERT_TRUE(provider().doAction(payments, 0));
+    driver.pump();
+    EXPECT_EQ(frame->homePanel.cards.currentCard, L"Payments");
+    EXPECT_EQ(frame->homePanel.menu.selected, 3); // the menu shows the screen chosen
+    AccessibleInfo about;
+    ASSERT_TRUE(provider().describe(payments, about));
+    EXPECT_TRUE(about.states & platform::accessibleState::Selected);
+    const std::vector<std::wstring> seen = takeEvents();
+    EXPECT_TRUE(has(seen, L"selection page tab list \"\"")) << joined(seen);
+    // The screen shown reads under its tab, the others' under none.
+    std::vector<AccessibleRef> under;
+    provider().children(payments, under);
+    ASSERT_EQ(under.size(), 1u);
+    EXPECT_EQ(under[0].window, frame->homePanel.paymentsScreen.getHandle());
+    provider().children(find(AccessibleRole::PageTab, L"Clients"), under);
+    EXPECT_TRUE(under.empty());
 }
 
 TEST_F(AccessibilityTest, NothingIsToldWhileNobodyListens) {

@@ -38,6 +38,8 @@ void CardPanel::showCard(const std::wstring& name) {
     if (!chosen)
         return;
     currentCard = name;
+    if (pageTabs && isWindow(getHandle()))
+        tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this);
     if (!isWindow(chosen->getHandle()) && isWindow(getHandle())) {
         Rect client = getClientRect(getHandle());
         chosen->create(this, Bounds{client.left, client.top, client.right, client.bottom}, true);
@@ -105,6 +107,55 @@ void CardPanel::placeCurrent() {
 
 void CardPanel::onSize() {
     placeCurrent();
+}
+
+void CardPanel::describeAccessible(AccessibleInfo& info) {
+    info.role = pageTabs ? AccessibleRole::PageTabList : AccessibleRole::Panel;
+}
+
+void CardPanel::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
+    if (part == 0)
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            out.push_back(i + 1);
+}
+
+bool CardPanel::describePart(std::uint64_t part, AccessibleInfo& info) {
+    if (part == 0 || part > cards.size() || !isWindow(getHandle()))
+        return false;
+    const Card& card = cards[part - 1];
+    info.role = AccessibleRole::PageTab;
+    info.name = card.name;
+    info.states |= accessibleState::Selectable;
+    if (isWindowEnabled(getHandle()))
+        info.states |= accessibleState::Enabled;
+    if (card.name == currentCard) {
+        info.states |= accessibleState::Selected;
+        // The tab has no face of its own: it is where its card is.
+        if (isWindowVisible(getHandle())) {
+            info.states |= accessibleState::Showing;
+            info.bounds = getWindowRect(getHandle());
+        }
+    }
+    info.actions = {actionActivate};
+    return true;
+}
+
+void CardPanel::doPartAction(std::uint64_t part, int index) {
+    (void)index;
+    if (part == 0 || part > cards.size())
+        return;
+    const std::wstring name = cards[part - 1].name; // the listener may change the cards
+    if (selectionChangeListener)
+        fireSelectionChange(static_cast<int>(part - 1), name);
+    else
+        showCard(name);
+}
+
+std::uint64_t CardPanel::partHolding(Hwnd child) {
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (cards[i].component->getHandle() == child)
+            return i + 1;
+    return 0;
 }
 
 void CardPanel::onMove() {

@@ -2,6 +2,7 @@
 // CardPanel: stacks named children and shows one at a time, stretched over the whole panel.
 // The main frame switches between sign-in and home with it, the home panel between its screens.
 
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 
 #include <string>
@@ -14,12 +15,18 @@ struct Card {
     Component* component = nullptr; // not owned
 };
 
-class CardPanel : public Component {
+class CardPanel : public Component, public AccessibleParts {
 public:
     CardPanel();
 
     std::vector<Card> cards;
     std::wstring currentCard; // name of the card shown; empty before the first showCard
+    // The cards are screens a user picks (the home panel's): a screen reader is told of a page
+    // tab list with one page tab per card, the card shown under its tab. Otherwise the panel is
+    // a plain panel showing the current card. Activating a tab asks the selectionChangeListener
+    // to show it (index and name of the card), as picking it where the user picks would; without
+    // a listener the panel shows it itself.
+    bool pageTabs = false;
 
     // Adds a card (hidden); a null component is ignored.
     void addCard(const std::wstring& name, Component* component);
@@ -29,6 +36,13 @@ public:
     // The component of the card shown; null when none.
     Component* currentComponent() const;
 
+    void describeAccessible(platform::AccessibleInfo& info) override;
+    AccessibleParts* accessibleParts() override { return pageTabs ? this : nullptr; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
+    void doPartAction(std::uint64_t part, int index) override;
+    bool partsHoldWindows() override { return true; }
+    std::uint64_t partHolding(platform::Hwnd child) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;

@@ -53,6 +53,9 @@ Calendar::Calendar(const Clock& clock) : clock_(clock) {
     todayText(clock_, selectedYear, selectedMonth, selectedDay);
     shownYear = selectedYear;
     shownMonth = selectedMonth;
+    toldYear_ = toldShownYear_ = selectedYear;
+    toldMonth_ = toldShownMonth_ = selectedMonth;
+    toldDay_ = selectedDay;
 }
 
 void Calendar::setDate(const std::wstring& text) {
@@ -63,6 +66,7 @@ void Calendar::setDate(const std::wstring& text) {
     selectedMonth = shownMonth = m;
     selectedDay = d;
     repaint();
+    tellAccessibleChanges();
 }
 
 std::wstring Calendar::selectedDateText() const {
@@ -200,9 +204,11 @@ void Calendar::paint(Graphics& g) {
         g.drawTextLine(cell.rect, std::to_wstring(cell.day), 0);
     }
     dc->setTextColor(contentText);
+    tellAccessibleChanges();
 }
 
 void Calendar::notifySelection() {
+    tellAccessibleChanges();
     fireSelectionChange(-1, selectedDateText());
 }
 
@@ -397,6 +403,131 @@ void Calendar::describeAccessible(AccessibleInfo& info) {
     info.role = AccessibleRole::Calendar;
     info.description = selectedDateText();
     info.states |= accessibleState::Focusable;
+}
+
+namespace {
+
+constexpr std::array<const wchar_t*, 12> monthNames{
+    L"January", L"February", L"March",     L"April",   L"May",      L"June",
+    L"July",    L"August",   L"September", L"October", L"November", L"December"};
+constexpr std::array<const wchar_t*, 7> weekdayFullNames{
+    L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"};
+
+// "Friday, 4 December 2026"; empty for a date that does not exist.
+std::wstring fullDate(int year, int month, int day) {
+    const std::wstring weekday = dayOfWeekName(year, month, day);
+    const auto at = std::find(weekdayNames.begin(), weekdayNames.end(), weekday);
+    if (at == weekdayNames.end() || month < 1 || month > 12)
+        return {};
+    return std::wstring(weekdayFullNames[static_cast<std::size_t>(at - weekdayNames.begin())]) +
+           L", " + std::to_wstring(day) + L" " + monthNames[static_cast<std::size_t>(month - 1)] +
+           L" " + std::to_wstring(year);
+}
+
+} // namespace
+
+void Calendar::tellAccessibleChanges() {
+    if (!accessibilityActive() || !isWindow(getHandle()))
+        return;
+    if (shownYear != toldShownYear_ || shownMonth != toldShownMonth_) {
+        toldShownYear_ = shownYear;
+        toldShownMonth_ = shownMonth;
+        tv::notifyAccessible(AccessibleEventKind::ContentChanged, *this);
+    }
+    if (selectedYear == toldYear_ && selectedMonth == toldMonth_ && selectedDay == toldDay_)
+        return;
+    toldYear_ = selectedYear;
+    toldMonth_ = selectedMonth;
+    toldDay_ = selectedDay;
+    tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this);
+    // The chosen day is where a screen reader's attention goes inside the focused calendar.
+    if (getFocus() == getHandle() && shownYear == selectedYear && shownMonth == selectedMonth)
+        tv::notifyAccessible(AccessibleEventKind::Focus, *this,
+                             static_cast<std::uint64_t>(selectedDay));
+}
+
+Rect Calendar::partRect(std::uint64_t part) const {
+    if (part == previousYearPart)
+        return previousYearBox;
+    if (part == todayPart)
+        return todayBox;
+    if (part == nextYearPart)
+        return nextYearBox;
+    if (part >= firstMonthPart && part < firstMonthPart + 12)
+        return monthCells[static_cast<std::size_t>(part - firstMonthPart)];
+    for (const DayCell& cell : dayCells)
+        if (static_cast<std::uint64_t>(cell.day) == part)
+            return cell.rect;
+    return {};
+}
+
+void Calendar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
+    if (part != 0 || !isWindow(getHandle()))
+        return;
+    // The cells as the next paint lays them out (the month may have changed since the last one).
+    layoutCells(getClientRect(getHandle()));
+    out.insert(out.end(), {previousYearPart, todayPart, nextYearPart});
+    for (std::uint64_t m = 0; m < 12; ++m)
+        out.push_back(firstMonthPart + m);
+    for (const DayCell& cell : dayCells)
+        out.push_back(static_cast<std::uint64_t>(cell.day));
+}
+
+bool Calendar::describePart(std::uint64_t part, AccessibleInfo& info) {
+    const Hwnd self = getHandle();
+    if (!isWindow(self))
+        return false;
+    layoutCells(getClientRect(self));
+    const Rect r = partRect(part);
+    if (r.isEmpty())
+        return false;
+    const Point origin = clientToScreen(self, Point{0, 0});
+    info.bounds = r.offset(origin.x, origin.y);
+    if (isWindowEnabled(self))
+        info.states |= accessibleState::Enabled;
+    if (isWindowVisible(self))
+        info.states |= accessibleState::Showing;
+    info.actions = {actionPress};
+    if (part == previousYearPart || part == todayPart || part == nextYearPart) {
+        info.role = AccessibleRole::PushButton;
+        info.name = part == todayPart      ? L"Today"
+                    : part == nextYearPart ? L"Next Year"
+                                           : L"Previous Year";
+        return true;
+    }
+    if (part >= firstMonthPart) {
+        const auto month = static_cast<int>(part - firstMonthPart) + 1;
+        info.role = AccessibleRole::PushButton;
+        info.name = monthNames[static_cast<std::size_t>(month - 1)];
+        if (month == shownMonth)
+            info.states |= accessibleState::Selected;
+        return true;
+    }
+    const auto day = static_cast<int>(part);
+    info.role = AccessibleRole::TableCell;
+    info.name = fullDate(shownYear, shownMonth, day);
+    info.states |= accessibleState::Selectable;
+    if (shownYear == selectedYear && shownMonth == selectedMonth && day == selectedDay) {
+        info.states |= accessibleState::Selected;
+        if (getFocus() == self)
+            info.states |= accessibleState::Focused;
+    }
+    int ty = 0, tm = 0, td = 0;
+    todayText(ty, tm, td);
+    if (ty == shownYear && tm == shownMonth && td == day)
+        info.description = L"Today";
+    info.actions = {actionActivate};
+    return true;
+}
+
+void Calendar::doPartAction(std::uint64_t part, int index) {
+    (void)index;
+    if (!isWindow(getHandle()))
+        return;
+    layoutCells(getClientRect(getHandle()));
+    const Rect r = partRect(part);
+    if (!r.isEmpty()) // as a click in the middle of it
+        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 } // namespace tv

@@ -19,6 +19,7 @@
 
 #include "base/Clock.h"
 #include "platform/Geometry.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 
 #include <array>
@@ -27,7 +28,7 @@
 
 namespace tv {
 
-class Calendar : public Component {
+class Calendar : public Component, public AccessibleParts {
 public:
     static constexpr wchar_t childClassName[] = L"CalendarClassName";
     static constexpr wchar_t popupClassName[] = L"PopupCalendarClassName";
@@ -66,7 +67,19 @@ public:
     // The selected date as YYYY-MM-DD (empty when it cannot be written as date text).
     std::wstring selectedDateText() const;
 
+    // To a screen reader: the header's buttons, the twelve months and the shown month's days,
+    // each day named with its full date ("Friday, 4 December 2026"); the chosen day is selected
+    // (and focused while the calendar has the focus), today's says so in its description.
     void describeAccessible(platform::AccessibleInfo& info) override;
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
+    void doPartAction(std::uint64_t part, int index) override;
+    // Part numbers: a day's is its number; the header's and the months' lie above them.
+    static constexpr std::uint64_t previousYearPart = 101;
+    static constexpr std::uint64_t todayPart = 102;
+    static constexpr std::uint64_t nextYearPart = 103;
+    static constexpr std::uint64_t firstMonthPart = 201; // January; December is 212
     bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override {}
@@ -91,6 +104,14 @@ private:
 
     // The parts of onPointer.
     void pointerPressed(const PointerEvent& event);
+
+    // Tells a screen reader about a chosen day or a shown month that changed since it last heard,
+    // whatever changed them.
+    void tellAccessibleChanges();
+    platform::Rect partRect(std::uint64_t part) const; // client coordinates; empty: none
+
+    int toldYear_ = 0, toldMonth_ = 0, toldDay_ = 0; // the chosen day last told
+    int toldShownYear_ = 0, toldShownMonth_ = 0;     // the month shown last told
 };
 
 } // namespace tv

@@ -6,11 +6,16 @@
 #include "platform/Styles.h"
 #include "platform/Window.h"
 
+#include <algorithm>
+
 namespace tv {
 
 using namespace platform;
 
 namespace {
+
+constexpr std::uint64_t listPart = 1;
+constexpr std::uint64_t firstItemPart = 2;
 
 std::intptr_t textArg(const std::wstring& text) {
     return reinterpret_cast<std::intptr_t>(&text);
@@ -46,8 +51,10 @@ void ComboBox::setSelectedText(const std::wstring& text) {
     selectedText = text;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i] == text) {
-            if (isWindow(getHandle()))
+            if (isWindow(getHandle()) && getSelectedIndex() != static_cast<int>(i)) {
                 sendMessage(getHandle(), kCbSetCurSel, static_cast<std::intptr_t>(i));
+                tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this, listPart);
+            }
             return;
         }
     }
@@ -89,6 +96,7 @@ void ComboBox::onListSelect(Hwnd control, int index, const std::wstring& text, M
     if (!getHandle() || control != getHandle() || index < 0)
         return;
     selectedText = text;
+    tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this, listPart);
     fireSelectionChange(index, text);
 }
 
@@ -107,6 +115,84 @@ void ComboBox::doAccessibleAction(std::uint64_t part, int index) {
         setFocus(getHandle());
         sendMessage(getHandle(), kCbShowDropdown, 1);
     }
+}
+
+void ComboBox::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
+    if (part == 0) {
+        out.push_back(listPart);
+        return;
+    }
+    if (part != listPart)
+        return;
+    const std::size_t count = isWindow(getHandle())
+                                  ? static_cast<std::size_t>(std::max<std::intptr_t>(
+                                        0, sendMessage(getHandle(), kCbGetCount)))
+                                  : items.size();
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(firstItemPart + i);
+}
+
+bool ComboBox::describePart(std::uint64_t part, AccessibleInfo& info) {
+    const Hwnd self = getHandle();
+    if (!isWindow(self) || part == 0)
+        return false;
+    const bool dropped = sendMessage(self, kCbGetDroppedState) != 0;
+    const Hwnd list =
+        dropped ? Hwnd{static_cast<std::uint32_t>(sendMessage(self, kCbGetListWindow))} : Hwnd{};
+    const bool listShown = isWindow(list) && isWindowVisible(list);
+    const unsigned enabled = isWindowEnabled(self) ? accessibleState::Enabled : 0u;
+    if (part == listPart) {
+        info.role = AccessibleRole::List;
+        info.states |= enabled;
+        if (listShown) {
+            info.states |= accessibleState::Showing;
+            info.bounds = getWindowRect(list);
+        }
+        return true;
+    }
+    const auto count =
+        static_cast<std::uint64_t>(std::max<std::intptr_t>(0, sendMessage(self, kCbGetCount)));
+    const std::uint64_t index = part - firstItemPart;
+    if (part < firstItemPart || index >= count)
+        return false;
+    info.role = AccessibleRole::ListItem;
+    info.name = itemText(self, static_cast<int>(index));
+    info.states |= enabled | accessibleState::Selectable;
+    if (static_cast<int>(index) == getSelectedIndex())
+        info.states |= accessibleState::Selected;
+    // Where the open list draws the item is known for certain only while every item fits in it
+    // (a longer list scrolls by itself); a scrolled item has no place to tell.
+    const int rowHeight = static_cast<int>(sendMessage(self, kCbGetItemHeight));
+    if (listShown && rowHeight > 0) {
+        const Rect area = getWindowRect(list);
+        const auto rows = static_cast<std::uint64_t>(std::max(0, area.height() - 2) / rowHeight);
+        if (count <= rows) {
+            const int top = area.top + 1 + static_cast<int>(index) * rowHeight;
+            info.bounds = Rect{area.left + 1, top, area.right - 1, top + rowHeight};
+            info.states |= accessibleState::Showing;
+        }
+    }
+    info.actions = {actionActivate};
+    return true;
+}
+
+void ComboBox::doPartAction(std::uint64_t part, int index) {
+    (void)index;
+    const Hwnd self = getHandle();
+    if (!isWindow(self) || !isWindowEnabled(self) || part < firstItemPart)
+        return;
+    const auto item = static_cast<int>(part - firstItemPart);
+    if (item >= static_cast<int>(sendMessage(self, kCbGetCount)))
+        return;
+    if (sendMessage(self, kCbGetDroppedState) != 0)
+        sendMessage(self, kCbShowDropdown, 0);
+    if (item == getSelectedIndex())
+        return; // choosing the chosen item again tells nobody, as in the list
+    sendMessage(self, kCbSetCurSel, item);
+    selectedText = itemText(self, item);
+    tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this, listPart);
+    const std::wstring chosen = selectedText; // the listener may change the items
+    fireSelectionChange(item, chosen);
 }
 
 } // namespace tv

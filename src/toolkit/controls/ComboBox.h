@@ -9,6 +9,7 @@
 // In a GridPanel a combo box's window is 150 pixels high: the face keeps its own height and the
 // rest is room for the dropped list.
 
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 
 #include <string>
@@ -16,7 +17,7 @@
 
 namespace tv {
 
-class ComboBox : public Component {
+class ComboBox : public Component, public AccessibleParts {
 public:
     ComboBox();
 
@@ -36,8 +37,16 @@ public:
     // The selected item's index; -1 without a window or without a selection.
     int getSelectedIndex() const;
 
+    // To a screen reader the combo box holds its list (part 1) and the list its items (part 2 on,
+    // one per item), as the dropped list shows them.
     void describeAccessible(platform::AccessibleInfo& info) override;
     void doAccessibleAction(std::uint64_t part, int index) override;
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
+    bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
+    std::uint64_t partParent(std::uint64_t part) override { return part > 1 ? 1 : 0; }
+    // Chooses the item as a click on it in the list would (the listener hears of a change).
+    void doPartAction(std::uint64_t part, int index) override;
     bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;

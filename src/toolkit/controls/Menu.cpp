@@ -7,6 +7,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
@@ -23,7 +24,7 @@ constexpr int kItemHeight = 26;
 constexpr int kMinWidth = 120;
 
 // The open menu: a popup that holds the pointer until the user chooses or leaves.
-class PopupMenuWindow : public Component {
+class PopupMenuWindow : public Component, public AccessibleParts {
 public:
     explicit PopupMenuWindow(const Menu& menu) : menu_(menu) { typeName = L"PopupMenu"; }
 
@@ -49,8 +50,7 @@ public:
         dc->fillRect(client, panelBackground);
         Colorref old = dc->textColor();
         for (int i = 0; i < count(); ++i) {
-            Rect row{client.left + 1, client.top + 1 + i * kItemHeight, client.right - 1,
-                     client.top + 1 + (i + 1) * kItemHeight};
+            const Rect row = rowRect(i);
             if (i == hover)
                 dc->fillRect(row, selectionColor);
             dc->setTextColor(i == hover ? selectionTextColor : panelText);
@@ -97,6 +97,43 @@ public:
         }
     }
 
+    // To a screen reader: a menu named by its title holding one item per command; the item under
+    // the pointer or the arrow keys is the focused one.
+    void describeAccessible(AccessibleInfo& info) override {
+        info.role = AccessibleRole::Menu;
+        info.name = menu_.title;
+    }
+    AccessibleParts* accessibleParts() override { return this; }
+    void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override {
+        if (part == 0)
+            for (int i = 0; i < count(); ++i)
+                out.push_back(static_cast<std::uint64_t>(i) + 1);
+    }
+    bool describePart(std::uint64_t part, AccessibleInfo& info) override {
+        if (part == 0 || part > static_cast<std::uint64_t>(count()) || !isWindow(getHandle()))
+            return false;
+        const int i = static_cast<int>(part) - 1;
+        info.role = AccessibleRole::MenuItem;
+        info.name = menu_.items[static_cast<std::size_t>(i)]->text;
+        info.states |= accessibleState::Selectable | accessibleState::Focusable;
+        if (isWindowEnabled(getHandle()))
+            info.states |= accessibleState::Enabled;
+        if (isWindowVisible(getHandle()))
+            info.states |= accessibleState::Showing;
+        if (i == hover)
+            info.states |= accessibleState::Selected | accessibleState::Focused;
+        const Rect row = rowRect(i);
+        const Point origin = clientToScreen(getHandle(), Point{0, 0});
+        info.bounds = row.offset(origin.x, origin.y);
+        info.actions = {actionActivate};
+        return true;
+    }
+    void doPartAction(std::uint64_t part, int index) override {
+        (void)index;
+        if (part >= 1 && part <= static_cast<std::uint64_t>(count()))
+            finish(menu_.items[part - 1]->commandId);
+    }
+
     void finish(int command) {
         if (done)
             return;
@@ -116,10 +153,18 @@ private:
         int i = (y - 1) / kItemHeight;
         return i >= 0 && i < count() ? i : -1;
     }
+    Rect rowRect(int i) const {
+        const Rect client = getClientRect(getHandle());
+        return Rect{client.left + 1, client.top + 1 + i * kItemHeight, client.right - 1,
+                    client.top + 1 + (i + 1) * kItemHeight};
+    }
     void setHover(int i) {
         if (i != hover) {
             hover = i;
             repaint();
+            if (i >= 0)
+                tv::notifyAccessible(AccessibleEventKind::Focus, *this,
+                                     static_cast<std::uint64_t>(i) + 1);
         }
     }
 
@@ -178,6 +223,8 @@ int Menu::track(Hwnd owner, Point screen) const {
     if (!popup.create(&ownerRef, Bounds::fromSize(screen.x, screen.y, width, height), false))
         return 0;
     setWindowProc(popup.getHandle(), &popupMenuProc);
+    // Its procedure is not the toolkit's own: the tree finds the menu behind the window here.
+    rememberDialogWindow(popup.getHandle(), &popup);
     showWindow(popup.getHandle(), SW_SHOWNA);
     // The menu holds the pointer and the keys until the user chooses or leaves.
     Hwnd previousFocus = getFocus();
@@ -187,6 +234,7 @@ int Menu::track(Hwnd owner, Point screen) const {
         runModalLoop(popup.getHandle());
     if (getCapture() == popup.getHandle())
         releaseCapture();
+    forgetDialogWindow(popup.getHandle());
     popup.destroyWindow();
     if (isWindow(previousFocus) && !getFocus())
         setFocus(previousFocus);

@@ -2,6 +2,7 @@
 
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/core/Accessible.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/core/PanelBase.h"
 
@@ -127,6 +128,10 @@ void ScrollView<Base>::paintScrollbar(Graphics& graphics, const Rect& area, bool
         return;
     }
     scrollbar.paint(graphics, area, scrollTotal(), scroll.first, scroll.visible);
+    if (scrollbar.position != toldPosition_ && accessibilityActive()) {
+        toldPosition_ = scrollbar.position;
+        tv::notifyAccessible(AccessibleEventKind::ValueChanged, *this, scrollbarPart);
+    }
 }
 
 template <class Base>

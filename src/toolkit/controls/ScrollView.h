@@ -39,6 +39,8 @@ public:
     void onScroll(int position) override;
     void onScrollbarRepaint() override;
 
+    Scrollbar* accessibleScrollbar() override { return &scrollbar; }
+
 protected:
     // Arguments go to the base (a panel's window role, for example).
     template <class... Args>
@@ -78,6 +80,8 @@ protected:
 
 private:
     void scrollByKey(std::optional<std::int64_t> target);
+
+    std::int64_t toldPosition_ = 0; // the bar's position a screen reader last heard of
 };
 
 } // namespace tv

@@ -5,6 +5,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
 #include "platform/Window.h"
+#include "toolkit/controls/Scrollbar.h"
 #include "toolkit/core/Component.h"
 
 #include <algorithm>
@@ -130,12 +131,46 @@ bool describeWindow(Hwnd window, Component* c, AccessibleInfo& info) {
     return true;
 }
 
+// The component's scroll bar while it is drawn (a bar not needed is not drawn and not there).
+Scrollbar* drawnScrollbar(Component* c) {
+    Scrollbar* bar = c ? c->accessibleScrollbar() : nullptr;
+    return bar && !bar->bounds.isEmpty() && bar->total > 0 ? bar : nullptr;
+}
+
+bool describeScrollbar(Hwnd window, const Scrollbar& bar, AccessibleInfo& info) {
+    info.role = AccessibleRole::ScrollBar;
+    info.states |=
+        bar.orientation == L"VERT" ? accessibleState::Vertical : accessibleState::Horizontal;
+    if (isWindowEnabled(window))
+        info.states |= accessibleState::Enabled;
+    if (isWindowVisible(window))
+        info.states |= accessibleState::Showing;
+    const Point origin = clientToScreen(window, Point{0, 0});
+    info.bounds = bar.bounds.offset(origin.x, origin.y);
+    return true;
+}
+
+// The bar's range: its thumb goes one unit past total - page, so a cut-off last row can be
+// brought fully into view.
+AccessibleValue scrollbarValue(const Scrollbar& bar) {
+    AccessibleValue v;
+    v.current = static_cast<double>(bar.position);
+    v.maximum =
+        static_cast<double>(std::max<std::int64_t>({0, bar.total - bar.page + 1, bar.position}));
+    v.step = 1;
+    return v;
+}
+
 class ToolkitAccessibility final : public AccessibilityProvider {
 public:
     bool describe(const AccessibleRef& node, AccessibleInfo& info) override {
         Component* c = componentOf(node.window);
         if (node.part == 0)
             return describeWindow(node.window, c, info);
+        if (node.part == scrollbarPart) {
+            const Scrollbar* bar = drawnScrollbar(c);
+            return bar && describeScrollbar(node.window, *bar, info);
+        }
         AccessibleParts* parts = c ? c->accessibleParts() : nullptr;
         return parts && parts->describePart(node.part, info);
     }
@@ -143,29 +178,40 @@ public:
     void children(const AccessibleRef& node, std::vector<AccessibleRef>& out) override {
         out.clear();
         Component* c = componentOf(node.window);
-        if (!c)
+        if (!c || node.part == scrollbarPart)
             return;
-        if (AccessibleParts* parts = c->accessibleParts()) {
+        AccessibleParts* parts = c->accessibleParts();
+        if (parts) {
             std::vector<std::uint64_t> list;
             parts->partChildren(node.part, list);
             for (std::uint64_t p : list)
                 out.push_back({node.window, p});
         }
-        if (node.part != 0)
+        if (node.part != 0 && !(parts && parts->partsHoldWindows()))
             return;
-        for (Component* k : shownChildren(*c))
-            out.push_back({k->getHandle(), 0});
+        // Child windows read under the component, or under the part that holds them.
+        for (Component* k : shownChildren(*c)) {
+            if ((parts ? parts->partHolding(k->getHandle()) : 0) == node.part)
+                out.push_back({k->getHandle(), 0});
+        }
+        if (node.part == 0 && drawnScrollbar(c))
+            out.push_back({node.window, scrollbarPart});
     }
 
     AccessibleRef parent(const AccessibleRef& node) override {
         if (!isWindow(node.window))
             return {};
+        if (node.part == scrollbarPart)
+            return {node.window, 0};
         if (node.part != 0) {
             Component* c = componentOf(node.window);
             AccessibleParts* parts = c ? c->accessibleParts() : nullptr;
             return {node.window, parts ? parts->partParent(node.part) : 0};
         }
-        return {getParent(node.window), 0};
+        const Hwnd up = getParent(node.window);
+        Component* holder = componentOf(up);
+        AccessibleParts* parts = holder ? holder->accessibleParts() : nullptr;
+        return {up, parts ? parts->partHolding(node.window) : 0};
     }
 
     bool doAction(const AccessibleRef& node, int index) override {
@@ -250,6 +296,27 @@ public:
         return parts && table.part == 0 && parts->selectRow(row);
     }
 
+    bool value(const AccessibleRef& node, AccessibleValue& out) override {
+        const Scrollbar* bar =
+            node.part == scrollbarPart ? drawnScrollbar(componentOf(node.window)) : nullptr;
+        if (!bar)
+            return false;
+        out = scrollbarValue(*bar);
+        return true;
+    }
+
+    bool setValue(const AccessibleRef& node, double wanted) override {
+        Scrollbar* bar =
+            node.part == scrollbarPart ? drawnScrollbar(componentOf(node.window)) : nullptr;
+        if (!bar || !bar->listener || !isWindowEnabled(node.window))
+            return false;
+        // As a drag of the thumb to that place: the view moves and draws itself there.
+        const AccessibleValue range = scrollbarValue(*bar);
+        const double clamped = std::clamp(wanted, range.minimum, range.maximum);
+        bar->listener->onScroll(static_cast<int>(clamped));
+        return true;
+    }
+
 private:
     static AccessibleParts* partsOf(const AccessibleRef& node) {
         Component* c = componentOf(node.window);
@@ -272,6 +339,9 @@ std::wstring stateWords(unsigned s) {
     add(accessibleState::ReadOnly, L"read-only", true);
     add(accessibleState::MultiLine, L"multi-line", true);
     add(accessibleState::Modal, L"modal", true);
+    add(accessibleState::Expanded, L"expanded", true);
+    add(accessibleState::Vertical, L"vertical", true);
+    add(accessibleState::Horizontal, L"horizontal", true);
     add(accessibleState::Enabled, L"disabled", false);
     add(accessibleState::Showing, L"hidden", false);
     return out;

@@ -11,7 +11,7 @@
 //
 // Reading order is the order containers hold their children (the order they were added, which
 // is also the Tab order); parts drawn inside a component (a grid's header and cells, a menu's
-// entries, a report's lines) come before its child windows.
+// entries, a report's lines) come before its child windows, and a drawn scroll bar comes last.
 
 #include "platform/Accessibility.h"
 #include "platform/Handle.h"
@@ -64,7 +64,19 @@ public:
         (void)row;
         return false;
     }
+    // ---- Child windows held by a part ----
+    // True when some child windows read under a part rather than under the component.
+    virtual bool partsHoldWindows() { return false; }
+    // The part a child window reads under (a card under its page tab); 0: the component itself.
+    virtual std::uint64_t partHolding(platform::Hwnd child) {
+        (void)child;
+        return 0;
+    }
 };
+
+// The part number of a component's drawn scroll bar (Component::accessibleScrollbar). Parts of
+// a component's own count up from 1 and never reach it.
+inline constexpr std::uint64_t scrollbarPart = ~std::uint64_t{0};
 
 // Installs the toolkit's answers at the windowing layer (done by the first component made;
 // harmless when repeated).
@@ -85,7 +97,8 @@ bool runAccessibleAction(const platform::Message& message);
 // (an action on a part drawn at that place).
 void pressAt(platform::Hwnd window, platform::Point client);
 
-// A dialog box's window and the component behind it (their windows are not the toolkit's own).
+// A window whose procedure is not the toolkit's own (a dialog box, an open menu) and the
+// component behind it.
 void rememberDialogWindow(platform::Hwnd window, Component* dialog);
 void forgetDialogWindow(platform::Hwnd window);
 
@@ -96,7 +109,8 @@ void notifyAccessible(platform::AccessibleEventKind kind, const Component& compo
 // ---- For tests and tools: the tree as text ----
 
 // One line per node, indented two spaces per level: `role "name" [states]`, states as short
-// words (focused, selected, checked, editable, read-only, multi-line, disabled, hidden) and
+// words (focused, selected, checked, editable, read-only, multi-line, modal, expanded, vertical,
+// horizontal, disabled, hidden) and
 // leaving out the ordinary ones (enabled, showing, focusable).
 std::wstring describeTree(const platform::AccessibleRef& root, int maxDepth = 64);
 // The first node under `root` (depth first, in reading order, root included) with the role and

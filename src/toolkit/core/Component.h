@@ -34,6 +34,7 @@
 namespace tv {
 
 class AccessibleParts;
+class Scrollbar;
 class Graphics;
 
 // A rectangle for window creation whose right and bottom edges are INCLUDED:
@@ -201,6 +202,9 @@ public:
     }
     // The parts drawn inside the component (cells, lines, entries); null when there are none.
     virtual AccessibleParts* accessibleParts() { return nullptr; }
+    // The scroll bar drawn inside the component; null when it has none. It is a node of its own
+    // (part scrollbarPart) while it is drawn.
+    virtual Scrollbar* accessibleScrollbar() { return nullptr; }
     // Runs an action assistive technology asked for, from the program's loop. `part` 0 is the
     // component itself, whose actions the base runs as a click in its middle.
     virtual void doAccessibleAction(std::uint64_t part, int index);

@@ -1,7 +1,9 @@
 # Works the program through the accessibility bus alone, as a screen reader or an automation
 # tool would: creates the account, signs out and in again by the fields' roles and names, opens
 # "Clients", adds a client through its dialog, reads the first row's cells through the table,
-# and opens and cancels a dialog.
+# opens and cancels a dialog, then moves to "Receivables" by its page tab and reads the day its
+# "As of" calendar has chosen.
+import datetime
 import sys
 
 import pyatspi
@@ -71,6 +73,44 @@ try:
          "the cancelled dialog to close")
     if grid.nRows != 1:
         fail("cancelling changed the list: %d rows" % grid.nRows)
+
+    # ---- The home screen's screens are page tabs; a calendar names its chosen day ----
+    def selected(node):
+        return node.getState().contains(pyatspi.STATE_SELECTED)
+
+    clients_tab = wait(lambda: find(app, (pyatspi.ROLE_PAGE_TAB,), "Clients"),
+                       'the "Clients" page tab')
+    if not selected(clients_tab):
+        fail('the "Clients" page tab is not the selected one')
+    receivables = wait(lambda: find(app, (pyatspi.ROLE_PAGE_TAB,), "Receivables"),
+                       'the "Receivables" page tab')
+    press(receivables, 'the "Receivables" page tab')
+    wait(lambda: selected(receivables) and not selected(clients_tab),
+         'the "Receivables" page tab to be the selected one')
+    picker = wait(lambda: find(receivables, (pyatspi.ROLE_COMBO_BOX,), "As of"),
+                  'the "As of" date under the "Receivables" tab')
+    press(picker, 'the "As of" date')
+
+    def chosen_day():
+        for window in [app.getChildAtIndex(i) for i in range(app.childCount)]:
+            calendar = window if window.getRole() == pyatspi.ROLE_CALENDAR else None
+            for node in [window] + [window.getChildAtIndex(i) for i in range(window.childCount)]:
+                if node.getRole() == pyatspi.ROLE_CALENDAR:
+                    calendar = node
+            if calendar is None:
+                continue
+            for i in range(calendar.childCount):
+                cell = calendar.getChildAtIndex(i)
+                if cell.getRole() == pyatspi.ROLE_TABLE_CELL and selected(cell):
+                    return cell.name
+        return None
+
+    today = datetime.datetime.now(datetime.timezone.utc).date()
+    expected = "%s, %d %s %d" % (today.strftime("%A"), today.day, today.strftime("%B"), today.year)
+    day = wait(chosen_day, "the open calendar's chosen day")
+    if day != expected:
+        fail("the calendar's chosen day reads %r, not %r" % (day, expected))
+    print("as of: " + day, flush=True)
     print("OK", flush=True)
 finally:
     stop(process)

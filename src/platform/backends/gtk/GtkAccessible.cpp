@@ -133,6 +133,8 @@ void addStates(AtkStateSet* set, unsigned s) {
         {accessibleState::Modal, ATK_STATE_MODAL},
         {accessibleState::Active, ATK_STATE_ACTIVE},
         {accessibleState::Expanded, ATK_STATE_EXPANDED},
+        {accessibleState::Vertical, ATK_STATE_VERTICAL},
+        {accessibleState::Horizontal, ATK_STATE_HORIZONTAL},
     };
     for (const auto& [bit, state] : map)
         if (s & bit)
@@ -158,6 +160,7 @@ AtkObject* objectFor(const AccessibleRef& ref);
 using tv::platform::AccessibleInfo;
 using tv::platform::AccessibleRef;
 using tv::platform::AccessibleText;
+using tv::platform::AccessibleValue;
 
 struct TvAccessible {
     AtkObject parent;
@@ -176,6 +179,12 @@ struct TvAccessibleTable {
     TvAccessible parent;
 };
 struct TvAccessibleTableClass {
+    TvAccessibleClass parent_class;
+};
+struct TvAccessibleValue {
+    TvAccessible parent;
+};
+struct TvAccessibleValueClass {
     TvAccessibleClass parent_class;
 };
 struct TvWindowAccessible {
@@ -202,6 +211,7 @@ void textInit(AtkTextIface* iface);
 void editableTextInit(AtkEditableTextIface* iface);
 void tableInit(AtkTableIface* iface);
 void selectionInit(AtkSelectionIface* iface);
+void valueInit(AtkValueIface* iface);
 
 } // namespace
 
@@ -214,6 +224,8 @@ G_DEFINE_TYPE_WITH_CODE(TvAccessibleText, tv_accessible_text, tv_accessible_get_
 G_DEFINE_TYPE_WITH_CODE(TvAccessibleTable, tv_accessible_table, tv_accessible_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TABLE, tableInit)
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, selectionInit))
+G_DEFINE_TYPE_WITH_CODE(TvAccessibleValue, tv_accessible_value, tv_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, valueInit))
 G_DEFINE_TYPE(TvWindowAccessible, tv_window_accessible, GTK_TYPE_WINDOW_ACCESSIBLE)
 G_DEFINE_TYPE(TvHostWindow, tv_host_window, GTK_TYPE_WINDOW)
 
@@ -675,6 +687,45 @@ void selectionInit(AtkSelectionIface* iface) {
     iface->add_selection = selectionAdd;
 }
 
+// ---- AtkValue ----
+
+bool readValue(gpointer object, AccessibleValue& out) {
+    Node* n = nodeOf(object);
+    return n && provider() && provider()->value(n->ref, out);
+}
+
+void valueAndText(AtkValue* object, gdouble* value, gchar** text) {
+    AccessibleValue v;
+    readValue(object, v);
+    if (value)
+        *value = v.current;
+    if (text)
+        *text = nullptr;
+}
+
+AtkRange* valueRange(AtkValue* object) {
+    AccessibleValue v;
+    return readValue(object, v) ? atk_range_new(v.minimum, v.maximum, nullptr) : nullptr;
+}
+
+gdouble valueIncrement(AtkValue* object) {
+    AccessibleValue v;
+    return readValue(object, v) ? v.step : 0;
+}
+
+void valueSet(AtkValue* object, const gdouble value) {
+    Node* n = nodeOf(object);
+    if (n && provider())
+        provider()->setValue(n->ref, value);
+}
+
+void valueInit(AtkValueIface* iface) {
+    iface->get_value_and_text = valueAndText;
+    iface->get_range = valueRange;
+    iface->get_increment = valueIncrement;
+    iface->set_value = valueSet;
+}
+
 // ---- The window's accessible ----
 
 Hwnd windowOfAccessible(AtkObject* object) {
@@ -726,7 +777,9 @@ AtkRole windowRole(AtkObject* object) {
     const Hwnd top = windowOfAccessible(object);
     AccessibleInfo info;
     if (top && provider() && provider()->describe({top, 0}, info)) {
-        if (info.role == AccessibleRole::ToolTip || info.role == AccessibleRole::Dialog)
+        // A popup that is one control (an open menu, a drop-down calendar) is that control.
+        if (info.role == AccessibleRole::ToolTip || info.role == AccessibleRole::Dialog ||
+            info.role == AccessibleRole::Menu || info.role == AccessibleRole::Calendar)
             return atkRole(info.role, info.states);
     }
     return ATK_OBJECT_CLASS(tv_window_accessible_parent_class)->get_role(object);
@@ -761,6 +814,9 @@ static void tv_accessible_text_init(TvAccessibleText*) {}
 static void tv_accessible_text_class_init(TvAccessibleTextClass*) {}
 static void tv_accessible_table_init(TvAccessibleTable*) {}
 static void tv_accessible_table_class_init(TvAccessibleTableClass*) {}
+
+static void tv_accessible_value_init(TvAccessibleValue*) {}
+static void tv_accessible_value_class_init(TvAccessibleValueClass*) {}
 
 static void tv_window_accessible_init(TvWindowAccessible*) {}
 static void tv_window_accessible_class_init(TvWindowAccessibleClass* klass) {
@@ -799,6 +855,9 @@ AtkObject* objectFor(const AccessibleRef& ref) {
         break;
     case AccessibleRole::Table:
         type = tv_accessible_table_get_type();
+        break;
+    case AccessibleRole::ScrollBar:
+        type = tv_accessible_value_get_type();
         break;
     default:
         break;
@@ -927,7 +986,21 @@ void tellAccessible(const AccessibleEvent& event) {
             g_signal_emit_by_name(object, "visible-data-changed");
         }
         return;
+    case AccessibleEventKind::ValueChanged:
+        if (AtkObject* object = cachedObject(ref); object && ATK_IS_VALUE(object)) {
+            AccessibleValue v;
+            readValue(object, v);
+            g_signal_emit_by_name(object, "value-changed", v.current, nullptr);
+            g_object_notify(G_OBJECT(object), "accessible-value");
+        }
+        return;
     case AccessibleEventKind::WindowOpened:
+        // The host's role was first asked before the toolkit knew the window (a drop-down
+        // calendar made hidden at start-up): it may be another one now.
+        if (ref.part == 0 && !getParent(ref.window))
+            if (AtkObject* host = hostAccessible(ref.window))
+                g_object_notify(G_OBJECT(host), "accessible-role");
+        [[fallthrough]];
     case AccessibleEventKind::WindowClosed:
         // The host tells about its windows itself; what went with a closed one is let go.
         sweep();
