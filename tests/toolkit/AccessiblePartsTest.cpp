@@ -60,7 +60,7 @@ protected:
         return toUtf8(all);
     }
 
-    LayerDatesClock clock; // today is 2025-01-06, a Monday
+    FixedClock clock{2025, 1, 6}; // a Monday
 };
 
 // ---- Combo box ----
@@ -146,7 +146,7 @@ protected:
         driver.pump();
     }
     AccessibleRef day(int number) { return {calendar.getHandle(), std::uint64_t(number)}; }
-    Calendar calendar;
+    Calendar calendar{clock};
     SelectionLog log;
 };
 

@@ -513,7 +513,7 @@ bool Calendar::describePart(std::uint64_t part, AccessibleInfo& info) {
             info.states |= accessibleState::Focused;
     }
     int ty = 0, tm = 0, td = 0;
-    todayText(ty, tm, td);
+    todayText(clock_, ty, tm, td);
     if (ty == shownYear && tm == shownMonth && td == day)
         info.description = L"Today";
     info.actions = {actionActivate};
