@@ -54,7 +54,7 @@ std::chrono::sys_days parseDate(const std::string& text) {
 
 class Invoices : public ProgramTest {
 protected:
-    Invoices() : ProgramTest("invoices", Pace{}) {}
+    Invoices() : ProgramTest("invoices") {}
     void start() { ProgramTest::start(TV_PROGRAM_TALLYVANE); }
     // The home panel's menu entries: 48-pixel rows from 10 pixels down.
     void chooseScreen(int entry) {

@@ -46,7 +46,7 @@ const std::vector<Span> changeRows = tracks({25, 25, 25, 25, 25, 25, 25, 5, 35},
 
 class Vault : public ProgramTest {
 protected:
-    Vault() : ProgramTest("vault", Pace{}) {}
+    Vault() : ProgramTest("vault") {}
     void start() { ProgramTest::start(TV_PROGRAM_TALLYVANE); }
     void keys(const std::vector<std::string>& names) {
         std::vector<std::string> args{"key", "--delay", "60"};
