@@ -404,6 +404,9 @@ Pixels grab(const std::string& display, const Region& region) {
 
 namespace {
 
+// The caret is a line one pixel wide, repainted with a pixel either side.
+constexpr int kCaretBand = 3;
+
 // The most common colour and how often it occurs.
 std::pair<unsigned, int> commonest(const Pixels& pixels) {
     std::map<unsigned, int> counts;
@@ -429,12 +432,24 @@ unsigned mostCommonColour(const Pixels& pixels) {
 bool sameButCaret(const Pixels& a, const Pixels& b) {
     if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size())
         return false;
-    // The caret is a line one pixel wide, repainted with a pixel either side.
-    constexpr int kCaretBand = 3;
     int left = a.width, right = -1;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
             if (a.at(x, y) != b.at(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < left + kCaretBand;
+}
+
+bool blankButCaret(const Pixels& pixels) {
+    const unsigned background = mostCommonColour(pixels);
+    int left = pixels.width, right = -1;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            if (pixels.at(x, y) != background) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
@@ -747,22 +762,21 @@ void ProgramTest::keyAndWaitForChange(const std::string& keys, const Region& reg
 void ProgramTest::fill(int x, int y, const std::string& text) {
     if (HasFatalFailure())
         return;
-    // The start of the field's text line, caret and all; the field's own border stays out.
-    const Region field{x - 28, y - 7, 88, 15};
+    // The field's text line from its first pixel, inside its border.
+    const Region field{x - 38, y - 7, 90, 15};
     const std::string where = " the field at " + std::to_string(x) + "," + std::to_string(y);
-    constexpr int kTextInk = 20; // more than a caret, less than any character
     click(x, y);
     if (HasFatalFailure())
         return;
     // Emptied first, so that a field already holding the same text still shows the typing.
     ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "BackSpace"}));
     ASSERT_TRUE(withOutput(waitForLook(x_.display(), field, "an empty" + where,
-                                       [](const Pixels& p) { return inkIn(p) < kTextInk; })));
+                                       [](const Pixels& p) { return blankButCaret(p); })));
     if (text.empty())
         return;
     ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "20", text}));
     ASSERT_TRUE(withOutput(waitForLook(x_.display(), field, "\"" + text + "\" in" + where,
-                                       [](const Pixels& p) { return inkIn(p) >= kTextInk; })));
+                                       [](const Pixels& p) { return !blankButCaret(p); })));
 }
 
 void ProgramTest::openScreen(int entry) {

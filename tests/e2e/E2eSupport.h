@@ -148,6 +148,9 @@ unsigned mostCommonColour(const Pixels& pixels);
 // difference lies within one band a few pixels wide.
 bool sameButCaret(const Pixels& a, const Pixels& b);
 
+// Whether the region is all one colour but for a blinking text caret: an empty text field.
+bool blankButCaret(const Pixels& pixels);
+
 // Waits until the region no longer looks like `before` (a caret's blink aside) and has stopped
 // changing: two grabs in a row alike.
 ::testing::AssertionResult waitForChange(const std::string& display, const Region& region,
@@ -277,8 +280,8 @@ protected:
     // Keys, then a wait until `region` looks different and has settled.
     void keyAndWaitForChange(const std::string& keys, const Region& region,
                              const std::string& what);
-    // Clicks into a text field at (x, y) (a point some 30-40 pixels in from its left edge) and
-    // replaces its text; waits until the field shows the new text.
+    // Clicks into a text field at (x, y), 40 pixels in from its left edge and within 3 of its
+    // middle line, and replaces its text; waits until the field shows it emptied, then typed.
     void fill(int x, int y, const std::string& text);
 
     // The home menu's entry (0 Clients, 1 Timesheet, 2 Invoices, 3 Payments, 4 Passwords,

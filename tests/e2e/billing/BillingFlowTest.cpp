@@ -152,8 +152,8 @@ protected:
         static const DialogLayout entry(500, 250, {170, 100, -1, 80, 80}, {25, 25, 25, 25, 5, 35});
         doubleClick(timesheetGridX(), timesheetRowY(visibleRow));
         waitForDialog("Timesheet Entry");
-        fill(entry.x(1, 30), entry.y(2), regular);
-        fill(entry.x(1, 30), entry.y(3), overtime);
+        fill(entry.x(1, 40), entry.y(2), regular);
+        fill(entry.x(1, 40), entry.y(3), overtime);
         if (!shotName.empty())
             shot(shotName);
         click(entry.x(3), entry.y(5));
