@@ -521,29 +521,44 @@ std::optional<std::string> focusedWindow(const std::string& display) {
     return std::to_string(focus);
 }
 
+// The ids of the visible windows whose title matches `title`.
+std::vector<std::string> visibleWindows(const std::string& display, const std::string& title) {
+    std::vector<std::string> ids;
+    const auto r = runCommand({"xdotool", "search", "--onlyvisible", "--name", title}, display, 5s);
+    std::istringstream in(r.output);
+    for (std::string id; in >> id;)
+        ids.push_back(id);
+    return ids;
+}
+
 ::testing::AssertionResult waitForDialog(const std::string& display, const std::string& title,
                                          std::string* window, std::chrono::milliseconds timeout) {
-    std::optional<std::string> id;
-    auto shown = waitFor(
-        display, "a window titled " + title,
-        [&] { return (id = waitForWindow(display, title, 0ms)).has_value(); }, timeout);
-    if (!shown)
-        return shown;
+    // The one that holds the keyboard: an empty title matches more windows than the dialog.
+    std::vector<std::string> shown;
+    std::optional<std::string> focus;
+    auto found = waitFor(
+        display, "a window titled " + title + " holding the keyboard",
+        [&] {
+            shown = visibleWindows(display, title);
+            focus = focusedWindow(display);
+            return focus && std::find(shown.begin(), shown.end(), *focus) != shown.end();
+        },
+        timeout);
+    if (!found) {
+        found << "; " << shown.size() << " such windows shown, the keyboard with "
+              << focus.value_or("no window");
+        return found;
+    }
     if (window)
-        *window = *id;
-    const auto g = windowGeometry(display, *id);
+        *window = *focus;
+    const auto g = windowGeometry(display, *focus);
     if (!g)
         return ::testing::AssertionFailure() << "the window titled " << title << " has no place";
     const Region area{g->x, g->y, g->width, g->height};
     // Painted: its captions and buttons are drawn, and nothing more is on the way.
-    auto painted = waitForLook(
+    return waitForLook(
         display, area, "the window titled " + title + " to be painted",
         [](const Pixels& p) { return inkIn(p) > 50; }, timeout);
-    if (!painted)
-        return painted;
-    return waitFor(
-        display, "the window titled " + title + " to take the keyboard",
-        [&] { return focusedWindow(display) == id; }, timeout);
 }
 
 ::testing::AssertionResult waitForNoWindow(const std::string& display, const std::string& title,
@@ -793,20 +808,27 @@ void ProgramTest::waitForDialog(const std::string& title) {
     const auto g = windowGeometry(x_.display(), window);
     ASSERT_TRUE(g.has_value()) << title;
     const Region area{g->x, g->y, g->width, g->height};
-    dialogLooks_[title] = {area, grab(x_.display(), area)};
+    dialogs_[title] = {window, area, grab(x_.display(), area)};
 }
 
 void ProgramTest::waitForDialogGone(const std::string& title) {
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(withOutput(waitForNoWindow(x_.display(), "^" + title + "$")));
-    const auto look = dialogLooks_.find(title);
-    if (look == dialogLooks_.end())
+    const auto known = dialogs_.find(title);
+    if (known == dialogs_.end()) {
+        ASSERT_TRUE(withOutput(waitForNoWindow(x_.display(), "^" + title + "$")));
         return;
-    const auto [area, pixels] = look->second;
-    dialogLooks_.erase(look);
-    ASSERT_TRUE(withOutput(
-        waitForChange(x_.display(), area, pixels, "the place of " + title + " painted over")));
+    }
+    const ShownDialog dialog = known->second;
+    dialogs_.erase(known);
+    waitUntil("the window titled " + title + " to go", [&] {
+        const auto shown = visibleWindows(x_.display(), "^" + title + "$");
+        return std::find(shown.begin(), shown.end(), dialog.window) == shown.end();
+    });
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(withOutput(waitForChange(x_.display(), dialog.area, dialog.look,
+                                         "the place of " + title + " painted over")));
 }
 
 void ProgramTest::selectRow(int gridLeft, int gridTop, int row) {

@@ -170,11 +170,14 @@ bool syncWithServer(const std::string& display);
 // The top-level window that has the keyboard focus, as a decimal X id.
 std::optional<std::string> focusedWindow(const std::string& display);
 
-// Waits for the window titled `title` (a regular expression) to be mapped, painted (something
-// written on it, and still) and to hold the keyboard focus; its id goes to `window`.
+// Waits for a window titled `title` (a regular expression) to be shown holding the keyboard
+// focus, and painted (something written on it, and still); its id goes to `window`.
 ::testing::AssertionResult waitForDialog(const std::string& display, const std::string& title,
                                          std::string* window = nullptr,
                                          std::chrono::milliseconds timeout = kPatience);
+
+// The ids of the visible windows whose title matches `title` (a regular expression).
+std::vector<std::string> visibleWindows(const std::string& display, const std::string& title);
 
 // Waits until no visible window is titled `title` (a regular expression).
 ::testing::AssertionResult waitForNoWindow(const std::string& display, const std::string& title,
@@ -333,9 +336,14 @@ private:
     void waitForHome(std::optional<unsigned> before);
 
     std::string name_;
-    // How each open dialog looked when it had painted: once it is gone, the window under it
-    // must have painted that place again.
-    std::map<std::string, std::pair<Region, Pixels>> dialogLooks_;
+    // Each open dialog by title, and how it looked once painted: when it is gone, the window
+    // under it must have painted that place again.
+    struct ShownDialog {
+        std::string window;
+        Region area;
+        Pixels look;
+    };
+    std::map<std::string, ShownDialog> dialogs_;
 };
 
 } // namespace tv::e2e
