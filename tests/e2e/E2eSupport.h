@@ -96,6 +96,7 @@ std::string makeTempDir(const std::string& prefix);
 // Where tests leave screenshots for people to look at.
 std::string shotsDir();
 
+// The pause between two polls of a wait loop; never a pause between two steps of a test.
 void sleepFor(std::chrono::milliseconds d);
 
 // Polls `condition` every 50 ms until it holds or `timeout` passes.
