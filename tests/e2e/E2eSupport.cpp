@@ -841,11 +841,15 @@ void ProgramTest::selectRow(int gridLeft, int gridTop, int row) {
     });
 }
 
-void ProgramTest::waitForDb(const std::string& what, const std::function<bool(Db&)>& condition) {
-    waitUntil(what, [&] {
-        Db db(dbPath_, true);
-        return condition(db);
-    });
+void ProgramTest::waitForDb(const std::string& what, const std::function<bool(Db&)>& condition,
+                            std::chrono::milliseconds timeout) {
+    waitUntil(
+        what,
+        [&] {
+            Db db(dbPath_, true);
+            return condition(db);
+        },
+        timeout);
 }
 
 void ProgramTest::waitForInk(const Region& region, const std::string& what, int minInk) {

@@ -99,8 +99,12 @@ std::string shotsDir();
 // The pause between two polls of a wait loop; never a pause between two steps of a test.
 void sleepFor(std::chrono::milliseconds d);
 
+// How long a step may take before its test gives up on it: generous, since the machines the
+// tests run on are shared and slow down without warning.
+inline constexpr std::chrono::milliseconds kPatience = 30s;
+
 // Polls `condition` every 50 ms until it holds or `timeout` passes.
-template <class F> bool eventually(F condition, std::chrono::milliseconds timeout = 10s) {
+template <class F> bool eventually(F condition, std::chrono::milliseconds timeout = kPatience) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (condition())
@@ -110,10 +114,6 @@ template <class F> bool eventually(F condition, std::chrono::milliseconds timeou
         sleepFor(50ms);
     }
 }
-
-// How long a step may take before its test gives up on it: generous, since the machines the
-// tests run on are shared and slow down without warning.
-inline constexpr std::chrono::milliseconds kPatience = 30s;
 
 // Polls `condition` until it holds. On timeout the failure names `what` and the screenshot
 // taken at that moment (in shotsDir()), so a stuck step shows what was on the screen.
@@ -300,7 +300,8 @@ protected:
     // the selection's background, which the row under it does not.
     void selectRow(int gridLeft, int gridTop, int row);
     // Waits until a fresh read-only connection to the program's database sees `condition`.
-    void waitForDb(const std::string& what, const std::function<bool(Db&)>& condition);
+    void waitForDb(const std::string& what, const std::function<bool(Db&)>& condition,
+                   std::chrono::milliseconds timeout = kPatience);
     // Waits until the rectangle shows text (more than `minInk` pixels off its main colour)
     // and is still.
     void waitForInk(const Region& region, const std::string& what, int minInk = 20);

@@ -76,8 +76,9 @@ protected:
     // Show Password for the selected row: what the GTK message box says. Its text is
     // selectable: Shift+Tab gives it the focus with all of it selected and Ctrl+C copies it
     // (without a box, Ctrl+C would reach the grid and copy the bare password instead). Closes
-    // the box. The clipboard is empty before.
-    std::string showPassword(const std::string& shotName) {
+    // the box. The clipboard is empty before. What was copied clears itself after a while,
+    // so the forms it is offered in are read at once too, into `targets`.
+    std::string showPassword(const std::string& shotName, std::string* targets = nullptr) {
         clickButton(4);
         waitForDialog(kBoxTitle);
         shot(shotName);
@@ -85,6 +86,8 @@ protected:
         std::string text;
         waitUntil("the message box's text on the clipboard",
                   [&] { return !(text = clipboard()).empty(); });
+        if (targets)
+            *targets = clipboard(true);
         keys({"Escape"});
         waitForDialogGone(kBoxTitle);
         return text;
@@ -120,8 +123,9 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     shot("vault-password-dialog.png");
     click(dx + entryColumns[3].middle(), dy + entryRows[6].middle());
 
-    ASSERT_TRUE(eventually([&] { return !Db(dbPath_).rows("SELECT id FROM passwords").empty(); }))
-        << app_->output();
+    waitForDb("the entry stored",
+              [](Db& db) { return !db.rows("SELECT id FROM passwords").empty(); });
+    ASSERT_FALSE(HasFatalFailure());
     auto entries = Db(dbPath_).rows("SELECT accountname, username, email, password FROM passwords");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0][0], "O'Brien Mail");
@@ -140,18 +144,21 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
 
     // Show Password: the message box says it.
     selectRow(gridX(), gridY(), 0);
-    EXPECT_EQ(showPassword("vault-show-password.png"), "Password  = " + plain) << app_->output();
+    std::string boxTargets;
+    const std::string fromBox = showPassword("vault-show-password.png", &boxTargets);
+    EXPECT_EQ(fromBox, "Password  = " + plain) << app_->output();
     // Copied out of the box it is a secret too, kept out of clipboard histories.
-    EXPECT_NE(clipboard(true).find("x-kde-passwordManagerHint"), std::string::npos);
+    EXPECT_NE(boxTargets.find("x-kde-passwordManagerHint"), std::string::npos) << boxTargets;
 
     // Ctrl+C: the password alone, marked for clipboard histories to leave out; gone again
     // after 30 seconds.
-    const std::string fromBox = clipboard();
     selectRow(gridX(), gridY(), 0);
     keys({"ctrl+c"});
-    waitUntil("the grid's copy on the clipboard", [&] { return clipboard() != fromBox; });
-    EXPECT_EQ(clipboard(), plain);
+    std::string copied;
+    waitUntil("the grid's copy on the clipboard",
+              [&] { return !(copied = clipboard()).empty() && copied != fromBox; });
     EXPECT_NE(clipboard(true).find("x-kde-passwordManagerHint"), std::string::npos);
+    EXPECT_EQ(copied, plain);
     EXPECT_TRUE(eventually([&] { return clipboard().empty(); }, 45s));
 
     // Change the sign-in password; the vault key is wrapped anew under it.
@@ -163,9 +170,11 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     fill(cx, cy + changeRows[4].middle(), "Moonlit Night 7");
     fill(cx, cy + changeRows[6].middle(), "Moonlit Night 7");
     click(dialogX(400) + changeColumns[1].middle(), cy + changeRows[8].middle());
-    ASSERT_TRUE(eventually([&] {
-        return Db(dbPath_).rows("SELECT password FROM users")[0][0] != hashBefore;
-    })) << app_->output();
+    // The old password is checked and the new one hashed: two slow key derivations.
+    waitForDb(
+        "the new password stored",
+        [&](Db& db) { return db.rows("SELECT password FROM users")[0][0] != hashBefore; }, 60s);
+    ASSERT_FALSE(HasFatalFailure());
     // Only the vault key's wrapping changed: the entry keeps its stored bytes.
     EXPECT_EQ(Db(dbPath_).rows("SELECT password FROM passwords")[0][0], sealedBefore);
 
