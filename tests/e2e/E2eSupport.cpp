@@ -704,12 +704,15 @@ void ProgramTest::waitForSignIn() {
     if (HasFatalFailure())
         return;
     // Painted once the sign-in card's title band shows, in either of its modes.
-    waitUntil("the sign-in card", [&] {
-        auto p = screenPixel(x_.display(), loginX(), kContentY + firstAccountRows[1].start + 2);
-        auto q = screenPixel(x_.display(), loginX(), kContentY + signInRows[1].start + 2);
-        auto bg = screenPixel(x_.display(), kContentX + 5, kContentY + 5);
-        return p && q && bg && (*p != *bg || *q != *bg);
-    });
+    waitUntil(
+        "the sign-in card",
+        [&] {
+            auto p = screenPixel(x_.display(), loginX(), kContentY + firstAccountRows[1].start + 2);
+            auto q = screenPixel(x_.display(), loginX(), kContentY + signInRows[1].start + 2);
+            auto bg = screenPixel(x_.display(), kContentX + 5, kContentY + 5);
+            return p && q && bg && (*p != *bg || *q != *bg);
+        },
+        kStartPatience);
 }
 
 void ProgramTest::stop() {

@@ -72,9 +72,13 @@ private:
     std::string logPath_;
 };
 
+// How long a program may take to show its first window: with the sanitizers on a loaded
+// machine, the toolkit's start-up alone has taken over half a minute.
+inline constexpr std::chrono::milliseconds kStartPatience = 120s;
+
 // xdotool helpers. Window ids are X window ids as decimal text.
 std::optional<std::string> waitForWindow(const std::string& display, const std::string& title,
-                                         std::chrono::milliseconds timeout = 30s);
+                                         std::chrono::milliseconds timeout = kStartPatience);
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;

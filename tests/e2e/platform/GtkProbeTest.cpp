@@ -51,7 +51,7 @@ protected:
         probe_ = std::make_unique<Process>(std::vector<std::string>{TV_PROGRAM_TV_GTK_PROBE},
                                            workDir_, x_.display(), env);
         ASSERT_TRUE(probe_->started());
-        ASSERT_TRUE(eventually([&] { return !lineStartingWith("ready ").empty(); }, 30s))
+        ASSERT_TRUE(eventually([&] { return !lineStartingWith("ready ").empty(); }, kStartPatience))
             << probe_->output();
         std::istringstream ready(lineStartingWith("ready ").substr(6));
         ready >> originX_ >> originY_;
