@@ -91,6 +91,19 @@ protected:
         ASSERT_TRUE(xdotool(x_.display(), {"mousemove", std::to_string(originX_ + x),
                                            std::to_string(originY_ + y), "click", button}));
     }
+    // Print opens the print dialog; waits until it is painted and holds the keyboard. Without a
+    // window manager it does not always take the keyboard itself, so it is given it, as a
+    // person would click into it first.
+    void openPrintDialog() {
+        click(kButtonX, kPrintY);
+        std::vector<std::string> shown;
+        ASSERT_TRUE(eventually(
+            [&] { return !(shown = visibleWindows(x_.display(), "^Probe report$")).empty(); },
+            kStartPatience))
+            << probe_->output();
+        xdotool(x_.display(), {"windowfocus", shown.front()});
+        ASSERT_TRUE(waitForDialog(x_.display(), "^Probe report$")) << probe_->output();
+    }
     std::optional<unsigned> pixel(int x, int y) {
         return screenPixel(x_.display(), originX_ + x, originY_ + y);
     }
@@ -347,8 +360,7 @@ TEST_F(GtkProbe, ModalDialogBoxTakesTheKeyboardAndGivesItBack) {
 }
 
 TEST_F(GtkProbe, PrintDialogPrintsTwoLandscapePagesToAPdfFile) {
-    click(kButtonX, kPrintY);
-    ASSERT_TRUE(waitForDialog(x_.display(), "^Probe report$")) << probe_->output();
+    ASSERT_NO_FATAL_FAILURE(openPrintDialog());
     // Tab to the printer list and Home to its first row, "Print to File" (the only printer
     // the test's settings allow), then the Print button by its mnemonic. The printer list fills in
     // while the dialog is up, so Home and Print are repeated until the job ran. The file is named
@@ -396,8 +408,7 @@ TEST_F(GtkProbe, PrintsOnlyThePagesAskedFor) {
     int round = 0;
     for (const auto& c : cases) {
         ++round;
-        click(kButtonX, kPrintY);
-        ASSERT_TRUE(waitForDialog(x_.display(), "^Probe report$")) << probe_->output();
+        ASSERT_NO_FATAL_FAILURE(openPrintDialog());
         if (round == 1) {
             ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
         }
@@ -441,8 +452,7 @@ TEST_F(GtkProbe, PrintsOnlyThePagesAskedFor) {
 }
 
 TEST_F(GtkProbe, CancellingThePrintDialogPrintsNothing) {
-    click(kButtonX, kPrintY);
-    ASSERT_TRUE(waitForDialog(x_.display(), "^Probe report$")) << probe_->output();
+    ASSERT_NO_FATAL_FAILURE(openPrintDialog());
     ASSERT_TRUE(xdotool(x_.display(), {"key", "Escape"}));
     ASSERT_TRUE(eventually([&] { return !lineStartingWith("print ").empty(); }, 20s))
         << probe_->output();
