@@ -17,7 +17,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config git
-    libsqlite3-dev libsodium-dev libgtk-3-dev libxdamage-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+    libsqlite3-dev libsodium-dev libgtk-3-dev libx11-dev libxdamage-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick locales
     librsvg2-common desktop-file-utils appstream python3 sqlite3
     openbox weston xwayland at-spi2-core libatk-adaptor python3-pyatspi dbus-daemon

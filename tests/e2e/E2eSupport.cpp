@@ -18,6 +18,10 @@
 #include <sstream>
 #include <thread>
 
+// Last: Xlib's macros (None, Status, True, ...) must not reach the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 extern char** environ;
 
 namespace tv::e2e {
@@ -65,6 +69,44 @@ std::optional<int> waitPid(int pid, std::chrono::milliseconds timeout) {
             return std::nullopt;
         sleepFor(10ms);
     }
+}
+
+// Xlib ends the process on a protocol error unless a handler says otherwise; a request about a
+// window that has just gone is no reason to stop a test.
+int ignoreXError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+// One short connection to the X server, closed when done.
+struct XConnection {
+    ::Display* handle = nullptr;
+    explicit XConnection(const std::string& display) {
+        static const bool handlerSet = (XSetErrorHandler(ignoreXError), true);
+        (void)handlerSet;
+        handle = XOpenDisplay(display.c_str());
+    }
+    ~XConnection() {
+        if (handle)
+            XCloseDisplay(handle);
+    }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+};
+
+// The file-name safe form of a text.
+std::string fileNamePart(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain)
+            out += c;
+        else if (!out.empty() && out.back() != '-')
+            out += '-';
+        if (out.size() >= 60)
+            break;
+    }
+    return out;
 }
 
 std::string readFile(const std::string& path) {
@@ -293,6 +335,244 @@ std::optional<unsigned> screenPixel(const std::string& display, int x, int y) {
     return static_cast<unsigned>(std::stoul(r.output.substr(hash + 1, 6), nullptr, 16));
 }
 
+::testing::AssertionResult waitFor(const std::string& display, const std::string& what,
+                                   const std::function<bool()>& condition,
+                                   std::chrono::milliseconds timeout) {
+    if (eventually(condition, timeout))
+        return ::testing::AssertionSuccess();
+    static int stuck = 0;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = shotsDir() + "/stuck-" + fileNamePart(test ? test->name() : "test") +
+                             "-" + std::to_string(++stuck) + "-" + fileNamePart(what) + ".png";
+    const bool shot = screenshot(display, path);
+    return ::testing::AssertionFailure()
+           << "waited " << timeout.count() / 1000.0 << " s for " << what
+           << "; the screen then: " << (shot ? path : "(no screenshot)");
+}
+
+Pixels grab(const std::string& display, const Region& region) {
+    Pixels out;
+    XConnection x(display);
+    if (!x.handle)
+        return out;
+    // Only the part on the screen: a window may reach over its edge.
+    const int screen = DefaultScreen(x.handle);
+    const int left = std::max(region.x, 0), top = std::max(region.y, 0);
+    const int right = std::min(region.x + region.width, DisplayWidth(x.handle, screen));
+    const int bottom = std::min(region.y + region.height, DisplayHeight(x.handle, screen));
+    if (right <= left || bottom <= top)
+        return out;
+    const Region on{left, top, right - left, bottom - top};
+    XImage* image = XGetImage(x.handle, RootWindow(x.handle, screen), on.x, on.y,
+                              static_cast<unsigned>(on.width), static_cast<unsigned>(on.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return out;
+    // Each channel scaled to 8 bits from wherever its mask puts it.
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return 0u;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        const unsigned long max = mask >> shift;
+        return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / max);
+    };
+    out.width = on.width;
+    out.height = on.height;
+    out.rgb.reserve(static_cast<std::size_t>(on.width) * on.height);
+    const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                       image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                       image->byte_order == LSBFirst;
+    for (int y = 0; y < on.height; ++y) {
+        for (int x = 0; x < on.width; ++x) {
+            if (plain) {
+                std::uint32_t value;
+                std::memcpy(&value, image->data + y * image->bytes_per_line + x * 4, 4);
+                out.rgb.push_back(value & 0xFFFFFF);
+                continue;
+            }
+            const unsigned long pixel = XGetPixel(image, x, y);
+            out.rgb.push_back(channel(pixel, image->red_mask) << 16 |
+                              channel(pixel, image->green_mask) << 8 |
+                              channel(pixel, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+namespace {
+
+// The caret is a line one pixel wide, repainted with a pixel either side.
+constexpr int kCaretBand = 3;
+
+// The most common colour and how often it occurs.
+std::pair<unsigned, int> commonest(const Pixels& pixels) {
+    std::map<unsigned, int> counts;
+    for (unsigned colour : pixels.rgb)
+        ++counts[colour];
+    std::pair<unsigned, int> most{0, 0};
+    for (const auto& [colour, n] : counts)
+        if (n > most.second)
+            most = {colour, n};
+    return most;
+}
+
+} // namespace
+
+int inkIn(const Pixels& pixels) {
+    return static_cast<int>(pixels.rgb.size()) - commonest(pixels).second;
+}
+
+unsigned mostCommonColour(const Pixels& pixels) {
+    return commonest(pixels).first;
+}
+
+bool sameButCaret(const Pixels& a, const Pixels& b) {
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size())
+        return false;
+    int left = a.width, right = -1;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) != b.at(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < left + kCaretBand;
+}
+
+bool blankButCaret(const Pixels& pixels) {
+    const unsigned background = mostCommonColour(pixels);
+    int left = pixels.width, right = -1;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            if (pixels.at(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < left + kCaretBand;
+}
+
+::testing::AssertionResult waitForChange(const std::string& display, const Region& region,
+                                         const Pixels& before, const std::string& what,
+                                         std::chrono::milliseconds timeout) {
+    if (before.empty())
+        return ::testing::AssertionFailure() << "no picture of the screen before " << what;
+    return waitForLook(
+        display, region, what, [&](const Pixels& now) { return !sameButCaret(now, before); },
+        timeout);
+}
+
+::testing::AssertionResult waitForLook(const std::string& display, const Region& region,
+                                       const std::string& what,
+                                       const std::function<bool(const Pixels&)>& ready,
+                                       std::chrono::milliseconds timeout) {
+    Pixels last;
+    return waitFor(
+        display, what,
+        [&] {
+            Pixels now = grab(display, region);
+            const bool settled = !now.empty() && sameButCaret(now, last) && ready(now);
+            last = std::move(now);
+            return settled;
+        },
+        timeout);
+}
+
+bool syncWithServer(const std::string& display) {
+    XConnection x(display);
+    if (!x.handle)
+        return false;
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned mask = 0;
+    return XQueryPointer(x.handle, DefaultRootWindow(x.handle), &root, &child, &rootX, &rootY,
+                         &winX, &winY, &mask) != 0;
+}
+
+std::optional<std::string> focusedWindow(const std::string& display) {
+    XConnection x(display);
+    if (!x.handle)
+        return std::nullopt;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x.handle, &focus, &revert);
+    const ::Window root = DefaultRootWindow(x.handle);
+    if (focus == 0 || focus == PointerRoot || focus == root)
+        return std::nullopt;
+    // Up to the child of the root: the top-level window that holds the focus.
+    for (;;) {
+        ::Window rootOut = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x.handle, focus, &rootOut, &parent, &children, &count))
+            return std::nullopt;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        focus = parent;
+    }
+    return std::to_string(focus);
+}
+
+// The ids of the visible windows whose title matches `title`.
+std::vector<std::string> visibleWindows(const std::string& display, const std::string& title) {
+    std::vector<std::string> ids;
+    const auto r = runCommand({"xdotool", "search", "--onlyvisible", "--name", title}, display, 5s);
+    std::istringstream in(r.output);
+    for (std::string id; in >> id;)
+        ids.push_back(id);
+    return ids;
+}
+
+::testing::AssertionResult waitForDialog(const std::string& display, const std::string& title,
+                                         std::string* window, std::chrono::milliseconds timeout) {
+    // The one that holds the keyboard: an empty title matches more windows than the dialog.
+    std::vector<std::string> shown;
+    std::optional<std::string> focus;
+    auto found = waitFor(
+        display, "a window titled " + title + " holding the keyboard",
+        [&] {
+            shown = visibleWindows(display, title);
+            focus = focusedWindow(display);
+            return focus && std::find(shown.begin(), shown.end(), *focus) != shown.end();
+        },
+        timeout);
+    if (!found) {
+        found << "; " << shown.size() << " such windows shown, the keyboard with "
+              << focus.value_or("no window");
+        return found;
+    }
+    if (window)
+        *window = *focus;
+    const auto g = windowGeometry(display, *focus);
+    if (!g)
+        return ::testing::AssertionFailure() << "the window titled " << title << " has no place";
+    const Region area{g->x, g->y, g->width, g->height};
+    // Painted: its captions and buttons are drawn, and nothing more is on the way.
+    return waitForLook(
+        display, area, "the window titled " + title + " to be painted",
+        [](const Pixels& p) { return inkIn(p) > 50; }, timeout);
+}
+
+::testing::AssertionResult waitForNoWindow(const std::string& display, const std::string& title,
+                                           std::chrono::milliseconds timeout) {
+    return waitFor(
+        display, "no window titled " + title,
+        [&] {
+            const auto r =
+                runCommand({"xdotool", "search", "--onlyvisible", "--name", title}, display, 5s);
+            return r.exitCode != 0 || r.output.empty();
+        },
+        timeout);
+}
+
 std::string makeTempDir(const std::string& prefix) {
     const auto base = std::filesystem::temp_directory_path();
     std::string pattern = (base / (prefix + "-XXXXXX")).string();
@@ -404,6 +684,12 @@ void ProgramTest::TearDown() {
     std::filesystem::remove_all(workDir_, ec);
 }
 
+::testing::AssertionResult ProgramTest::withOutput(::testing::AssertionResult result) {
+    if (!result && app_)
+        result << "\n" << app_->output();
+    return result;
+}
+
 void ProgramTest::start(const std::string& program, const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env = extraEnv;
     env.push_back("GTK_IM_MODULE=gtk-im-context-simple");
@@ -411,47 +697,176 @@ void ProgramTest::start(const std::string& program, const std::vector<std::strin
         std::make_unique<Process>(std::vector<std::string>{program}, workDir_, x_.display(), env);
     ASSERT_TRUE(app_->started());
     ASSERT_TRUE(waitForWindow(x_.display(), kTitle).has_value()) << app_->output();
+    waitForSignIn();
+}
+
+void ProgramTest::waitForSignIn() {
+    if (HasFatalFailure())
+        return;
     // Painted once the sign-in card's title band shows, in either of its modes.
-    ASSERT_TRUE(eventually([&] {
-        auto p = screenPixel(x_.display(), loginX(), kContentY + firstAccountRows[1].start + 2);
-        auto q = screenPixel(x_.display(), loginX(), kContentY + signInRows[1].start + 2);
-        auto bg = screenPixel(x_.display(), kContentX + 5, kContentY + 5);
-        return p && q && bg && (*p != *bg || *q != *bg);
-    })) << app_->output();
+    waitUntil(
+        "the sign-in card",
+        [&] {
+            auto p = screenPixel(x_.display(), loginX(), kContentY + firstAccountRows[1].start + 2);
+            auto q = screenPixel(x_.display(), loginX(), kContentY + signInRows[1].start + 2);
+            auto bg = screenPixel(x_.display(), kContentX + 5, kContentY + 5);
+            return p && q && bg && (*p != *bg || *q != *bg);
+        },
+        kStartPatience);
 }
 
 void ProgramTest::stop() {
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(app_);
     click(kContentX + kContentW - 5 - 12, kContentY - 40 + 20);
-    EXPECT_EQ(app_->wait(20s), std::optional<int>(0)) << app_->output();
+    EXPECT_EQ(app_->wait(kPatience), std::optional<int>(0)) << app_->output();
     app_.reset();
 }
 
 void ProgramTest::click(int x, int y) {
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(
         xdotool(x_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
-    sleepFor(pace_.afterClick);
+    ASSERT_TRUE(syncWithServer(x_.display()));
 }
 
 void ProgramTest::doubleClick(int x, int y) {
+    if (HasFatalFailure())
+        return;
+    // The 80 ms between the two presses belong to the gesture: a double click is two clicks
+    // close together.
     ASSERT_TRUE(xdotool(x_.display(), {"mousemove", std::to_string(x), std::to_string(y), "click",
                                        "--repeat", "2", "--delay", "80", "1"}));
-    sleepFor(pace_.afterClick);
+    ASSERT_TRUE(syncWithServer(x_.display()));
 }
 
 void ProgramTest::key(const std::string& keys) {
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(xdotool(x_.display(), {"key", keys}));
-    sleepFor(150ms);
+    ASSERT_TRUE(syncWithServer(x_.display()));
+}
+
+void ProgramTest::clickAndWaitFor(int x, int y, const std::string& what,
+                                  const std::function<bool()>& condition) {
+    click(x, y);
+    waitUntil(what, condition);
+}
+
+void ProgramTest::clickAndWaitForChange(int x, int y, const Region& region,
+                                        const std::string& what) {
+    if (HasFatalFailure())
+        return;
+    const Pixels before = grab(x_.display(), region);
+    click(x, y);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(withOutput(waitForChange(x_.display(), region, before, what)));
+}
+
+void ProgramTest::keyAndWaitForChange(const std::string& keys, const Region& region,
+                                      const std::string& what) {
+    if (HasFatalFailure())
+        return;
+    const Pixels before = grab(x_.display(), region);
+    key(keys);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(withOutput(waitForChange(x_.display(), region, before, what)));
 }
 
 void ProgramTest::fill(int x, int y, const std::string& text) {
+    if (HasFatalFailure())
+        return;
+    // The field's text line from its first pixel, inside its border.
+    const Region field{x - 38, y - 7, 90, 15};
+    const std::string where = " the field at " + std::to_string(x) + "," + std::to_string(y);
     click(x, y);
+    if (HasFatalFailure())
+        return;
+    // Emptied first, so that a field already holding the same text still shows the typing.
     ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a", "BackSpace"}));
-    if (!text.empty()) {
-        ASSERT_TRUE(
-            xdotool(x_.display(), {"type", "--delay", std::to_string(pace_.typeDelayMs), text}));
+    ASSERT_TRUE(withOutput(waitForLook(x_.display(), field, "an empty" + where,
+                                       [](const Pixels& p) { return blankButCaret(p); })));
+    if (text.empty())
+        return;
+    ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "20", text}));
+    ASSERT_TRUE(withOutput(waitForLook(x_.display(), field, "\"" + text + "\" in" + where,
+                                       [](const Pixels& p) { return !blankButCaret(p); })));
+}
+
+void ProgramTest::openScreen(int entry) {
+    const Region cards{kCardsX, kCardsY, kCardsW, kCardsH};
+    clickAndWaitForChange(kContentX + 150, kContentY + 50 + 10 + 48 * entry + 21, cards,
+                          "the screen of menu entry " + std::to_string(entry));
+}
+
+void ProgramTest::waitForDialog(const std::string& title) {
+    if (HasFatalFailure())
+        return;
+    std::string window;
+    ASSERT_TRUE(withOutput(tv::e2e::waitForDialog(x_.display(), "^" + title + "$", &window)));
+    const auto g = windowGeometry(x_.display(), window);
+    ASSERT_TRUE(g.has_value()) << title;
+    const Region area{g->x, g->y, g->width, g->height};
+    dialogs_[title] = {window, area, grab(x_.display(), area)};
+}
+
+void ProgramTest::waitForDialogGone(const std::string& title) {
+    if (HasFatalFailure())
+        return;
+    const auto known = dialogs_.find(title);
+    if (known == dialogs_.end()) {
+        ASSERT_TRUE(withOutput(waitForNoWindow(x_.display(), "^" + title + "$")));
+        return;
     }
-    sleepFor(pace_.afterFill);
+    const ShownDialog dialog = known->second;
+    dialogs_.erase(known);
+    waitUntil("the window titled " + title + " to go", [&] {
+        const auto shown = visibleWindows(x_.display(), "^" + title + "$");
+        return std::find(shown.begin(), shown.end(), dialog.window) == shown.end();
+    });
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(withOutput(waitForChange(x_.display(), dialog.area, dialog.look,
+                                         "the place of " + title + " painted over")));
+}
+
+void ProgramTest::selectRow(int gridLeft, int gridTop, int row) {
+    const int top = gridTop + kGridHeader + kRowPitch * row;
+    const Region cells{gridLeft + 4, top + 3, 300, kRowPitch - 7};
+    const Region below{cells.x, cells.y + kRowPitch, cells.width, cells.height};
+    clickAndWaitFor(gridLeft + 40, top + 12, "row " + std::to_string(row) + " selected", [&] {
+        const Pixels a = grab(x_.display(), cells), b = grab(x_.display(), below);
+        return !a.empty() && !b.empty() && mostCommonColour(a) != mostCommonColour(b);
+    });
+}
+
+void ProgramTest::waitForDb(const std::string& what, const std::function<bool(Db&)>& condition,
+                            std::chrono::milliseconds timeout) {
+    waitUntil(
+        what,
+        [&] {
+            Db db(dbPath_, true);
+            return condition(db);
+        },
+        timeout);
+}
+
+void ProgramTest::waitForInk(const Region& region, const std::string& what, int minInk) {
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(withOutput(waitForLook(x_.display(), region, what,
+                                       [&](const Pixels& p) { return inkIn(p) > minInk; })));
+}
+
+void ProgramTest::waitUntil(const std::string& what, const std::function<bool()>& condition,
+                            std::chrono::milliseconds timeout) {
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(withOutput(waitFor(x_.display(), what, condition, timeout)));
 }
 
 std::string ProgramTest::shot(const std::string& fileName) {
@@ -462,22 +877,25 @@ std::string ProgramTest::shot(const std::string& fileName) {
 
 void ProgramTest::createAccount(const std::string& user, const std::string& password) {
     auto y = [](int row) { return kContentY + firstAccountRows[row].start + 12; };
-    fill(loginX(), y(3), user);
-    fill(loginX(), y(5), password);
-    fill(loginX(), y(7), password);
-    fill(loginX(), y(9), "casey@example.com");
+    fill(loginFieldX(), y(3), user);
+    fill(loginFieldX(), y(5), password);
+    fill(loginFieldX(), y(7), password);
+    fill(loginFieldX(), y(9), "casey@example.com");
+    if (HasFatalFailure())
+        return;
     const auto before = homeMenuPixel();
     click(loginX(), kContentY + firstAccountRows[11].middle());
-    ASSERT_TRUE(eventually([&] { return !Db(dbPath_, true).rows("SELECT id FROM users").empty(); }))
-        << "the account was not stored\n"
-        << app_->output();
+    waitForDb("the account to be stored",
+              [](Db& db) { return !db.rows("SELECT id FROM users").empty(); });
     waitForHome(before);
 }
 
 void ProgramTest::signIn(const std::string& user, const std::string& password) {
     auto y = [](int row) { return kContentY + signInRows[row].start + 12; };
-    fill(loginX(), y(3), user);
-    fill(loginX(), y(5), password);
+    fill(loginFieldX(), y(3), user);
+    fill(loginFieldX(), y(5), password);
+    if (HasFatalFailure())
+        return;
     const auto before = homeMenuPixel();
     click(loginX(), kContentY + signInRows[7].middle());
     waitForHome(before);
@@ -488,12 +906,13 @@ std::optional<unsigned> ProgramTest::homeMenuPixel() {
 }
 
 void ProgramTest::waitForHome(std::optional<unsigned> before) {
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(before.has_value());
-    ASSERT_TRUE(eventually([&] {
+    waitUntil("the home screen", [&] {
         const auto now = homeMenuPixel();
         return now && *now != *before;
-    }, 30s)) << "the home screen did not show\n"
-             << app_->output();
+    });
 }
 
 } // namespace tv::e2e

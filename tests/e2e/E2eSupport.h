@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,9 +72,13 @@ private:
     std::string logPath_;
 };
 
+// How long a program may take to show its first window: with the sanitizers on a loaded
+// machine, the toolkit's start-up alone has taken over half a minute.
+inline constexpr std::chrono::milliseconds kStartPatience = 120s;
+
 // xdotool helpers. Window ids are X window ids as decimal text.
 std::optional<std::string> waitForWindow(const std::string& display, const std::string& title,
-                                         std::chrono::milliseconds timeout = 30s);
+                                         std::chrono::milliseconds timeout = kStartPatience);
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -94,10 +100,15 @@ std::string makeTempDir(const std::string& prefix);
 // Where tests leave screenshots for people to look at.
 std::string shotsDir();
 
+// The pause between two polls of a wait loop; never a pause between two steps of a test.
 void sleepFor(std::chrono::milliseconds d);
 
+// How long a step may take before its test gives up on it: generous, since the machines the
+// tests run on are shared and slow down without warning.
+inline constexpr std::chrono::milliseconds kPatience = 30s;
+
 // Polls `condition` every 50 ms until it holds or `timeout` passes.
-template <class F> bool eventually(F condition, std::chrono::milliseconds timeout = 10s) {
+template <class F> bool eventually(F condition, std::chrono::milliseconds timeout = kPatience) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (condition())
@@ -107,6 +118,75 @@ template <class F> bool eventually(F condition, std::chrono::milliseconds timeou
         sleepFor(50ms);
     }
 }
+
+// Polls `condition` until it holds. On timeout the failure names `what` and the screenshot
+// taken at that moment (in shotsDir()), so a stuck step shows what was on the screen.
+::testing::AssertionResult waitFor(const std::string& display, const std::string& what,
+                                   const std::function<bool()>& condition,
+                                   std::chrono::milliseconds timeout = kPatience);
+
+// ---- The screen read straight from the X server ----
+
+struct Region {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The pixels of a screen rectangle, row by row, as 0xRRGGBB.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned> rgb;
+    bool empty() const { return rgb.empty(); }
+    unsigned at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+    bool operator==(const Pixels&) const = default;
+};
+
+// A rectangle of the screen as it is now (one request to the server, no file in between), cut
+// to the screen's edges; empty when the server cannot be reached or nothing of it is on screen.
+Pixels grab(const std::string& display, const Region& region);
+
+// How many pixels differ from the most common colour: text shows up here.
+int inkIn(const Pixels& pixels);
+// The most common colour: a cell's background.
+unsigned mostCommonColour(const Pixels& pixels);
+
+// Whether the two grabs of one region look the same but for a blinking text caret: every
+// difference lies within one band a few pixels wide.
+bool sameButCaret(const Pixels& a, const Pixels& b);
+
+// Whether the region is all one colour but for a blinking text caret: an empty text field.
+bool blankButCaret(const Pixels& pixels);
+
+// Waits until the region no longer looks like `before` (a caret's blink aside) and has stopped
+// changing: two grabs in a row alike.
+::testing::AssertionResult waitForChange(const std::string& display, const Region& region,
+                                         const Pixels& before, const std::string& what,
+                                         std::chrono::milliseconds timeout = kPatience);
+
+// Waits until the region has stopped changing and `ready` holds for what it shows.
+::testing::AssertionResult waitForLook(const std::string& display, const Region& region,
+                                       const std::string& what,
+                                       const std::function<bool(const Pixels&)>& ready,
+                                       std::chrono::milliseconds timeout = kPatience);
+
+// A round trip to the X server after input sent to it: once the pointer's place is read back,
+// the server has handled every event sent before.
+bool syncWithServer(const std::string& display);
+
+// The top-level window that has the keyboard focus, as a decimal X id.
+std::optional<std::string> focusedWindow(const std::string& display);
+
+// Waits for a window titled `title` (a regular expression) to be shown holding the keyboard
+// focus, and painted (something written on it, and still); its id goes to `window`.
+::testing::AssertionResult waitForDialog(const std::string& display, const std::string& title,
+                                         std::string* window = nullptr,
+                                         std::chrono::milliseconds timeout = kPatience);
+
+// The ids of the visible windows whose title matches `title` (a regular expression).
+std::vector<std::string> visibleWindows(const std::string& display, const std::string& title);
+
+// Waits until no visible window is titled `title` (a regular expression).
+::testing::AssertionResult waitForNoWindow(const std::string& display, const std::string& title,
+                                           std::chrono::milliseconds timeout = kPatience);
 
 // ---- Where the program lays things out ----
 
@@ -179,15 +259,12 @@ inline const std::vector<Span> signInRows =
     tracks({-1, 40, 30, 30, 30, 30, 10, 35, 20, 30, 30, -1}, kContentH, 10, true);
 
 // The real tallyvane on a private X server in a fresh directory, with a person's hands: clicks,
-// keys and typing through xdotool, each followed by a pause for the program to catch up.
+// keys and typing through xdotool. No step pauses for a fixed time: each waits for the effect
+// the next one needs (a window, its pixels, a stored row). Once a step has failed for good, the
+// steps after it return at once instead of waiting out their own time.
 class ProgramTest : public ::testing::Test {
 protected:
-    struct Pace {
-        std::chrono::milliseconds afterClick = 150ms;
-        std::chrono::milliseconds afterFill = 100ms;
-        int typeDelayMs = 20;
-    };
-    ProgramTest(std::string name, Pace pace) : name_(std::move(name)), pace_(pace) {}
+    explicit ProgramTest(std::string name) : name_(std::move(name)) {}
 
     void SetUp() override;
     void TearDown() override;
@@ -198,15 +275,52 @@ protected:
     // Closes the program with its title bar's close box and expects a normal end.
     void stop();
 
+    // Input only: the caller waits for what it changes (or uses the forms below).
     void click(int x, int y);
     void doubleClick(int x, int y);
     void key(const std::string& keys);
-    // Clicks into a text field and replaces its text.
+
+    // A click, then a wait until `condition` holds.
+    void clickAndWaitFor(int x, int y, const std::string& what,
+                         const std::function<bool()>& condition);
+    // A click, then a wait until `region` looks different and has settled.
+    void clickAndWaitForChange(int x, int y, const Region& region, const std::string& what);
+    // Keys, then a wait until `region` looks different and has settled.
+    void keyAndWaitForChange(const std::string& keys, const Region& region,
+                             const std::string& what);
+    // Clicks into a text field at (x, y), 40 pixels in from its left edge and within 3 of its
+    // middle line, and replaces its text; waits until the field shows it emptied, then typed.
     void fill(int x, int y, const std::string& text);
+
+    // The home menu's entry (0 Clients, 1 Timesheet, 2 Invoices, 3 Payments, 4 Passwords,
+    // 5 Receivables), chosen; waits until the card area shows the new screen, painted.
+    void openScreen(int entry);
+    // Waits for the dialog titled exactly `title` to show, painted and holding the keyboard.
+    void waitForDialog(const std::string& title);
+    // Waits until the dialog titled exactly `title` has gone and the window under it has
+    // painted the place where it was.
+    void waitForDialogGone(const std::string& title);
+    // Clicks row `row` of a grid (0 = the first under the captions) and waits until it shows
+    // the selection's background, which the row under it does not.
+    void selectRow(int gridLeft, int gridTop, int row);
+    // Waits until a fresh read-only connection to the program's database sees `condition`.
+    void waitForDb(const std::string& what, const std::function<bool(Db&)>& condition,
+                   std::chrono::milliseconds timeout = kPatience);
+    // Waits until the rectangle shows text (more than `minInk` pixels off its main colour)
+    // and is still.
+    void waitForInk(const Region& region, const std::string& what, int minInk = 20);
+    // A polled condition of the caller's own.
+    void waitUntil(const std::string& what, const std::function<bool()>& condition,
+                   std::chrono::milliseconds timeout = kPatience);
+
     // A screenshot in shotsDir() under `fileName`; its path.
     std::string shot(const std::string& fileName);
 
     int loginX() const { return kContentX + loginColumns[1].middle(); }
+    // Where the sign-in card's text fields are clicked: near the start of their text.
+    int loginFieldX() const { return kContentX + loginColumns[1].start + 40; }
+    // Waits until the sign-in card has painted, in either of its modes.
+    void waitForSignIn();
     // The first-account form, filled and sent; waits for the stored row and the home screen.
     void createAccount(const std::string& user = "Casey Jones",
                        const std::string& password = "Sunny Day 42");
@@ -220,13 +334,22 @@ protected:
     std::unique_ptr<Process> app_;
 
 private:
+    // A wait's outcome; on failure the program's output is added to the message.
+    ::testing::AssertionResult withOutput(::testing::AssertionResult result);
     // What the home menu's first entry shows, to be taken before the form is sent.
     std::optional<unsigned> homeMenuPixel();
     // Waits until that place no longer shows `before`: the home screen has been painted.
     void waitForHome(std::optional<unsigned> before);
 
     std::string name_;
-    Pace pace_;
+    // Each open dialog by title, and how it looked once painted: when it is gone, the window
+    // under it must have painted that place again.
+    struct ShownDialog {
+        std::string window;
+        Region area;
+        Pixels look;
+    };
+    std::map<std::string, ShownDialog> dialogs_;
 };
 
 } // namespace tv::e2e

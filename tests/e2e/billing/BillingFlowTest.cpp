@@ -73,7 +73,7 @@ int currentYear() {
 
 class BillingFlow : public ProgramTest {
 protected:
-    BillingFlow() : ProgramTest("billing", Pace{200ms, 150ms, 30}) {}
+    BillingFlow() : ProgramTest("billing") {}
     void SetUp() override {
         ProgramTest::SetUp();
         // Printing offers only "Print to File": no test reaches a real printer.
@@ -102,43 +102,14 @@ protected:
     std::string shot(const std::string& name) {
         return ProgramTest::shot("billing-flow-" + name + ".png");
     }
-    void waitOpen(const std::string& title) {
-        ASSERT_TRUE(waitForWindow(x_.display(), "^" + title + "$", 15s).has_value())
-            << title << " did not open\n"
-            << app_->output();
-        sleepFor(400ms);
-    }
-    void waitClosed(const std::string& title) {
-        ASSERT_TRUE(eventually(
-            [&] { return !waitForWindow(x_.display(), "^" + title + "$", 100ms).has_value(); },
-            15s))
-            << title << " did not close\n"
-            << app_->output();
-        sleepFor(300ms);
-    }
-    template <class F> void waitForDb(F condition, const std::string& what) {
-        ASSERT_TRUE(eventually([&] {
-            Db db(dbPath_, true);
-            return condition(db);
-        })) << what
-            << "\n"
-            << app_->output();
-    }
-
-    // The home panel's menu: 48-pixel entries from 10 pixels down. 0 Clients, 1 Timesheet,
-    // 2 Invoices, 3 Payments.
-    void chooseScreen(int entry) {
-        click(kContentX + 150, kContentY + 50 + 10 + 48 * entry + 21);
-        sleepFor(600ms);
-    }
-
     // Picks a date in the drop-down calendar of the date field at `field` (screen rectangle),
     // whose calendar shows January or any month of `shownYear` when it opens: "<<" back to the
-    // year, the month, the day.
+    // year, the month, the day. The clicks wait for the calendar to show (or to close).
     void pickDate(const Rect& field, int shownYear, int year, int month, int day) {
-        click(field.left + 40, (field.top + field.bottom) / 2);
-        sleepFor(300ms);
         const Rect popup = DateTimePicker::popupPlacement(field, kScreen);
+        const Region calendarArea{popup.left, popup.top, popup.width(), popup.height()};
+        clickAndWaitForChange(field.left + 40, (field.top + field.bottom) / 2, calendarArea,
+                              "the date field's calendar");
         const Rect client{0, 0, popup.width(), popup.height()};
         const FixedClock today(2000, 1, 1); // only its layout is used
         Calendar calendar(today);
@@ -146,21 +117,25 @@ protected:
         calendar.shownMonth = 1;
         calendar.layoutCells(client);
         auto clickCell = [&](const Rect& cell) {
-            click(popup.left + (cell.left + cell.right) / 2,
-                  popup.top + (cell.top + cell.bottom) / 2);
+            clickAndWaitForChange(popup.left + (cell.left + cell.right) / 2,
+                                  popup.top + (cell.top + cell.bottom) / 2, calendarArea,
+                                  "the calendar after a click");
         };
         for (int y = shownYear; y > year; --y)
             clickCell(calendar.previousYearBox);
         for (int y = shownYear; y < year; ++y)
             clickCell(calendar.nextYearBox);
-        clickCell(calendar.monthCells[static_cast<std::size_t>(month - 1)]);
+        // The month may be the one shown already, so its click changes nothing to wait for; the
+        // day's click comes after it in the same window and closes the calendar.
+        const Rect& monthCell = calendar.monthCells[static_cast<std::size_t>(month - 1)];
+        click(popup.left + (monthCell.left + monthCell.right) / 2,
+              popup.top + (monthCell.top + monthCell.bottom) / 2);
         calendar.shownYear = year;
         calendar.shownMonth = month;
         calendar.layoutCells(client);
         for (const Calendar::DayCell& cell : calendar.dayCells) {
             if (cell.day == day) {
-                clickCell(cell.rect);
-                sleepFor(200ms);
+                clickCell(cell.rect); // the calendar closes
                 return;
             }
         }
@@ -177,13 +152,13 @@ protected:
                     const std::string& shotName = "") {
         static const DialogLayout entry(500, 250, {170, 100, -1, 80, 80}, {25, 25, 25, 25, 5, 35});
         doubleClick(timesheetGridX(), timesheetRowY(visibleRow));
-        waitOpen("Timesheet Entry");
-        fill(entry.x(1, 30), entry.y(2), regular);
-        fill(entry.x(1, 30), entry.y(3), overtime);
+        waitForDialog("Timesheet Entry");
+        fill(entry.x(1, 40), entry.y(2), regular);
+        fill(entry.x(1, 40), entry.y(3), overtime);
         if (!shotName.empty())
             shot(shotName);
         click(entry.x(3), entry.y(5));
-        waitClosed("Timesheet Entry");
+        waitForDialogGone("Timesheet Entry");
     }
 
     std::string configDir_;
@@ -196,57 +171,68 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
     createAccount();
 
     // ---- A client, through the clients screen's Add.
-    chooseScreen(0);
+    openScreen(0);
     click(kCardsX + clientsColumns[0].middle(), kCardsY + clientsRows[2].middle());
-    waitOpen("Client Information");
+    waitForDialog("Client Information");
     const DialogLayout clientDialog(700, 370, {160, 150, -1, 100, 100},
                                     {25, 25, 25, 25, 25, 25, 25, 5, 35});
     fill(clientDialog.x(1, 40), clientDialog.y(0), "Harbour Lights");
     fill(clientDialog.x(1, 40), clientDialog.y(3), "555-0100");
     fill(clientDialog.x(1, 40), clientDialog.y(6), "Harbour Lights Ltd.");
     click(clientDialog.x(3), clientDialog.y(8));
-    waitForDb([](Db& db) { return !db.rows("SELECT id FROM clients").empty(); },
-              "the client was not stored");
-    sleepFor(400ms);
+    waitForDb("the client to be stored",
+              [](Db& db) { return !db.rows("SELECT id FROM clients").empty(); });
+    waitForDialogGone("Client Information");
+    waitForInk({kCardsX + clientsColumns[0].start + 4,
+                kCardsY + clientsRows[1].start + kGridHeader + 3, 300, 18},
+               "the client in the grid");
     shot("02-client");
 
     // ---- The timesheet: Create Invoice for March 2024, hourly 12.5, overtime 18.8.
-    chooseScreen(1);
+    openScreen(1);
     shot("03-timesheet-empty");
     click(kCardsX + timesheetColumns[5].end(), kCardsY + timesheetRows[1].middle());
-    waitOpen("Create Invoice");
+    waitForDialog("Create Invoice");
     const DialogLayout invoiceDialog(350, 525, {-1, 80, 80},
                                      {25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 5, 35});
     const int fieldLeft = invoiceDialog.at.left + invoiceDialog.columns[0].start;
     const int fieldRight = invoiceDialog.at.left + invoiceDialog.columns[2].end();
     click((fieldLeft + fieldRight) / 2, invoiceDialog.y(2)); // Select Client
-    waitOpen("Select Client");
+    waitForDialog("Select Client");
     const DialogLayout picker(1200, 700, {-1, 100, 200, 100, 100, 100}, {25, -1, 35});
-    doubleClick(picker.x(0, 60), picker.at.top + picker.rows[1].start + kGridHeader + 12);
-    waitClosed("Select Client");
+    const int pickerRowTop = picker.at.top + picker.rows[1].start + kGridHeader;
+    waitForInk({picker.x(0, 4), pickerRowTop + 3, 300, 18}, "the client in the picker");
+    doubleClick(picker.x(0, 60), pickerRowTop + 12);
+    waitForDialogGone("Select Client");
     auto pickerField = [&](int row) {
         const int top = invoiceDialog.at.top + invoiceDialog.rows[row].start;
         return Rect{fieldLeft, top, fieldRight, top + 25};
     };
     pickDate(pickerField(4), thisYear, 2024, 3, 1);
     pickDate(pickerField(6), thisYear, 2024, 3, 31);
-    click((fieldLeft + fieldRight) / 2, invoiceDialog.y(8)); // the pay type's list
-    sleepFor(300ms);
+    // The pay type's list drops down over the fields below it; Home and Enter choose "Hourly"
+    // and close it.
+    const Region payTypeList{fieldLeft, invoiceDialog.at.top + invoiceDialog.rows[9].start,
+                             fieldRight - fieldLeft, 60};
+    clickAndWaitForChange((fieldLeft + fieldRight) / 2, invoiceDialog.y(8), payTypeList,
+                          "the pay type's list");
     key("Home");
-    key("Return"); // "Hourly"
+    keyAndWaitForChange("Return", payTypeList, "the pay type's list to close");
     fill(fieldLeft + 40, invoiceDialog.y(10), "12.5");
     fill(fieldLeft + 40, invoiceDialog.y(12), "18.8");
     shot("04-create-invoice");
     click(invoiceDialog.x(1), invoiceDialog.y(14));
-    waitClosed("Create Invoice");
-    waitForDb([](Db& db) { return !db.rows("SELECT id FROM invoices").empty(); },
-              "the invoice was not stored");
+    waitForDialogGone("Create Invoice");
+    waitForDb("the invoice to be stored",
+              [](Db& db) { return !db.rows("SELECT id FROM invoices").empty(); });
     const std::string clientId = Db(dbPath_, true).rows("SELECT id FROM clients")[0][0];
     const std::string invoiceId = Db(dbPath_, true).rows("SELECT id FROM invoices")[0][0];
     EXPECT_EQ(Db(dbPath_, true)
                   .rows("SELECT clientid, startdate, enddate, paytype, hourlyrate, "
                         "overtimerate, paid FROM invoices"),
               (Db::Rows{{clientId, "2024-03-01", "2024-03-31", "Hourly", "12.5", "18.8", "N"}}));
+    waitForInk({timesheetGridX() - 56, timesheetRowY(0) - 9, 300, 18},
+               "March's first day in the timesheet");
     shot("05-timesheet-march");
 
     // ---- Hours: 8 regular on ten working days, 2.5 overtime on the 8th. The grid fills the
@@ -254,9 +240,8 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
     const int days[] = {1, 4, 5, 6, 7, 8, 11, 12, 13, 14};
     for (int day : days)
         enterHours(day - 1, "8", day == 8 ? "2.5" : "", day == 8 ? "06-entry-dialog" : "");
-    waitForDb([](Db& db) { return db.rows("SELECT COUNT(*) FROM timesheet")[0][0] == "10"; },
-              "ten days were not stored");
-    sleepFor(400ms);
+    waitForDb("ten days to be stored",
+              [](Db& db) { return db.rows("SELECT COUNT(*) FROM timesheet")[0][0] == "10"; });
     shot("07-timesheet-hours");
     EXPECT_EQ(Db(dbPath_, true)
                   .rows("SELECT workdate, regularhours, overtimehours, clientid, invoiceid "
@@ -274,12 +259,11 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
 
     // ---- Print: the invoice page, then the GTK print dialog's "Print to File".
     click(kCardsX + timesheetColumns[3].middle(), kCardsY + timesheetRows[11].middle());
-    waitOpen("Timesheet Report");
-    sleepFor(600ms);
+    waitForDialog("Timesheet Report");
     shot("08-invoice-page");
     const DialogLayout report(1800, 1200, {-1, 80, 80}, {-1, 5, 35});
     click(report.x(1), report.y(2));
-    waitOpen("Report");
+    waitForDialog("Report");
     shot("09-print-dialog");
     // No printer is set up: the dialog proposes a PDF file in the documents folder named after
     // the invoice, and Enter prints it. The printer list fills in while the dialog is up, so
@@ -294,7 +278,7 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
         },
         30s);
     ASSERT_TRUE(printed) << app_->output();
-    waitClosed("Report");
+    waitForDialogGone("Report");
     std::string text;
     ASSERT_TRUE(eventually(
         [&] {
@@ -309,58 +293,58 @@ TEST_F(BillingFlow, InvoiceHoursPrintPaymentAndBackToUnpaid) {
     runCommand({"pdftoppm", "-png", "-r", "60", pdf, shotsDir() + "/billing-flow-10-printed"},
                x_.display());
     click(report.x(2), report.y(2)); // Cancel
-    waitClosed("Timesheet Report");
+    waitForDialogGone("Timesheet Report");
 
     // ---- The invoices screen: from 2024 on, the invoice is the only one listed; pay it.
-    chooseScreen(2);
+    openScreen(2);
     const int filterLeft = kCardsX + invoicesColumns[2].start;
     const int filterTop = kCardsY + invoicesRows[2].start;
     pickDate(Rect{filterLeft, filterTop, filterLeft + 205, filterTop + 25}, thisYear, 2024, 1, 1);
     const int invoicesButtonX = kCardsX + invoicesColumns[2].end();
-    click(invoicesButtonX, kCardsY + invoicesRows[10].middle()); // Apply Filter(s)
-    sleepFor(500ms);
+    const int invoicesGridLeft = kCardsX + invoicesColumns[0].start;
     const int invoicesGridTop = kCardsY + invoicesRows[1].start;
-    click(kCardsX + invoicesColumns[0].start + 40, invoicesGridTop + kGridHeader + 12);
+    const Region firstInvoice{invoicesGridLeft + 4, invoicesGridTop + kGridHeader + 3, 300, 18};
+    click(invoicesButtonX, kCardsY + invoicesRows[10].middle()); // Apply Filter(s)
+    waitForInk(firstInvoice, "the invoice listed");
+    selectRow(invoicesGridLeft, invoicesGridTop, 0);
     shot("11-invoices");
     click(invoicesButtonX, kCardsY + invoicesRows[12].middle()); // Pay Invoice
-    waitOpen("Post Invoice Payment");
+    waitForDialog("Post Invoice Payment");
     const DialogLayout pay(400, 250, {-1, 80, 80}, {25, 25, 25, 25, 5, 35});
     fill(pay.x(0, 40), pay.y(3), "1047.00");
     shot("12-payment-dialog");
     click(pay.x(1), pay.y(5));
-    waitClosed("Post Invoice Payment");
-    waitForDb(
-        [&](Db& db) {
-            return db.rows("SELECT paid FROM invoices") == Db::Rows{{"Y"}} &&
-                   db.rows("SELECT COUNT(*) FROM payments")[0][0] == "1";
-        },
-        "the invoice was not paid");
+    waitForDialogGone("Post Invoice Payment");
+    waitForDb("the invoice to be paid", [&](Db& db) {
+        return db.rows("SELECT paid FROM invoices") == Db::Rows{{"Y"}} &&
+               db.rows("SELECT COUNT(*) FROM payments")[0][0] == "1";
+    });
     EXPECT_EQ(
         Db(dbPath_, true).rows("SELECT paymentdate, amount, invoiceno, clientid FROM payments"),
         (Db::Rows{{"2024-04-01", "1047.0", invoiceId, clientId}}));
     EXPECT_EQ(Db(dbPath_, true).rows("SELECT paiddate FROM invoices"), (Db::Rows{{"2024-04-01"}}));
-    sleepFor(400ms);
     shot("13-invoice-paid");
 
     // ---- The payments screen lists it; delete it.
-    chooseScreen(3);
+    openScreen(3);
+    const int paymentsGridLeft = kCardsX + paymentsColumns[0].start;
     const int paymentsGridTop = kCardsY + paymentsRows[1].start;
-    click(kCardsX + paymentsColumns[0].start + 40, paymentsGridTop + kGridHeader + 12);
+    waitForInk({paymentsGridLeft + 4, paymentsGridTop + kGridHeader + 3, 300, 18},
+               "the payment listed");
+    selectRow(paymentsGridLeft, paymentsGridTop, 0);
     shot("14-payments");
     click(kCardsX + paymentsColumns[1].middle(), kCardsY + paymentsRows[2].middle()); // Delete
-    waitOpen("Confirm Deletion");
+    waitForDialog("Confirm Deletion");
     key("Return"); // Yes
-    waitForDb(
-        [](Db& db) {
-            return db.rows("SELECT COUNT(*) FROM payments")[0][0] == "0" &&
-                   db.rows("SELECT paid, ifnull(paiddate,'') FROM invoices") == Db::Rows{{"N", ""}};
-        },
-        "the payment was not deleted, or the invoice is still paid");
-    sleepFor(400ms);
+    waitForDb("the payment deleted and the invoice unpaid", [](Db& db) {
+        return db.rows("SELECT COUNT(*) FROM payments")[0][0] == "0" &&
+               db.rows("SELECT paid, ifnull(paiddate,'') FROM invoices") == Db::Rows{{"N", ""}};
+    });
+    waitForDialogGone("Confirm Deletion");
     shot("15-payment-deleted");
-    chooseScreen(2);
+    openScreen(2);
     click(invoicesButtonX, kCardsY + invoicesRows[10].middle());
-    sleepFor(500ms);
+    waitForInk(firstInvoice, "the invoice listed again");
     shot("16-invoice-unpaid-again");
 
     // ---- Exactly the rows the steps made.

@@ -54,13 +54,8 @@ std::chrono::sys_days parseDate(const std::string& text) {
 
 class Invoices : public ProgramTest {
 protected:
-    Invoices() : ProgramTest("invoices", Pace{}) {}
+    Invoices() : ProgramTest("invoices") {}
     void start() { ProgramTest::start(TV_PROGRAM_TALLYVANE); }
-    // The home panel's menu entries: 48-pixel rows from 10 pixels down.
-    void chooseScreen(int entry) {
-        click(kContentX + 150, kContentY + 50 + 10 + 48 * entry + 21);
-        sleepFor(500ms);
-    }
     int invoicesX(int column) const { return kCardsX + invoicesColumns[column].start + 40; }
     int invoicesY(int row) const { return kCardsY + invoicesRows[row].middle(); }
     // The middle of a grid row (0 = the first row under the captions).
@@ -100,13 +95,16 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
     start();
     createAccount();
 
-    // The payments screen is seen once before the payment is made.
-    chooseScreen(3);
-    chooseScreen(2);
-    shot("invoices-screen.png");
-
     const int gridTop = kCardsY + invoicesRows[1].start;
     const int gridLeft = kCardsX + invoicesColumns[0].start;
+    const Region firstRow{gridLeft + 4, gridTop + kGridHeader + 3, 300, 18};
+
+    // The payments screen is seen once before the payment is made.
+    openScreen(3);
+    openScreen(2);
+    waitForInk(firstRow, "the invoices listed");
+    shot("invoices-screen.png");
+
     // The "Paid" cell of the first row: the ninth of ten columns weighing 1,3,2,2,1,1,1,1,1,2.
     const int gridWidth = invoicesColumns[0].size - 20; // less the scrollbar
     const int paidX = gridLeft + gridWidth * 13 / 15 + gridWidth / 60;
@@ -129,7 +127,7 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
         click(invoicesX(2), invoicesY(10));
         EXPECT_TRUE(eventually([&] { return firstRows(name) != listed; }))
             << "the list does not show invoice " << id << " alone";
-        click(gridLeft + 40, gridRowY(gridTop, 0));
+        selectRow(gridLeft, gridTop, 0);
     };
 
     // What the cell of a paid invoice shows ("Y"), then the invoice to pay, found by its number.
@@ -141,17 +139,14 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
 
     // The details dialog shows the invoice; Escape leaves it unchanged.
     doubleClick(gridLeft + 40, gridRowY(gridTop, 0));
-    ASSERT_TRUE(waitForWindow(x_.display(), "Edit Invoice", 10s).has_value()) << app_->output();
-    sleepFor(400ms);
+    waitForDialog("Edit Invoice");
     shot("invoices-details-dialog.png");
     key("Escape");
-    sleepFor(400ms);
+    waitForDialogGone("Edit Invoice");
 
     // Pay Invoice: the dialog proposes the day after the period; the amount is typed.
     click(invoicesX(2), invoicesY(12));
-    ASSERT_TRUE(waitForWindow(x_.display(), "Post Invoice Payment", 10s).has_value())
-        << app_->output();
-    sleepFor(300ms);
+    waitForDialog("Post Invoice Payment");
     fill(kPayX + payColumns[0].start + 40, kPayY + payRows[3].middle(), "1234.56");
     shot("invoices-payment-dialog.png");
     click(kPayX + payColumns[1].middle(), kPayY + payRows[5].middle());
@@ -168,12 +163,17 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
     EXPECT_EQ(Db(dbPath_).rows("SELECT paiddate FROM invoices WHERE id=" + invoice)[0][0],
               expectedDate);
     // The row, selected as the reference's was, shows the cell of a paid invoice.
-    click(gridLeft + 40, gridRowY(gridTop, 0));
+    waitForDialogGone("Post Invoice Payment");
+    selectRow(gridLeft, gridTop, 0);
     EXPECT_TRUE(eventually([&] { return paidCell("invoices-paid.png") == paidLooks; }))
         << "the row's Paid cell does not read as a paid invoice's";
 
     // The payments screen lists it (newest payment date first).
-    chooseScreen(3);
+    openScreen(3);
+    const int paymentsGridLeft = kCardsX + paymentsColumns[0].start;
+    const int paymentsGridTop = kCardsY + paymentsRows[1].start;
+    waitForInk({paymentsGridLeft + 4, paymentsGridTop + kGridHeader + 3, 300, 18},
+               "the payments listed");
     shot("payments-screen.png");
     Db db(dbPath_);
     ASSERT_EQ(
@@ -183,11 +183,9 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
     const int place = std::stoi(
         db.rows("SELECT COUNT(*) FROM payments WHERE paymentdate>'" + expectedDate + "'")[0][0]);
     ASSERT_LT(place, 20) << "the payment is not on the first page";
-    const int paymentsGridTop = kCardsY + paymentsRows[1].start;
-    click(kCardsX + paymentsColumns[0].start + 40, gridRowY(paymentsGridTop, place));
+    selectRow(paymentsGridLeft, paymentsGridTop, place);
     click(kCardsX + paymentsColumns[1].middle(), kCardsY + paymentsRows[2].middle());
-    ASSERT_TRUE(waitForWindow(x_.display(), "Confirm Deletion", 10s).has_value()) << app_->output();
-    sleepFor(300ms);
+    waitForDialog("Confirm Deletion");
     key("Return"); // Yes
 
     ASSERT_TRUE(eventually([&] {
@@ -196,13 +194,14 @@ TEST_F(Invoices, PayAnInvoiceSeeThePaymentDeleteItAndTheInvoiceIsUnpaidAgain) {
     })) << app_->output();
     EXPECT_TRUE(Db(dbPath_).rows("SELECT id FROM payments WHERE invoiceno=" + invoice).empty());
     EXPECT_EQ(Db(dbPath_).rows("SELECT COUNT(*) FROM payments")[0][0], paymentsBefore);
-    sleepFor(300ms);
+    waitForDialogGone("Confirm Deletion");
     shot("payments-after-delete.png");
 
     // Back on the invoices screen, fetched again: the row reads unpaid as before.
-    chooseScreen(2);
+    openScreen(2);
     click(invoicesX(2), invoicesY(10));
-    click(gridLeft + 40, gridRowY(gridTop, 0));
+    waitForInk(firstRow, "the invoice listed again");
+    selectRow(gridLeft, gridTop, 0);
     EXPECT_TRUE(eventually([&] { return paidCell("invoices-unpaid-again.png") == unpaidLooks; }))
         << "the row's Paid cell does not read as before the payment";
     stop();

@@ -51,7 +51,7 @@ protected:
         probe_ = std::make_unique<Process>(std::vector<std::string>{TV_PROGRAM_TV_GTK_PROBE},
                                            workDir_, x_.display(), env);
         ASSERT_TRUE(probe_->started());
-        ASSERT_TRUE(eventually([&] { return !lineStartingWith("ready ").empty(); }, 30s))
+        ASSERT_TRUE(eventually([&] { return !lineStartingWith("ready ").empty(); }, kStartPatience))
             << probe_->output();
         std::istringstream ready(lineStartingWith("ready ").substr(6));
         ready >> originX_ >> originY_;
@@ -90,6 +90,19 @@ protected:
     void click(int x, int y, const std::string& button = "1") {
         ASSERT_TRUE(xdotool(x_.display(), {"mousemove", std::to_string(originX_ + x),
                                            std::to_string(originY_ + y), "click", button}));
+    }
+    // Print opens the print dialog; waits until it is painted and holds the keyboard. Without a
+    // window manager it does not always take the keyboard itself, so it is given it, as a
+    // person would click into it first.
+    void openPrintDialog() {
+        click(kButtonX, kPrintY);
+        std::vector<std::string> shown;
+        ASSERT_TRUE(eventually(
+            [&] { return !(shown = visibleWindows(x_.display(), "^Probe report$")).empty(); },
+            kStartPatience))
+            << probe_->output();
+        xdotool(x_.display(), {"windowfocus", shown.front()});
+        ASSERT_TRUE(waitForDialog(x_.display(), "^Probe report$")) << probe_->output();
     }
     std::optional<unsigned> pixel(int x, int y) {
         return screenPixel(x_.display(), originX_ + x, originY_ + y);
@@ -199,9 +212,6 @@ TEST_F(GtkProbe, WindowMovedByTheProgramGoesExactlyThere) {
     const int y = originY_ + 50;
     const std::string last = "moved " + std::to_string(x) + " " + std::to_string(y);
     ASSERT_TRUE(waitForLine(last)) << probe_->output();
-    sleepFor(500ms);
-    EXPECT_EQ(lineStartingWith("moved "), last) << probe_->output();
-    EXPECT_EQ(countLines(last), 1) << probe_->output();
     const auto window = waitForWindow(x_.display(), "tv-gtk-probe");
     ASSERT_TRUE(window.has_value());
     const auto g = windowGeometry(x_.display(), *window);
@@ -215,6 +225,10 @@ TEST_F(GtkProbe, WindowMovedByTheProgramGoesExactlyThere) {
     EXPECT_TRUE(waitForLine("click canvas 7 8")) << probe_->output();
     EXPECT_EQ(pixel(kCanvasX, kCanvasY), std::optional<unsigned>(kCanvasRgb));
     EXPECT_EQ(pixel(kCanvasX - 1, kCanvasY), std::optional<unsigned>(kFrameRgb));
+    // The server told the window of its moves before it sent the click, and the probe reports
+    // in the order it hears: no later move report can still be on its way.
+    EXPECT_EQ(lineStartingWith("moved "), last) << probe_->output();
+    EXPECT_EQ(countLines(last), 1) << probe_->output();
 }
 
 TEST_F(GtkProbe, ScreenShowsTheSelfDrawnChildWhereItLies) {
@@ -291,9 +305,8 @@ TEST_F(GtkProbe, MessageBoxAnswersYesAndNo) {
     for (const auto& c : cases) {
         ++round;
         click(kButtonX, kAskY);
-        ASSERT_TRUE(waitForWindow(x_.display(), "Probe question", 15s).has_value())
-            << probe_->output();
-        sleepFor(300ms); // the box takes the keyboard focus once it is mapped
+        // The box takes the keyboard focus once it is mapped.
+        ASSERT_TRUE(waitForDialog(x_.display(), "^Probe question$")) << probe_->output();
         ASSERT_TRUE(xdotool(x_.display(), {"key", c.keys}));
         EXPECT_TRUE(eventually([&] {
             int answers = 0;
@@ -326,17 +339,16 @@ TEST_F(GtkProbe, ModalDialogBoxTakesTheKeyboardAndGivesItBack) {
     };
     for (const auto& c : cases) {
         click(kButtonX, kDialogY);
-        const auto box = waitForWindow(x_.display(), "Probe dialog", 15s);
-        ASSERT_TRUE(box.has_value()) << probe_->output();
+        std::string box;
+        ASSERT_TRUE(waitForDialog(x_.display(), "^Probe dialog$", &box)) << probe_->output();
         // Without a window manager the host adds no caption: the client area is exactly
         // where the program put it.
-        const auto g = windowGeometry(x_.display(), *box);
+        const auto g = windowGeometry(x_.display(), box);
         ASSERT_TRUE(g.has_value());
         EXPECT_EQ(g->x, 200);
         EXPECT_EQ(g->y, 150);
         EXPECT_EQ(g->width, 360);
         EXPECT_EQ(g->height, 180);
-        sleepFor(300ms);
         ASSERT_TRUE(xdotool(x_.display(), {"type", "--delay", "40", c.typed}));
         ASSERT_TRUE(xdotool(x_.display(), {"key", c.key}));
         EXPECT_TRUE(waitForLine(c.report)) << c.report << "\n" << probe_->output();
@@ -348,20 +360,19 @@ TEST_F(GtkProbe, ModalDialogBoxTakesTheKeyboardAndGivesItBack) {
 }
 
 TEST_F(GtkProbe, PrintDialogPrintsTwoLandscapePagesToAPdfFile) {
-    click(kButtonX, kPrintY);
-    ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value()) << probe_->output();
+    ASSERT_NO_FATAL_FAILURE(openPrintDialog());
     // Tab to the printer list and Home to its first row, "Print to File" (the only printer
     // the test's settings allow), then the Print button by its mnemonic. The printer list fills in
     // while the dialog is up, so Home and Print are repeated until the job ran. The file is named
     // after the document, in the working directory.
-    sleepFor(300ms);
     ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
-    bool printed = false;
-    for (int attempt = 0; attempt < 10 && !printed; ++attempt) {
-        sleepFor(500ms);
-        ASSERT_TRUE(xdotool(x_.display(), {"key", "Home", "alt+p"}));
-        printed = eventually([&] { return !lineStartingWith("print ").empty(); }, 2s);
-    }
+    const bool printed = eventually(
+        [&] {
+            if (!visibleWindows(x_.display(), "^Probe report$").empty())
+                xdotool(x_.display(), {"key", "Home", "alt+p"});
+            return eventually([&] { return !lineStartingWith("print ").empty(); }, 2s);
+        },
+        kPatience);
     ASSERT_TRUE(printed) << probe_->output();
     // Landscape A4 at the settings' resolution: wider than high.
     EXPECT_EQ(lineStartingWith("print "), "print printed 2 300 3508x2480");
@@ -397,31 +408,31 @@ TEST_F(GtkProbe, PrintsOnlyThePagesAskedFor) {
     int round = 0;
     for (const auto& c : cases) {
         ++round;
-        click(kButtonX, kPrintY);
-        ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value());
-        sleepFor(300ms);
+        ASSERT_NO_FATAL_FAILURE(openPrintDialog());
         if (round == 1) {
             ASSERT_TRUE(xdotool(x_.display(), {"key", "Tab"}));
         }
-        bool printed = false;
-        for (int attempt = 0; attempt < 10 && !printed; ++attempt) {
-            sleepFor(500ms);
-            // Home selects "Print to File"; alt+e is the "Pages" field's mnemonic.
-            // (ctrl+a: a retry replaces what an earlier attempt typed.)
-            ASSERT_TRUE(xdotool(x_.display(), {"key", "Home", "alt+e"}));
-            sleepFor(200ms);
-            ASSERT_TRUE(xdotool(x_.display(), {"key", "ctrl+a"}));
-            ASSERT_TRUE(xdotool(x_.display(), {"type", c.range}));
-            ASSERT_TRUE(xdotool(x_.display(), {"key", "alt+p"}));
-            printed = eventually(
-                [&] {
-                    int n = 0;
-                    for (const auto& l : lines(probe_->output()))
-                        n += l.rfind("print ", 0) == 0;
-                    return n >= round;
-                },
-                2s);
-        }
+        // Keys reach the dialog in the order sent: the field has the focus before ctrl+a.
+        const bool printed = eventually(
+            [&] {
+                // Home selects "Print to File"; alt+e is the "Pages" field's mnemonic.
+                // (ctrl+a: a retry replaces what an earlier attempt typed.) Keys go to the
+                // dialog only while it is there.
+                if (!visibleWindows(x_.display(), "^Probe report$").empty()) {
+                    xdotool(x_.display(), {"key", "Home", "alt+e", "ctrl+a"});
+                    xdotool(x_.display(), {"type", c.range});
+                    xdotool(x_.display(), {"key", "alt+p"});
+                }
+                return eventually(
+                    [&] {
+                        int n = 0;
+                        for (const auto& l : lines(probe_->output()))
+                            n += l.rfind("print ", 0) == 0;
+                        return n >= round;
+                    },
+                    2s);
+            },
+            kPatience);
         ASSERT_TRUE(printed) << probe_->output();
         // The document always draws both pages; the range picks what reaches the file.
         EXPECT_EQ(lineStartingWith("print "), "print printed 2 300 3508x2480");
@@ -441,9 +452,7 @@ TEST_F(GtkProbe, PrintsOnlyThePagesAskedFor) {
 }
 
 TEST_F(GtkProbe, CancellingThePrintDialogPrintsNothing) {
-    click(kButtonX, kPrintY);
-    ASSERT_TRUE(waitForWindow(x_.display(), "Probe report", 20s).has_value()) << probe_->output();
-    sleepFor(500ms);
+    ASSERT_NO_FATAL_FAILURE(openPrintDialog());
     ASSERT_TRUE(xdotool(x_.display(), {"key", "Escape"}));
     ASSERT_TRUE(eventually([&] { return !lineStartingWith("print ").empty(); }, 20s))
         << probe_->output();

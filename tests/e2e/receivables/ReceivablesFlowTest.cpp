@@ -40,7 +40,7 @@ std::string dateText(std::chrono::year_month_day d) {
 
 class ReceivablesFlow : public ProgramTest {
 protected:
-    ReceivablesFlow() : ProgramTest("receivables", Pace{200ms, 150ms, 30}) {}
+    ReceivablesFlow() : ProgramTest("receivables") {}
 
     std::string shot(const std::string& name) {
         return ProgramTest::shot("receivables-flow-" + name + ".png");

@@ -60,9 +60,10 @@ protected:
                                                                workDir_ + "/Tallyvane.db", layout},
                                       workDir_, x_.display(), env);
         ASSERT_TRUE(probe_->started());
-        ASSERT_TRUE(eventually([&] { return !line("cancel ").empty(); }, 60s)) << probe_->output();
-        ASSERT_TRUE(waitForWindow(x_.display(), "^Timesheet Report$", 20s).has_value());
-        sleepFor(800ms); // the first paint
+        ASSERT_TRUE(eventually([&] { return !line("cancel ").empty(); }, kStartPatience))
+            << probe_->output();
+        // Shown, painted and holding the keyboard.
+        ASSERT_TRUE(waitForDialog(x_.display(), "^Timesheet Report$")) << probe_->output();
     }
     std::string line(const std::string& prefix) const {
         std::string found;

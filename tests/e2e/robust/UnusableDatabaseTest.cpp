@@ -84,21 +84,21 @@ protected:
         ASSERT_TRUE(waitForWindow(x_.display(), kTitle).has_value()) << app_->output();
     }
 
-    // Waits for the start-up message box, photographs it, answers it with Enter and
-    // photographs the sign-in card left behind.
+    // Waits for the start-up message box (painted, holding the keyboard), photographs it,
+    // answers it with Enter and photographs the sign-in card once it has painted where the box
+    // was: by then the program's loop runs on past the box.
     void expectMessageBox(const std::string& shotName) {
-        auto box = waitForWindow(x_.display(), kMessageTitle, 20s);
-        ASSERT_TRUE(box.has_value()) << "no message box; " << app_->output();
-        sleepFor(500ms); // let it paint
+        std::string box;
+        ASSERT_TRUE(waitForDialog(x_.display(), kMessageTitle, &box)) << app_->output();
+        const auto g = windowGeometry(x_.display(), box);
+        ASSERT_TRUE(g.has_value());
+        const Region area{g->x, g->y, g->width, g->height};
+        const Pixels look = grab(x_.display(), area);
         EXPECT_TRUE(screenshot(x_.display(), shotsDir() + "/robust-" + shotName + "-message.png"));
-        xdotool(x_.display(), {"windowactivate", "--sync", *box});
-        xdotool(x_.display(), {"key", "--window", *box, "Return"});
-        EXPECT_TRUE(eventually([&] {
-            auto r = runCommand({"xdotool", "search", "--onlyvisible", "--name", kMessageTitle},
-                                x_.display(), 5s);
-            return r.exitCode != 0 || r.output.empty();
-        })) << "the message box stayed";
-        sleepFor(500ms);
+        ASSERT_TRUE(xdotool(x_.display(), {"key", "--window", box, "Return"}));
+        ASSERT_TRUE(waitForNoWindow(x_.display(), kMessageTitle)) << "the message box stayed";
+        ASSERT_TRUE(waitForChange(x_.display(), area, look, "the sign-in card behind the box"))
+            << app_->output();
         EXPECT_TRUE(screenshot(x_.display(), shotsDir() + "/robust-" + shotName + "-panel.png"));
         EXPECT_TRUE(app_->running()) << app_->output();
     }
@@ -119,8 +119,9 @@ TEST_F(UnusableDatabase, ATextFileIsNamedAndLeftAlone) {
     const std::string before = readBytes(file_);
     start();
     expectMessageBox("not-a-database");
-    // No second box (the daily backup's) tells the user all is well after all.
-    sleepFor(1s);
+    // No second box (the daily backup's) tells the user all is well after all. Its notice is
+    // due 10 ms after the start and runs before a repaint: had it opened a box, that box would
+    // be up by the time the card had painted over the first one.
     auto r =
         runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Backup$"}, x_.display(), 5s);
     EXPECT_TRUE(r.exitCode != 0 || r.output.empty()) << "a backup notice was shown";

@@ -31,7 +31,7 @@ const std::vector<Span> dialogRows = tracks({25, 25, 25, 25, 25, 25, 25, 5, 35},
 
 class Screens : public ProgramTest {
 protected:
-    Screens() : ProgramTest("screens", Pace{}) {}
+    Screens() : ProgramTest("screens") {}
     void start() { ProgramTest::start(TV_PROGRAM_TALLYVANE); }
     int firstAccountY(int row) const { return kContentY + firstAccountRows[row].start + 12; }
 };
@@ -51,20 +51,17 @@ TEST_F(Screens, FirstAccountHomeAndAClientThroughTheDialog) {
         EXPECT_EQ(users[0][1], "casey@example.com");
         EXPECT_EQ(users[0][2].rfind("$argon2id$v=19$m=65536,t=5,p=1$", 0), 0u) << users[0][2];
     }
-    sleepFor(500ms);
+    waitForInk({kContentX, kContentY, kContentW, kContentH}, "the home screen");
     shot("screens-home.png");
 
-    // Clients, the first menu entry (48-pixel rows from 10 pixels down).
-    click(kContentX + 150, kContentY + 50 + 10 + 21);
-    sleepFor(500ms);
+    // Clients, the first menu entry.
+    openScreen(0);
 
     // Add: the dialog opens over the screen; its name field has the focus.
     const int addX = kCardsX + clientsColumns[0].middle();
     const int addY = kCardsY + clientsRows[2].middle();
     click(addX, addY);
-    ASSERT_TRUE(waitForWindow(x_.display(), "Client Information", 10s).has_value())
-        << app_->output();
-    sleepFor(300ms);
+    waitForDialog("Client Information");
     shot("screens-client-dialog.png");
     auto field = [&](int column, int row) {
         return std::pair{kDialogX + dialogColumns[column].start + 40,
@@ -93,12 +90,13 @@ TEST_F(Screens, FirstAccountHomeAndAClientThroughTheDialog) {
                                         "Mary O'Neil", "555-0199", "O'Brien and Sons Ltd."}));
 
     // The grid shows it: ink in its first row where the empty grid had none.
-    sleepFor(500ms);
-    auto picture = loadPng(shot("screens-clients-one-row.png"));
-    ASSERT_TRUE(picture.has_value());
     const int gridX = kCardsX + clientsColumns[0].start;
     const int gridY = kCardsY + clientsRows[1].start;
     const int headerHeight = 50;
+    waitForDialogGone("Client Information");
+    waitForInk({gridX + 4, gridY + headerHeight + 3, 300, 18}, "the client in the grid");
+    auto picture = loadPng(shot("screens-clients-one-row.png"));
+    ASSERT_TRUE(picture.has_value());
     EXPECT_GT(inkIn(*picture, gridX + 4, gridY + headerHeight + 3, 300, 18), 20);
     EXPECT_EQ(inkIn(*picture, gridX + 4, gridY + headerHeight + 25 * 3 + 3, 300, 18), 0);
     stop();
@@ -132,12 +130,12 @@ TEST_F(Screens, SignInModeAndTheClientsScreenWithRows) {
     start();
     shot("screens-signin.png");
     signIn("Casey Jones", "Sunny Day 42");
-    click(kContentX + 150, kContentY + 50 + 10 + 21);
-    sleepFor(700ms);
-    auto picture = loadPng(shot("screens-clients.png"));
-    ASSERT_TRUE(picture.has_value());
+    openScreen(0);
     const int gridX = kCardsX + clientsColumns[0].start;
     const int gridY = kCardsY + clientsRows[1].start;
+    waitForInk({gridX + 4, gridY + 50 + 25 * 7 + 3, 300, 18}, "the eighth client in the grid");
+    auto picture = loadPng(shot("screens-clients.png"));
+    ASSERT_TRUE(picture.has_value());
     for (int row = 0; row < 8; ++row)
         EXPECT_GT(inkIn(*picture, gridX + 4, gridY + 50 + 25 * row + 3, 300, 18), 20) << row;
     stop();

@@ -44,15 +44,18 @@ const std::vector<Span> entryRows = tracks({25, 25, 25, 25, 25, 5, 35}, 300, 20,
 const std::vector<Span> changeColumns = tracks({-1, 80, 80}, 400, 20, false);
 const std::vector<Span> changeRows = tracks({25, 25, 25, 25, 25, 25, 25, 5, 35}, 380, 20, true);
 
+// The message box that shows a password has no title of its own.
+constexpr const char* kBoxTitle = "";
+
 class Vault : public ProgramTest {
 protected:
-    Vault() : ProgramTest("vault", Pace{}) {}
+    Vault() : ProgramTest("vault") {}
     void start() { ProgramTest::start(TV_PROGRAM_TALLYVANE); }
+    // Keys with a person's pace between them; the caller waits for what they change.
     void keys(const std::vector<std::string>& names) {
         std::vector<std::string> args{"key", "--delay", "60"};
         args.insert(args.end(), names.begin(), names.end());
         ASSERT_TRUE(xdotool(x_.display(), args));
-        sleepFor(150ms);
     }
     std::string clipboard(bool targets = false) {
         std::vector<std::string> argv{TV_PROGRAM_TV_CLIPBOARD_READER};
@@ -62,8 +65,8 @@ protected:
     }
     int gridX() const { return kCardsX + vaultColumns[0].start; }
     int gridY() const { return kCardsY + vaultRows[1].start; }
-    void clickGridRow(int row) {
-        click(gridX() + 60, gridY() + kGridHeader + kRowPitch * row + 12);
+    Region gridRow(int row) const {
+        return {gridX() + 4, gridY() + kGridHeader + kRowPitch * row + 3, 300, 18};
     }
     void clickButton(int column) {
         click(kCardsX + vaultColumns[static_cast<std::size_t>(column)].middle(),
@@ -73,15 +76,20 @@ protected:
     // Show Password for the selected row: what the GTK message box says. Its text is
     // selectable: Shift+Tab gives it the focus with all of it selected and Ctrl+C copies it
     // (without a box, Ctrl+C would reach the grid and copy the bare password instead). Closes
-    // the box.
-    std::string showPassword(const std::string& shotName) {
+    // the box. The clipboard is empty before. What was copied clears itself after a while,
+    // so the forms it is offered in are read at once too, into `targets`.
+    std::string showPassword(const std::string& shotName, std::string* targets = nullptr) {
         clickButton(4);
-        sleepFor(800ms);
+        waitForDialog(kBoxTitle);
         shot(shotName);
         keys({"shift+Tab", "ctrl+c"});
-        std::string text = clipboard();
+        std::string text;
+        waitUntil("the message box's text on the clipboard",
+                  [&] { return !(text = clipboard()).empty(); });
+        if (targets)
+            *targets = clipboard(true);
         keys({"Escape"});
-        sleepFor(300ms);
+        waitForDialogGone(kBoxTitle);
         return text;
     }
 };
@@ -90,15 +98,14 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     const std::string plain = "Tr0ub4dor&3 O'Hara";
     start();
     createAccount("Casey Jones", "Sunny Day 42");
-    click(kContentX + 150, kPasswordsEntryY);
-    sleepFor(500ms);
+    openScreen(4);
     shot("vault-screen-empty.png");
 
     // Add: the dialog, filled and sent.
     clickButton(0);
-    const auto dialog = waitForWindow(x_.display(), "Password Information", 10s);
+    waitForDialog("Password Information");
+    const auto dialog = waitForWindow(x_.display(), "^Password Information$", 0ms);
     ASSERT_TRUE(dialog.has_value()) << app_->output();
-    sleepFor(300ms);
     const auto g = windowGeometry(x_.display(), *dialog);
     ASSERT_TRUE(g.has_value());
     EXPECT_EQ(g->width, 700);
@@ -116,8 +123,9 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     shot("vault-password-dialog.png");
     click(dx + entryColumns[3].middle(), dy + entryRows[6].middle());
 
-    ASSERT_TRUE(eventually([&] { return !Db(dbPath_).rows("SELECT id FROM passwords").empty(); }))
-        << app_->output();
+    waitForDb("the entry stored",
+              [](Db& db) { return !db.rows("SELECT id FROM passwords").empty(); });
+    ASSERT_FALSE(HasFatalFailure());
     auto entries = Db(dbPath_).rows("SELECT accountname, username, email, password FROM passwords");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0][0], "O'Brien Mail");
@@ -127,47 +135,57 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     const std::string sealedBefore = entries[0][3];
 
     // The grid shows the entry in its first row, and nothing in the second.
-    sleepFor(500ms);
+    waitForDialogGone("Password Information");
+    waitForInk(gridRow(0), "the entry in the grid");
     auto picture = loadPng(shot("vault-screen-one-entry.png"));
     ASSERT_TRUE(picture.has_value());
     EXPECT_GT(inkIn(*picture, gridX() + 4, gridY() + kGridHeader + 3, 300, 18), 20);
     EXPECT_EQ(inkIn(*picture, gridX() + 4, gridY() + kGridHeader + kRowPitch + 3, 300, 18), 0);
 
     // Show Password: the message box says it.
-    clickGridRow(0);
-    EXPECT_EQ(showPassword("vault-show-password.png"), "Password  = " + plain) << app_->output();
+    selectRow(gridX(), gridY(), 0);
+    std::string boxTargets;
+    const std::string fromBox = showPassword("vault-show-password.png", &boxTargets);
+    EXPECT_EQ(fromBox, "Password  = " + plain) << app_->output();
     // Copied out of the box it is a secret too, kept out of clipboard histories.
-    EXPECT_NE(clipboard(true).find("x-kde-passwordManagerHint"), std::string::npos);
+    EXPECT_NE(boxTargets.find("x-kde-passwordManagerHint"), std::string::npos) << boxTargets;
 
     // Ctrl+C: the password alone, marked for clipboard histories to leave out; gone again
     // after 30 seconds.
-    clickGridRow(0);
+    selectRow(gridX(), gridY(), 0);
     keys({"ctrl+c"});
-    EXPECT_EQ(clipboard(), plain);
+    std::string copied;
+    waitUntil("the grid's copy on the clipboard",
+              [&] { return !(copied = clipboard()).empty() && copied != fromBox; });
     EXPECT_NE(clipboard(true).find("x-kde-passwordManagerHint"), std::string::npos);
+    EXPECT_EQ(copied, plain);
     EXPECT_TRUE(eventually([&] { return clipboard().empty(); }, 45s));
 
     // Change the sign-in password; the vault key is wrapped anew under it.
     const std::string hashBefore = Db(dbPath_).rows("SELECT password FROM users")[0][0];
     click(kChangePasswordX, kToolbarY);
-    ASSERT_TRUE(waitForWindow(x_.display(), "Change Password", 10s).has_value()) << app_->output();
-    sleepFor(300ms);
+    waitForDialog("Change Password");
     const int cx = dialogX(400) + changeColumns[0].start + 40, cy = dialogY(380);
     fill(cx, cy + changeRows[2].middle(), "Sunny Day 42");
     fill(cx, cy + changeRows[4].middle(), "Moonlit Night 7");
     fill(cx, cy + changeRows[6].middle(), "Moonlit Night 7");
     click(dialogX(400) + changeColumns[1].middle(), cy + changeRows[8].middle());
-    ASSERT_TRUE(eventually([&] {
-        return Db(dbPath_).rows("SELECT password FROM users")[0][0] != hashBefore;
-    })) << app_->output();
+    // The old password is checked and the new one hashed: two slow key derivations.
+    waitForDb(
+        "the new password stored",
+        [&](Db& db) { return db.rows("SELECT password FROM users")[0][0] != hashBefore; }, 60s);
+    ASSERT_FALSE(HasFatalFailure());
     // Only the vault key's wrapping changed: the entry keeps its stored bytes.
     EXPECT_EQ(Db(dbPath_).rows("SELECT password FROM passwords")[0][0], sealedBefore);
 
     // Sign in again with the new password: the vault still shows the entry's password.
-    click(kLogoutX, kToolbarY);
-    sleepFor(500ms);
+    waitForDialogGone("Change Password");
+    clickAndWaitForChange(kLogoutX, kToolbarY, {kContentX, kContentY, kContentW, kContentH},
+                          "the sign-in card after Logout");
+    waitForSignIn();
     signIn("Casey Jones", "Moonlit Night 7");
-    clickGridRow(0);
+    waitForInk(gridRow(0), "the entry in the grid after signing in again");
+    selectRow(gridX(), gridY(), 0);
     EXPECT_EQ(showPassword("vault-show-password-after-change.png"), "Password  = " + plain)
         << app_->output();
     stop();
