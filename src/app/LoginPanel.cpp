@@ -96,7 +96,7 @@ void LoginPanel::buildContent() {
         add(&emailCaption, 1, 8);
         add(&emailField, 1, 9);
     }
-    actionButton.text = firstAccountMode ? createCaption : loginCaption;
+    actionButton.setText(firstAccountMode ? createCaption : loginCaption);
     add(&actionButton, 1, firstAccountMode ? 11 : 7);
 
     messageLine1.text = firstAccountMode

@@ -24,8 +24,8 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(const Clock& clock, const std::wstrin
     height = 525;
     clientLabel.textAlignment = 0;
     clientLabel.setBorder(true);
-    okButton.colorStyle = ButtonStyle::DarkBlue;
-    cancelButton.colorStyle = ButtonStyle::Red;
+    okButton.setColorStyle(ButtonStyle::DarkBlue);
+    cancelButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&selectClientButton, &okButton, &cancelButton})
         button->actionListener = this;
     payTypeCombo.selectionChangeListener = this;

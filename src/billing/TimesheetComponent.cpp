@@ -115,11 +115,11 @@ bool listPeriodDays(const std::wstring& clientid, const std::wstring& invoiceid,
 TimesheetComponent::TimesheetComponent(const Clock& clock) : clock_(clock) {
     typeName = L"TimesheetComponent";
     title.setFont(18, L"Arial");
-    editHoursButton.colorStyle = ButtonStyle::Green;
-    clearHoursButton.colorStyle = ButtonStyle::Red;
-    printButton.colorStyle = ButtonStyle::SkyBlue;
-    createInvoiceButton.colorStyle = ButtonStyle::DarkBlue;
-    editInvoiceButton.colorStyle = ButtonStyle::Green;
+    editHoursButton.setColorStyle(ButtonStyle::Green);
+    clearHoursButton.setColorStyle(ButtonStyle::Red);
+    printButton.setColorStyle(ButtonStyle::SkyBlue);
+    createInvoiceButton.setColorStyle(ButtonStyle::DarkBlue);
+    editInvoiceButton.setColorStyle(ButtonStyle::Green);
     for (Button* button : {&editHoursButton, &clearHoursButton, &printButton, &createInvoiceButton,
                            &editInvoiceButton})
         button->actionListener = this;

@@ -87,8 +87,8 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
                 << c.name;
             EXPECT_EQ(platform::isWindowVisible(d.overtimeCaption.getHandle()), c.overtimeShown)
                 << c.name;
-            EXPECT_EQ(d.okButton.colorStyle, ButtonStyle::DarkBlue);
-            EXPECT_EQ(d.cancelButton.colorStyle, ButtonStyle::Red);
+            EXPECT_EQ(d.okButton.colorStyle(), ButtonStyle::DarkBlue);
+            EXPECT_EQ(d.cancelButton.colorStyle(), ButtonStyle::Red);
         });
     }
 }

@@ -570,9 +570,9 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
         EXPECT_EQ(client.height(), 900);
         EXPECT_EQ(d.invoices.margin, 0);
         EXPECT_EQ(d.invoices.startFilter.date, L"2024-01-01");
-        EXPECT_EQ(d.editButton.colorStyle, ButtonStyle::Green);
-        EXPECT_EQ(d.deleteButton.colorStyle, ButtonStyle::Red);
-        EXPECT_EQ(d.cancelButton.colorStyle, ButtonStyle::Red);
+        EXPECT_EQ(d.editButton.colorStyle(), ButtonStyle::Green);
+        EXPECT_EQ(d.deleteButton.colorStyle(), ButtonStyle::Red);
+        EXPECT_EQ(d.cancelButton.colorStyle(), ButtonStyle::Red);
         driver.click(d.selectButton.getHandle());
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].request.text, L"No invoice is currently selected");

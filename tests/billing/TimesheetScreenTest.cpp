@@ -132,11 +132,11 @@ TEST_F(TimesheetScreenTest, TheScreenShowsItsControlsAndSevenColumns) {
     }
     EXPECT_EQ(screen.grid.pager, nullptr);
     EXPECT_EQ(screen.title.text, L"Timesheet Entries");
-    EXPECT_EQ(screen.editHoursButton.colorStyle, ButtonStyle::Green);
-    EXPECT_EQ(screen.clearHoursButton.colorStyle, ButtonStyle::Red);
-    EXPECT_EQ(screen.printButton.colorStyle, ButtonStyle::SkyBlue);
-    EXPECT_EQ(screen.createInvoiceButton.colorStyle, ButtonStyle::DarkBlue);
-    EXPECT_EQ(screen.editInvoiceButton.colorStyle, ButtonStyle::Green);
+    EXPECT_EQ(screen.editHoursButton.colorStyle(), ButtonStyle::Green);
+    EXPECT_EQ(screen.clearHoursButton.colorStyle(), ButtonStyle::Red);
+    EXPECT_EQ(screen.printButton.colorStyle(), ButtonStyle::SkyBlue);
+    EXPECT_EQ(screen.createInvoiceButton.colorStyle(), ButtonStyle::DarkBlue);
+    EXPECT_EQ(screen.editInvoiceButton.colorStyle(), ButtonStyle::Green);
     EXPECT_EQ(screen.selectedClientCaption.text, L"Selected Client");
     EXPECT_TRUE(screen.clientNameLabel.hasBorder());
     EXPECT_EQ(screen.grid.rowCount(), 0);
