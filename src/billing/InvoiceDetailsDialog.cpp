@@ -22,7 +22,7 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(const Clock& clock, const std::wstrin
     setTitle(dialogTitle);
     width = 350;
     height = 525;
-    clientLabel.textAlignment = 0;
+    clientLabel.setTextAlignment(0);
     clientLabel.setBorder(true);
     okButton.setColorStyle(ButtonStyle::DarkBlue);
     cancelButton.setColorStyle(ButtonStyle::Red);

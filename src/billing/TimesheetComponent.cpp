@@ -123,12 +123,10 @@ TimesheetComponent::TimesheetComponent(const Clock& clock) : clock_(clock) {
     for (Button* button : {&editHoursButton, &clearHoursButton, &printButton, &createInvoiceButton,
                            &editInvoiceButton})
         button->actionListener = this;
-    selectedClientCaption.textAlignment = 0;
-    clientNameLabel.textAlignment = 0;
-    clientNameLabel.customBackground = true;
-    clientNameLabel.backgroundColor = 0xFFFFFF;
-    clientNameLabel.customText = true;
-    clientNameLabel.textColor = 0x000000;
+    selectedClientCaption.setTextAlignment(0);
+    clientNameLabel.setTextAlignment(0);
+    clientNameLabel.setBackgroundColor(0xFFFFFF);
+    clientNameLabel.setTextColor(0x000000);
     clientNameLabel.setBorder(true);
     grid.rowDoubleClickListener = this;
 }

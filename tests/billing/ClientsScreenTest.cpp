@@ -69,7 +69,7 @@ TEST_F(ClientsScreenTest, TheGridListsTheClientsByNameWithTheirHiddenValues) {
         EXPECT_EQ(c.weight, expected[i].weight);
         EXPECT_EQ(c.alignment, Alignment::Left);
     }
-    EXPECT_EQ(screen.title.text, L"Client Entries");
+    EXPECT_EQ(screen.title.text(), L"Client Entries");
     EXPECT_EQ(screen.addButton.colorStyle(), ButtonStyle::DarkBlue);
     EXPECT_EQ(screen.editButton.colorStyle(), ButtonStyle::Green);
     EXPECT_EQ(screen.deleteButton.colorStyle(), ButtonStyle::Red);

@@ -209,7 +209,7 @@ TEST_F(LabelTest, LongTextWrapsFromTheTopAndShortTextIsCentred) {
 
 TEST_F(LabelTest, CustomTextColourAndAlignment) {
     Label right(L"IIII");
-    right.textAlignment = 1;
+    right.setTextAlignment(1);
     right.setTextColor(0x0000FF);
     right.setBackgroundColor(0xFFFFFF);
     ASSERT_TRUE(right.create(&host, Bounds::fromSize(0, 0, 300, 30)));

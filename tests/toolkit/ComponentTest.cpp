@@ -273,6 +273,19 @@ TEST_F(ComponentTest, AppearanceSettersRepaintOnlyWhatChanged) {
             [](const Button& b) {
                 return b.customFillColor() == 0x123456 && b.customTextColor() == 0xABCDEF;
             }),
+        setterCase<Label>(
+            "label text", [](Label& l) { l.setText(L"Total"); },
+            [](const Label& l) { return l.text() == L"Total"; }),
+        setterCase<Label>(
+            "label alignment", [](Label& l) { l.setTextAlignment(1); },
+            [](const Label& l) { return l.textAlignment() == 1; }),
+        // The default colour value, set once: it becomes the label's own and is drawn.
+        setterCase<Label>(
+            "label background", [](Label& l) { l.setBackgroundColor(0); },
+            [](const Label& l) { return l.hasCustomBackground() && l.backgroundColor() == 0; }),
+        setterCase<Label>(
+            "label text colour", [](Label& l) { l.setTextColor(0x0000FF); },
+            [](const Label& l) { return l.hasCustomTextColor() && l.textColor() == 0x0000FF; }),
     };
     Host host;
     ASSERT_TRUE(host.open());

@@ -50,7 +50,7 @@ TEST_F(FrameTest, BarsAroundTheContentPanel) {
 
 TEST_F(FrameTest, TheFirstFrameIsPaintedAndPresentedBeforeTheLoopRuns) {
     Label label;
-    label.text = L"Content";
+    label.setText(L"Content");
     TestFrame frame([&](TestFrame& f) {
         f.contentPanel.add(&label, 0, 0);
         f.contentPanel.setColumns({-1});
