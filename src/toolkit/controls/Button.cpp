@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "toolkit/core/Accessible.h"
 #include "toolkit/core/HitTest.h"
+#include "toolkit/core/PointerRoutes.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -131,14 +132,11 @@ bool Button::onKey(const KeyEvent& event) {
 }
 
 bool Button::onPointer(const PointerEvent& event) {
-    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
-        pointerPressed(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Release) {
-        pointerReleased(event);
-        return true;
-    }
+    PointerRoutes<Button> routes;
+    routes.leftPress = &Button::pointerPressed;
+    routes.release = &Button::pointerReleased;
+    if (std::optional<bool> handled = routePointer(*this, event, routes))
+        return *handled;
     return Component::onPointer(event);
 }
 

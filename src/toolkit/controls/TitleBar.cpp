@@ -6,6 +6,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/PointerRoutes.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -142,18 +143,12 @@ void TitleBar::paint(Graphics& g) {
 }
 
 bool TitleBar::onPointer(const PointerEvent& event) {
-    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
-        pointerPressed(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Release) {
-        pointerReleased(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Move) {
-        pointerMoved(event);
-        return true;
-    }
+    PointerRoutes<TitleBar> routes;
+    routes.leftPress = &TitleBar::pointerPressed;
+    routes.release = &TitleBar::pointerReleased;
+    routes.move = &TitleBar::pointerMoved;
+    if (std::optional<bool> handled = routePointer(*this, event, routes))
+        return *handled;
     return Component::onPointer(event);
 }
 
