@@ -24,7 +24,7 @@ ChangePasswordDialog::ChangePasswordDialog(Session& session) : session_(session)
     setTitle(L"Change Password");
     width = 400;
     height = 380;
-    userLine.textAlignment = 1;
+    userLine.setTextAlignment(1);
     currentField.password = true;
     newField.password = true;
     confirmField.password = true;
@@ -32,7 +32,7 @@ ChangePasswordDialog::ChangePasswordDialog(Session& session) : session_(session)
 }
 
 bool ChangePasswordDialog::buildContent() {
-    userLine.text = L"USERNAME: " + session_.account().userName;
+    userLine.setText(L"USERNAME: " + session_.account().userName);
     contentPanel.margin = 20;
     addStacked(contentPanel,
                {&userLine, &currentCaption, &currentField, &newCaption, &newField, &confirmCaption,

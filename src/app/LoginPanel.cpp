@@ -31,13 +31,12 @@ LoginPanel::LoginPanel() {
     for (TextField* field : {&userNameField, &passwordField, &confirmField, &emailField})
         field->enterButton = &actionButton;
     for (Label* line : {&messageLine1, &messageLine2}) {
-        line->textAlignment = 0;
-        line->textColor = messageRed;
-        line->customText = true;
+        line->setTextAlignment(0);
+        line->setTextColor(messageRed);
     }
-    title.textAlignment = 0;
-    title.customBackground = true;
-    title.customText = true;
+    title.setTextAlignment(0);
+    title.setBackgroundColor(title.backgroundColor());
+    title.setTextColor(title.textColor());
 }
 
 void LoginPanel::buildContent() {
@@ -68,12 +67,12 @@ void LoginPanel::buildContent() {
     unusableMode = !problem.empty();
     if (unusableMode) {
         firstAccountMode = false;
-        title.backgroundColor = headerBottomColor;
-        title.textColor = headerTextColor;
-        title.text = L"Your records cannot be opened";
+        title.setBackgroundColor(headerBottomColor);
+        title.setTextColor(headerTextColor);
+        title.setText(L"Your records cannot be opened");
         add(&title, 1, 1);
-        messageLine1.text = problem;
-        messageLine2.text = L"Close Tallyvane, do what the message said, and start it again.";
+        messageLine1.setText(problem);
+        messageLine2.setText(L"Close Tallyvane, do what the message said, and start it again.");
         add(&messageLine1, 0, 3, 3, 1);
         add(&messageLine2, 0, 4, 3, 1);
         setColumns({-1, 300, -1});
@@ -82,9 +81,9 @@ void LoginPanel::buildContent() {
         return;
     }
 
-    title.backgroundColor = headerBottomColor;
-    title.textColor = headerTextColor;
-    title.text = firstAccountMode ? L"Create a new user account" : L"Enter your credentials";
+    title.setBackgroundColor(headerBottomColor);
+    title.setTextColor(headerTextColor);
+    title.setText(firstAccountMode ? L"Create a new user account" : L"Enter your credentials");
     add(&title, 1, 1);
     add(&userNameCaption, 1, 2);
     add(&userNameField, 1, 3);
@@ -96,14 +95,14 @@ void LoginPanel::buildContent() {
         add(&emailCaption, 1, 8);
         add(&emailField, 1, 9);
     }
-    actionButton.text = firstAccountMode ? createCaption : loginCaption;
+    actionButton.setText(firstAccountMode ? createCaption : loginCaption);
     add(&actionButton, 1, firstAccountMode ? 11 : 7);
 
-    messageLine1.text = firstAccountMode
-                            ? L"It appears that you have not created an account yet, please enter a"
-                            : L"";
-    messageLine2.text =
-        firstAccountMode ? L"username and a password to create a new account." : L"";
+    messageLine1.setText(
+        firstAccountMode ? L"It appears that you have not created an account yet, please enter a"
+                         : L"");
+    messageLine2.setText(firstAccountMode ? L"username and a password to create a new account."
+                                          : L"");
     add(&messageLine1, 0, firstAccountMode ? 13 : 9, 3, 1);
     add(&messageLine2, 0, firstAccountMode ? 14 : 10, 3, 1);
 

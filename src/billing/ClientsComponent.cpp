@@ -17,9 +17,9 @@ constexpr const wchar_t* databaseErrorTitle = L"Database error";
 ClientsComponent::ClientsComponent() {
     typeName = L"ClientsComponent";
     title.setFont(18, L"Arial");
-    addButton.colorStyle = ButtonStyle::DarkBlue;
-    editButton.colorStyle = ButtonStyle::Green;
-    deleteButton.colorStyle = ButtonStyle::Red;
+    addButton.setColorStyle(ButtonStyle::DarkBlue);
+    editButton.setColorStyle(ButtonStyle::Green);
+    deleteButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&addButton, &editButton, &deleteButton})
         button->actionListener = this;
     grid.pager = this;

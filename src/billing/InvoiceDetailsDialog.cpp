@@ -22,10 +22,10 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(const Clock& clock, const std::wstrin
     setTitle(dialogTitle);
     width = 350;
     height = 525;
-    clientLabel.textAlignment = 0;
+    clientLabel.setTextAlignment(0);
     clientLabel.setBorder(true);
-    okButton.colorStyle = ButtonStyle::DarkBlue;
-    cancelButton.colorStyle = ButtonStyle::Red;
+    okButton.setColorStyle(ButtonStyle::DarkBlue);
+    cancelButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&selectClientButton, &okButton, &cancelButton})
         button->actionListener = this;
     payTypeCombo.selectionChangeListener = this;

@@ -66,11 +66,9 @@ InvoicesComponent::InvoicesComponent(const Clock& clock)
     filtersCaption.setFont(18, L"Arial");
     for (Label* label : {&filtersCaption, &startCaption, &endCaption, &numberCaption,
                          &clientCaption, &clientLabel})
-        label->textAlignment = 0;
-    clientLabel.customBackground = true;
-    clientLabel.backgroundColor = 0xFFFFFF;
-    clientLabel.customText = true;
-    clientLabel.textColor = 0x000000;
+        label->setTextAlignment(0);
+    clientLabel.setBackgroundColor(0xFFFFFF);
+    clientLabel.setTextColor(0x000000);
     clientLabel.setBorder(true);
     for (Button* button : {&selectClientButton, &applyButton, &clearClientButton, &payButton})
         button->actionListener = this;

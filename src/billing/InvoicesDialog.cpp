@@ -9,9 +9,9 @@ InvoicesDialog::InvoicesDialog(const Clock& clock) : invoices(clock) {
     setTitle(L"Invoices");
     width = 1600;
     height = 900;
-    editButton.colorStyle = ButtonStyle::Green;
-    deleteButton.colorStyle = ButtonStyle::Red;
-    cancelButton.colorStyle = ButtonStyle::Red;
+    editButton.setColorStyle(ButtonStyle::Green);
+    deleteButton.setColorStyle(ButtonStyle::Red);
+    cancelButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&editButton, &deleteButton, &selectButton, &cancelButton})
         button->actionListener = this;
 }

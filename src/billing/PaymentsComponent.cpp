@@ -29,8 +29,8 @@ std::vector<SqlStatement> withPaidStatus(std::vector<SqlStatement> statements,
 PaymentsComponent::PaymentsComponent(const Clock& clock) : clock_(clock) {
     typeName = L"PaymentsComponent";
     title.setFont(18, L"Arial");
-    editButton.colorStyle = ButtonStyle::Green;
-    deleteButton.colorStyle = ButtonStyle::Red;
+    editButton.setColorStyle(ButtonStyle::Green);
+    deleteButton.setColorStyle(ButtonStyle::Red);
     editButton.actionListener = this;
     deleteButton.actionListener = this;
     grid.pager = this;

@@ -67,7 +67,7 @@ ReceivablesComponent::ReceivablesComponent(const Clock& clock) : asOfPicker(cloc
     typeName = L"ReceivablesComponent";
     margin = 20;
     title.setFont(18, L"Arial");
-    asOfCaption.textAlignment = 1;
+    asOfCaption.setTextAlignment(1);
     asOfPicker.selectionChangeListener = this;
     printChartButton.actionListener = this;
     grid.pager = this;

@@ -14,7 +14,7 @@ RecordSearchDialog::RecordSearchDialog(const std::wstring& title,
     setTitle(title);
     width = 1200;
     height = 700;
-    searchByCaption.textAlignment = 1;
+    searchByCaption.setTextAlignment(1);
     for (const std::wstring& column : searchColumns)
         searchColumn.addItem(column);
     for (Button* button : {&searchButton, &selectButton, &cancelButton})

@@ -115,20 +115,18 @@ bool listPeriodDays(const std::wstring& clientid, const std::wstring& invoiceid,
 TimesheetComponent::TimesheetComponent(const Clock& clock) : clock_(clock) {
     typeName = L"TimesheetComponent";
     title.setFont(18, L"Arial");
-    editHoursButton.colorStyle = ButtonStyle::Green;
-    clearHoursButton.colorStyle = ButtonStyle::Red;
-    printButton.colorStyle = ButtonStyle::SkyBlue;
-    createInvoiceButton.colorStyle = ButtonStyle::DarkBlue;
-    editInvoiceButton.colorStyle = ButtonStyle::Green;
+    editHoursButton.setColorStyle(ButtonStyle::Green);
+    clearHoursButton.setColorStyle(ButtonStyle::Red);
+    printButton.setColorStyle(ButtonStyle::SkyBlue);
+    createInvoiceButton.setColorStyle(ButtonStyle::DarkBlue);
+    editInvoiceButton.setColorStyle(ButtonStyle::Green);
     for (Button* button : {&editHoursButton, &clearHoursButton, &printButton, &createInvoiceButton,
                            &editInvoiceButton})
         button->actionListener = this;
-    selectedClientCaption.textAlignment = 0;
-    clientNameLabel.textAlignment = 0;
-    clientNameLabel.customBackground = true;
-    clientNameLabel.backgroundColor = 0xFFFFFF;
-    clientNameLabel.customText = true;
-    clientNameLabel.textColor = 0x000000;
+    selectedClientCaption.setTextAlignment(0);
+    clientNameLabel.setTextAlignment(0);
+    clientNameLabel.setBackgroundColor(0xFFFFFF);
+    clientNameLabel.setTextColor(0x000000);
     clientNameLabel.setBorder(true);
     grid.rowDoubleClickListener = this;
 }

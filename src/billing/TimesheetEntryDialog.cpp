@@ -48,16 +48,16 @@ TimesheetEntryDialog::TimesheetEntryDialog() {
     setTitle(L"Timesheet Entry");
     width = 500;
     height = 250;
-    clientLabel.textAlignment = 0;
+    clientLabel.setTextAlignment(0);
     clientLabel.setBorder(true);
-    dateLabel.textAlignment = 0;
+    dateLabel.setTextAlignment(0);
     dateLabel.setBorder(true);
     wireOkCancel(okButton, cancelButton, this, false);
 }
 
 bool TimesheetEntryDialog::buildContent() {
-    clientLabel.text = clientName;
-    dateLabel.text = workdate;
+    clientLabel.setText(clientName);
+    dateLabel.setText(workdate);
     regularField.setText(regularhours);
     overtimeField.setText(overtimehours);
 

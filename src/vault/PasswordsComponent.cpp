@@ -41,10 +41,10 @@ bool PasswordGrid::onKey(const KeyEvent& event) {
 PasswordsComponent::PasswordsComponent() {
     typeName = L"PasswordsComponent";
     title.setFont(18, L"Arial");
-    addButton.colorStyle = ButtonStyle::DarkBlue;
-    editButton.colorStyle = ButtonStyle::Green;
-    deleteButton.colorStyle = ButtonStyle::Red;
-    showButton.colorStyle = ButtonStyle::Blue;
+    addButton.setColorStyle(ButtonStyle::DarkBlue);
+    editButton.setColorStyle(ButtonStyle::Green);
+    deleteButton.setColorStyle(ButtonStyle::Red);
+    showButton.setColorStyle(ButtonStyle::Blue);
     for (Button* button : {&addButton, &editButton, &deleteButton, &showButton})
         button->actionListener = this;
     grid.pager = this;
@@ -135,8 +135,7 @@ void PasswordsComponent::addEntry() {
     std::wstring error;
     Transaction transaction;
     const SqlStatement insert = fields.insert(entry);
-    bool stored =
-        transaction.begin(error) && Database::execute(insert.sql, insert.values, error);
+    bool stored = transaction.begin(error) && Database::execute(insert.sql, insert.values, error);
     if (stored) {
         const std::int64_t id = Database::lastInsertId();
         entry.id = std::to_wstring(id);

@@ -154,7 +154,7 @@ TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
     driver.queue([&] {
         auto* dialog = findOpenDialog<ChangePasswordDialog>();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->userLine.text, L"USERNAME: Alice");
+        EXPECT_EQ(dialog->userLine.text(), L"USERNAME: Alice");
         EXPECT_EQ(platform::getWindowText(dialog->getHandle()), L"Change Password");
         for (const Case& c : cases) {
             replaceText(dialog->currentField, c.current);

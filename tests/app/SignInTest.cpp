@@ -62,17 +62,17 @@ TEST_F(ShellTest, AFreshDatabaseAsksForTheFirstAccount) {
     LoginPanel& login = f.loginPanel;
     EXPECT_EQ(f.cardPanel.currentCard, L"Login");
     EXPECT_TRUE(login.firstAccountMode);
-    EXPECT_EQ(login.title.text, L"Create a new user account");
-    EXPECT_EQ(login.actionButton.text, L"Create User");
+    EXPECT_EQ(login.title.text(), L"Create a new user account");
+    EXPECT_EQ(login.actionButton.text(), L"Create User");
     EXPECT_EQ(login.userNameField.getText(), L"qenvo");
     EXPECT_EQ(login.passwordField.getText(), L"qenvo");
     EXPECT_EQ(login.confirmField.getText(), L"");
     EXPECT_EQ(login.emailField.getText(), L"");
     EXPECT_TRUE(showing(login.confirmField));
     EXPECT_TRUE(showing(login.emailField));
-    EXPECT_EQ(login.messageLine1.text,
+    EXPECT_EQ(login.messageLine1.text(),
               L"It appears that you have not created an account yet, please enter a");
-    EXPECT_EQ(login.messageLine2.text, L"username and a password to create a new account.");
+    EXPECT_EQ(login.messageLine2.text(), L"username and a password to create a new account.");
     EXPECT_EQ(login.rows.size(), 16u);
     // The password is masked on screen.
     EXPECT_TRUE(platform::getStyle(login.passwordField.getHandle()) & platform::ES_PASSWORD);
@@ -167,7 +167,7 @@ TEST_F(ShellTest, AFailedFirstAccountInsertShowsSqlitesMessageAndSignsNobodyIn) 
     EXPECT_EQ(f.cardPanel.currentCard, L"Login");
     EXPECT_FALSE(showing(f.homePanel));
     EXPECT_TRUE(login.firstAccountMode);
-    EXPECT_EQ(login.actionButton.text, L"Create User");
+    EXPECT_EQ(login.actionButton.text(), L"Create User");
     EXPECT_EQ(session(), nullptr);
     // The typed texts stay for another try.
     EXPECT_EQ(login.userNameField.getText(), L"alice");
@@ -210,8 +210,8 @@ TEST_F(ShellTest, CreatingTheFirstAccountSignsInAtOnce) {
     EXPECT_TRUE(showing(f.homePanel));
     // The sign-in card was rebuilt in sign-in mode behind the home screen.
     EXPECT_FALSE(login.firstAccountMode);
-    EXPECT_EQ(login.actionButton.text, L"Login");
-    EXPECT_EQ(login.title.text, L"Enter your credentials");
+    EXPECT_EQ(login.actionButton.text(), L"Login");
+    EXPECT_EQ(login.title.text(), L"Enter your credentials");
     EXPECT_EQ(login.rows.size(), 12u);
     EXPECT_FALSE(platform::isWindow(login.confirmField.getHandle()));
     EXPECT_EQ(login.passwordField.getText(), L"");
@@ -223,8 +223,8 @@ TEST_F(ShellTest, SignInNeedsTheExactUserNameAndPassword) {
     MainFrame& f = start();
     LoginPanel& login = f.loginPanel;
     EXPECT_FALSE(login.firstAccountMode);
-    EXPECT_EQ(login.actionButton.text, L"Login");
-    EXPECT_EQ(login.messageLine1.text, L"");
+    EXPECT_EQ(login.actionButton.text(), L"Login");
+    EXPECT_EQ(login.messageLine1.text(), L"");
     EXPECT_FALSE(platform::isWindow(login.emailField.getHandle()));
     EXPECT_EQ(login.userNameField.getText(), L"qenvo");
 
@@ -308,7 +308,7 @@ TEST_F(ShellTest, AnAccountWithoutAUserNameOrHashIsReplacedInItsOwnRow) {
 
         MainFrame& f = start();
         EXPECT_TRUE(f.loginPanel.firstAccountMode);
-        EXPECT_EQ(f.loginPanel.actionButton.text, L"Create User");
+        EXPECT_EQ(f.loginPanel.actionButton.text(), L"Create User");
         replaceText(f.loginPanel.userNameField, L"Bobby");
         replaceText(f.loginPanel.passwordField, L"Secret1!");
         replaceText(f.loginPanel.confirmField, L"Secret1!");

@@ -78,9 +78,9 @@ public:
     void expectNothingOffered(const LoginPanel& login, const std::wstring& line) {
         EXPECT_TRUE(login.unusableMode);
         EXPECT_FALSE(login.firstAccountMode);
-        EXPECT_EQ(login.title.text, L"Your records cannot be opened");
-        EXPECT_NE(login.title.text, L"Create a new user account");
-        EXPECT_EQ(login.messageLine1.text, line);
+        EXPECT_EQ(login.title.text(), L"Your records cannot be opened");
+        EXPECT_NE(login.title.text(), L"Create a new user account");
+        EXPECT_EQ(login.messageLine1.text(), line);
         EXPECT_FALSE(showing(login.actionButton));
         EXPECT_FALSE(showing(login.userNameField));
         EXPECT_FALSE(showing(login.confirmField));
@@ -223,7 +223,7 @@ TEST_F(UnusableDatabaseTest, AShortLockOfAnotherCopyIsWaitedOut) {
     EXPECT_TRUE(driver.messageBoxes().empty());
     EXPECT_FALSE(f.loginPanel.unusableMode);
     EXPECT_FALSE(f.loginPanel.firstAccountMode);
-    EXPECT_EQ(f.loginPanel.title.text, L"Enter your credentials");
+    EXPECT_EQ(f.loginPanel.title.text(), L"Enter your credentials");
     EXPECT_EQ(signIn(L"alice", L"Secret1!"), L"");
     EXPECT_EQ(f.cardPanel.currentCard, L"Home");
     EXPECT_EQ(rows(L"SELECT name FROM clients"), (RowSet{{L"Acme Ltd"}}));
@@ -299,7 +299,7 @@ TEST_F(UnusableDatabaseTest, AReadOnlyFileOrFolderLetsTheOwnerSignInAndSaysNothi
         EXPECT_NE(message.find(c.detail), std::wstring::npos) << toUtf8(message);
         EXPECT_NE(message.find(L"nothing you change will be saved"), std::wstring::npos);
         EXPECT_EQ(lastBox().icon, platform::MessageBoxIcon::Warning);
-        EXPECT_EQ(f.loginPanel.title.text, L"Enter your credentials");
+        EXPECT_EQ(f.loginPanel.title.text(), L"Enter your credentials");
         EXPECT_EQ(signIn(L"alice", L"Secret1!"), L"");
         EXPECT_EQ(f.cardPanel.currentCard, L"Home");
         EXPECT_EQ(vaultUnlocked(), !c.earlierFormat);
@@ -385,7 +385,7 @@ TEST_F(UnusableDatabaseTest, AnEmptyFileOrNoFileIsANewDatabase) {
         EXPECT_TRUE(driver.messageBoxes().empty());
         EXPECT_TRUE(f.loginPanel.firstAccountMode);
         EXPECT_FALSE(f.loginPanel.unusableMode);
-        EXPECT_EQ(f.loginPanel.title.text, L"Create a new user account");
+        EXPECT_EQ(f.loginPanel.title.text(), L"Create a new user account");
         frame.reset();
     }
 }
@@ -400,7 +400,7 @@ TEST_F(UnusableDatabaseTest, WhatAFailedReadOfTheAccountShowsIsNotTheFirstAccoun
     MainFrame& f = start();
     EXPECT_TRUE(f.loginPanel.unusableMode);
     EXPECT_FALSE(f.loginPanel.firstAccountMode);
-    EXPECT_NE(f.loginPanel.messageLine1.text.find(L"Tallyvane.db could not be read"),
+    EXPECT_NE(f.loginPanel.messageLine1.text().find(L"Tallyvane.db could not be read"),
               std::wstring::npos);
 }
 

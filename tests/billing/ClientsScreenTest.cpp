@@ -69,10 +69,10 @@ TEST_F(ClientsScreenTest, TheGridListsTheClientsByNameWithTheirHiddenValues) {
         EXPECT_EQ(c.weight, expected[i].weight);
         EXPECT_EQ(c.alignment, Alignment::Left);
     }
-    EXPECT_EQ(screen.title.text, L"Client Entries");
-    EXPECT_EQ(screen.addButton.colorStyle, ButtonStyle::DarkBlue);
-    EXPECT_EQ(screen.editButton.colorStyle, ButtonStyle::Green);
-    EXPECT_EQ(screen.deleteButton.colorStyle, ButtonStyle::Red);
+    EXPECT_EQ(screen.title.text(), L"Client Entries");
+    EXPECT_EQ(screen.addButton.colorStyle(), ButtonStyle::DarkBlue);
+    EXPECT_EQ(screen.editButton.colorStyle(), ButtonStyle::Green);
+    EXPECT_EQ(screen.deleteButton.colorStyle(), ButtonStyle::Red);
 
     EXPECT_EQ(gridNames(), (std::vector<std::wstring>{L"Acme", L"Brown & Co", L"Zephyr Co"}));
     EXPECT_EQ(screen.grid.getCellByName(0, L"id"), L"2");

@@ -81,11 +81,11 @@ TEST_F(ContractorProfileTest, TheDialogEditsTheStoredProfile) {
         EXPECT_EQ(dialog.title, L"Vendor Profile");
         const int result = runDialog(dialog, [&] {
             EXPECT_EQ(shown(dialog), ContractorProfile{}) << "empty fields, not placeholders";
-            EXPECT_EQ(dialog.okButton.colorStyle, ButtonStyle::DarkBlue);
-            EXPECT_EQ(dialog.cancelButton.colorStyle, ButtonStyle::Red);
-            EXPECT_EQ(dialog.vendorNameCaption.text, L"Vendor Name:");
-            EXPECT_EQ(dialog.contractorNameCaption.text, L"Contractor Name:");
-            EXPECT_EQ(dialog.addressCaption.text, L"Address:");
+            EXPECT_EQ(dialog.okButton.colorStyle(), ButtonStyle::DarkBlue);
+            EXPECT_EQ(dialog.cancelButton.colorStyle(), ButtonStyle::Red);
+            EXPECT_EQ(dialog.vendorNameCaption.text(), L"Vendor Name:");
+            EXPECT_EQ(dialog.contractorNameCaption.text(), L"Contractor Name:");
+            EXPECT_EQ(dialog.addressCaption.text(), L"Address:");
             typeProfile(dialog, typed);
             const char* tmp = std::getenv("TMPDIR");
             const std::filesystem::path shots =

@@ -73,22 +73,22 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
             const platform::Rect client = platform::getClientRect(d.contentPanel.getHandle());
             EXPECT_EQ(client.width(), 350) << c.name;
             EXPECT_EQ(client.height(), 525) << c.name;
-            EXPECT_EQ(d.clientLabel.text, L"Acme") << c.name;
+            EXPECT_EQ(d.clientLabel.text(), L"Acme") << c.name;
             EXPECT_EQ(d.clientName, L"Acme") << c.name;
             EXPECT_EQ(d.startPicker.date, L"2024-03-01") << c.name;
             EXPECT_EQ(d.endPicker.date, L"2024-03-31") << c.name;
             EXPECT_EQ(d.payTypeCombo.items, (std::vector<std::wstring>{L"Hourly", L"Fixed"}));
             EXPECT_EQ(d.payTypeCombo.getSelectedText(), c.paytype == L"Weekly" ? L"" : c.paytype)
                 << c.name;
-            EXPECT_EQ(d.rateCaption.text, c.rateCaption) << c.name;
+            EXPECT_EQ(d.rateCaption.text(), c.rateCaption) << c.name;
             EXPECT_EQ(d.rateField.getText(), c.rate) << c.name;
             EXPECT_EQ(d.overtimeField.getText(), L"75") << c.name;
             EXPECT_EQ(platform::isWindowVisible(d.overtimeField.getHandle()), c.overtimeShown)
                 << c.name;
             EXPECT_EQ(platform::isWindowVisible(d.overtimeCaption.getHandle()), c.overtimeShown)
                 << c.name;
-            EXPECT_EQ(d.okButton.colorStyle, ButtonStyle::DarkBlue);
-            EXPECT_EQ(d.cancelButton.colorStyle, ButtonStyle::Red);
+            EXPECT_EQ(d.okButton.colorStyle(), ButtonStyle::DarkBlue);
+            EXPECT_EQ(d.cancelButton.colorStyle(), ButtonStyle::Red);
         });
     }
 }
@@ -97,10 +97,10 @@ TEST_F(InvoiceDetailsTest, ANewInvoiceShowsNoClientAndTheRatePlaceholderCaption)
     InvoiceDetailsDialog dialog(clock, L"Create Invoice");
     dialog.invoice.clientid = L"999"; // a client that does not exist keeps the name as it was
     run(dialog, [&](InvoiceDetailsDialog& d) {
-        EXPECT_EQ(d.clientLabel.text, L"");
+        EXPECT_EQ(d.clientLabel.text(), L"");
         EXPECT_EQ(d.startPicker.date, L"");
         EXPECT_EQ(d.payTypeCombo.getSelectedText(), L"");
-        EXPECT_EQ(d.rateCaption.text, L"Hourly Rate:");
+        EXPECT_EQ(d.rateCaption.text(), L"Hourly Rate:");
     });
     EXPECT_EQ(dialog.result, 0);
 }
@@ -111,12 +111,12 @@ TEST_F(InvoiceDetailsTest, ChoosingFixedHidesOvertimeAndStoresAnEmptyOvertimeRat
     const int result = run(dialog, [&](InvoiceDetailsDialog& d) {
         replaceText(d.rateField, L"61");
         choose(d.payTypeCombo, 1);
-        EXPECT_EQ(d.rateCaption.text, L"Pay Amount:");
+        EXPECT_EQ(d.rateCaption.text(), L"Pay Amount:");
         EXPECT_FALSE(platform::isWindowVisible(d.overtimeField.getHandle()));
         EXPECT_FALSE(platform::isWindowVisible(d.overtimeCaption.getHandle()));
         EXPECT_EQ(d.rateField.getText(), L"900"); // the stored amount replaces what was typed
         choose(d.payTypeCombo, 0);
-        EXPECT_EQ(d.rateCaption.text, L"Hourly Rate:");
+        EXPECT_EQ(d.rateCaption.text(), L"Hourly Rate:");
         EXPECT_TRUE(platform::isWindowVisible(d.overtimeField.getHandle()));
         EXPECT_EQ(d.rateField.getText(), L"50");
         choose(d.payTypeCombo, 1);
@@ -205,10 +205,10 @@ TEST_F(InvoiceDetailsTest, SelectClientTakesThePickedClientAndCancellingChangesN
         queuePick(L"");
         driver.click(d.selectClientButton.getHandle());
         EXPECT_EQ(d.invoice.clientid, acme);
-        EXPECT_EQ(d.clientLabel.text, L"Acme");
+        EXPECT_EQ(d.clientLabel.text(), L"Acme");
         queuePick(L"Brown & Co");
         driver.click(d.selectClientButton.getHandle());
-        EXPECT_EQ(d.clientLabel.text, L"Brown & Co");
+        EXPECT_EQ(d.clientLabel.text(), L"Brown & Co");
         driver.click(d.okButton.getHandle());
     });
     EXPECT_EQ(result, 1);

@@ -224,7 +224,7 @@ TEST_F(InvoicesScreenTest, ApplyFiltersRunsTheFourFilterStatementFromTheControls
     replaceText(screen.numberFilter, L"12abc");
     queuePick(L"Brown & Co");
     driver.click(screen.selectClientButton.getHandle());
-    EXPECT_EQ(screen.clientLabel.text, L"Brown & Co");
+    EXPECT_EQ(screen.clientLabel.text(), L"Brown & Co");
     EXPECT_EQ(screen.grid.rowCount(), 12); // nothing changes before Apply Filter(s)
 
     StatementTrace trace;
@@ -245,7 +245,7 @@ TEST_F(InvoicesScreenTest, ApplyFiltersRunsTheFourFilterStatementFromTheControls
     // Clear Client empties the client filter; it takes effect on Apply Filter(s) like the rest.
     replaceText(screen.numberFilter, L"");
     driver.click(screen.clearClientButton.getHandle());
-    EXPECT_EQ(screen.clientLabel.text, L"");
+    EXPECT_EQ(screen.clientLabel.text(), L"");
     EXPECT_EQ(screen.clientId, L"");
     EXPECT_EQ(screen.grid.rowCount(), 1);
     driver.click(screen.applyButton.getHandle());
@@ -570,9 +570,9 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
         EXPECT_EQ(client.height(), 900);
         EXPECT_EQ(d.invoices.margin, 0);
         EXPECT_EQ(d.invoices.startFilter.date, L"2024-01-01");
-        EXPECT_EQ(d.editButton.colorStyle, ButtonStyle::Green);
-        EXPECT_EQ(d.deleteButton.colorStyle, ButtonStyle::Red);
-        EXPECT_EQ(d.cancelButton.colorStyle, ButtonStyle::Red);
+        EXPECT_EQ(d.editButton.colorStyle(), ButtonStyle::Green);
+        EXPECT_EQ(d.deleteButton.colorStyle(), ButtonStyle::Red);
+        EXPECT_EQ(d.cancelButton.colorStyle(), ButtonStyle::Red);
         driver.click(d.selectButton.getHandle());
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].request.text, L"No invoice is currently selected");

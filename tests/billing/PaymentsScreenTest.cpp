@@ -87,9 +87,9 @@ TEST_F(PaymentsScreenTest, ListsThePaymentsNewestFirst) {
         EXPECT_EQ(c.weight, expected[i].weight);
         EXPECT_EQ(static_cast<int>(c.alignment), expected[i].alignment);
     }
-    EXPECT_EQ(screen.title.text, L"Invoice Payments");
-    EXPECT_EQ(screen.editButton.colorStyle, ButtonStyle::Green);
-    EXPECT_EQ(screen.deleteButton.colorStyle, ButtonStyle::Red);
+    EXPECT_EQ(screen.title.text(), L"Invoice Payments");
+    EXPECT_EQ(screen.editButton.colorStyle(), ButtonStyle::Green);
+    EXPECT_EQ(screen.deleteButton.colorStyle(), ButtonStyle::Red);
 }
 
 TEST_F(PaymentsScreenTest, AnInvoiceStaysPaidUntilItsLastPaymentIsDeleted) {

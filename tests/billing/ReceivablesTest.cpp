@@ -432,7 +432,7 @@ TEST_F(ReceivablesTest, TheProfileDialogRefusesTermsThatAreNotDays) {
 
     ContractorProfileDialog dialog;
     driver.queue([&] {
-        EXPECT_EQ(dialog.paymentTermsCaption.text, L"Payment terms (days):");
+        EXPECT_EQ(dialog.paymentTermsCaption.text(), L"Payment terms (days):");
         replaceText(dialog.paymentTermsField, L" 14 ");
         driver.click(dialog.okButton.getHandle());
     });

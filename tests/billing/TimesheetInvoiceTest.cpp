@@ -105,7 +105,7 @@ TEST_F(TimesheetInvoiceTest, CreatingAnInvoiceStoresItAndShowsItsPeriod) {
     EXPECT_EQ(screen.invoice.clientid, clientid);
     EXPECT_EQ(screen.invoice.hourlyrate, L"12.5");
     EXPECT_EQ(screen.clientName, L"Acme");
-    EXPECT_EQ(screen.clientNameLabel.text, L"Acme");
+    EXPECT_EQ(screen.clientNameLabel.text(), L"Acme");
     ASSERT_EQ(screen.grid.rowCount(), 31);
     EXPECT_EQ(screen.grid.getCellByName(30, L"invoiceid"), id);
 
@@ -113,7 +113,7 @@ TEST_F(TimesheetInvoiceTest, CreatingAnInvoiceStoresItAndShowsItsPeriod) {
     driver.queue([&] {
         auto* d = findOpenDialog<TimesheetEntryDialog>();
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->clientLabel.text, L"Acme");
+        EXPECT_EQ(d->clientLabel.text(), L"Acme");
         replaceText(d->regularField, L"8");
         driver.click(d->okButton.getHandle());
     });
@@ -198,7 +198,7 @@ TEST_F(TimesheetInvoiceTest, PrintShowsTheInvoiceAsStoredNowAndNothingOnceItIsDe
     // The timesheet follows too: April's days under the new client.
     EXPECT_EQ(screen.invoice.clientid, brown);
     EXPECT_EQ(screen.grid.rowCount(), 30);
-    EXPECT_EQ(screen.clientNameLabel.text, L"Brown & Co");
+    EXPECT_EQ(screen.clientNameLabel.text(), L"Brown & Co");
 
     // Deleted on the invoices screen: nothing is printed.
     exec(L"DELETE FROM invoices WHERE id=" + id);
@@ -330,7 +330,7 @@ TEST_F(TimesheetInvoiceTest, ChoosingAnInvoiceLoadsItsClientAndStoredHours) {
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(screen.invoice.id, id);
     EXPECT_EQ(screen.invoice.startdate, L"2025-02-01");
-    EXPECT_EQ(screen.clientNameLabel.text, L"Acme");
+    EXPECT_EQ(screen.clientNameLabel.text(), L"Acme");
     ASSERT_EQ(screen.grid.rowCount(), 28);
     EXPECT_EQ(screen.grid.getCellByName(2, L"regularhours"), L"7.5");
     EXPECT_EQ(screen.grid.getCellByName(2, L"overtimehours"), L"1.0");
@@ -358,7 +358,7 @@ TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceDeletedInTheDialogIsNoLongerCurren
     });
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM invoices"), (RowSet{{L"0"}}));
     EXPECT_EQ(screen.invoice, InvoiceRecord{});
-    EXPECT_EQ(screen.clientNameLabel.text, L"");
+    EXPECT_EQ(screen.clientNameLabel.text(), L"");
     EXPECT_EQ(screen.grid.rowCount(), 0);
 
     // Nothing is left to save hours under.
@@ -394,7 +394,7 @@ TEST_F(TimesheetInvoiceTest, TheCurrentInvoiceChangedInTheDialogIsReadAgain) {
     EXPECT_EQ(screen.invoice.enddate, L"2025-03-20");
     EXPECT_EQ(screen.invoice.clientid, other);
     EXPECT_EQ(screen.invoice.hourlyrate, L"11.0");
-    EXPECT_EQ(screen.clientNameLabel.text, L"Beta Ltd");
+    EXPECT_EQ(screen.clientNameLabel.text(), L"Beta Ltd");
     ASSERT_EQ(screen.grid.rowCount(), 11);
     EXPECT_EQ(screen.grid.getCellByName(0, L"workdate"), L"2025-03-10");
     EXPECT_EQ(screen.grid.getCellByName(0, L"clientid"), other);

@@ -515,8 +515,8 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
         const platform::Rect box = platform::getWindowRect(dialog.getHandle());
         EXPECT_LE(box.width(), 1920);
         EXPECT_LE(box.height(), 1080);
-        EXPECT_EQ(dialog.printButton.colorStyle, ButtonStyle::Default);
-        EXPECT_EQ(dialog.cancelButton.colorStyle, ButtonStyle::Default);
+        EXPECT_EQ(dialog.printButton.colorStyle(), ButtonStyle::Default);
+        EXPECT_EQ(dialog.cancelButton.colorStyle(), ButtonStyle::Default);
         EXPECT_EQ(dialog.report.typeName, L"Report");
         EXPECT_EQ(platform::getClassName(dialog.report.getHandle()), L"PLReportClassName");
         // The report above, the buttons in the last row, Print left of Cancel.

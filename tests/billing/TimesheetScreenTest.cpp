@@ -131,13 +131,13 @@ TEST_F(TimesheetScreenTest, TheScreenShowsItsControlsAndSevenColumns) {
         EXPECT_EQ(static_cast<int>(c.alignment), expected[i].alignment);
     }
     EXPECT_EQ(screen.grid.pager, nullptr);
-    EXPECT_EQ(screen.title.text, L"Timesheet Entries");
-    EXPECT_EQ(screen.editHoursButton.colorStyle, ButtonStyle::Green);
-    EXPECT_EQ(screen.clearHoursButton.colorStyle, ButtonStyle::Red);
-    EXPECT_EQ(screen.printButton.colorStyle, ButtonStyle::SkyBlue);
-    EXPECT_EQ(screen.createInvoiceButton.colorStyle, ButtonStyle::DarkBlue);
-    EXPECT_EQ(screen.editInvoiceButton.colorStyle, ButtonStyle::Green);
-    EXPECT_EQ(screen.selectedClientCaption.text, L"Selected Client");
+    EXPECT_EQ(screen.title.text(), L"Timesheet Entries");
+    EXPECT_EQ(screen.editHoursButton.colorStyle(), ButtonStyle::Green);
+    EXPECT_EQ(screen.clearHoursButton.colorStyle(), ButtonStyle::Red);
+    EXPECT_EQ(screen.printButton.colorStyle(), ButtonStyle::SkyBlue);
+    EXPECT_EQ(screen.createInvoiceButton.colorStyle(), ButtonStyle::DarkBlue);
+    EXPECT_EQ(screen.editInvoiceButton.colorStyle(), ButtonStyle::Green);
+    EXPECT_EQ(screen.selectedClientCaption.text(), L"Selected Client");
     EXPECT_TRUE(screen.clientNameLabel.hasBorder());
     EXPECT_EQ(screen.grid.rowCount(), 0);
 
@@ -305,8 +305,8 @@ TEST_F(TimesheetScreenTest, SavingADayInsertsItThenUpdatesItAndReloads) {
         auto* d = findOpenDialog<TimesheetEntryDialog>();
         ASSERT_NE(d, nullptr);
         title = platform::getWindowText(d->getHandle());
-        client = d->clientLabel.text;
-        date = d->dateLabel.text;
+        client = d->clientLabel.text();
+        date = d->dateLabel.text();
     });
     const auto shown = enterHours([&] { doubleClickRow(screen.grid, row); }, L"8", L"");
     EXPECT_EQ(title, L"Timesheet Entry");

@@ -79,7 +79,7 @@ TEST_F(ButtonTest, DoubleClickActsTwice) {
 TEST_F(ButtonTest, UnknownStylesDrawLikeStyleOne) {
     auto face = [&](int style) {
         Button b(L"");
-        b.colorStyle = static_cast<ButtonStyle>(style);
+        b.setColorStyle(static_cast<ButtonStyle>(style));
         make(b);
         std::vector<Colorref> column;
         for (int y = 0; y < 40; ++y)
@@ -95,8 +95,8 @@ TEST_F(ButtonTest, UnknownStylesDrawLikeStyleOne) {
 
 TEST_F(ButtonTest, StyleTwentyIsOneColourEvenWithTheGradient) {
     Button b(L"");
-    b.colorStyle = ButtonStyle::Custom;
-    b.customFillColor = 0x123456;
+    b.setColorStyle(ButtonStyle::Custom);
+    b.setCustomColors(0x123456, b.customTextColor());
     make(b);
     EXPECT_EQ(driver.pixel(b.getHandle(), {10, 2}), 0x123456u);
     EXPECT_EQ(driver.pixel(b.getHandle(), {10, 35}), 0x123456u);
@@ -117,9 +117,8 @@ Colorref captionInk(testing::Driver& driver, Hwnd w, Colorref fill) {
 TEST_F(ButtonTest, DisabledButtonsDrawTheirCaptionInTheDisabledColour) {
     for (bool enabled : {true, false}) {
         Button b(L"WWWW");
-        b.colorStyle = ButtonStyle::Custom;
-        b.customFillColor = 0x000000;
-        b.customTextColor = 0xFFFFFF;
+        b.setColorStyle(ButtonStyle::Custom);
+        b.setCustomColors(0x000000, 0xFFFFFF);
         make(b);
         b.setEnabled(enabled);
         b.repaint();
@@ -132,8 +131,8 @@ TEST_F(ButtonTest, DisabledButtonsDrawTheirCaptionInTheDisabledColour) {
 
 TEST_F(ButtonTest, FlatButtonWithoutShadowHasABorder) {
     Button b(L"");
-    b.flat = true;
-    b.shadow = false;
+    b.setFlat(true);
+    b.setShadow(false);
     make(b);
     EXPECT_EQ(driver.pixel(b.getHandle(), {0, 0}), borderColor);
     EXPECT_EQ(driver.pixel(b.getHandle(), {99, 39}), borderColor);
@@ -210,7 +209,7 @@ TEST_F(LabelTest, LongTextWrapsFromTheTopAndShortTextIsCentred) {
 
 TEST_F(LabelTest, CustomTextColourAndAlignment) {
     Label right(L"IIII");
-    right.textAlignment = 1;
+    right.setTextAlignment(1);
     right.setTextColor(0x0000FF);
     right.setBackgroundColor(0xFFFFFF);
     ASSERT_TRUE(right.create(&host, Bounds::fromSize(0, 0, 300, 30)));

@@ -5,12 +5,14 @@
 
 #include "platform/ComboBoxClass.h"
 #include "platform/Paint.h"
+#include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/ToolTip.h"
 #include "toolkit/views/GridPanel.h"
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace tv::test {
 namespace {
@@ -205,47 +207,106 @@ TEST_F(ComponentTest, DefaultAndCustomFonts) {
     EXPECT_EQ(getWindowFont(plain.getHandle()).emPixels(), 19);
 }
 
+namespace {
+
+// A setter case on a component of type T: the change made and how to tell it was kept.
+struct SetterCase {
+    const char* name;
+    std::function<std::unique_ptr<Component>()> make;
+    std::function<void(Component&)> change;
+    std::function<bool(const Component&)> changed;
+};
+
+template <class T>
+SetterCase setterCase(const char* name, std::function<void(T&)> change,
+                      std::function<bool(const T&)> changed) {
+    return {name, [] { return std::unique_ptr<Component>(new T); },
+            [change](Component& c) { change(static_cast<T&>(c)); },
+            [changed](const Component& c) { return changed(static_cast<const T&>(c)); }};
+}
+
+} // namespace
+
 TEST_F(ComponentTest, AppearanceSettersRepaintOnlyWhatChanged) {
-    struct Case {
-        const char* name;
-        std::function<void(Component&)> change;
-        std::function<bool(const Component&)> changed;
-    };
-    const Case cases[] = {
-        {"border", [](Component& c) { c.setBorder(false); },
-         [](const Component& c) { return !c.hasBorder(); }},
-        {"alignment", [](Component& c) { c.setAlignment(Alignment::Right); },
-         [](const Component& c) { return c.alignment() == Alignment::Right; }},
-        {"font style", [](Component& c) { c.setFontStyle(false, true, true); },
-         [](const Component& c) {
-             return c.hasCustomFont() && !c.isBold() && c.isItalic() && c.isUnderlined();
-         }},
-        {"font", [](Component& c) { c.setFont(16, L"Arial"); },
-         [](const Component& c) {
-             return c.hasCustomFont() && c.fontSize() == 16 && c.fontFace() == L"Arial" &&
-                    c.isBold();
-         }},
+    const SetterCase cases[] = {
+        setterCase<Probe>(
+            "border", [](Probe& c) { c.setBorder(false); },
+            [](const Probe& c) { return !c.hasBorder(); }),
+        setterCase<Probe>(
+            "alignment", [](Probe& c) { c.setAlignment(Alignment::Right); },
+            [](const Probe& c) { return c.alignment() == Alignment::Right; }),
+        setterCase<Probe>(
+            "font style", [](Probe& c) { c.setFontStyle(false, true, true); },
+            [](const Probe& c) {
+                return c.hasCustomFont() && !c.isBold() && c.isItalic() && c.isUnderlined();
+            }),
+        setterCase<Probe>(
+            "font", [](Probe& c) { c.setFont(16, L"Arial"); },
+            [](const Probe& c) {
+                return c.hasCustomFont() && c.fontSize() == 16 && c.fontFace() == L"Arial" &&
+                       c.isBold();
+            }),
+        setterCase<Button>(
+            "button text", [](Button& b) { b.setText(L"Save"); },
+            [](const Button& b) { return b.text() == L"Save"; }),
+        setterCase<Button>(
+            "button colour style", [](Button& b) { b.setColorStyle(ButtonStyle::Green); },
+            [](const Button& b) { return b.colorStyle() == ButtonStyle::Green; }),
+        setterCase<Button>(
+            "button icon",
+            [](Button& b) { b.setIcon(IconSpec::drawn(DrawnIcon::Theme), IconPosition::Above); },
+            [](const Button& b) {
+                return b.icon() == IconSpec::drawn(DrawnIcon::Theme) &&
+                       b.iconPosition() == IconPosition::Above;
+            }),
+        setterCase<Button>(
+            "button link", [](Button& b) { b.setLink(true); },
+            [](const Button& b) { return b.isLink(); }),
+        setterCase<Button>(
+            "button shadow", [](Button& b) { b.setShadow(false); },
+            [](const Button& b) { return !b.hasShadow(); }),
+        setterCase<Button>(
+            "button flat", [](Button& b) { b.setFlat(true); },
+            [](const Button& b) { return b.isFlat(); }),
+        setterCase<Button>(
+            "button custom colours", [](Button& b) { b.setCustomColors(0x123456, 0xABCDEF); },
+            [](const Button& b) {
+                return b.customFillColor() == 0x123456 && b.customTextColor() == 0xABCDEF;
+            }),
+        setterCase<Label>(
+            "label text", [](Label& l) { l.setText(L"Total"); },
+            [](const Label& l) { return l.text() == L"Total"; }),
+        setterCase<Label>(
+            "label alignment", [](Label& l) { l.setTextAlignment(1); },
+            [](const Label& l) { return l.textAlignment() == 1; }),
+        // The default colour value, set once: it becomes the label's own and is drawn.
+        setterCase<Label>(
+            "label background", [](Label& l) { l.setBackgroundColor(0); },
+            [](const Label& l) { return l.hasCustomBackground() && l.backgroundColor() == 0; }),
+        setterCase<Label>(
+            "label text colour", [](Label& l) { l.setTextColor(0x0000FF); },
+            [](const Label& l) { return l.hasCustomTextColor() && l.textColor() == 0x0000FF; }),
     };
     Host host;
     ASSERT_TRUE(host.open());
-    for (const Case& c : cases) {
+    for (const SetterCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Probe before; // no window yet: the value is kept for creation
-        c.change(before);
-        EXPECT_TRUE(c.changed(before));
-        ASSERT_TRUE(before.create(&host, Bounds{0, 0, 40, 20}));
-        EXPECT_TRUE(c.changed(before));
+        std::unique_ptr<Component> before = c.make(); // no window yet: kept for creation
+        c.change(*before);
+        EXPECT_TRUE(c.changed(*before));
+        ASSERT_TRUE(before->create(&host, Bounds{0, 0, 40, 20}));
+        EXPECT_TRUE(c.changed(*before));
 
-        Probe shown;
-        ASSERT_TRUE(shown.create(&host, Bounds{0, 30, 40, 50}));
+        std::unique_ptr<Component> shown = c.make();
+        ASSERT_TRUE(shown->create(&host, Bounds{0, 30, 40, 50}));
         driver.pump();
-        ASSERT_FALSE(getUpdateRect(shown.getHandle(), nullptr));
-        c.change(shown);
-        EXPECT_TRUE(c.changed(shown));
-        EXPECT_TRUE(getUpdateRect(shown.getHandle(), nullptr)); // a repaint is due
+        ASSERT_FALSE(getUpdateRect(shown->getHandle(), nullptr));
+        c.change(*shown);
+        EXPECT_TRUE(c.changed(*shown));
+        EXPECT_TRUE(getUpdateRect(shown->getHandle(), nullptr)); // a repaint is due
         driver.pump();
-        c.change(shown); // the same value again: nothing to draw
-        EXPECT_FALSE(getUpdateRect(shown.getHandle(), nullptr));
+        c.change(*shown); // the same value again: nothing to draw
+        EXPECT_FALSE(getUpdateRect(shown->getHandle(), nullptr));
     }
 }
 

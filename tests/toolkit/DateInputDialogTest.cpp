@@ -120,8 +120,8 @@ TEST_F(DateInputDialogTest, CalendarAboveTheTwoButtons) {
         driver.click(dialog.cancelButton.getHandle());
     });
     dialog.showModal(&frame);
-    EXPECT_EQ(dialog.cancelButton.colorStyle, ButtonStyle::Red);
-    EXPECT_EQ(dialog.okButton.colorStyle, ButtonStyle::Default);
+    EXPECT_EQ(dialog.cancelButton.colorStyle(), ButtonStyle::Red);
+    EXPECT_EQ(dialog.okButton.colorStyle(), ButtonStyle::Default);
     EXPECT_EQ(ok.width(), 100);
     EXPECT_EQ(cancel.width(), 100);
     EXPECT_EQ(ok.height(), 30);

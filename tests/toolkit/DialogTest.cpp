@@ -26,7 +26,7 @@ public:
     SampleDialog() {
         ok.actionListener = this;
         cancel.actionListener = this;
-        cancel.colorStyle = ButtonStyle::Red;
+        cancel.setColorStyle(ButtonStyle::Red);
     }
     bool buildContent() override {
         ++builds;

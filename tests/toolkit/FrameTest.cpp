@@ -50,7 +50,7 @@ TEST_F(FrameTest, BarsAroundTheContentPanel) {
 
 TEST_F(FrameTest, TheFirstFrameIsPaintedAndPresentedBeforeTheLoopRuns) {
     Label label;
-    label.text = L"Content";
+    label.setText(L"Content");
     TestFrame frame([&](TestFrame& f) {
         f.contentPanel.add(&label, 0, 0);
         f.contentPanel.setColumns({-1});
@@ -133,8 +133,8 @@ TEST_F(FrameTest, TitleBarPaintsItsGradientIconAndButtons) {
     EXPECT_EQ(rectIn(frame.titleBar.minimizeButton, frame.titleBar),
               Rect::fromSize(717, 8, 24, 24));
     EXPECT_EQ(frame.titleBar.iconRect, (Rect{10, 5, 37, 31}));
-    EXPECT_EQ(frame.titleBar.closeButton.colorStyle, ButtonStyle::Red);
-    EXPECT_EQ(frame.titleBar.maximizeButton.icon.iconNumber, 102);
+    EXPECT_EQ(frame.titleBar.closeButton.colorStyle(), ButtonStyle::Red);
+    EXPECT_EQ(frame.titleBar.maximizeButton.icon().iconNumber, 102);
 }
 
 TEST_F(FrameTest, MaximiseAndRestoreReturnToWhereTheWindowWas) {
@@ -144,12 +144,12 @@ TEST_F(FrameTest, MaximiseAndRestoreReturnToWhereTheWindowWas) {
     driver.click(frame.titleBar.maximizeButton.getHandle());
     EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(1, 1, 1919, 1039));
     EXPECT_TRUE(frame.titleBar.maximized);
-    EXPECT_EQ(frame.titleBar.maximizeButton.icon.iconNumber, 101);
+    EXPECT_EQ(frame.titleBar.maximizeButton.icon().iconNumber, 101);
     // The content follows the new size.
     EXPECT_EQ(getWindowRect(frame.contentPanel.getHandle()).width(), 1919 - 6);
     driver.click(frame.titleBar.maximizeButton.getHandle());
     EXPECT_EQ(getWindowRect(frame.getHandle()), before);
-    EXPECT_EQ(frame.titleBar.maximizeButton.icon.iconNumber, 102);
+    EXPECT_EQ(frame.titleBar.maximizeButton.icon().iconNumber, 102);
 
     // Moved since: restoring goes back to where the user left it.
     frame.setBounds(200, 150, 800, 600, true);
@@ -192,7 +192,7 @@ TEST_F(FrameTest, ThemeButtonStepsThroughTheSchemesAndRemembersTheChoice) {
     ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
     ASSERT_EQ(theme().name, L"darkblue");
     Colorref before = driver.pixel(frame.titleBar.getHandle(), {300, 0});
-    EXPECT_EQ(frame.statusBar.themeButton.icon.iconNumber, 18);
+    EXPECT_EQ(frame.statusBar.themeButton.icon().iconNumber, 18);
     EXPECT_EQ(rectIn(frame.statusBar.themeButton, frame.statusBar),
               Rect::fromSize(794 - 5 - 40, 5, 40, 30));
     driver.click(frame.statusBar.themeButton.getHandle());

@@ -295,7 +295,7 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
     auto findButton = [](const wchar_t* caption) {
         return findComponent<Button>(
             getActiveWindow(),
-            std::function<bool(Button&)>([&](Button& b) { return b.text == caption; }));
+            std::function<bool(Button&)>([&](Button& b) { return b.text() == caption; }));
     };
 
     std::wstring shown;

@@ -120,12 +120,12 @@ TEST_F(PasswordsScreenTest, TheGridListsEntriesByAccountNameAndNeverShowsAPasswo
         EXPECT_EQ(c.weight, expected[i].weight);
         EXPECT_EQ(c.alignment, Alignment::Left);
     }
-    EXPECT_EQ(screen.title.text, L"Password Entries");
-    EXPECT_EQ(screen.addButton.colorStyle, ButtonStyle::DarkBlue);
-    EXPECT_EQ(screen.editButton.colorStyle, ButtonStyle::Green);
-    EXPECT_EQ(screen.deleteButton.colorStyle, ButtonStyle::Red);
-    EXPECT_EQ(screen.showButton.colorStyle, ButtonStyle::Blue);
-    EXPECT_EQ(screen.showButton.text, L"Show Password");
+    EXPECT_EQ(screen.title.text(), L"Password Entries");
+    EXPECT_EQ(screen.addButton.colorStyle(), ButtonStyle::DarkBlue);
+    EXPECT_EQ(screen.editButton.colorStyle(), ButtonStyle::Green);
+    EXPECT_EQ(screen.deleteButton.colorStyle(), ButtonStyle::Red);
+    EXPECT_EQ(screen.showButton.colorStyle(), ButtonStyle::Blue);
+    EXPECT_EQ(screen.showButton.text(), L"Show Password");
     // Show Password stands in the last column, apart from the three editing buttons.
     const platform::Rect show = platform::getWindowRect(screen.showButton.getHandle());
     EXPECT_EQ(show.width(), 120);

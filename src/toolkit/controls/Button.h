@@ -19,22 +19,31 @@ public:
     Button();
     explicit Button(std::wstring caption);
 
-    std::wstring text;
-    ButtonStyle colorStyle = ButtonStyle::Default;
-    bool link = false;  // draw only the caption, like a hyperlink
-    bool shadow = true; // raised look: the face is 2 pixels smaller on the right and bottom
-    bool flat = false;  // solid face with an outline instead of the gradient
-    platform::Colorref customFillColor;
-    platform::Colorref customTextColor;
-    bool pressed = false; // the mouse went down inside and has not been released
-    IconSpec icon;
-    IconPosition iconPosition = IconPosition::Left;
+    bool pressed = false;  // the mouse went down inside and has not been released
     bool focusable = true; // a tab stop; read when the window is made
 
-    // Setters that repaint.
+    // What is drawn. Each setter repaints a window that exists when the value changes; the same
+    // value again changes nothing.
+    const std::wstring& text() const { return text_; }
     void setText(const std::wstring& caption);
+    ButtonStyle colorStyle() const { return colorStyle_; }
     void setColorStyle(ButtonStyle style);
+    const IconSpec& icon() const { return icon_; }
+    IconPosition iconPosition() const { return iconPosition_; }
     void setIcon(const IconSpec& spec, IconPosition position = IconPosition::Left);
+    // Only the caption, like a hyperlink.
+    bool isLink() const { return link_; }
+    void setLink(bool on);
+    // Raised look: the face is 2 pixels smaller on the right and bottom.
+    bool hasShadow() const { return shadow_; }
+    void setShadow(bool on);
+    // A solid face with an outline instead of the gradient.
+    bool isFlat() const { return flat_; }
+    void setFlat(bool on);
+    // Fill and caption colours for the custom style.
+    platform::Colorref customFillColor() const { return customFillColor_; }
+    platform::Colorref customTextColor() const { return customTextColor_; }
+    void setCustomColors(platform::Colorref fill, platform::Colorref caption);
 
     void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
@@ -50,6 +59,16 @@ public:
     void press();
 
 private:
+    std::wstring text_;
+    ButtonStyle colorStyle_ = ButtonStyle::Default;
+    IconSpec icon_;
+    IconPosition iconPosition_ = IconPosition::Left;
+    bool link_ = false;
+    bool shadow_ = true;
+    bool flat_ = false;
+    platform::Colorref customFillColor_;
+    platform::Colorref customTextColor_;
+
     // The parts of onPointer.
     void pointerPressed(const PointerEvent& event);
     void pointerReleased(const PointerEvent& event);

@@ -1,4 +1,5 @@
 #include "toolkit/controls/ButtonMenu.h"
+#include "toolkit/core/PointerRoutes.h"
 
 #include "platform/Dc.h"
 #include "platform/Paint.h"
@@ -138,20 +139,13 @@ void ButtonMenu::paint(Graphics& g) {
 }
 
 bool ButtonMenu::onPointer(const PointerEvent& event) {
-    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
-        pointerPressed(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Press && event.button == PointerButton::Right) {
-        rightPressed(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Release) {
-        pointerReleased(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Wheel)
-        return wheelTurned(event);
+    PointerRoutes<ButtonMenu> routes;
+    routes.leftPress = &ButtonMenu::pointerPressed;
+    routes.rightPress = &ButtonMenu::rightPressed;
+    routes.release = &ButtonMenu::pointerReleased;
+    routes.wheel = &ButtonMenu::wheelTurned;
+    if (std::optional<bool> handled = routePointer(*this, event, routes))
+        return *handled;
     return ScrollView::onPointer(event);
 }
 

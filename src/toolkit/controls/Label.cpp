@@ -17,29 +17,37 @@ Label::Label() {
 }
 
 Label::Label(std::wstring value) : Label() {
-    text = std::move(value);
+    text_ = std::move(value);
 }
 
 void Label::setText(const std::wstring& value) {
-    text = value;
+    if (text_ == value)
+        return;
+    text_ = value;
     repaint();
     notifyAccessible(AccessibleEventKind::NameChanged, *this);
 }
 
 void Label::setTextAlignment(int value) {
-    textAlignment = value;
+    if (textAlignment_ == value)
+        return;
+    textAlignment_ = value;
     repaint();
 }
 
 void Label::setBackgroundColor(Colorref color) {
-    backgroundColor = color;
-    customBackground = true;
+    if (customBackground_ && backgroundColor_ == color)
+        return;
+    backgroundColor_ = color;
+    customBackground_ = true;
     repaint();
 }
 
 void Label::setTextColor(Colorref color) {
-    textColor = color;
-    customText = true;
+    if (customText_ && textColor_ == color)
+        return;
+    textColor_ = color;
+    customText_ = true;
     repaint();
 }
 
@@ -59,15 +67,15 @@ void Label::paint(Graphics& g) {
     if (!dc)
         return;
     Rect client = getClientRect(getHandle());
-    dc->fillRect(client, customBackground ? backgroundColor : panelBackground);
-    if (!text.empty()) {
-        Colorref old = dc->setTextColor(customText ? textColor : panelText);
+    dc->fillRect(client, customBackground_ ? backgroundColor_ : panelBackground);
+    if (!text_.empty()) {
+        Colorref old = dc->setTextColor(customText_ ? textColor_ : panelText);
         if (hasCustomFont()) {
             g.selectFont(createFont(dc, fontFace().empty() ? L"Arial" : fontFace(),
                                     fontSize() < 5 ? 11 : fontSize(), isBold(), isItalic(),
                                     isUnderlined()));
         }
-        g.drawText(client, text, textAlignment, false);
+        g.drawText(client, text_, textAlignment_, false);
         if (hasCustomFont())
             g.releaseFont();
         dc->setTextColor(old);
@@ -78,7 +86,7 @@ void Label::paint(Graphics& g) {
 
 void Label::describeAccessible(AccessibleInfo& info) {
     info.role = AccessibleRole::Label;
-    info.name = text;
+    info.name = text_;
 }
 
 } // namespace tv

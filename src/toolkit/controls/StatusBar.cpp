@@ -10,9 +10,8 @@ namespace tv {
 using namespace platform;
 
 StatusBar::StatusBar() {
-    themeButton.icon = IconSpec::drawn(DrawnIcon::Theme);
-    themeButton.iconPosition = IconPosition::Left;
-    themeButton.shadow = false;
+    themeButton.setIcon(IconSpec::drawn(DrawnIcon::Theme), IconPosition::Left);
+    themeButton.setShadow(false);
     themeButton.setFont(14, L"Arial");
     themeButton.actionListener = this;
     themeButton.accessibleName = L"Next Theme";

@@ -6,6 +6,7 @@
 #include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "toolkit/core/PointerRoutes.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -17,15 +18,13 @@ using namespace platform;
 
 TitleBar::TitleBar() : minimizeButton(L"-"), closeButton(L"X") {
     typeName = L"TitleBar";
-    maximizeButton.icon = IconSpec::drawn(DrawnIcon::Restore);
-    maximizeButton.iconPosition = IconPosition::Left;
-    closeButton.colorStyle = ButtonStyle::Red;
-    closeButton.customFillColor = buttonTopColor;
-    closeButton.customTextColor = buttonTextColor;
+    maximizeButton.setIcon(IconSpec::drawn(DrawnIcon::Restore), IconPosition::Left);
+    closeButton.setColorStyle(ButtonStyle::Red);
+    closeButton.setCustomColors(buttonTopColor, buttonTextColor);
     // No drop-shadow margin: on the bar's gradient it would show as a strip of the window
     // background beside each button.
     for (Button* b : {&minimizeButton, &maximizeButton, &closeButton})
-        b->shadow = false;
+        b->setShadow(false);
     // The window's own buttons stay out of the Tab order, as a host's caption buttons do.
     for (Button* b : {&minimizeButton, &maximizeButton, &closeButton})
         b->focusable = false;
@@ -67,8 +66,7 @@ void TitleBar::onCreated() {
     maximizeButton.setIcon(IconSpec::drawn(maximized ? DrawnIcon::Maximise : DrawnIcon::Restore),
                            IconPosition::Left);
     closeButton.create(this, Bounds{r - s - 5, top, r - 5, top + s});
-    closeButton.customFillColor = buttonTopColor;
-    closeButton.customTextColor = buttonTextColor;
+    closeButton.setCustomColors(buttonTopColor, buttonTextColor);
     closeButton.setColorStyle(ButtonStyle::Red);
     closeButton.setText(L"X");
 }
@@ -145,18 +143,12 @@ void TitleBar::paint(Graphics& g) {
 }
 
 bool TitleBar::onPointer(const PointerEvent& event) {
-    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
-        pointerPressed(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Release) {
-        pointerReleased(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Move) {
-        pointerMoved(event);
-        return true;
-    }
+    PointerRoutes<TitleBar> routes;
+    routes.leftPress = &TitleBar::pointerPressed;
+    routes.release = &TitleBar::pointerReleased;
+    routes.move = &TitleBar::pointerMoved;
+    if (std::optional<bool> handled = routePointer(*this, event, routes))
+        return *handled;
     return Component::onPointer(event);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Styles.h"
 #include "platform/Window.h"
 #include "toolkit/core/HitTest.h"
+#include "toolkit/core/PointerRoutes.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
 
@@ -116,16 +117,12 @@ void Toolbar::paint(Graphics& g) {
 }
 
 bool Toolbar::onPointer(const PointerEvent& event) {
-    if (event.kind == PointerKind::Press && event.button == PointerButton::Left) {
-        pointerPressed(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Release) {
-        pointerReleased(event);
-        return true;
-    }
-    if (event.kind == PointerKind::Wheel)
-        return wheelTurned(event);
+    PointerRoutes<Toolbar> routes;
+    routes.leftPress = &Toolbar::pointerPressed;
+    routes.release = &Toolbar::pointerReleased;
+    routes.wheel = &Toolbar::wheelTurned;
+    if (std::optional<bool> handled = routePointer(*this, event, routes))
+        return *handled;
     return Component::onPointer(event);
 }
 

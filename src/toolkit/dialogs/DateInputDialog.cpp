@@ -16,7 +16,7 @@ DateInputDialog::DateInputDialog(const Clock& clock, const std::wstring& dateTex
         date = todayText(clock, y, m, d);
     }
     calendar.setDate(date);
-    cancelButton.colorStyle = ButtonStyle::Red;
+    cancelButton.setColorStyle(ButtonStyle::Red);
     okButton.actionListener = this;
     cancelButton.actionListener = this;
 }

@@ -25,8 +25,8 @@ void addStacked(GridPanel& panel, std::initializer_list<Component*> components, 
 
 void wireOkCancel(Button& ok, Button& cancel, ActionListener* listener, bool coloured) {
     if (coloured) {
-        ok.colorStyle = ButtonStyle::DarkBlue;
-        cancel.colorStyle = ButtonStyle::Red;
+        ok.setColorStyle(ButtonStyle::DarkBlue);
+        cancel.setColorStyle(ButtonStyle::Red);
     }
     ok.actionListener = listener;
     cancel.actionListener = listener;

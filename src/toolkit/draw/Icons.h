@@ -154,6 +154,8 @@ struct IconSpec {
 
     // Whether this spec puts anything on a button face.
     bool present() const { return kind == File || kind == Drawn || kind == Resource; }
+
+    bool operator==(const IconSpec&) const = default;
 };
 
 // How a drawn icon is coloured.
