@@ -51,6 +51,21 @@ std::vector<std::wstring> invoiceCells(const InvoiceBalance& invoice, int termsD
             invoice.billed ? std::to_wstring(invoice.daysOverdue) : L""};
 }
 
+// The cells of one list row in the order the list asks for them: `cells[i]` is the column keyed
+// `keys[i]`; a column with no such key stays empty.
+template <class Keys>
+std::vector<std::wstring> rowInColumnOrder(const Keys& keys, const std::vector<std::wstring>& cells,
+                                           const std::vector<std::wstring>& columnNames) {
+    std::vector<std::wstring> row;
+    row.reserve(columnNames.size());
+    for (const std::wstring& name : columnNames) {
+        const auto at = std::find(std::begin(keys), std::end(keys), name);
+        row.push_back(at == std::end(keys) ? std::wstring()
+                                           : cells[std::size_t(at - std::begin(keys))]);
+    }
+    return row;
+}
+
 // Texts that are empty (nothing to show) sort after every other, whichever the direction.
 bool emptyLast(const std::wstring& a, const std::wstring& b, bool& decided) {
     decided = a.empty() != b.empty();
@@ -246,13 +261,7 @@ bool ReceivablesComponent::fetchPage(const PageRequest& request,
             isTotal ? clientCells(summary_.total, kTotalRow)
                     : clientCells(summary_.clients[order[std::size_t(r)]],
                                   std::to_wstring(order[std::size_t(r)]));
-        std::vector<std::wstring> row;
-        for (const std::wstring& name : columnNames) {
-            const auto at = std::find(keys.begin(), keys.end(), name);
-            row.push_back(at == keys.end() ? std::wstring()
-                                           : cells[std::size_t(at - keys.begin())]);
-        }
-        rowsOut.push_back(std::move(row));
+        rowsOut.push_back(rowInColumnOrder(keys, cells, columnNames));
     }
     return true;
 }
@@ -435,14 +444,7 @@ bool ReceivableInvoicesDialog::fetchPage(const PageRequest& request,
          r < totalOut && r < request.pageStart + std::max(request.pageSize, 0); ++r) {
         const std::vector<std::wstring> cells =
             invoiceCells(*invoices_[order[std::size_t(r)]], termsDays_);
-        std::vector<std::wstring> row;
-        for (const std::wstring& name : columnNames) {
-            const auto at = std::find(std::begin(invoiceKeys), std::end(invoiceKeys), name);
-            row.push_back(at == std::end(invoiceKeys)
-                              ? std::wstring()
-                              : cells[std::size_t(at - std::begin(invoiceKeys))]);
-        }
-        rowsOut.push_back(std::move(row));
+        rowsOut.push_back(rowInColumnOrder(invoiceKeys, cells, columnNames));
     }
     return true;
 }
