@@ -98,17 +98,20 @@ ClientRecord typedClient(const ClientDialog& dialog, std::wstring id) {
 
 } // namespace
 
+void ClientsComponent::store(const SqlStatement& statement) {
+    std::wstring error;
+    if (Database::execute(statement.sql, statement.values, error))
+        grid.reload();
+    else
+        showMessageBox(*this, error, MessageKind::Error);
+}
+
 void ClientsComponent::addClient() {
     ClientDialog dialog;
     dialog.showModal(this);
     if (dialog.result != 1)
         return;
-    const SqlStatement insert = clientFields().insert(typedClient(dialog, L""));
-    std::wstring error;
-    if (Database::execute(insert.sql, insert.values, error))
-        grid.reload();
-    else
-        showMessageBox(*this, error, MessageKind::Error);
+    store(clientFields().insert(typedClient(dialog, L"")));
 }
 
 void ClientsComponent::editClient(std::int64_t row) {
@@ -129,12 +132,7 @@ void ClientsComponent::editClient(std::int64_t row) {
     if (dialog.result != 1)
         return;
 
-    const SqlStatement update = clientFields().update(typedClient(dialog, std::to_wstring(*id)));
-    std::wstring error;
-    if (Database::execute(update.sql, update.values, error))
-        grid.reload();
-    else
-        showMessageBox(*this, error, MessageKind::Error);
+    store(clientFields().update(typedClient(dialog, std::to_wstring(*id))));
 }
 
 void ClientsComponent::deleteSelectedClient() {

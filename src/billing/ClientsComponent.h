@@ -3,6 +3,7 @@
 // and Delete; editing happens in the ClientDialog, and a client that invoices still refer to
 // cannot be deleted. Every change is written at once and the grid's page is fetched again.
 
+#include "data/SqlValue.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/views/Grid.h"
@@ -35,6 +36,8 @@ public:
     void onAction(ActionEvent& event) override;
 
 private:
+    // Runs an insert or update of a client: the list shows the outcome, or the error is shown.
+    void store(const SqlStatement& statement);
     void addClient();
     void editClient(std::int64_t row);
     void deleteSelectedClient();

@@ -51,6 +51,30 @@ std::vector<std::wstring> invoiceCells(const InvoiceBalance& invoice, int termsD
             invoice.billed ? std::to_wstring(invoice.daysOverdue) : L""};
 }
 
+// The rows of the page `request` asks for out of `total`, each in the order of `columnNames`:
+// `cellsOf(r)` gives row r's cells, cell i being the column keyed `keys[i]`; a column with no
+// such key stays empty.
+template <class Keys, class CellsOf>
+std::vector<std::vector<std::wstring>> pageRows(const PageRequest& request, std::int64_t total,
+                                                const Keys& keys,
+                                                const std::vector<std::wstring>& columnNames,
+                                                CellsOf&& cellsOf) {
+    std::vector<std::vector<std::wstring>> rows;
+    for (std::int64_t r = request.pageStart;
+         r < total && r < request.pageStart + std::max(request.pageSize, 0); ++r) {
+        const std::vector<std::wstring> cells = cellsOf(r);
+        std::vector<std::wstring> row;
+        row.reserve(columnNames.size());
+        for (const std::wstring& name : columnNames) {
+            const auto at = std::find(std::begin(keys), std::end(keys), name);
+            row.push_back(at == std::end(keys) ? std::wstring()
+                                               : cells[std::size_t(at - std::begin(keys))]);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 // Texts that are empty (nothing to show) sort after every other, whichever the direction.
 bool emptyLast(const std::wstring& a, const std::wstring& b, bool& decided) {
     decided = a.empty() != b.empty();
@@ -239,21 +263,12 @@ bool ReceivablesComponent::fetchPage(const PageRequest& request,
         k.push_back(kRowKey);
         return k;
     }();
-    for (std::int64_t r = request.pageStart;
-         r < total && r < request.pageStart + std::max(request.pageSize, 0); ++r) {
-        const bool isTotal = r == total - 1;
-        const std::vector<std::wstring> cells =
-            isTotal ? clientCells(summary_.total, kTotalRow)
-                    : clientCells(summary_.clients[order[std::size_t(r)]],
-                                  std::to_wstring(order[std::size_t(r)]));
-        std::vector<std::wstring> row;
-        for (const std::wstring& name : columnNames) {
-            const auto at = std::find(keys.begin(), keys.end(), name);
-            row.push_back(at == keys.end() ? std::wstring()
-                                           : cells[std::size_t(at - keys.begin())]);
-        }
-        rowsOut.push_back(std::move(row));
-    }
+    rowsOut = pageRows(request, total, keys, columnNames, [&](std::int64_t r) {
+        if (r == total - 1)
+            return clientCells(summary_.total, kTotalRow);
+        return clientCells(summary_.clients[order[std::size_t(r)]],
+                           std::to_wstring(order[std::size_t(r)]));
+    });
     return true;
 }
 
@@ -431,19 +446,9 @@ bool ReceivableInvoicesDialog::fetchPage(const PageRequest& request,
     const std::vector<std::size_t>& order =
         sortedInvoices(request.sortColumn, request.sortDirection);
     totalOut = std::int64_t(order.size());
-    for (std::int64_t r = request.pageStart;
-         r < totalOut && r < request.pageStart + std::max(request.pageSize, 0); ++r) {
-        const std::vector<std::wstring> cells =
-            invoiceCells(*invoices_[order[std::size_t(r)]], termsDays_);
-        std::vector<std::wstring> row;
-        for (const std::wstring& name : columnNames) {
-            const auto at = std::find(std::begin(invoiceKeys), std::end(invoiceKeys), name);
-            row.push_back(at == std::end(invoiceKeys)
-                              ? std::wstring()
-                              : cells[std::size_t(at - std::begin(invoiceKeys))]);
-        }
-        rowsOut.push_back(std::move(row));
-    }
+    rowsOut = pageRows(request, totalOut, invoiceKeys, columnNames, [&](std::int64_t r) {
+        return invoiceCells(*invoices_[order[std::size_t(r)]], termsDays_);
+    });
     return true;
 }
 

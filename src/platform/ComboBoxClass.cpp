@@ -76,16 +76,7 @@ bool validIndex(const ComboState& s, std::intptr_t i) {
 }
 
 void notifySelChange(Hwnd self) {
-    Hwnd to = getParent(self);
-    if (!to)
-        to = getOwner(self);
-    if (!to)
-        return;
-    Message m = makeMessage(to, MessageId::Command);
-    m.control = self;
-    m.notification = CBN_SELCHANGE;
-    m.commandId = 0;
-    sendMessage(m);
+    detail::notifyParent(self, CBN_SELCHANGE);
 }
 
 void invalidate(Hwnd h) {

@@ -463,16 +463,7 @@ std::pair<std::size_t, std::size_t> wordAround(const std::wstring& t, std::size_
 // ---- Changes ------------------------------------------------------------------------------
 
 void notifyUpdate(Hwnd self) {
-    Hwnd to = getParent(self);
-    if (!to)
-        to = getOwner(self);
-    if (!to)
-        return;
-    Message m = makeMessage(to, MessageId::Command);
-    m.control = self;
-    m.notification = EN_UPDATE;
-    m.commandId = 0;
-    sendMessage(m);
+    detail::notifyParent(self, EN_UPDATE);
 }
 
 // Replaces text[a, b) with `ins` and puts the caret after it. Answers whether the text changed;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <deque>
 
 namespace tv::platform {
 
@@ -93,20 +94,28 @@ void pollBackend() {
     }
 }
 
+// The first message of `queue` whose window still exists (those for a window that went are
+// dropped on the way); false when none is left.
+bool takeFront(std::deque<Message>& queue, Message& out, bool remove) {
+    while (!queue.empty()) {
+        const Message& m = queue.front();
+        if (m.window && !find(m.window)) {
+            queue.pop_front();
+            continue;
+        }
+        out = m;
+        if (remove)
+            queue.pop_front();
+        return true;
+    }
+    return false;
+}
+
 bool takeInput(Message& out, bool remove) {
     Desktop& d = desktop();
     for (;;) {
-        if (!d.inputMessages.empty()) {
-            Message m = d.inputMessages.front();
-            if (m.window && !find(m.window)) {
-                d.inputMessages.pop_front();
-                continue;
-            }
-            out = m;
-            if (remove)
-                d.inputMessages.pop_front();
+        if (takeFront(d.inputMessages, out, remove))
             return true;
-        }
         if (d.rawInput.empty())
             pollBackend();
         if (d.rawInput.empty())
@@ -151,17 +160,8 @@ int nextTimerTimeout() {
 bool fetch(Message& out, bool remove, bool wait) {
     Desktop& d = desktop();
     for (;;) {
-        while (!d.posted.empty()) {
-            Message m = d.posted.front();
-            if (m.window && !find(m.window)) {
-                d.posted.pop_front();
-                continue;
-            }
-            out = m;
-            if (remove)
-                d.posted.pop_front();
+        if (takeFront(d.posted, out, remove))
             return true;
-        }
         if (d.quitPosted) {
             out = makeMessage({}, MessageId::Quit, d.quitCode);
             if (remove)

@@ -121,6 +121,13 @@ std::optional<std::int64_t> PasswordsComponent::idOf(std::int64_t row) {
     return id;
 }
 
+void PasswordsComponent::showStored(bool stored, const std::wstring& error) {
+    if (stored)
+        grid.reload();
+    else
+        showMessageBox(*this, error, MessageKind::Error);
+}
+
 void PasswordsComponent::addEntry() {
     PasswordDialog dialog;
     dialog.showModal(this);
@@ -148,10 +155,7 @@ void PasswordsComponent::addEntry() {
             stored = Database::execute(seal.sql, seal.values, error) && transaction.commit(error);
         }
     }
-    if (stored)
-        grid.reload();
-    else
-        showMessageBox(*this, error, MessageKind::Error);
+    showStored(stored, error);
 }
 
 void PasswordsComponent::editEntry(std::int64_t row) {
@@ -182,10 +186,7 @@ void PasswordsComponent::editEntry(std::int64_t row) {
     }
     const SqlStatement update = fields.update(entry);
     std::wstring error;
-    if (Database::execute(update.sql, update.values, error))
-        grid.reload();
-    else
-        showMessageBox(*this, error, MessageKind::Error);
+    showStored(Database::execute(update.sql, update.values, error), error);
 }
 
 void PasswordsComponent::deleteSelectedEntry() {

@@ -69,6 +69,8 @@ public:
     void clearCopiedPassword();
 
 private:
+    // After an entry was written (or not): the list shows the outcome, or `error` is shown.
+    void showStored(bool stored, const std::wstring& error);
     void addEntry();
     void editEntry(std::int64_t row);
     void deleteSelectedEntry();

@@ -43,6 +43,21 @@ inline bool focusForPress(Hwnd self) {
     return isWindow(self);
 }
 
+// Tells the control's parent (its owner when it has none, as for a popup) of a change: a Command
+// message with `notification` and control = the control.
+inline void notifyParent(Hwnd self, int notification) {
+    Hwnd to = getParent(self);
+    if (!to)
+        to = getOwner(self);
+    if (!to)
+        return;
+    Message m = makeMessage(to, MessageId::Command);
+    m.control = self;
+    m.notification = notification;
+    m.commandId = 0;
+    sendMessage(m);
+}
+
 // The end of a control's procedure: its own messages (the control range) go to `handler`
 // (sets handled to false for ones it does not know), everything else to default processing.
 template <class Handler>
