@@ -1,6 +1,7 @@
 // The component plumbing: ids, creation, fonts, the shared window procedure's rules (Tab, keys,
 // wheel, popups, commands, colours, painting) and timers.
 
+#include "SetterCases.h"
 #include "ToolkitTestSupport.h"
 
 #include "platform/ComboBoxClass.h"
@@ -207,26 +208,6 @@ TEST_F(ComponentTest, DefaultAndCustomFonts) {
     EXPECT_EQ(getWindowFont(plain.getHandle()).emPixels(), 19);
 }
 
-namespace {
-
-// A setter case on a component of type T: the change made and how to tell it was kept.
-struct SetterCase {
-    const char* name;
-    std::function<std::unique_ptr<Component>()> make;
-    std::function<void(Component&)> change;
-    std::function<bool(const Component&)> changed;
-};
-
-template <class T>
-SetterCase setterCase(const char* name, std::function<void(T&)> change,
-                      std::function<bool(const T&)> changed) {
-    return {name, [] { return std::unique_ptr<Component>(new T); },
-            [change](Component& c) { change(static_cast<T&>(c)); },
-            [changed](const Component& c) { return changed(static_cast<const T&>(c)); }};
-}
-
-} // namespace
-
 TEST_F(ComponentTest, AppearanceSettersRepaintOnlyWhatChanged) {
     const SetterCase cases[] = {
         setterCase<Probe>(
@@ -287,27 +268,7 @@ TEST_F(ComponentTest, AppearanceSettersRepaintOnlyWhatChanged) {
             "label text colour", [](Label& l) { l.setTextColor(0x0000FF); },
             [](const Label& l) { return l.hasCustomTextColor() && l.textColor() == 0x0000FF; }),
     };
-    Host host;
-    ASSERT_TRUE(host.open());
-    for (const SetterCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<Component> before = c.make(); // no window yet: kept for creation
-        c.change(*before);
-        EXPECT_TRUE(c.changed(*before));
-        ASSERT_TRUE(before->create(&host, Bounds{0, 0, 40, 20}));
-        EXPECT_TRUE(c.changed(*before));
-
-        std::unique_ptr<Component> shown = c.make();
-        ASSERT_TRUE(shown->create(&host, Bounds{0, 30, 40, 50}));
-        driver.pump();
-        ASSERT_FALSE(getUpdateRect(shown->getHandle(), nullptr));
-        c.change(*shown);
-        EXPECT_TRUE(c.changed(*shown));
-        EXPECT_TRUE(getUpdateRect(shown->getHandle(), nullptr)); // a repaint is due
-        driver.pump();
-        c.change(*shown); // the same value again: nothing to draw
-        EXPECT_FALSE(getUpdateRect(shown->getHandle(), nullptr));
-    }
+    expectSettersRepaintOnlyWhatChanged(driver, cases);
 }
 
 TEST_F(ComponentTest, FindOwnerWindowSkipsItselfAndStopsAtFrameOrDialog) {
