@@ -89,6 +89,17 @@ public:
     virtual void hideSurface(SurfaceId surface) = 0;
     virtual void minimizeSurface(SurfaceId surface) = 0;
     virtual void setSurfaceBounds(SurfaceId surface, const Rect& screenBounds) = 0;
+    // Maximised: the desktop's own maximised state where it offers one (it then places the
+    // window itself, also where it lets no program move its windows: answers true), else these
+    // bounds (false).
+    virtual bool maximizeSurface(SurfaceId surface, const Rect& screenBounds) {
+        setSurfaceBounds(surface, screenBounds);
+        return false;
+    }
+    // Out of the maximised state, at these bounds.
+    virtual void restoreSurface(SurfaceId surface, const Rect& screenBounds) {
+        setSurfaceBounds(surface, screenBounds);
+    }
     virtual void setSurfaceTitle(SurfaceId surface, const std::wstring& title) = 0;
     // Raises the surface and gives it the keyboard focus.
     virtual void activateSurface(SurfaceId surface) = 0;

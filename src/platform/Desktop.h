@@ -68,6 +68,8 @@ struct WindowData {
     // Where the host last put the window when the layer fitted it into the work area: a host
     // that puts it there again insists, and is left alone (no tug of war).
     Rect hostPlacement;
+    // Maximised by the desktop itself: its geometry is the desktop's to keep in the work area.
+    bool desktopMaximized = false;
 
     bool isTopLevel() const { return !(style & WS_CHILD); }
     bool visibleFlag() const { return style & WS_VISIBLE; }

@@ -131,6 +131,11 @@ void routeMouse(const InputEvent& ev) {
         else
             d.buttons &= ~bit;
     }
+    // A window the desktop delivers a press to is on the screen, whatever was asked of it (some
+    // desktops leave a request to minimise unanswered).
+    if (ev.kind == InputEvent::Kind::ButtonDown)
+        if (WindowData* t = topForSurface(ev.surface))
+            t->minimized = false;
     if (d.sizing.active) {
         handleSizing(ev);
         return;
@@ -379,7 +384,7 @@ void convertInput(const InputEvent& ev) {
             // desktop that puts it there again is left alone rather than fought.
             WindowData* again = find(h);
             if (!hostMoved || !again || !isDesktopWindow(*again) || !again->visibleFlag() ||
-                again->minimized || again->hostPlacement == ev.rect)
+                again->minimized || again->desktopMaximized || again->hostPlacement == ev.rect)
                 break;
             const Rect area = workArea();
             const Rect r = again->rect;

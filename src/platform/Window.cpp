@@ -168,7 +168,8 @@ void fitTopLevelsToWorkArea() {
     const std::vector<Hwnd> tops = desktop().topLevels;
     for (Hwnd h : tops) {
         WindowData* w = find(h);
-        if (!w || !isDesktopWindow(*w) || !w->visibleFlag() || w->minimized)
+        if (!w || !isDesktopWindow(*w) || !w->visibleFlag() || w->minimized ||
+            w->desktopMaximized)
             continue;
         const Rect fitted = fitInto(w->rect, area);
         if (fitted != w->rect)
@@ -674,6 +675,37 @@ Rect getClientRect(Hwnd h) {
 bool moveWindow(Hwnd h, int x, int y, int width, int height, bool /*repaint*/) {
     return setWindowPosInternal(h, Rect::fromSize(x, y, std::max(0, width), std::max(0, height)),
                                 false);
+}
+
+namespace {
+
+bool placeTopLevel(Hwnd h, const Rect& bounds, bool maximize) {
+    WindowData* w = find(h);
+    if (!w)
+        return false;
+    Backend* b = backendOrNull();
+    if (!w->isTopLevel() || !b || !w->surface)
+        return setWindowPosInternal(h, bounds, false);
+    const SurfaceId surface = w->surface;
+    // The layer takes the bounds now; the desktop's own placement, where it differs, follows.
+    if (!setWindowPosInternal(h, bounds, true))
+        return false;
+    const bool byDesktop = maximize && b->maximizeSurface(surface, bounds);
+    if (!maximize)
+        b->restoreSurface(surface, bounds);
+    if (WindowData* again = find(h))
+        again->desktopMaximized = byDesktop;
+    return true;
+}
+
+} // namespace
+
+bool maximizeWindow(Hwnd h, const Rect& bounds) {
+    return placeTopLevel(h, bounds, true);
+}
+
+bool restoreWindow(Hwnd h, const Rect& bounds) {
+    return placeTopLevel(h, bounds, false);
 }
 
 bool setWindowPos(Hwnd h, int x, int y, int width, int height, unsigned flags) {

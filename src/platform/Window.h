@@ -92,6 +92,11 @@ Rect getClientRect(Hwnd window); // client area, its own coordinates: (0, 0, wid
 // Sends move and size when they changed. Uncovered and moved areas are always repainted.
 bool moveWindow(Hwnd window, int x, int y, int width, int height, bool repaint = true);
 bool setWindowPos(Hwnd window, int x, int y, int width, int height, unsigned swpFlags);
+// A top-level maximised into these bounds (screen coordinates), or taken out of that state to
+// these bounds. Where the desktop maximises windows itself it does so, and its placement is
+// reported back as a move and a size like any other.
+bool maximizeWindow(Hwnd window, const Rect& bounds);
+bool restoreWindow(Hwnd window, const Rect& bounds);
 bool bringWindowToTop(Hwnd window); // top of its siblings (activates a top-level)
 Point clientToScreen(Hwnd window, Point p);
 Point screenToClient(Hwnd window, Point p);

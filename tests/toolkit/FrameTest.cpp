@@ -168,11 +168,25 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheWindow) {
     EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(130, 60, 800, 600));
 }
 
-TEST_F(FrameTest, MinimiseButtonMinimises) {
+TEST_F(FrameTest, MinimiseButtonMinimisesUntilTheWindowTakesAClickAgain) {
     TestFrame frame;
     ASSERT_TRUE(frame.open());
     driver.click(frame.titleBar.minimizeButton.getHandle());
     EXPECT_TRUE(isIconic(frame.getHandle()));
+    // A desktop that left the window shown (one that does not minimise X windows) delivers the
+    // next click to it: it is on the screen again, and the click is not lost.
+    const Point at = screenOf(frame.titleBar.maximizeButton.getHandle(), {5, 5});
+    for (auto kind : {InputEvent::Kind::ButtonDown, InputEvent::Kind::ButtonUp}) {
+        InputEvent ev;
+        ev.kind = kind;
+        ev.surface = surfaceOf(frame.getHandle());
+        ev.screen = at;
+        ev.button = MouseButton::Left;
+        driver.backend().inject(ev);
+    }
+    driver.pump();
+    EXPECT_FALSE(isIconic(frame.getHandle()));
+    EXPECT_TRUE(frame.titleBar.maximized);
 }
 
 TEST_F(FrameTest, CloseButtonEndsTheLoopWithStatusZero) {

@@ -187,8 +187,7 @@ void TitleBar::onAction(ActionEvent& event) {
         showWindow(window, SW_SHOWMINIMIZED);
     } else if (event.sourceId == maximizeButton.id) {
         if (maximized) {
-            owner->setBounds(restoreBounds.left, restoreBounds.top, restoreBounds.width(),
-                             restoreBounds.height(), true);
+            restoreWindow(window, restoreBounds);
             maximized = false;
         } else {
             // Remember where the window is now, so restoring puts it back where the user last
@@ -198,7 +197,7 @@ void TitleBar::onAction(ActionEvent& event) {
             Size screen = screenSize();
             const Rect place =
                 fitToWorkArea(Rect::fromSize(1, 1, screen.width - 1, screen.height - 41));
-            owner->setBounds(place.left, place.top, place.width(), place.height(), true);
+            maximizeWindow(window, place);
             maximized = true;
         }
         maximizeButton.setIcon(

@@ -1,8 +1,9 @@
 // The program at home on a desktop: under a window manager (openbox on Xvfb) and under a
-// Wayland compositor (weston's headless back end with XWayland), its windows carry their
-// title, icon and class from the moment they map, the launch feedback is ended, the main window
-// and a dialog lie wholly on the screen and inside the desktop's work area (also when that
-// changes), and the title bar's minimise, maximise and close work there.
+// Wayland compositor (weston with XWayland, on its headless back end, and on its X back end
+// where it takes a pointer), its windows carry their title, icon and class from the moment they
+// map, the launch feedback is ended, the main window and a dialog lie wholly on the screen and
+// inside the desktop's work area (also when that changes), and the title bar's minimise,
+// maximise, restore and close work there.
 
 #include "E2eSupport.h"
 
@@ -135,6 +136,11 @@ public:
     virtual bool start(std::string& error) = 0;
     virtual std::string display() const = 0;
     virtual Box screen() const { return {0, 0, 1920, 1080}; }
+    // Where pointer input is sent, and how to put the desktop's pointer where that display's is.
+    virtual std::string pointerDisplay() const { return display(); }
+    virtual void alignPointer() {}
+    // Whether the desktop's window manager acts on a request to minimise an X window.
+    virtual bool minimises() const { return true; }
 };
 
 // Xvfb with openbox as the window manager.
@@ -164,22 +170,37 @@ private:
     std::unique_ptr<Process> wm_;
 };
 
-// weston on its headless back end, with XWayland for X clients.
+// weston with XWayland for X clients: on its headless back end (no input devices), or nested
+// as a window on an Xvfb of its own, whose pointer and keyboard it takes.
 class WestonDesktop : public Desktop {
 public:
-    WestonDesktop() : runtime_(makeTempDir("tv-weston")) { fs::permissions(runtime_, fs::perms::owner_all); }
+    explicit WestonDesktop(bool nested)
+        : runtime_(makeTempDir("tv-weston")) {
+        fs::permissions(runtime_, fs::perms::owner_all);
+        if (nested)
+            outer_ = std::make_unique<XServer>();
+    }
     ~WestonDesktop() override {
         weston_.reset();
         std::error_code ec;
         fs::remove_all(runtime_, ec);
     }
     bool start(std::string& error) override {
+        if (outer_ && !outer_->ok()) {
+            error = outer_->error();
+            return false;
+        }
         const std::string socket = "tv-e2e-" + std::to_string(::getpid());
-        weston_ = std::make_unique<Process>(
-            std::vector<std::string>{onPath("weston"), "--backend=headless-backend.so", "--xwayland",
-                                     "--socket=" + socket, "--width=1920", "--height=1080",
-                                     "--idle-time=0"},
-            runtime_, "", std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_});
+        std::vector<std::string> argv{onPath("weston"), "--xwayland", "--socket=" + socket,
+                                      "--width=1920", "--height=1080", "--idle-time=0"};
+        if (outer_) {
+            argv.push_back("--backend=x11-backend.so");
+            argv.push_back("--use-pixman");
+        } else {
+            argv.push_back("--backend=headless-backend.so");
+        }
+        weston_ = std::make_unique<Process>(argv, runtime_, outer_ ? outer_->display() : "",
+                                            std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_});
         // weston says which X display its XWayland listens on.
         const bool listening = eventually(
             [&] {
@@ -191,7 +212,7 @@ public:
                 in >> display_;
                 return !display_.empty();
             },
-            20s);
+            30s);
         if (!listening) {
             error = "weston with XWayland did not start: " + weston_->output();
             return false;
@@ -208,9 +229,28 @@ public:
         return managed;
     }
     std::string display() const override { return display_; }
+    // Nested, weston's window covers the outer screen from its origin, so a point is the same
+    // on both displays; pointer input goes to the outer one.
+    std::string pointerDisplay() const override {
+        return outer_ ? outer_->display() : display_;
+    }
+    // weston's X back end moves its pointer by the differences between the motions it is sent,
+    // held inside its screen: a motion to the far corner and one back to the origin leave both
+    // pointers at the origin, and the motions that follow agree.
+    void alignPointer() override {
+        if (!outer_)
+            return;
+        const Box s = screen();
+        xdotool(outer_->display(), {"mousemove", std::to_string(s.right - 1),
+                                    std::to_string(s.bottom - 1)});
+        xdotool(outer_->display(), {"mousemove", "0", "0"});
+    }
+    // weston's X window manager leaves a request to minimise an X window unanswered.
+    bool minimises() const override { return false; }
 
 private:
     std::string runtime_;
+    std::unique_ptr<XServer> outer_;
     std::string display_;
     std::unique_ptr<Process> weston_;
 };
@@ -221,7 +261,7 @@ protected:
         if (GetParam() == "openbox")
             desktop_ = std::make_unique<OpenboxDesktop>();
         else
-            desktop_ = std::make_unique<WestonDesktop>();
+            desktop_ = std::make_unique<WestonDesktop>(GetParam() == "weston_on_x11");
         std::string error;
         ASSERT_TRUE(desktop_->start(error)) << error;
         display_ = desktop_->display();
@@ -235,11 +275,14 @@ protected:
         fs::remove_all(workDir_, ec);
     }
 
-    // Records what is sent to the root window (the launch feedback's messages), from before the
-    // program starts: a property of our own is set until the recorder shows it.
+    // Records what is sent to the root window (the launch feedback's messages, requests to the
+    // window manager), from before the program starts: a property of our own is set until the
+    // recorder shows it.
     void watchRoot() {
         watcher_ = std::make_unique<Process>(
-            std::vector<std::string>{onPath("xev"), "-root", "-event", "property"}, workDir_, display_);
+            std::vector<std::string>{onPath("xev"), "-root", "-event", "property", "-event",
+                                     "substructure"},
+            workDir_, display_);
         ASSERT_TRUE(eventually([&] {
             xprop(display_, {"-root", "-f", "_TV_E2E_PROBE", "8s", "-set", "_TV_E2E_PROBE", "x"});
             return contains(watcher_->output(), "_TV_E2E_PROBE");
@@ -289,54 +332,73 @@ TEST_P(DesktopTest, TheMainWindowIsRecognisedAndLiesWhollyOnTheScreen) {
     screenshot(display_, shotPath("main"));
 }
 
-// Worked by the pointer on the window manager's X server only: weston's headless back end has
-// no input devices, so XWayland refuses pointer warps and crashes on synthetic clicks.
-class WindowManagerTest : public DesktopTest {};
+// Worked by the pointer: under openbox, and under weston on its X back end (its headless back
+// end has no input devices, so XWayland refuses pointer warps there).
+class TitleBarTest : public DesktopTest {
+protected:
+    // Clicks one of the program's title-bar buttons where the window is now.
+    void clickTitleButton(const std::string& window, int TitleButtons::*button) {
+        const auto box = boxOf(display_, window);
+        ASSERT_TRUE(box);
+        const TitleButtons at = titleButtons(*box);
+        desktop_->alignPointer();
+        ASSERT_TRUE(xdotool(desktop_->pointerDisplay(),
+                            {"mousemove", std::to_string(at.*button), std::to_string(at.y),
+                             "click", "1"}));
+    }
+};
 
-TEST_P(WindowManagerTest, TheTitleBarMinimisesMaximisesAndCloses) {
+TEST_P(TitleBarTest, MinimisesMaximisesRestoresAndCloses) {
     std::optional<std::string> window;
     ASSERT_NO_FATAL_FAILURE(startRecognised(window));
     const Box screen = desktop_->screen();
     ASSERT_TRUE(eventually([&] { return inside(boxOf(display_, *window), screen); }));
 
-    // Minimise from the program's title bar, back through the desktop.
-    auto box = boxOf(display_, *window);
-    ASSERT_TRUE(box);
-    TitleButtons buttons = titleButtons(*box);
-    ASSERT_TRUE(xdotool(display_, {"mousemove", std::to_string(buttons.minimizeX),
-                                   std::to_string(buttons.y), "click", "1"}));
-    EXPECT_TRUE(eventually([&] { return wmState(display_, *window) == "Iconic"; }))
-        << wmState(display_, *window);
-    xdotool(display_, {"windowactivate", *window});
-    EXPECT_TRUE(eventually([&] { return wmState(display_, *window) == "Normal"; }))
-        << wmState(display_, *window);
+    // Minimise: the desktop is asked, and where it minimises X windows the window goes to the
+    // task list and comes back through the desktop.
+    ASSERT_NO_FATAL_FAILURE(clickTitleButton(*window, &TitleButtons::minimizeX));
+    EXPECT_TRUE(eventually([&] { return contains(watcher_->output(), "WM_CHANGE_STATE"); }))
+        << watcher_->output();
+    if (desktop_->minimises()) {
+        EXPECT_TRUE(eventually([&] { return wmState(display_, *window) == "Iconic"; }))
+            << wmState(display_, *window);
+        xdotool(display_, {"windowactivate", *window});
+        EXPECT_TRUE(eventually([&] { return wmState(display_, *window) == "Normal"; }))
+            << wmState(display_, *window);
+    }
 
-    // Maximise fills the screen's work area and stays on it.
-    box = boxOf(display_, *window);
-    ASSERT_TRUE(box);
-    buttons = titleButtons(*box);
-    const Box before = *box;
-    ASSERT_TRUE(xdotool(display_, {"mousemove", std::to_string(buttons.maximizeX),
-                                   std::to_string(buttons.y), "click", "1"}));
+    // Maximise fills the screen's work area and stays on it, also where the desktop refuses to
+    // let a program move its windows (weston); restore puts the window back where it was.
+    const auto before = boxOf(display_, *window);
+    ASSERT_TRUE(before);
+    ASSERT_NO_FATAL_FAILURE(clickTitleButton(*window, &TitleButtons::maximizeX));
     EXPECT_TRUE(eventually([&] {
         auto b = boxOf(display_, *window);
-        return inside(b, screen) && b->right - b->left > before.right - before.left;
+        return inside(b, screen) && b->right - b->left > before->right - before->left;
     })) << text(boxOf(display_, *window));
+    screenshot(display_, shotPath("maximised"));
+    ASSERT_NO_FATAL_FAILURE(clickTitleButton(*window, &TitleButtons::maximizeX));
+    EXPECT_TRUE(eventually([&] {
+        auto b = boxOf(display_, *window);
+        return b && b->left == before->left && b->top == before->top &&
+               b->right == before->right && b->bottom == before->bottom;
+    })) << text(boxOf(display_, *window)) << " (was " << text(before) << ")";
 
     // The desktop's own minimise request works as well.
-    xdotool(display_, {"windowminimize", *window});
-    EXPECT_TRUE(eventually([&] { return wmState(display_, *window) == "Iconic"; }));
-    xdotool(display_, {"windowactivate", *window});
-    EXPECT_TRUE(eventually([&] { return wmState(display_, *window) == "Normal"; }));
+    if (desktop_->minimises()) {
+        xdotool(display_, {"windowminimize", *window});
+        EXPECT_TRUE(eventually([&] { return wmState(display_, *window) == "Iconic"; }));
+        xdotool(display_, {"windowactivate", *window});
+        EXPECT_TRUE(eventually([&] { return wmState(display_, *window) == "Normal"; }));
+    }
 
     // Close from the title bar: the program ends normally.
-    box = boxOf(display_, *window);
-    ASSERT_TRUE(box);
-    buttons = titleButtons(*box);
-    ASSERT_TRUE(xdotool(display_, {"mousemove", std::to_string(buttons.closeX),
-                                   std::to_string(buttons.y), "click", "1"}));
+    ASSERT_NO_FATAL_FAILURE(clickTitleButton(*window, &TitleButtons::closeX));
     EXPECT_EQ(app_->wait(20s), std::optional<int>(0)) << app_->output();
 }
+
+// Checks that need openbox's X server.
+class WindowManagerTest : public DesktopTest {};
 
 // A panel of 64 pixels at the top (the work area the desktop announces) keeps the main window
 // and a dialog below it; when the panel moves to the bottom, the window follows. Weston's window
@@ -476,6 +538,10 @@ TEST(HighResolutionScreen, TheSignInScreenFillsA4kScreenAtScale2AsAnOrdinaryOneA
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::Values("openbox", "weston"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+INSTANTIATE_TEST_SUITE_P(Desktops, TitleBarTest, ::testing::Values("openbox", "weston_on_x11"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param;
                          });

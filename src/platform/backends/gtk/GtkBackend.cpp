@@ -52,6 +52,7 @@ struct Surface {
     bool wantFocus = false; // activate as soon as the X server has mapped the window
     bool mapped = false;    // the X server has mapped it (map-event seen, no unmap since)
     bool dying = false;
+    bool maximized = false; // asked of the desktop, until the program restores it
     WheelNotches wheel; // smooth scrolling not yet worth a whole notch
     GObjectPtr<GtkIMContext> im;
     TopLevelPtr window; // last member: destroyed first, while the rest is still there
@@ -72,6 +73,8 @@ public:
     void hideSurface(SurfaceId surface) override;
     void minimizeSurface(SurfaceId surface) override;
     void setSurfaceBounds(SurfaceId surface, const Rect& screenBounds) override;
+    bool maximizeSurface(SurfaceId surface, const Rect& screenBounds) override;
+    void restoreSurface(SurfaceId surface, const Rect& screenBounds) override;
     void setSurfaceTitle(SurfaceId surface, const std::wstring& title) override;
     void activateSurface(SurfaceId surface) override;
     void setPointerCapture(SurfaceId surface) override;
@@ -522,6 +525,34 @@ void GtkBackendImpl::setSurfaceBounds(SurfaceId id, const Rect& bounds) {
     if (!s)
         return;
     s->layerBounds = bounds;
+    applyBounds(*s, bounds);
+}
+
+bool GtkBackendImpl::maximizeSurface(SurfaceId id, const Rect& bounds) {
+    Surface* s = find(id);
+    if (!s)
+        return false;
+    s->layerBounds = bounds;
+    if (!gtkb::desktopMaximizes(display_)) {
+        applyBounds(*s, bounds);
+        return false;
+    }
+    // The desktop's own state: it knows its panels, and a compositor that keeps an X window
+    // where it placed it (moves refused) still maximises it.
+    s->maximized = true;
+    gtk_window_maximize(asWindow(*s));
+    return true;
+}
+
+void GtkBackendImpl::restoreSurface(SurfaceId id, const Rect& bounds) {
+    Surface* s = find(id);
+    if (!s)
+        return;
+    s->layerBounds = bounds;
+    if (s->maximized) {
+        s->maximized = false;
+        gtk_window_unmaximize(asWindow(*s)); // the desktop puts it back where it was
+    }
     applyBounds(*s, bounds);
 }
 

@@ -54,6 +54,10 @@ bool useX11Scale(GdkDisplay* display, int scale);
 void watchWorkArea(GdkDisplay* display, void (*changed)(void* data), void* data);
 void unwatchWorkArea(GdkDisplay* display, void (*changed)(void* data), void* data);
 
+// Whether the desktop maximises windows itself (an X11 window manager that supports the
+// maximised states; a Wayland compositor always does).
+bool desktopMaximizes(GdkDisplay* display);
+
 // Makes the icon file (SVG or PNG bytes) every window's icon; false when it cannot be read.
 bool setDefaultIcon(std::span<const std::uint8_t> file);
 // The work area of the monitor at the point (the monitor itself when the desktop reports none).

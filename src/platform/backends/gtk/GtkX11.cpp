@@ -15,6 +15,16 @@ bool useX11Scale(GdkDisplay* display, int scale) {
     return true;
 }
 
+bool desktopMaximizes(GdkDisplay* display) {
+    if (!GDK_IS_X11_DISPLAY(display))
+        return true;
+    GdkScreen* screen = gdk_display_get_default_screen(display);
+    return gdk_x11_screen_supports_net_wm_hint(
+               screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ")) &&
+           gdk_x11_screen_supports_net_wm_hint(
+               screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT"));
+}
+
 namespace {
 
 struct WorkAreaWatch {
