@@ -61,10 +61,13 @@ Rect clientRectInTop(const WindowData& w) {
     return clientRectOf(w).offset(o.x, o.y);
 }
 
-bool visibleChain(const WindowData& w) {
+namespace {
+
+// Whether `w`, each of its parents and its top-level all answer true to `flag`.
+bool wholeChain(const WindowData& w, bool (WindowData::*flag)() const) {
     const WindowData* cur = &w;
     while (cur) {
-        if (!cur->visibleFlag())
+        if (!(cur->*flag)())
             return false;
         if (cur->isTopLevel())
             return true;
@@ -73,16 +76,14 @@ bool visibleChain(const WindowData& w) {
     return false;
 }
 
+} // namespace
+
+bool visibleChain(const WindowData& w) {
+    return wholeChain(w, &WindowData::visibleFlag);
+}
+
 bool enabledChain(const WindowData& w) {
-    const WindowData* cur = &w;
-    while (cur) {
-        if (!cur->enabledFlag())
-            return false;
-        if (cur->isTopLevel())
-            return true;
-        cur = find(cur->parent);
-    }
-    return false;
+    return wholeChain(w, &WindowData::enabledFlag);
 }
 
 namespace {
@@ -193,8 +194,30 @@ bool inSubtree(Hwnd root, Hwnd h) {
 }
 
 void removeFromStacking(Hwnd h) {
-    auto& s = desktop().stacking;
-    s.erase(std::remove(s.begin(), s.end(), h), s.end());
+    std::erase(desktop().stacking, h);
+}
+
+// Takes a top-level off the desktop: out of the top-levels and the stacking order, its surface
+// gone.
+void unlistTopLevel(WindowData& w) {
+    std::erase(desktop().topLevels, w.handle);
+    removeFromStacking(w.handle);
+    if (Backend* b = backendOrNull(); b && w.surface)
+        b->destroySurface(w.surface);
+}
+
+// The window, when it still exists; a null handle otherwise.
+Hwnd alive(Hwnd h) {
+    return find(h) ? h : Hwnd{};
+}
+
+// Tells `window`, when it still exists, that the focus or the capture (`id`) moved to `other`.
+void tellMoved(Hwnd window, MessageId id, Hwnd other) {
+    if (!find(window))
+        return;
+    Message m = makeMessage(window, id);
+    m.control = other;
+    sendMessage(m);
 }
 
 void raiseInStacking(Hwnd h) {
@@ -442,7 +465,7 @@ Hwnd createWindow(std::uint32_t exStyle, std::wstring_view className, std::wstri
         return {};
     if (wantVisible)
         showWindow(h, SW_SHOW);
-    return find(h) ? h : Hwnd{};
+    return alive(h);
 }
 
 bool destroyWindow(Hwnd h) {
@@ -501,16 +524,10 @@ bool destroyWindow(Hwnd h) {
     w = find(h);
     if (!w)
         return true;
-    if (w->isTopLevel()) {
-        auto& tops = d.topLevels;
-        tops.erase(std::remove(tops.begin(), tops.end(), h), tops.end());
-        removeFromStacking(h);
-        if (Backend* b = backendOrNull(); b && w->surface)
-            b->destroySurface(w->surface);
-    } else if (WindowData* p = find(w->parent)) {
-        p->children.erase(std::remove(p->children.begin(), p->children.end(), h),
-                          p->children.end());
-    }
+    if (w->isTopLevel())
+        unlistTopLevel(*w);
+    else if (WindowData* p = find(w->parent))
+        std::erase(p->children, h);
     auto& timers = d.timers;
     timers.erase(std::remove_if(timers.begin(), timers.end(),
                                 [&](const Timer& t) {
@@ -578,11 +595,7 @@ Hwnd setParent(Hwnd child, Hwnd newParent) {
     if (old == newParent && !w->isTopLevel())
         return old;
     if (w->isTopLevel()) {
-        auto& tops = d.topLevels;
-        tops.erase(std::remove(tops.begin(), tops.end(), child), tops.end());
-        removeFromStacking(child);
-        if (Backend* b = backendOrNull(); b && w->surface)
-            b->destroySurface(w->surface);
+        unlistTopLevel(*w);
         w->surface = 0;
         w->backing.reset();
         w->present.clear();
@@ -591,8 +604,7 @@ Hwnd setParent(Hwnd child, Hwnd newParent) {
     } else if (WindowData* p = find(w->parent)) {
         if (w->visibleFlag())
             invalidateArea(*p, w->rect, child);
-        p->children.erase(std::remove(p->children.begin(), p->children.end(), child),
-                          p->children.end());
+        std::erase(p->children, child);
     }
     if (np) {
         w->style = (w->style | WS_CHILD) & ~WS_POPUP;
@@ -726,22 +738,29 @@ bool bringWindowToTop(Hwnd h) {
     return true;
 }
 
-Point clientToScreen(Hwnd h, Point p) {
+namespace {
+
+// Where the window's client area starts on the screen; (0, 0) for an invalid handle, so the
+// conversions below leave a point for it unchanged.
+Point clientOriginOnScreen(Hwnd h) {
     WindowData* w = find(h);
     if (!w)
-        return p;
-    WindowData& t = top(*w);
-    Point o = clientOriginInTop(*w);
-    return {p.x + o.x + t.rect.left, p.y + o.y + t.rect.top};
+        return {};
+    const WindowData& t = top(*w);
+    const Point o = clientOriginInTop(*w);
+    return {o.x + t.rect.left, o.y + t.rect.top};
+}
+
+} // namespace
+
+Point clientToScreen(Hwnd h, Point p) {
+    const Point o = clientOriginOnScreen(h);
+    return {p.x + o.x, p.y + o.y};
 }
 
 Point screenToClient(Hwnd h, Point p) {
-    WindowData* w = find(h);
-    if (!w)
-        return p;
-    WindowData& t = top(*w);
-    Point o = clientOriginInTop(*w);
-    return {p.x - o.x - t.rect.left, p.y - o.y - t.rect.top};
+    const Point o = clientOriginOnScreen(h);
+    return {p.x - o.x, p.y - o.y};
 }
 
 Hwnd windowFromPoint(Point screen) {
@@ -992,22 +1011,14 @@ Hwnd setFocus(Hwnd h) {
     d.focus = h;
     if (WindowData* w = find(h))
         top(*w).lastFocus = h;
-    if (find(old)) {
-        Message m = makeMessage(old, MessageId::KillFocus);
-        m.control = h;
-        sendMessage(m);
-    }
-    if (h && d.focus == h && find(h)) {
-        Message m = makeMessage(h, MessageId::SetFocus);
-        m.control = find(old) ? old : Hwnd{};
-        sendMessage(m);
-    }
+    tellMoved(old, MessageId::KillFocus, h);
+    if (h && d.focus == h)
+        tellMoved(h, MessageId::SetFocus, alive(old));
     return old;
 }
 
 Hwnd getFocus() {
-    Desktop& d = desktop();
-    return find(d.focus) ? d.focus : Hwnd{};
+    return alive(desktop().focus);
 }
 
 Hwnd setCapture(Hwnd h) {
@@ -1021,12 +1032,8 @@ Hwnd setCapture(Hwnd h) {
     d.capture = h;
     if (Backend* b = backendOrNull())
         b->setPointerCapture(top(*w).surface);
-    if (find(old)) {
-        Message m = makeMessage(old, MessageId::CaptureChanged);
-        m.control = h;
-        sendMessage(m);
-    }
-    return find(old) ? old : Hwnd{};
+    tellMoved(old, MessageId::CaptureChanged, h);
+    return alive(old);
 }
 
 bool releaseCapture() {
@@ -1037,21 +1044,16 @@ bool releaseCapture() {
     d.capture = {};
     if (Backend* b = backendOrNull(); b && !d.sizing.active)
         b->setPointerCapture(0);
-    if (find(old)) {
-        Message m = makeMessage(old, MessageId::CaptureChanged);
-        sendMessage(m);
-    }
+    tellMoved(old, MessageId::CaptureChanged, {});
     return true;
 }
 
 Hwnd getCapture() {
-    Desktop& d = desktop();
-    return find(d.capture) ? d.capture : Hwnd{};
+    return alive(desktop().capture);
 }
 
 Hwnd setActiveWindow(Hwnd h) {
-    Desktop& d = desktop();
-    Hwnd old = find(d.active) ? d.active : Hwnd{};
+    Hwnd old = alive(desktop().active);
     WindowData* w = find(h);
     if (h && !w)
         return {};
@@ -1062,8 +1064,7 @@ Hwnd setActiveWindow(Hwnd h) {
 }
 
 Hwnd getActiveWindow() {
-    Desktop& d = desktop();
-    return find(d.active) ? d.active : Hwnd{};
+    return alive(desktop().active);
 }
 
 void setTextInputRect(Hwnd h, const Rect& caret) {
