@@ -793,14 +793,24 @@ bool setWindowText(Hwnd h, std::wstring_view text) {
     return true;
 }
 
-std::wstring getWindowText(Hwnd h) {
-    std::wstring out;
+namespace {
+
+// What the window answers to `id` through the message's `slot`; an empty answer for an invalid
+// handle.
+template <class T> T answerOf(Hwnd h, MessageId id, T* Message::*slot) {
+    T out{};
     if (!find(h))
         return out;
-    Message m = makeMessage(h, MessageId::GetText);
-    m.textOut = &out;
+    Message m = makeMessage(h, id);
+    m.*slot = &out;
     sendMessage(m);
     return out;
+}
+
+} // namespace
+
+std::wstring getWindowText(Hwnd h) {
+    return answerOf(h, MessageId::GetText, &Message::textOut);
 }
 
 int getWindowTextLength(Hwnd h) {
@@ -819,13 +829,7 @@ void setWindowFont(Hwnd h, const Font& font, bool redraw) {
 }
 
 Font getWindowFont(Hwnd h) {
-    Font f;
-    if (!find(h))
-        return f;
-    Message m = makeMessage(h, MessageId::GetFont);
-    m.fontOut = &f;
-    sendMessage(m);
-    return f;
+    return answerOf(h, MessageId::GetFont, &Message::fontOut);
 }
 
 std::intptr_t setWindowUserData(Hwnd h, std::intptr_t value) {
