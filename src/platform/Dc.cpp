@@ -649,12 +649,21 @@ void Dc::fillRect(const Rect& r, const Brush& b) {
         fillRect(r, b.color);
 }
 
-void Dc::frameRect(const Rect& r, Colorref c) {
-    const Rect d = toDevice(r);
+// The context for drawing in `r`, with `d` set to `r` in surface pixels and the held-back fill
+// drawn in its rows; null when there is nothing to draw on or `d` is wholly clipped.
+cairo_t* Dc::drawingIn(const Rect& r, Rect& d) {
+    d = toDevice(r);
     if (!cr_ || !visibleDevice(d))
-        return;
+        return nullptr;
     settleRows(*this, d);
-    cairo_t* cr = cr_.get();
+    return cr_.get();
+}
+
+void Dc::frameRect(const Rect& r, Colorref c) {
+    Rect d;
+    cairo_t* cr = drawingIn(r, d);
+    if (!cr)
+        return;
     setSource(cr, c);
     const int w = d.width(), h = d.height();
     cairo_rectangle(cr, d.left, d.top, w, 1);
@@ -669,11 +678,10 @@ void Dc::frameRect(const Rect& r, Colorref c) {
 }
 
 void Dc::gradientFill(const Rect& r, Colorref from, Colorref to, bool horizontal) {
-    const Rect d = toDevice(r);
-    if (!cr_ || !visibleDevice(d))
+    Rect d;
+    cairo_t* cr = drawingIn(r, d);
+    if (!cr)
         return;
-    settleRows(*this, d);
-    cairo_t* cr = cr_.get();
     const int n = horizontal ? d.width() : d.height();
     auto at = [&](int i) {
         return rgb(redOf(from) + (redOf(to) - redOf(from)) * i / n,
@@ -764,11 +772,10 @@ Rect Dc::drawEdge(const Rect& r, EdgeKind kind, unsigned sides) {
 }
 
 void Dc::drawFocusRect(const Rect& r) {
-    const Rect d = toDevice(r);
-    if (!cr_ || !visibleDevice(d))
+    Rect d;
+    cairo_t* cr = drawingIn(r, d);
+    if (!cr)
         return;
-    settleRows(*this, d);
-    cairo_t* cr = cr_.get();
     setSource(cr, state_.textColor);
     // Every other pixel, walking the frame clockwise from the top-left corner.
     int step = 0;
