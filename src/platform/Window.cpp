@@ -206,6 +206,27 @@ void unlistTopLevel(WindowData& w) {
         b->destroySurface(w.surface);
 }
 
+// Tells the window the size of its client area.
+void sendSize(const WindowData& w) {
+    const Rect c = clientRectOf(w);
+    Message m = makeMessage(w.handle, MessageId::Size);
+    m.width = c.width();
+    m.height = c.height();
+    sendMessage(m);
+}
+
+// Tells the window, when it still exists, where its client area now starts.
+void sendMoved(Hwnd h) {
+    const WindowData* w = find(h);
+    if (!w)
+        return;
+    const int f = frameWidth(*w);
+    Message m = makeMessage(h, MessageId::Move);
+    m.x = w->rect.left + f;
+    m.y = w->rect.top + f;
+    sendMessage(m);
+}
+
 // The window, when it still exists; a null handle otherwise.
 Hwnd alive(Hwnd h) {
     return find(h) ? h : Hwnd{};
@@ -321,21 +342,10 @@ bool setWindowPosInternal(Hwnd h, Rect newRect, bool fromBackend) {
             invalidateArea(*p, old, h);
         invalidateWindowTree(*w);
     }
-    if (sized) {
-        Rect c = clientRectOf(*w);
-        Message m = makeMessage(h, MessageId::Size);
-        m.width = c.width();
-        m.height = c.height();
-        sendMessage(m);
-    }
-    if (moved && find(h)) {
-        WindowData* again = find(h);
-        int f = frameWidth(*again);
-        Message m = makeMessage(h, MessageId::Move);
-        m.x = again->rect.left + f;
-        m.y = again->rect.top + f;
-        sendMessage(m);
-    }
+    if (sized)
+        sendSize(*w);
+    if (moved)
+        sendMoved(h);
     return true;
 }
 
@@ -447,20 +457,8 @@ Hwnd createWindow(std::uint32_t exStyle, std::wstring_view className, std::wstri
     }
     if (!find(h))
         return {};
-    {
-        Rect c = clientRectOf(*find(h));
-        Message m = makeMessage(h, MessageId::Size);
-        m.width = c.width();
-        m.height = c.height();
-        sendMessage(m);
-    }
-    if (WindowData* again = find(h)) {
-        int f = frameWidth(*again);
-        Message m = makeMessage(h, MessageId::Move);
-        m.x = again->rect.left + f;
-        m.y = again->rect.top + f;
-        sendMessage(m);
-    }
+    sendSize(*find(h));
+    sendMoved(h);
     if (!find(h))
         return {};
     if (wantVisible)
