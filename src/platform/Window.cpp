@@ -6,6 +6,8 @@
 #include "platform/System.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 namespace tv::platform {
 
@@ -88,10 +90,22 @@ bool enabledChain(const WindowData& w) {
 
 namespace {
 
+// Cuts from `r` the shown windows among `windows`, children of a client area that starts at `base`
+// (top coordinates), that touch `area`. Most do not touch it, and subtracting is dear.
+void cutShown(Region& r, std::span<const Hwnd> windows, Point base, const Rect& area) {
+    for (Hwnd h : windows) {
+        const WindowData* c = find(h);
+        if (!c || !c->visibleFlag())
+            continue;
+        const Rect shown = c->rect.offset(base.x, base.y);
+        if (!shown.intersect(area).isEmpty())
+            r.subtract(shown);
+    }
+}
+
 // Cuts from `r` (top coordinates) the ancestors' client limits and the siblings above `w` and
 // above each of its ancestors.
 void clipByAncestorsAndSiblings(const WindowData& w, Region& r) {
-    // Siblings that do not touch the area are skipped: most do not, and subtracting is dear.
     Rect area = r.bounds();
     const WindowData* cur = &w;
     while (!cur->isTopLevel() && !area.isEmpty()) {
@@ -101,18 +115,9 @@ void clipByAncestorsAndSiblings(const WindowData& w, Region& r) {
         Rect client = clientRectInTop(*p);
         r.intersect(client);
         area = area.intersect(client);
-        Point base = clientOriginInTop(*p);
-        auto it = std::find(p->children.begin(), p->children.end(), cur->handle);
-        if (it != p->children.end()) {
-            for (++it; it != p->children.end(); ++it) {
-                const WindowData* s = find(*it);
-                if (!s || !s->visibleFlag())
-                    continue;
-                Rect above = s->rect.offset(base.x, base.y);
-                if (!above.intersect(area).isEmpty())
-                    r.subtract(above);
-            }
-        }
+        const auto it = std::find(p->children.begin(), p->children.end(), cur->handle);
+        if (it != p->children.end())
+            cutShown(r, {std::next(it), p->children.end()}, clientOriginInTop(*p), area);
         cur = p;
     }
 }
@@ -122,15 +127,7 @@ void clipByAncestorsAndSiblings(const WindowData& w, Region& r) {
 Region visibleClientRegion(const WindowData& w) {
     Rect client = clientRectInTop(w);
     Region r(client);
-    Point base = clientOriginInTop(w);
-    for (Hwnd ch : w.children) {
-        const WindowData* c = find(ch);
-        if (!c || !c->visibleFlag())
-            continue;
-        Rect child = c->rect.offset(base.x, base.y);
-        if (!child.intersect(client).isEmpty())
-            r.subtract(child);
-    }
+    cutShown(r, w.children, clientOriginInTop(w), client);
     clipByAncestorsAndSiblings(w, r);
     return r;
 }
