@@ -1,11 +1,12 @@
 #include "base/Dates.h"
 
+#include "base/Text.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <optional>
-#include <vector>
 
 namespace tv {
 
@@ -47,22 +48,6 @@ std::optional<int> leadingInt(std::wstring_view text) {
     if (value < INT_MIN || value > INT_MAX)
         return std::nullopt;
     return static_cast<int>(value);
-}
-
-// Pieces between dashes; like reading lines, a final empty piece is not a piece.
-std::vector<std::wstring_view> splitAtDashes(std::wstring_view text) {
-    std::vector<std::wstring_view> parts;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t dash = text.find(L'-', start);
-        if (dash == std::wstring_view::npos) {
-            parts.push_back(text.substr(start));
-            break;
-        }
-        parts.push_back(text.substr(start, dash - start));
-        start = dash + 1;
-    }
-    return parts;
 }
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -143,7 +128,7 @@ std::wstring formatDate(int year, int month, int day) {
 }
 
 bool parseDate(std::wstring_view text, int& year, int& month, int& day) {
-    const auto parts = splitAtDashes(text);
+    const auto parts = splitAt(text, L'-');
     if (parts.size() != 3)
         return false;
     const auto y = leadingInt(parts[0]);

@@ -39,6 +39,14 @@ private:
     int& depth_;
 };
 
+// False, with the error said, once a guard has counted more levels than the evaluator allows.
+bool withinDepth(int depth, std::wstring& error) {
+    if (depth <= Evaluator::maxDepth)
+        return true;
+    error = L"Expression is nested too deeply";
+    return false;
+}
+
 } // namespace
 
 bool Evaluator::nextToken() {
@@ -50,22 +58,19 @@ bool Evaluator::nextToken() {
         return true;
     }
     const wchar_t c = text[position];
-    if (isDigit(c) || c == L'.') {
+    // The run of characters from here on that `inRun` takes, as one token of `type`.
+    const auto takeRun = [&](auto inRun, TokenType type) {
         const std::size_t start = position;
-        while (position < text.size() && (isDigit(text[position]) || text[position] == L'.'))
+        while (position < text.size() && inRun(text[position]))
             ++position;
         token.assign(text, start, position - start);
-        tokenType = NumberToken;
+        tokenType = type;
         return true;
-    }
-    if (isAlpha(c) || c == L'_') {
-        const std::size_t start = position;
-        while (position < text.size() && (isAlnum(text[position]) || text[position] == L'_'))
-            ++position;
-        token.assign(text, start, position - start);
-        tokenType = NameToken;
-        return true;
-    }
+    };
+    if (isDigit(c) || c == L'.')
+        return takeRun([](wchar_t n) { return isDigit(n) || n == L'.'; }, NumberToken);
+    if (isAlpha(c) || c == L'_')
+        return takeRun([](wchar_t n) { return isAlnum(n) || n == L'_'; }, NameToken);
     if (isOperator(c) || c == L'(' || c == L')') {
         token.assign(1, c);
         tokenType = isOperator(c) ? OperatorToken : (c == L'(' ? OpenParenToken : CloseParenToken);
@@ -123,10 +128,8 @@ bool Evaluator::parseTerm(double& value) {
 
 bool Evaluator::parsePower(double& value) {
     DepthGuard guard(depth_);
-    if (depth_ > maxDepth) {
-        error = L"Expression is nested too deeply";
+    if (!withinDepth(depth_, error))
         return false;
-    }
     double base = 0;
     if (!parsePrimary(base))
         return false;
@@ -147,10 +150,8 @@ bool Evaluator::parsePower(double& value) {
 
 bool Evaluator::parsePrimary(double& value) {
     DepthGuard guard(depth_);
-    if (depth_ > maxDepth) {
-        error = L"Expression is nested too deeply";
+    if (!withinDepth(depth_, error))
         return false;
-    }
     // Unary minus binds tighter than "^": -2^2 is 4.
     if (tokenType == OperatorToken && token == L"-") {
         if (!nextToken())

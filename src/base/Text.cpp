@@ -39,6 +39,21 @@ std::string_view trimmed(std::string_view text, std::string_view blanks) {
     return trimmedView(text, blanks);
 }
 
+std::vector<std::wstring_view> splitAt(std::wstring_view text, wchar_t separator) {
+    std::vector<std::wstring_view> pieces;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t at = text.find(separator, start);
+        if (at == std::wstring_view::npos) {
+            pieces.push_back(text.substr(start));
+            break;
+        }
+        pieces.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    return pieces;
+}
+
 bool isPlainName(std::wstring_view name) {
     return isPlainNameOf(name);
 }

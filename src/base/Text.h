@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tv {
 
@@ -29,6 +30,10 @@ bool isValidUtf8(std::string_view bytes);
 // `text` without the characters of `blanks` at either end.
 std::wstring_view trimmed(std::wstring_view text, std::wstring_view blanks);
 std::string_view trimmed(std::string_view text, std::string_view blanks);
+
+// The pieces of `text` between the `separator`s, views into `text`. Like reading lines, a final
+// empty piece is not a piece: "a-b-" gives "a" and "b", "" gives none, "-a" gives "" and "a".
+std::vector<std::wstring_view> splitAt(std::wstring_view text, wchar_t separator);
 
 // A name SQL takes as it is, with no quoting: ASCII letters, digits and '_', not starting with a
 // digit, not empty.

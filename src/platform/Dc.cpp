@@ -178,27 +178,23 @@ template <class Plot> void walkLine(Point a, Point b, Plot&& plot) {
     const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int x = a.x, y = a.y;
-    if (dx >= dy) {
-        int err = 2 * dy - dx;
-        for (int i = 0; i <= dx; ++i, x += sx) {
+    // One walk for both slopes: `along` steps every pixel, `across` when the error says so.
+    const auto walk = [&](int& along, int& across, int dAlong, int dAcross, int sAlong,
+                          int sAcross) {
+        int err = 2 * dAcross - dAlong;
+        for (int i = 0; i <= dAlong; ++i, along += sAlong) {
             plot(x, y);
             if (err > 0) {
-                y += sy;
-                err -= 2 * dx;
+                across += sAcross;
+                err -= 2 * dAlong;
             }
-            err += 2 * dy;
+            err += 2 * dAcross;
         }
-    } else {
-        int err = 2 * dx - dy;
-        for (int i = 0; i <= dy; ++i, y += sy) {
-            plot(x, y);
-            if (err > 0) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-        }
-    }
+    };
+    if (dx >= dy)
+        walk(x, y, dx, dy, sx, sy);
+    else
+        walk(y, x, dy, dx, sy, sx);
 }
 
 // On/off lengths of the pen patterns, starting with "on".
@@ -653,12 +649,21 @@ void Dc::fillRect(const Rect& r, const Brush& b) {
         fillRect(r, b.color);
 }
 
-void Dc::frameRect(const Rect& r, Colorref c) {
-    const Rect d = toDevice(r);
+// The context for drawing in `r`, with `d` set to `r` in surface pixels and the held-back fill
+// drawn in its rows; null when there is nothing to draw on or `d` is wholly clipped.
+cairo_t* Dc::drawingIn(const Rect& r, Rect& d) {
+    d = toDevice(r);
     if (!cr_ || !visibleDevice(d))
-        return;
+        return nullptr;
     settleRows(*this, d);
-    cairo_t* cr = cr_.get();
+    return cr_.get();
+}
+
+void Dc::frameRect(const Rect& r, Colorref c) {
+    Rect d;
+    cairo_t* cr = drawingIn(r, d);
+    if (!cr)
+        return;
     setSource(cr, c);
     const int w = d.width(), h = d.height();
     cairo_rectangle(cr, d.left, d.top, w, 1);
@@ -673,11 +678,10 @@ void Dc::frameRect(const Rect& r, Colorref c) {
 }
 
 void Dc::gradientFill(const Rect& r, Colorref from, Colorref to, bool horizontal) {
-    const Rect d = toDevice(r);
-    if (!cr_ || !visibleDevice(d))
+    Rect d;
+    cairo_t* cr = drawingIn(r, d);
+    if (!cr)
         return;
-    settleRows(*this, d);
-    cairo_t* cr = cr_.get();
     const int n = horizontal ? d.width() : d.height();
     auto at = [&](int i) {
         return rgb(redOf(from) + (redOf(to) - redOf(from)) * i / n,
@@ -768,11 +772,10 @@ Rect Dc::drawEdge(const Rect& r, EdgeKind kind, unsigned sides) {
 }
 
 void Dc::drawFocusRect(const Rect& r) {
-    const Rect d = toDevice(r);
-    if (!cr_ || !visibleDevice(d))
+    Rect d;
+    cairo_t* cr = drawingIn(r, d);
+    if (!cr)
         return;
-    settleRows(*this, d);
-    cairo_t* cr = cr_.get();
     setSource(cr, state_.textColor);
     // Every other pixel, walking the frame clockwise from the top-left corner.
     int step = 0;
@@ -913,19 +916,21 @@ void Dc::roundBox(const Rect& d, int cw, int ch) {
     cairo_t* cr = cr_.get();
     const Pen& pen = state_.pen;
     const Brush& brush = state_.brush;
+    // One row of pixels per span, the first on row `top`.
+    const auto fillSpans = [&](const std::vector<Span>& spans, int top) {
+        setSource(cr, brush.color);
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            if (const Span& s = spans[i]; !s.empty())
+                addDeviceRect(s.x0, top + static_cast<int>(i), s.x1 - s.x0 + 1, 1);
+        cairo_fill(cr);
+    };
     if (pen.isNull()) {
         if (brush.isNull())
             return;
         const Rect f{d.left, d.top, d.right - 1, d.bottom - 1};
         if (!visibleDevice(f))
             return;
-        const std::vector<Span> spans = roundBoxSpans(f.left, f.top, f.right, f.bottom, cw, ch);
-        setSource(cr, brush.color);
-        for (std::size_t i = 0; i < spans.size(); ++i)
-            if (!spans[i].empty())
-                addDeviceRect(spans[i].x0, f.top + static_cast<int>(i),
-                              spans[i].x1 - spans[i].x0 + 1, 1);
-        cairo_fill(cr);
+        fillSpans(roundBoxSpans(f.left, f.top, f.right, f.bottom, cw, ch), f.top);
         return;
     }
     const int w = std::max(1, pen.width);
@@ -952,14 +957,8 @@ void Dc::roundBox(const Rect& d, int cw, int ch) {
             continue;
         interior[i] = {std::max({s.x0 + 1, up.x0, down.x0}), std::min({s.x1 - 1, up.x1, down.x1})};
     }
-    if (!brush.isNull()) {
-        setSource(cr, brush.color);
-        for (std::size_t i = 0; i < interior.size(); ++i)
-            if (!interior[i].empty())
-                addDeviceRect(interior[i].x0, d.top + static_cast<int>(i),
-                              interior[i].x1 - interior[i].x0 + 1, 1);
-        cairo_fill(cr);
-    }
+    if (!brush.isNull())
+        fillSpans(interior, d.top);
     setSource(cr, pen.color);
     for (std::size_t i = 0; i < outer.size(); ++i) {
         const Span o = outer[i];

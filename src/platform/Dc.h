@@ -357,6 +357,7 @@ private:
     void applyClip();
     Rect toDevice(const Rect& r) const;
     bool visibleDevice(const Rect& d) const;
+    cairo_t* drawingIn(const Rect& r, Rect& d);
     void addDeviceRect(int x, int y, int w, int h);
     void fillDevice(const Rect& d, Colorref c);
     void drawDeferredFill() noexcept;

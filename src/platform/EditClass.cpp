@@ -466,6 +466,16 @@ void notifyUpdate(Hwnd self) {
     detail::notifyParent(self, EN_UPDATE);
 }
 
+// After the text changed: no remembered caret column, the lines laid out again, the caret in view
+// and shown, everything repainted.
+void afterTextChange(EditState& s) {
+    s.desiredX = -1;
+    relayout(s);
+    ensureCaretVisible(s);
+    touchCaret(s);
+    invalidateAll(s);
+}
+
 // Replaces text[a, b) with `ins` and puts the caret after it. Answers whether the text changed;
 // the caller then notifies the parent (last, since the parent may do anything).
 bool replaceRange(EditState& s, std::size_t a, std::size_t b, std::wstring_view ins,
@@ -489,11 +499,7 @@ bool replaceRange(EditState& s, std::size_t a, std::size_t b, std::wstring_view 
     }
     s.text.replace(a, b - a, ins);
     s.anchor = s.caret = a + ins.size();
-    s.desiredX = -1;
-    relayout(s);
-    ensureCaretVisible(s);
-    touchCaret(s);
-    invalidateAll(s);
+    afterTextChange(s);
     return true;
 }
 
@@ -554,11 +560,7 @@ bool undo(EditState& s) {
     s.anchor = std::min(s.anchor, s.text.size());
     s.caret = std::min(s.caret, s.text.size());
     s.group = UndoGroup::None;
-    s.desiredX = -1;
-    relayout(s);
-    ensureCaretVisible(s);
-    touchCaret(s);
-    invalidateAll(s);
+    afterTextChange(s);
     return s.text != s.undoText;
 }
 
@@ -567,14 +569,10 @@ void setText(EditState& s, std::wstring_view text) {
     s.anchor = s.caret = 0;
     s.scrollX = 0;
     s.firstLine = 0;
-    s.desiredX = -1;
     s.canUndo = false;
     s.undoText.clear();
     s.group = UndoGroup::None;
-    relayout(s);
-    ensureCaretVisible(s);
-    touchCaret(s);
-    invalidateAll(s);
+    afterTextChange(s);
 }
 
 // ---- Painting -----------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "platform/System.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 namespace tv::platform {
 
@@ -61,10 +63,13 @@ Rect clientRectInTop(const WindowData& w) {
     return clientRectOf(w).offset(o.x, o.y);
 }
 
-bool visibleChain(const WindowData& w) {
+namespace {
+
+// Whether `w`, each of its parents and its top-level all answer true to `flag`.
+bool wholeChain(const WindowData& w, bool (WindowData::*flag)() const) {
     const WindowData* cur = &w;
     while (cur) {
-        if (!cur->visibleFlag())
+        if (!(cur->*flag)())
             return false;
         if (cur->isTopLevel())
             return true;
@@ -73,24 +78,34 @@ bool visibleChain(const WindowData& w) {
     return false;
 }
 
+} // namespace
+
+bool visibleChain(const WindowData& w) {
+    return wholeChain(w, &WindowData::visibleFlag);
+}
+
 bool enabledChain(const WindowData& w) {
-    const WindowData* cur = &w;
-    while (cur) {
-        if (!cur->enabledFlag())
-            return false;
-        if (cur->isTopLevel())
-            return true;
-        cur = find(cur->parent);
-    }
-    return false;
+    return wholeChain(w, &WindowData::enabledFlag);
 }
 
 namespace {
 
+// Cuts from `r` the shown windows among `windows`, children of a client area that starts at `base`
+// (top coordinates), that touch `area`. Most do not touch it, and subtracting is dear.
+void cutShown(Region& r, std::span<const Hwnd> windows, Point base, const Rect& area) {
+    for (Hwnd h : windows) {
+        const WindowData* c = find(h);
+        if (!c || !c->visibleFlag())
+            continue;
+        const Rect shown = c->rect.offset(base.x, base.y);
+        if (!shown.intersect(area).isEmpty())
+            r.subtract(shown);
+    }
+}
+
 // Cuts from `r` (top coordinates) the ancestors' client limits and the siblings above `w` and
 // above each of its ancestors.
 void clipByAncestorsAndSiblings(const WindowData& w, Region& r) {
-    // Siblings that do not touch the area are skipped: most do not, and subtracting is dear.
     Rect area = r.bounds();
     const WindowData* cur = &w;
     while (!cur->isTopLevel() && !area.isEmpty()) {
@@ -100,18 +115,9 @@ void clipByAncestorsAndSiblings(const WindowData& w, Region& r) {
         Rect client = clientRectInTop(*p);
         r.intersect(client);
         area = area.intersect(client);
-        Point base = clientOriginInTop(*p);
-        auto it = std::find(p->children.begin(), p->children.end(), cur->handle);
-        if (it != p->children.end()) {
-            for (++it; it != p->children.end(); ++it) {
-                const WindowData* s = find(*it);
-                if (!s || !s->visibleFlag())
-                    continue;
-                Rect above = s->rect.offset(base.x, base.y);
-                if (!above.intersect(area).isEmpty())
-                    r.subtract(above);
-            }
-        }
+        const auto it = std::find(p->children.begin(), p->children.end(), cur->handle);
+        if (it != p->children.end())
+            cutShown(r, {std::next(it), p->children.end()}, clientOriginInTop(*p), area);
         cur = p;
     }
 }
@@ -121,15 +127,7 @@ void clipByAncestorsAndSiblings(const WindowData& w, Region& r) {
 Region visibleClientRegion(const WindowData& w) {
     Rect client = clientRectInTop(w);
     Region r(client);
-    Point base = clientOriginInTop(w);
-    for (Hwnd ch : w.children) {
-        const WindowData* c = find(ch);
-        if (!c || !c->visibleFlag())
-            continue;
-        Rect child = c->rect.offset(base.x, base.y);
-        if (!child.intersect(client).isEmpty())
-            r.subtract(child);
-    }
+    cutShown(r, w.children, clientOriginInTop(w), client);
     clipByAncestorsAndSiblings(w, r);
     return r;
 }
@@ -194,8 +192,51 @@ bool inSubtree(Hwnd root, Hwnd h) {
 }
 
 void removeFromStacking(Hwnd h) {
-    auto& s = desktop().stacking;
-    s.erase(std::remove(s.begin(), s.end(), h), s.end());
+    std::erase(desktop().stacking, h);
+}
+
+// Takes a top-level off the desktop: out of the top-levels and the stacking order, its surface
+// gone.
+void unlistTopLevel(WindowData& w) {
+    std::erase(desktop().topLevels, w.handle);
+    removeFromStacking(w.handle);
+    if (Backend* b = backendOrNull(); b && w.surface)
+        b->destroySurface(w.surface);
+}
+
+// Tells the window the size of its client area.
+void sendSize(const WindowData& w) {
+    const Rect c = clientRectOf(w);
+    Message m = makeMessage(w.handle, MessageId::Size);
+    m.width = c.width();
+    m.height = c.height();
+    sendMessage(m);
+}
+
+// Tells the window, when it still exists, where its client area now starts.
+void sendMoved(Hwnd h) {
+    const WindowData* w = find(h);
+    if (!w)
+        return;
+    const int f = frameWidth(*w);
+    Message m = makeMessage(h, MessageId::Move);
+    m.x = w->rect.left + f;
+    m.y = w->rect.top + f;
+    sendMessage(m);
+}
+
+// The window, when it still exists; a null handle otherwise.
+Hwnd alive(Hwnd h) {
+    return find(h) ? h : Hwnd{};
+}
+
+// Tells `window`, when it still exists, that the focus or the capture (`id`) moved to `other`.
+void tellMoved(Hwnd window, MessageId id, Hwnd other) {
+    if (!find(window))
+        return;
+    Message m = makeMessage(window, id);
+    m.control = other;
+    sendMessage(m);
 }
 
 void raiseInStacking(Hwnd h) {
@@ -299,21 +340,10 @@ bool setWindowPosInternal(Hwnd h, Rect newRect, bool fromBackend) {
             invalidateArea(*p, old, h);
         invalidateWindowTree(*w);
     }
-    if (sized) {
-        Rect c = clientRectOf(*w);
-        Message m = makeMessage(h, MessageId::Size);
-        m.width = c.width();
-        m.height = c.height();
-        sendMessage(m);
-    }
-    if (moved && find(h)) {
-        WindowData* again = find(h);
-        int f = frameWidth(*again);
-        Message m = makeMessage(h, MessageId::Move);
-        m.x = again->rect.left + f;
-        m.y = again->rect.top + f;
-        sendMessage(m);
-    }
+    if (sized)
+        sendSize(*w);
+    if (moved)
+        sendMoved(h);
     return true;
 }
 
@@ -425,25 +455,13 @@ Hwnd createWindow(std::uint32_t exStyle, std::wstring_view className, std::wstri
     }
     if (!find(h))
         return {};
-    {
-        Rect c = clientRectOf(*find(h));
-        Message m = makeMessage(h, MessageId::Size);
-        m.width = c.width();
-        m.height = c.height();
-        sendMessage(m);
-    }
-    if (WindowData* again = find(h)) {
-        int f = frameWidth(*again);
-        Message m = makeMessage(h, MessageId::Move);
-        m.x = again->rect.left + f;
-        m.y = again->rect.top + f;
-        sendMessage(m);
-    }
+    sendSize(*find(h));
+    sendMoved(h);
     if (!find(h))
         return {};
     if (wantVisible)
         showWindow(h, SW_SHOW);
-    return find(h) ? h : Hwnd{};
+    return alive(h);
 }
 
 bool destroyWindow(Hwnd h) {
@@ -502,16 +520,10 @@ bool destroyWindow(Hwnd h) {
     w = find(h);
     if (!w)
         return true;
-    if (w->isTopLevel()) {
-        auto& tops = d.topLevels;
-        tops.erase(std::remove(tops.begin(), tops.end(), h), tops.end());
-        removeFromStacking(h);
-        if (Backend* b = backendOrNull(); b && w->surface)
-            b->destroySurface(w->surface);
-    } else if (WindowData* p = find(w->parent)) {
-        p->children.erase(std::remove(p->children.begin(), p->children.end(), h),
-                          p->children.end());
-    }
+    if (w->isTopLevel())
+        unlistTopLevel(*w);
+    else if (WindowData* p = find(w->parent))
+        std::erase(p->children, h);
     auto& timers = d.timers;
     timers.erase(std::remove_if(timers.begin(), timers.end(),
                                 [&](const Timer& t) {
@@ -579,11 +591,7 @@ Hwnd setParent(Hwnd child, Hwnd newParent) {
     if (old == newParent && !w->isTopLevel())
         return old;
     if (w->isTopLevel()) {
-        auto& tops = d.topLevels;
-        tops.erase(std::remove(tops.begin(), tops.end(), child), tops.end());
-        removeFromStacking(child);
-        if (Backend* b = backendOrNull(); b && w->surface)
-            b->destroySurface(w->surface);
+        unlistTopLevel(*w);
         w->surface = 0;
         w->backing.reset();
         w->present.clear();
@@ -592,8 +600,7 @@ Hwnd setParent(Hwnd child, Hwnd newParent) {
     } else if (WindowData* p = find(w->parent)) {
         if (w->visibleFlag())
             invalidateArea(*p, w->rect, child);
-        p->children.erase(std::remove(p->children.begin(), p->children.end(), child),
-                          p->children.end());
+        std::erase(p->children, child);
     }
     if (np) {
         w->style = (w->style | WS_CHILD) & ~WS_POPUP;
@@ -758,22 +765,29 @@ bool bringWindowToTop(Hwnd h) {
     return true;
 }
 
-Point clientToScreen(Hwnd h, Point p) {
+namespace {
+
+// Where the window's client area starts on the screen; (0, 0) for an invalid handle, so the
+// conversions below leave a point for it unchanged.
+Point clientOriginOnScreen(Hwnd h) {
     WindowData* w = find(h);
     if (!w)
-        return p;
-    WindowData& t = top(*w);
-    Point o = clientOriginInTop(*w);
-    return {p.x + o.x + t.rect.left, p.y + o.y + t.rect.top};
+        return {};
+    const WindowData& t = top(*w);
+    const Point o = clientOriginInTop(*w);
+    return {o.x + t.rect.left, o.y + t.rect.top};
+}
+
+} // namespace
+
+Point clientToScreen(Hwnd h, Point p) {
+    const Point o = clientOriginOnScreen(h);
+    return {p.x + o.x, p.y + o.y};
 }
 
 Point screenToClient(Hwnd h, Point p) {
-    WindowData* w = find(h);
-    if (!w)
-        return p;
-    WindowData& t = top(*w);
-    Point o = clientOriginInTop(*w);
-    return {p.x - o.x - t.rect.left, p.y - o.y - t.rect.top};
+    const Point o = clientOriginOnScreen(h);
+    return {p.x - o.x, p.y - o.y};
 }
 
 Hwnd windowFromPoint(Point screen) {
@@ -806,14 +820,24 @@ bool setWindowText(Hwnd h, std::wstring_view text) {
     return true;
 }
 
-std::wstring getWindowText(Hwnd h) {
-    std::wstring out;
+namespace {
+
+// What the window answers to `id` through the message's `slot`; an empty answer for an invalid
+// handle.
+template <class T> T answerOf(Hwnd h, MessageId id, T* Message::*slot) {
+    T out{};
     if (!find(h))
         return out;
-    Message m = makeMessage(h, MessageId::GetText);
-    m.textOut = &out;
+    Message m = makeMessage(h, id);
+    m.*slot = &out;
     sendMessage(m);
     return out;
+}
+
+} // namespace
+
+std::wstring getWindowText(Hwnd h) {
+    return answerOf(h, MessageId::GetText, &Message::textOut);
 }
 
 int getWindowTextLength(Hwnd h) {
@@ -832,13 +856,7 @@ void setWindowFont(Hwnd h, const Font& font, bool redraw) {
 }
 
 Font getWindowFont(Hwnd h) {
-    Font f;
-    if (!find(h))
-        return f;
-    Message m = makeMessage(h, MessageId::GetFont);
-    m.fontOut = &f;
-    sendMessage(m);
-    return f;
+    return answerOf(h, MessageId::GetFont, &Message::fontOut);
 }
 
 std::intptr_t setWindowUserData(Hwnd h, std::intptr_t value) {
@@ -1024,22 +1042,14 @@ Hwnd setFocus(Hwnd h) {
     d.focus = h;
     if (WindowData* w = find(h))
         top(*w).lastFocus = h;
-    if (find(old)) {
-        Message m = makeMessage(old, MessageId::KillFocus);
-        m.control = h;
-        sendMessage(m);
-    }
-    if (h && d.focus == h && find(h)) {
-        Message m = makeMessage(h, MessageId::SetFocus);
-        m.control = find(old) ? old : Hwnd{};
-        sendMessage(m);
-    }
+    tellMoved(old, MessageId::KillFocus, h);
+    if (h && d.focus == h)
+        tellMoved(h, MessageId::SetFocus, alive(old));
     return old;
 }
 
 Hwnd getFocus() {
-    Desktop& d = desktop();
-    return find(d.focus) ? d.focus : Hwnd{};
+    return alive(desktop().focus);
 }
 
 Hwnd setCapture(Hwnd h) {
@@ -1053,12 +1063,8 @@ Hwnd setCapture(Hwnd h) {
     d.capture = h;
     if (Backend* b = backendOrNull())
         b->setPointerCapture(top(*w).surface);
-    if (find(old)) {
-        Message m = makeMessage(old, MessageId::CaptureChanged);
-        m.control = h;
-        sendMessage(m);
-    }
-    return find(old) ? old : Hwnd{};
+    tellMoved(old, MessageId::CaptureChanged, h);
+    return alive(old);
 }
 
 bool releaseCapture() {
@@ -1069,21 +1075,16 @@ bool releaseCapture() {
     d.capture = {};
     if (Backend* b = backendOrNull(); b && !d.sizing.active)
         b->setPointerCapture(0);
-    if (find(old)) {
-        Message m = makeMessage(old, MessageId::CaptureChanged);
-        sendMessage(m);
-    }
+    tellMoved(old, MessageId::CaptureChanged, {});
     return true;
 }
 
 Hwnd getCapture() {
-    Desktop& d = desktop();
-    return find(d.capture) ? d.capture : Hwnd{};
+    return alive(desktop().capture);
 }
 
 Hwnd setActiveWindow(Hwnd h) {
-    Desktop& d = desktop();
-    Hwnd old = find(d.active) ? d.active : Hwnd{};
+    Hwnd old = alive(desktop().active);
     WindowData* w = find(h);
     if (h && !w)
         return {};
@@ -1094,8 +1095,7 @@ Hwnd setActiveWindow(Hwnd h) {
 }
 
 Hwnd getActiveWindow() {
-    Desktop& d = desktop();
-    return find(d.active) ? d.active : Hwnd{};
+    return alive(desktop().active);
 }
 
 void setTextInputRect(Hwnd h, const Rect& caret) {

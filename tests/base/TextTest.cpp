@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tv {
 namespace {
 
@@ -76,6 +78,25 @@ TEST(Text, TrimmedDropsOnlyTheGivenBlanksAtEitherEnd) {
         EXPECT_EQ(trimmed(c.text, c.blanks), c.result);
         EXPECT_EQ(trimmed(toUtf8(c.text), toUtf8(c.blanks)), toUtf8(c.result));
     }
+}
+
+TEST(Text, SplitAtKeepsEmptyPiecesButAFinalOne) {
+    struct Case {
+        std::wstring_view text;
+        std::vector<std::wstring_view> pieces;
+    };
+    const Case cases[] = {
+        {L"2024-03-15", {L"2024", L"03", L"15"}},
+        {L"a--b", {L"a", L"", L"b"}},
+        {L"-a", {L"", L"a"}},
+        {L"a-", {L"a"}},
+        {L"a--", {L"a", L""}},
+        {L"-", {L""}},
+        {L"", {}},
+        {L"abc", {L"abc"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitAt(c.text, L'-'), c.pieces) << toUtf8(c.text);
 }
 
 TEST(Text, PlainNamesAreAsciiWordsNotStartingWithADigit) {

@@ -555,22 +555,6 @@ int readVariant(std::wstring_view text) {
     return readLeadingInt(text);
 }
 
-// Pieces between the separators; like reading lines, a final empty piece is not a piece.
-std::vector<std::wstring> splitAt(std::wstring_view text, wchar_t separator) {
-    std::vector<std::wstring> pieces;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::wstring_view::npos) {
-            pieces.emplace_back(text.substr(start));
-            break;
-        }
-        pieces.emplace_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    return pieces;
-}
-
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };

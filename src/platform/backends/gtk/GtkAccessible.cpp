@@ -235,28 +235,40 @@ Node* nodeOf(gpointer object) {
     return reinterpret_cast<TvAccessible*>(object)->node;
 }
 
+// Puts one question to the provider about the object's node (the node's reference goes first,
+// then `args`); false when there is no node or no provider to ask.
+template <class Question, class... Args>
+bool ask(gpointer object, Question question, Args&&... args) {
+    Node* n = nodeOf(object);
+    return n && provider() && (provider()->*question)(n->ref, std::forward<Args>(args)...);
+}
+
 bool describe(Node* n, AccessibleInfo& info) {
     return n && provider() && provider()->describe(n->ref, info);
 }
 
+// ATK does not free the strings it is given: the node keeps the UTF-8 copy in `slot`.
+const gchar* keptUtf8(std::string& slot, const std::wstring& text) {
+    slot = tv::toUtf8(text);
+    return slot.c_str();
+}
+
 // ---- AtkObject ----
 
-const gchar* nodeName(AtkObject* object) {
+// One of the described texts (`field`), or null when the node cannot be described.
+const gchar* describedText(AtkObject* object, std::wstring AccessibleInfo::*field,
+                           std::string Node::*slot) {
     Node* n = nodeOf(object);
     AccessibleInfo info;
-    if (!describe(n, info))
-        return nullptr;
-    n->name = tv::toUtf8(info.name);
-    return n->name.c_str();
+    return describe(n, info) ? keptUtf8(n->*slot, info.*field) : nullptr;
+}
+
+const gchar* nodeName(AtkObject* object) {
+    return describedText(object, &AccessibleInfo::name, &Node::name);
 }
 
 const gchar* nodeDescription(AtkObject* object) {
-    Node* n = nodeOf(object);
-    AccessibleInfo info;
-    if (!describe(n, info))
-        return nullptr;
-    n->description = tv::toUtf8(info.description);
-    return n->description.c_str();
+    return describedText(object, &AccessibleInfo::description, &Node::description);
 }
 
 AtkRole nodeRole(AtkObject* object) {
@@ -351,8 +363,7 @@ void componentExtents(AtkComponent* component, gint* x, gint* y, gint* width, gi
 }
 
 gboolean componentGrabFocus(AtkComponent* component) {
-    Node* n = nodeOf(component);
-    return n && provider() && provider()->grabFocus(n->ref);
+    return ask(component, &AccessibilityProvider::grabFocus);
 }
 
 void componentInit(AtkComponentIface* iface) {
@@ -379,8 +390,7 @@ const gchar* actionName(AtkAction* action, gint index) {
 }
 
 gboolean actionDo(AtkAction* action, gint index) {
-    Node* n = nodeOf(action);
-    if (!n || !provider() || !provider()->doAction(n->ref, index))
+    if (!ask(action, &AccessibilityProvider::doAction, index))
         return FALSE;
     g_wake = true; // the loop looks at its queue and runs the posted action
     return TRUE;
@@ -501,8 +511,7 @@ void textInit(AtkTextIface* iface) {
 }
 
 bool replaceText(AtkEditableText* text, const std::wstring& value) {
-    Node* n = nodeOf(text);
-    return n && provider() && provider()->setText(n->ref, value);
+    return ask(text, &AccessibilityProvider::setText, value);
 }
 
 void editableSetContents(AtkEditableText* text, const gchar* value) {
@@ -511,7 +520,7 @@ void editableSetContents(AtkEditableText* text, const gchar* value) {
 
 void editableInsert(AtkEditableText* text, const gchar* value, gint length, gint* position) {
     AccessibleText t;
-    if (!value || !provider() || !provider()->text(nodeOf(text)->ref, t))
+    if (!value || !ask(text, &AccessibilityProvider::text, t))
         return;
     const std::wstring added =
         tv::fromUtf8(length < 0 ? std::string(value) : std::string(value, length));
@@ -524,7 +533,7 @@ void editableInsert(AtkEditableText* text, const gchar* value, gint length, gint
 
 void editableDelete(AtkEditableText* text, gint start, gint end) {
     AccessibleText t;
-    if (!provider() || !provider()->text(nodeOf(text)->ref, t))
+    if (!ask(text, &AccessibilityProvider::text, t))
         return;
     const auto size = static_cast<gint>(t.text.size());
     if (end < 0 || end > size)
@@ -543,8 +552,7 @@ void editableTextInit(AtkEditableTextIface* iface) {
 // ---- AtkTable and AtkSelection ----
 
 bool readTable(gpointer object, AccessibleTable& out) {
-    Node* n = nodeOf(object);
-    return n && provider() && provider()->table(n->ref, out);
+    return ask(object, &AccessibilityProvider::table, out);
 }
 
 AtkObject* tableCell(gpointer object, std::int64_t row, int column) {
@@ -591,11 +599,9 @@ AtkObject* tableColumnHeader(AtkTable* table, gint column) {
 
 const gchar* tableColumnDescription(AtkTable* table, gint column) {
     AccessibleTable t;
-    Node* n = nodeOf(table);
     if (!readTable(table, t) || column < 0 || column >= t.columns)
         return nullptr;
-    n->description = tv::toUtf8(t.headers[static_cast<std::size_t>(column)]);
-    return n->description.c_str();
+    return keptUtf8(nodeOf(table)->description, t.headers[static_cast<std::size_t>(column)]);
 }
 
 gboolean tableRowSelected(AtkTable* table, gint row) {
@@ -623,8 +629,7 @@ gint tableSelectedRows(AtkTable* table, gint** selected) {
 }
 
 gboolean tableSelectRow(AtkTable* table, gint row) {
-    Node* n = nodeOf(table);
-    return n && provider() && provider()->selectRow(n->ref, row);
+    return ask(table, &AccessibilityProvider::selectRow, row);
 }
 
 void tableInit(AtkTableIface* iface) {
@@ -690,8 +695,7 @@ void selectionInit(AtkSelectionIface* iface) {
 // ---- AtkValue ----
 
 bool readValue(gpointer object, AccessibleValue& out) {
-    Node* n = nodeOf(object);
-    return n && provider() && provider()->value(n->ref, out);
+    return ask(object, &AccessibilityProvider::value, out);
 }
 
 void valueAndText(AtkValue* object, gdouble* value, gchar** text) {
@@ -714,9 +718,7 @@ gdouble valueIncrement(AtkValue* object) {
 }
 
 void valueSet(AtkValue* object, const gdouble value) {
-    Node* n = nodeOf(object);
-    if (n && provider())
-        provider()->setValue(n->ref, value);
+    ask(object, &AccessibilityProvider::setValue, value);
 }
 
 void valueInit(AtkValueIface* iface) {
