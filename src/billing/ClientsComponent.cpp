@@ -5,14 +5,9 @@
 #include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
+#include "toolkit/views/SelectedRow.h"
 
 namespace tv {
-
-namespace {
-
-constexpr const wchar_t* databaseErrorTitle = L"Database error";
-
-} // namespace
 
 ClientsComponent::ClientsComponent() {
     typeName = L"ClientsComponent";
@@ -62,10 +57,7 @@ void ClientsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == addButton.id) {
         addClient();
     } else if (event.sourceId == editButton.id) {
-        const std::int64_t row = grid.selectedListRow();
-        if (row < 0)
-            warn(noSelectionMessage);
-        else
+        if (const std::int64_t row = selectedRowOrWarn(*this, grid); row >= 0)
             editClient(row);
     } else if (event.sourceId == deleteButton.id) {
         deleteSelectedClient();
@@ -136,11 +128,9 @@ void ClientsComponent::editClient(std::int64_t row) {
 }
 
 void ClientsComponent::deleteSelectedClient() {
-    const std::int64_t row = grid.selectedListRow();
-    if (row < 0) {
-        warn(noSelectionMessage);
+    const std::int64_t row = selectedRowOrWarn(*this, grid);
+    if (row < 0)
         return;
-    }
     grid.bringRowIntoView(row);
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0) {

@@ -7,12 +7,11 @@
 #include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
+#include "toolkit/views/SelectedRow.h"
 
 namespace tv {
 
 namespace {
-
-constexpr const wchar_t* databaseErrorTitle = L"Database error";
 
 // `statements` followed by the one that brings the payment's invoice's paid mark in line. A
 // stored invoice number that is not a number names no invoice: the payment's own row still
@@ -67,10 +66,7 @@ bool PaymentsComponent::fetchPage(const PageRequest& request,
 
 void PaymentsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editButton.id) {
-        const std::int64_t row = grid.selectedListRow();
-        if (row < 0)
-            warn(noSelectionMessage);
-        else
+        if (const std::int64_t row = selectedRowOrWarn(*this, grid); row >= 0)
             editPayment(row);
     } else if (event.sourceId == deleteButton.id) {
         deleteSelectedPayment();
@@ -121,8 +117,10 @@ void PaymentsComponent::editPayment(std::int64_t row) {
 }
 
 void PaymentsComponent::deleteSelectedPayment() {
-    const std::int64_t row = grid.selectedListRow();
-    if (row < 0 || !grid.bringRowIntoView(row)) {
+    const std::int64_t row = selectedRowOrWarn(*this, grid);
+    if (row < 0)
+        return;
+    if (!grid.bringRowIntoView(row)) {
         warn(noSelectionMessage);
         return;
     }

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "platform/System.h"
 #include "toolkit/dialogs/MessageBox.h"
+#include "toolkit/views/SelectedRow.h"
 #include "vault/PasswordDialog.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultEntry.h"
@@ -95,10 +96,7 @@ void PasswordsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == addButton.id) {
         addEntry();
     } else if (event.sourceId == editButton.id) {
-        const std::int64_t row = grid.selectedListRow();
-        if (row < 0)
-            showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
-        else
+        if (const std::int64_t row = selectedRowOrWarn(*this, grid); row >= 0)
             editEntry(row);
     } else if (event.sourceId == deleteButton.id) {
         deleteSelectedEntry();
@@ -190,11 +188,9 @@ void PasswordsComponent::editEntry(std::int64_t row) {
 }
 
 void PasswordsComponent::deleteSelectedEntry() {
-    const std::int64_t row = grid.selectedListRow();
-    if (row < 0) {
-        showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
+    const std::int64_t row = selectedRowOrWarn(*this, grid);
+    if (row < 0)
         return;
-    }
     const std::optional<std::int64_t> id = idOf(row);
     if (!id)
         return;
