@@ -5,7 +5,7 @@
 #include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
-#include "toolkit/views/SelectedRow.h"
+#include "toolkit/views/ListScreen.h"
 
 namespace tv {
 
@@ -22,14 +22,8 @@ ClientsComponent::ClientsComponent() {
 }
 
 void ClientsComponent::buildContent() {
-    removeAll();
-    add(&title, 0, 0, 4, 1);
-    add(&grid, 0, 1, 4, 1);
-    add(&addButton, 0, 2);
-    add(&editButton, 1, 2);
-    add(&deleteButton, 2, 2);
-    setColumns({100, 100, 100, -1});
-    setRows({35, -1, 30});
+    layOutListScreen(*this, title, grid, {{&addButton, 0}, {&editButton, 1}, {&deleteButton, 2}},
+                     {100, 100, 100, -1});
 
     if (grid.columns().empty()) {
         grid.addColumn(L"name", L"Client Name", true, 4, Alignment::Left);

@@ -7,7 +7,7 @@
 #include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
-#include "toolkit/views/SelectedRow.h"
+#include "toolkit/views/ListScreen.h"
 
 namespace tv {
 
@@ -37,13 +37,8 @@ PaymentsComponent::PaymentsComponent(const Clock& clock) : clock_(clock) {
 }
 
 void PaymentsComponent::buildContent() {
-    removeAll();
-    add(&title, 0, 0, 4, 1);
-    add(&grid, 0, 1, 4, 1);
-    add(&editButton, 0, 2);
-    add(&deleteButton, 1, 2);
-    setColumns({100, 100, 100, -1});
-    setRows({35, -1, 30});
+    layOutListScreen(*this, title, grid, {{&editButton, 0}, {&deleteButton, 1}},
+                     {100, 100, 100, -1});
 
     if (grid.columns().empty()) {
         grid.addColumn(L"invoiceno", L"Invoice#", true, 1, Alignment::Centre);

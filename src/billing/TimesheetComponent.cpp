@@ -9,7 +9,7 @@
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
-#include "toolkit/views/SelectedRow.h"
+#include "toolkit/views/ListScreen.h"
 
 #include <chrono>
 

@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "platform/System.h"
 #include "toolkit/dialogs/MessageBox.h"
-#include "toolkit/views/SelectedRow.h"
+#include "toolkit/views/ListScreen.h"
 #include "vault/PasswordDialog.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultEntry.h"
@@ -58,15 +58,9 @@ PasswordsComponent::~PasswordsComponent() {
 }
 
 void PasswordsComponent::buildContent() {
-    removeAll();
-    add(&title, 0, 0, 5, 1);
-    add(&grid, 0, 1, 5, 1);
-    add(&addButton, 0, 2);
-    add(&editButton, 1, 2);
-    add(&deleteButton, 2, 2);
-    add(&showButton, 4, 2);
-    setColumns({100, 100, 100, -1, 120});
-    setRows({35, -1, 30});
+    layOutListScreen(*this, title, grid,
+                     {{&addButton, 0}, {&editButton, 1}, {&deleteButton, 2}, {&showButton, 4}},
+                     {100, 100, 100, -1, 120});
 
     if (grid.columns().empty()) {
         grid.addColumn(L"accountname", L"Account Name", true, 3, Alignment::Left);
