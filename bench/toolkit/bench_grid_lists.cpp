@@ -17,6 +17,7 @@
 // directory (TV_BENCH_CACHE or <build>/bench-cache) and reused by later runs.
 
 #include "BenchSupport.h"
+#include "HeadlessScreens.h"
 
 #include "base/Text.h"
 #include "data/Database.h"
@@ -119,27 +120,12 @@ struct ListPager : Pager {
     }
 };
 
-// A plain top-level to hold the grid.
-class BenchHost : public Component {
-public:
-    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
-                         bool& registerClass) override {
-        text.clear();
-        style = platform::WS_POPUP | platform::WS_VISIBLE;
-        className = L"BenchGridListsHost";
-        registerClass = true;
-        return true;
-    }
-    void onCreated() override {}
-};
-
 // A headless layer with the list's grid in a window sized for exactly 30 rows.
 struct Scene {
-    BenchHost host;
+    bench::HostWindow host{L"BenchGridListsHost"};
     Grid grid;
     explicit Scene(ListPager& pager) {
-        platform::resetPlatform();
-        platform::setBackend(std::make_unique<platform::HeadlessBackend>());
+        bench::freshLayer();
         const int header = 2 * (defaultFont().metrics().height + 8);
         const int height = header + Grid::pagerStripHeight + kPage * Grid::rowPitch;
         host.create(nullptr, Bounds::fromSize(0, 0, kClientWidth + 40, height + 40));
@@ -225,11 +211,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Database::close();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,0 +1,99 @@
+#pragma once
+// What the benchmarks of screens and views on the headless backend share: a fresh platform
+// layer, running what is waiting, a click, a frame holding one screen and a plain top-level
+// window to hold a view. Header only; a program that includes it links the toolkit and the
+// headless backend.
+
+#include "platform/Backend.h"
+#include "platform/MessageLoop.h"
+#include "platform/Paint.h"
+#include "platform/Platform.h"
+#include "platform/Styles.h"
+#include "platform/Window.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "toolkit/containers/Frame.h"
+#include "toolkit/core/Component.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace tv::bench {
+
+// A new platform layer over a headless backend of `scale` device pixels per pixel; answers the
+// backend, for input to be injected.
+inline platform::HeadlessBackend* freshLayer(int scale = 1) {
+    platform::resetPlatform();
+    auto backend = std::make_unique<platform::HeadlessBackend>();
+    backend->setScale(scale);
+    platform::HeadlessBackend* raw = backend.get();
+    platform::setBackend(std::move(backend));
+    return raw;
+}
+
+// Runs everything that is waiting: messages, input, and every paint; then presents.
+inline void pumpUntilIdle() {
+    platform::Message m;
+    while (platform::peekMessage(m, true)) {
+        if (m.id == platform::MessageId::Quit)
+            break;
+        platform::translateMessage(m);
+        platform::dispatchMessage(m);
+    }
+    platform::updateAllWindows();
+}
+
+// A press and release of the left button at the centre of a window.
+inline void clickAt(platform::HeadlessBackend& backend, platform::Hwnd window) {
+    const platform::Rect r = platform::getWindowRect(window);
+    platform::InputEvent down;
+    down.kind = platform::InputEvent::Kind::ButtonDown;
+    down.screen = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    down.button = platform::MouseButton::Left;
+    backend.inject(down);
+    platform::InputEvent up = down;
+    up.kind = platform::InputEvent::Kind::ButtonUp;
+    backend.inject(up);
+}
+
+// One screen filling a frame titled `title` that runs no message loop of its own; `screenArgs`
+// go to the screen's constructor.
+template <class Screen> class ScreenFrame : public Frame {
+public:
+    template <class... ScreenArgs>
+    explicit ScreenFrame(const wchar_t* title, ScreenArgs&&... screenArgs)
+        : Frame(title), screen(std::forward<ScreenArgs>(screenArgs)...) {
+        runsMessageLoop = false;
+    }
+    void buildContent() override {
+        contentPanel.parent = this;
+        contentPanel.margin = 0;
+        contentPanel.removeAll();
+        contentPanel.add(&screen, 0, 0);
+        contentPanel.setColumns({-1});
+        contentPanel.setRows({-1});
+        contentPanel.onSize();
+    }
+    Screen screen;
+};
+
+// A plain visible top-level window of its own window class, to hold a view.
+class HostWindow : public Component {
+public:
+    explicit HostWindow(std::wstring className) : className_(std::move(className)) {}
+    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
+                         bool& registerClass) override {
+        text.clear();
+        style = platform::WS_POPUP | platform::WS_VISIBLE;
+        className = className_;
+        registerClass = true;
+        return true;
+    }
+    void onCreated() override {}
+
+private:
+    std::wstring className_;
+};
+
+} // namespace tv::bench
