@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks of screens and views on the headless backend share: a fresh platform
-// layer, running what is waiting, a click, a frame holding one screen and a plain top-level
-// window to hold a view. Header only; a program that includes it links the toolkit and the
+// layer, running what is waiting, a click, a frame holding one screen, a plain top-level window
+// to hold a view and a grid in one. Header only; a program that includes it links the toolkit and the
 // headless backend.
 
 #include "platform/Backend.h"
@@ -13,6 +13,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "toolkit/containers/Frame.h"
 #include "toolkit/core/Component.h"
+#include "toolkit/views/Grid.h"
 
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,37 @@ public:
 
 private:
     std::wstring className_;
+};
+
+// A fresh headless layer (`scale` device pixels per pixel) with a grid `width` wide showing exactly
+// `rowsInView` rows, in a host window of the class `hostClass`; `addColumns(grid)` gives the grid
+// its columns before it is made.
+struct GridScene {
+    HostWindow host;
+    Grid grid;
+    template <class AddColumns>
+    GridScene(std::wstring hostClass, Pager& pager, int width, int rowsInView,
+              AddColumns&& addColumns, int scale = 1)
+        : host(std::move(hostClass)) {
+        freshLayer(scale);
+        const int header = 2 * (defaultFont().metrics().height + 8);
+        const int height = header + Grid::pagerStripHeight + rowsInView * Grid::rowPitch;
+        host.create(nullptr, Bounds::fromSize(0, 0, width + 40, height + 40));
+        addColumns(grid);
+        grid.pager = &pager;
+        grid.create(&host, Bounds::fromSize(10, 10, width + 2, height + 2));
+        platform::updateAllWindows();
+    }
+    ~GridScene() {
+        grid.destroyWindow();
+        host.destroyWindow();
+        platform::resetPlatform();
+    }
+    // One step: the new window is fetched, then the grid paints.
+    void step(std::int64_t position) {
+        grid.onScroll(static_cast<int>(position));
+        platform::updateWindow(grid.getHandle());
+    }
 };
 
 } // namespace tv::bench

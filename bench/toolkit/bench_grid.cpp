@@ -123,33 +123,6 @@ struct Steps {
     std::int64_t next() { return start + (i++ * stride) % span; }
 };
 
-// A headless layer with the grid in a window sized for exactly 30 rows.
-struct Scene {
-    bench::HostWindow host{L"BenchGridHost"};
-    Grid grid;
-    // `scale`: device pixels per pixel of the simulated screen (2: a high-resolution one).
-    explicit Scene(Pager& pager, int scale = 1) {
-        bench::freshLayer(scale);
-        const int header = 2 * (defaultFont().metrics().height + 8);
-        const int height = header + Grid::pagerStripHeight + kPage * Grid::rowPitch;
-        host.create(nullptr, Bounds::fromSize(0, 0, kClientWidth + 40, height + 40));
-        addClientColumns(grid);
-        grid.pager = &pager;
-        grid.create(&host, Bounds::fromSize(10, 10, kClientWidth + 2, height + 2));
-        platform::updateAllWindows();
-    }
-    ~Scene() {
-        grid.destroyWindow();
-        host.destroyWindow();
-        platform::resetPlatform();
-    }
-    // One step: the new window is fetched, then the grid paints.
-    void step(std::int64_t position) {
-        grid.onScroll(static_cast<int>(position));
-        platform::updateWindow(grid.getHandle());
-    }
-};
-
 void RawQuery(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
     if (!bench::openClientsFile(rows, state))
@@ -175,7 +148,8 @@ void GridStep(benchmark::State& state) {
     if (!bench::openClientsFile(rows, state))
         return;
     ClientsPager pager;
-    Scene scene(pager, static_cast<int>(state.range(2)));
+    bench::GridScene scene(L"BenchGridHost", pager, kClientWidth, kPage, addClientColumns,
+                          static_cast<int>(state.range(2)));
     if (scene.grid.rowsPerPage() != kPage || scene.grid.totalRows() != rows) {
         state.SkipWithError("the grid does not show 30 rows of the list");
         return;
@@ -213,7 +187,7 @@ void GridStepFromMemory(benchmark::State& state) {
             return;
         }
     }
-    Scene scene(pager);
+    bench::GridScene scene(L"BenchGridHost", pager, kClientWidth, kPage, addClientColumns);
     Steps steps(rows, byPage);
     for (auto _ : state)
         scene.step(steps.next());
@@ -227,7 +201,7 @@ void GridRepaint(benchmark::State& state) {
     if (!bench::openClientsFile(rows, state))
         return;
     ClientsPager pager;
-    Scene scene(pager);
+    bench::GridScene scene(L"BenchGridHost", pager, kClientWidth, kPage, addClientColumns);
     scene.grid.onScroll(static_cast<int>(rows / 2));
     for (auto _ : state) {
         scene.grid.repaint();

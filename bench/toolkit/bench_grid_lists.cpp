@@ -120,39 +120,15 @@ struct ListPager : Pager {
     }
 };
 
-// A headless layer with the list's grid in a window sized for exactly 30 rows.
-struct Scene {
-    bench::HostWindow host{L"BenchGridListsHost"};
-    Grid grid;
-    explicit Scene(ListPager& pager) {
-        bench::freshLayer();
-        const int header = 2 * (defaultFont().metrics().height + 8);
-        const int height = header + Grid::pagerStripHeight + kPage * Grid::rowPitch;
-        host.create(nullptr, Bounds::fromSize(0, 0, kClientWidth + 40, height + 40));
-        for (const std::wstring& column : pager.list->columns)
-            grid.addColumn(column, column, true, 2);
-        grid.pager = &pager;
-        grid.create(&host, Bounds::fromSize(10, 10, kClientWidth + 2, height + 2));
-        platform::updateAllWindows();
-    }
-    ~Scene() {
-        grid.destroyWindow();
-        host.destroyWindow();
-        platform::resetPlatform();
-    }
-    // One step: the new window is fetched, then the grid paints.
-    void step(std::int64_t position) {
-        grid.onScroll(static_cast<int>(position));
-        platform::updateWindow(grid.getHandle());
-    }
-};
-
 void GridStep(benchmark::State& state, const List& list, StepKind kind) {
     if (!openListsFile(state.range(0), state))
         return;
     ListPager pager;
     pager.list = &list;
-    Scene scene(pager);
+    bench::GridScene scene(L"BenchGridListsHost", pager, kClientWidth, kPage, [&](Grid& grid) {
+        for (const std::wstring& column : list.columns)
+            grid.addColumn(column, column, true, 2);
+    });
     // A search's count may still be going on in slices (bench_paging times that); the steps
     // are timed on the list as it stands once counted.
     scene.grid.settleTotal();
