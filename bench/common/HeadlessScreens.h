@@ -1,8 +1,8 @@
 #pragma once
 // What the benchmarks of screens and views on the headless backend share: a fresh platform
-// layer, running what is waiting, a click, a frame holding one screen, a plain top-level window
-// to hold a view and a grid in one. Header only; a program that includes it links the toolkit and the
-// headless backend.
+// layer, running what is waiting, a click, a frame holding one screen, a screen's page steps, a
+// plain top-level window to hold a view and a grid in one. Header only; a program that includes
+// it links the toolkit and the headless backend.
 
 #include "platform/Backend.h"
 #include "platform/MessageLoop.h"
@@ -14,6 +14,8 @@
 #include "toolkit/containers/Frame.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/views/Grid.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
@@ -78,6 +80,25 @@ public:
     }
     Screen screen;
 };
+
+// The timed loop of a screen's page step: from the start (`where` 0), the middle (1) or two pages
+// before the end (2) of the `total` rows of `grid`, each iteration moves it down one page or back
+// and runs what that brings (the fetch of a new window of rows and its paint). Answers the number
+// of rows a page shows.
+inline std::int64_t stepPages(benchmark::State& state, Grid& grid, std::int64_t where,
+                              std::int64_t total) {
+    const std::int64_t page = grid.rowsPerPage();
+    const std::int64_t base = where == 0 ? 0 : where == 1 ? total / 2 : total - 2 * page;
+    grid.onScroll(static_cast<int>(base));
+    pumpUntilIdle();
+    std::int64_t step = 0;
+    for (auto _ : state) {
+        ++step;
+        grid.onScroll(static_cast<int>(base + (step % 2) * page));
+        pumpUntilIdle();
+    }
+    return page;
+}
 
 // A plain visible top-level window of its own window class, to hold a view.
 class HostWindow : public Component {

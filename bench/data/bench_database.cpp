@@ -27,7 +27,6 @@ constexpr const char* clientsSelect =
 constexpr const char* clientsCount = "SELECT COUNT(*) FROM clients";
 constexpr std::int32_t pageSize = 30;
 
-
 std::int64_t offsetFor(std::int64_t rows, std::int64_t where) {
     switch (where) {
     case 0:

@@ -69,18 +69,7 @@ template <class Screen> void pageSteps(benchmark::State& state) {
         bench::pumpUntilIdle();
         Grid& grid = frame.screen.grid;
         const std::int64_t total = grid.totalRows();
-        const std::int64_t page = grid.rowsPerPage();
-        const std::int64_t base = state.range(0) == 0   ? 0
-                                  : state.range(0) == 1 ? total / 2
-                                                        : total - 2 * page;
-        grid.onScroll(static_cast<int>(base));
-        bench::pumpUntilIdle();
-        std::int64_t step = 0;
-        for (auto _ : state) {
-            ++step;
-            grid.onScroll(static_cast<int>(base + (step % 2) * page));
-            bench::pumpUntilIdle();
-        }
+        const std::int64_t page = bench::stepPages(state, grid, state.range(0), total);
         if (total < 95000 || static_cast<std::int64_t>(grid.rows().size()) < page - 1)
             state.SkipWithError("the grid did not show a full page of a large list");
         state.counters["rows"] = static_cast<double>(total);

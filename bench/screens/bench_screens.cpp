@@ -154,19 +154,7 @@ void ClientsPageStep(benchmark::State& state) {
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
         bench::pumpUntilIdle();
         Grid& grid = frame.screen.grid;
-        const std::int64_t page = grid.rowsPerPage();
-        const std::int64_t base = state.range(1) == 0   ? 0
-                                  : state.range(1) == 1 ? clients / 2
-                                                        : clients - 2 * page;
-        grid.onScroll(static_cast<int>(base));
-        bench::pumpUntilIdle();
-        std::int64_t step = 0;
-        for (auto _ : state) {
-            // Down one page, then back: every step fetches and paints a new window of rows.
-            ++step;
-            grid.onScroll(static_cast<int>(base + (step % 2) * page));
-            bench::pumpUntilIdle();
-        }
+        const std::int64_t page = bench::stepPages(state, grid, state.range(1), clients);
         if (grid.totalRows() != clients || static_cast<std::int64_t>(grid.rows().size()) < page - 1)
             state.SkipWithError("the grid did not show a full page");
         state.counters["rowsPerPage"] = static_cast<double>(page);

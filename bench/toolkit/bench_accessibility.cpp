@@ -41,7 +41,6 @@ constexpr int kPage = 30;
 constexpr int kClientWidth = 1000;
 constexpr std::int64_t kRows = 1'000'000;
 
-
 struct ClientsPager : Pager {
     bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
                    std::vector<std::vector<std::wstring>>& rowsOut,

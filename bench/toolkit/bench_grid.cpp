@@ -46,7 +46,6 @@ using Clock = bench::ThreadCpuClock;
 constexpr int kPage = 30;
 constexpr int kClientWidth = 1000;
 
-
 // The clients screen's grid: four visible columns, four hidden ones.
 void addClientColumns(Grid& grid) {
     grid.addColumn(L"name", L"Client Name", true, 4);
@@ -149,7 +148,7 @@ void GridStep(benchmark::State& state) {
         return;
     ClientsPager pager;
     bench::GridScene scene(L"BenchGridHost", pager, kClientWidth, kPage, addClientColumns,
-                          static_cast<int>(state.range(2)));
+                           static_cast<int>(state.range(2)));
     if (scene.grid.rowsPerPage() != kPage || scene.grid.totalRows() != rows) {
         state.SkipWithError("the grid does not show 30 rows of the list");
         return;
