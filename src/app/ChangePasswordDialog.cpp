@@ -49,8 +49,7 @@ void ChangePasswordDialog::onAction(ActionEvent& event) {
     if (event.sourceId == okButton.id) {
         accept();
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

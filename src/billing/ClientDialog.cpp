@@ -45,8 +45,7 @@ void ClientDialog::onAction(ActionEvent& event) {
         if (canClose())
             endModal(1);
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

@@ -104,8 +104,7 @@ void ContractorProfileDialog::onAction(ActionEvent& event) {
         profile = typed;
         endModal(1);
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

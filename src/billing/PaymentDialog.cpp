@@ -34,8 +34,7 @@ void PaymentDialog::onAction(ActionEvent& event) {
         if (takePayment(this) && canClose())
             endModal(1);
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

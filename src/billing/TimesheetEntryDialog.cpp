@@ -80,8 +80,7 @@ void TimesheetEntryDialog::onAction(ActionEvent& event) {
         }
         endModal(1);
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

@@ -37,8 +37,7 @@ void PasswordDialog::onAction(ActionEvent& event) {
     if (event.sourceId == okButton.id) {
         accept();
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 
