@@ -5,7 +5,6 @@
 // (TV_BENCH_CACHE or <build>/bench-cache) and reused by later runs.
 
 #include "BenchSupport.h"
-#include "Generator.h"
 
 #include "base/Text.h"
 #include "data/Database.h"
@@ -21,36 +20,12 @@
 
 namespace {
 
-using tv::bench::cacheDir;
-
 // The clients screen's page statement: its grid's columns, ordered by name.
 constexpr const char* clientsSelect =
     "SELECT name,telephone,contactname,contacttelephone,id,addressline1,addressline2,"
     "realclientname FROM clients";
 constexpr const char* clientsCount = "SELECT COUNT(*) FROM clients";
 constexpr std::int32_t pageSize = 30;
-
-// Opens the clients-only file of `rows` rows as the shared connection, generating it first
-// when the cache lacks it. Returns false (and says why) when that fails.
-bool openClients(std::int64_t rows, benchmark::State& state) {
-    static std::int64_t openRows = -1;
-    if (openRows == rows && tv::Database::isOpen())
-        return true;
-    tv::gen::GeneratorOptions options;
-    options.clients = rows;
-    options.invoicesPerClient = 0;
-    const auto path = cacheDir() / tv::gen::cacheFileName(options);
-    tv::gen::GeneratedCounts counts;
-    std::wstring error;
-    if (!tv::gen::generateFile(path, options, counts, error) ||
-        !tv::Database::open(tv::fromUtf8(path.string()))) {
-        state.SkipWithError(("cannot prepare " + path.string() + ": " + tv::toUtf8(error)).c_str());
-        return false;
-    }
-    tv::createSchema(); // as the program does at start-up
-    openRows = rows;
-    return true;
-}
 
 std::int64_t offsetFor(std::int64_t rows, std::int64_t where) {
     switch (where) {
@@ -65,7 +40,7 @@ std::int64_t offsetFor(std::int64_t rows, std::int64_t where) {
 
 void QueryPage(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
-    if (!openClients(rows, state))
+    if (!tv::bench::openClientsFile(rows, state))
         return;
     const std::int64_t offset = offsetFor(rows, state.range(1));
     const tv::PageQuery query{L"clients",
@@ -111,7 +86,7 @@ int directRow(void* target, int columns, char** values, char**) {
 
 void DirectExec(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
-    if (!openClients(rows, state))
+    if (!tv::bench::openClientsFile(rows, state))
         return;
     sqlite3* db = tv::Database::nativeHandle();
     const std::string pageStatement = std::string(clientsSelect) + " ORDER BY name ASC LIMIT " +
@@ -134,7 +109,7 @@ void DirectExec(benchmark::State& state) {
 
 // Start-up on a large existing file: every statement of the schema sequence fails quickly.
 void CreateSchemaOnExistingFile(benchmark::State& state) {
-    if (!openClients(state.range(0), state))
+    if (!tv::bench::openClientsFile(state.range(0), state))
         return;
     for (auto _ : state)
         tv::createSchema();
@@ -161,11 +136,5 @@ int main(int argc, char** argv) {
                                  &CreateSchemaOnExistingFile)
         ->Arg(1'000'000)
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tv::Database::close();
-    return 0;
+    return tv::bench::runBenchmarks(argc, argv);
 }

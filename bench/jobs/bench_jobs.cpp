@@ -6,7 +6,7 @@
 // Output files go to a temporary folder and are removed after each run. Generated files are
 // cached in TV_BENCH_CACHE (or <build>/bench-cache) and reused.
 
-#include "Generator.h"
+#include "BenchSupport.h"
 
 #include "app/CsvExport.h"
 #include "app/InvoicePdf.h"
@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -23,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tv;
-
-fs::path cacheDir() {
-    if (const char* dir = std::getenv("TV_BENCH_CACHE"); dir && *dir)
-        return dir;
-    return TV_BENCH_CACHE_DIR;
-}
 
 gen::GeneratorOptions options() {
     gen::GeneratorOptions o;
@@ -39,13 +32,9 @@ gen::GeneratorOptions options() {
 
 // The generated database, made on first use; empty with the run skipped when it cannot be.
 fs::path database(benchmark::State& state) {
-    const fs::path path = cacheDir() / gen::cacheFileName(options());
-    gen::GeneratedCounts counts;
-    std::wstring error;
-    if (!gen::generateFile(path, options(), counts, error)) {
-        state.SkipWithError(("cannot generate " + path.string() + ": " + toUtf8(error)).c_str());
+    fs::path path;
+    if (!bench::generatedFile(options(), path, state))
         return {};
-    }
     return path;
 }
 

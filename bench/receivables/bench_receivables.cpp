@@ -15,7 +15,8 @@
 //
 // Generated files are cached in TV_BENCH_CACHE (or <build>/bench-cache) and reused.
 
-#include "Generator.h"
+#include "BenchSupport.h"
+#include "HeadlessScreens.h"
 
 #include "base/Dates.h"
 #include "base/Text.h"
@@ -24,13 +25,8 @@
 #include "billing/ReceivablesLoad.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "platform/Backend.h"
-#include "platform/MessageLoop.h"
 #include "platform/Paint.h"
-#include "platform/Platform.h"
 #include "platform/Window.h"
-#include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/containers/Frame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +34,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,12 +42,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tv;
-
-fs::path cacheDir() {
-    if (const char* dir = std::getenv("TV_BENCH_CACHE"); dir && *dir)
-        return dir;
-    return TV_BENCH_CACHE_DIR;
-}
 
 // About `invoices` invoices of about 30 days each: 12 per client on average, seen from the last
 // day of 2025.
@@ -72,17 +61,11 @@ std::chrono::system_clock::time_point lastDayOf2025() {
 
 bool openFile(benchmark::State& state, gen::GeneratedCounts& counts) {
     const gen::GeneratorOptions options = optionsFor(state.range(0));
-    const fs::path path = cacheDir() / gen::cacheFileName(options);
-    std::wstring error;
-    if (!gen::generateFile(path, options, counts, error)) {
-        state.SkipWithError(("cannot generate " + path.string() + ": " + toUtf8(error)).c_str());
+    fs::path path;
+    // Opening creates the schema: a cached file of an older build gains the index on the
+    // client's days.
+    if (!bench::generatedFile(options, path, counts, state) || !bench::openShared(path, state))
         return false;
-    }
-    if (!Database::open(fromUtf8(path.string()))) {
-        state.SkipWithError(("cannot open " + path.string()).c_str());
-        return false;
-    }
-    createSchema(); // a cached file of an older build gains the index on the client's days
     std::wstring ignored;
     RowSet rows;
     Database::query(L"SELECT (SELECT COUNT(*) FROM invoices), (SELECT COUNT(*) FROM timesheet)",
@@ -96,39 +79,6 @@ bool openFile(benchmark::State& state, gen::GeneratedCounts& counts) {
     return true;
 }
 
-void pumpUntilIdle() {
-    platform::Message m;
-    while (platform::peekMessage(m, true)) {
-        if (m.id == platform::MessageId::Quit)
-            break;
-        platform::translateMessage(m);
-        platform::dispatchMessage(m);
-    }
-    platform::updateAllWindows();
-}
-
-void freshLayer() {
-    platform::resetPlatform();
-    platform::setBackend(std::make_unique<platform::HeadlessBackend>());
-}
-
-class ScreenFrame : public Frame {
-public:
-    explicit ScreenFrame(const Clock& clock) : Frame(L"Receivables"), screen(clock) {
-        runsMessageLoop = false;
-    }
-    void buildContent() override {
-        contentPanel.parent = this;
-        contentPanel.margin = 0;
-        contentPanel.removeAll();
-        contentPanel.add(&screen, 0, 0);
-        contentPanel.setColumns({-1});
-        contentPanel.setRows({-1});
-        contentPanel.onSize();
-    }
-    ReceivablesComponent screen;
-};
-
 std::size_t heapInUse() {
     malloc_trim(0);
     const struct mallinfo2 info = mallinfo2();
@@ -140,16 +90,16 @@ template <class Step> void onScreen(benchmark::State& state, bool measureHeld, S
     gen::GeneratedCounts counts;
     if (!openFile(state, counts))
         return;
-    freshLayer();
+    bench::freshLayer();
     {
         const FixedClock today(lastDayOf2025());
-        ScreenFrame frame(today);
+        bench::ScreenFrame<ReceivablesComponent> frame(L"Receivables", today);
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
-        pumpUntilIdle();
+        bench::pumpUntilIdle();
         const std::size_t before = heapInUse();
         const sqlite3_int64 sqliteBefore = sqlite3_memory_used();
         frame.screen.reload();
-        pumpUntilIdle();
+        bench::pumpUntilIdle();
         if (measureHeld) {
             // SQLite's page cache fills as the tables are read; it belongs to the connection.
             const double sqliteGrowth = double(sqlite3_memory_used() - sqliteBefore);
@@ -161,7 +111,7 @@ template <class Step> void onScreen(benchmark::State& state, bool measureHeld, S
         std::int64_t i = 0;
         for (auto _ : state) {
             step(frame.screen, i++);
-            pumpUntilIdle();
+            bench::pumpUntilIdle();
         }
         state.counters["clients"] = double(frame.screen.summary().clients.size());
     }

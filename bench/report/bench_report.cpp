@@ -6,25 +6,21 @@
 //   - PrintListDocument/500: printing a document of 500 list rows to a PDF file (A4 landscape,
 //     300 dpi), page breaks and file writing included.
 
+#include "HeadlessScreens.h"
+
 #include "base/Dates.h"
 #include "base/Text.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "platform/MessageLoop.h"
 #include "platform/Paint.h"
-#include "platform/Platform.h"
-#include "platform/Styles.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/core/Component.h"
 #include "toolkit/draw/Graphics.h"
 #include "toolkit/views/Report.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,39 +46,6 @@ public:
 private:
     fs::path path_;
 };
-
-// A plain top-level window holding the report.
-class Host : public Component {
-public:
-    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
-                         bool& registerClass) override {
-        text.clear();
-        style = platform::WS_POPUP | platform::WS_VISIBLE;
-        className = L"BenchReportHost";
-        registerClass = true;
-        return true;
-    }
-    void onCreated() override {}
-};
-
-platform::HeadlessBackend* freshLayer() {
-    platform::resetPlatform();
-    auto backend = std::make_unique<platform::HeadlessBackend>();
-    platform::HeadlessBackend* raw = backend.get();
-    platform::setBackend(std::move(backend));
-    return raw;
-}
-
-void pumpUntilIdle() {
-    platform::Message m;
-    while (platform::peekMessage(m, true)) {
-        if (m.id == platform::MessageId::Quit)
-            break;
-        platform::translateMessage(m);
-        platform::dispatchMessage(m);
-    }
-    platform::updateAllWindows();
-}
 
 void exec(const std::wstring& sql) {
     std::wstring error;
@@ -121,7 +84,7 @@ InvoiceRecord monthInvoice(const fs::path& dir) {
 
 void BuildCalendarPage(benchmark::State& state) {
     ScratchDir dir;
-    freshLayer();
+    bench::freshLayer();
     const InvoiceRecord invoice = monthInvoice(dir.path());
     for (auto _ : state) {
         TimesheetReportDialog dialog(invoice);
@@ -138,16 +101,16 @@ void BuildCalendarPage(benchmark::State& state) {
 
 void PaintCalendarPage(benchmark::State& state) {
     ScratchDir dir;
-    freshLayer();
+    bench::freshLayer();
     const InvoiceRecord invoice = monthInvoice(dir.path());
     {
-        Host host;
+        bench::HostWindow host(L"BenchReportHost");
         TimesheetReportDialog dialog(invoice);
         dialog.buildPage();
         Report& report = dialog.report;
         host.create(nullptr, Bounds::fromSize(0, 0, 1800, 1000));
         report.create(&host, Bounds::fromSize(20, 20, 1760, 950));
-        pumpUntilIdle();
+        bench::pumpUntilIdle();
         platform::Bitmap bitmap(1760, 950);
         platform::Dc dc(bitmap);
         const platform::Rect client = platform::getClientRect(report.getHandle());
@@ -165,11 +128,11 @@ void PaintCalendarPage(benchmark::State& state) {
 
 void PrintListDocument(benchmark::State& state) {
     ScratchDir dir;
-    platform::HeadlessBackend* backend = freshLayer();
+    platform::HeadlessBackend* backend = bench::freshLayer();
     backend->setPrintDirectory(dir.path().string());
     const int rows = static_cast<int>(state.range(0));
     {
-        Host host;
+        bench::HostWindow host(L"BenchReportHost");
         Report report;
         report.margin = 25;
         report.addBand({-1, -1, -1});
@@ -185,7 +148,7 @@ void PrintListDocument(benchmark::State& state) {
         }
         host.create(nullptr, Bounds::fromSize(0, 0, 1800, 1000));
         report.create(&host, Bounds::fromSize(20, 20, 1760, 950));
-        pumpUntilIdle();
+        bench::pumpUntilIdle();
         int pages = 0;
         for (auto _ : state) {
             std::wstring error;

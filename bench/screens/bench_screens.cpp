@@ -10,7 +10,8 @@
 //
 // Generated files are cached in TV_BENCH_CACHE (or <build>/bench-cache) and reused.
 
-#include "Generator.h"
+#include "BenchSupport.h"
+#include "HeadlessScreens.h"
 
 #include "app/Account.h"
 #include "app/MainFrame.h"
@@ -18,19 +19,13 @@
 #include "billing/ClientsComponent.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "platform/Backend.h"
-#include "platform/MessageLoop.h"
 #include "platform/Paint.h"
-#include "platform/Platform.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/containers/Frame.h"
 #include "vault/Cipher.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,38 +38,13 @@ using namespace tv;
 constexpr const wchar_t* userName = L"Casey Jones";
 constexpr const wchar_t* password = L"Sunny Day 42";
 
-fs::path cacheDir() {
-    if (const char* dir = std::getenv("TV_BENCH_CACHE"); dir && *dir)
-        return dir;
-    return TV_BENCH_CACHE_DIR;
-}
-
-gen::GeneratorOptions clientsOnly(std::int64_t clients) {
-    gen::GeneratorOptions options;
-    options.clients = clients;
-    options.invoicesPerClient = 0;
-    return options;
-}
-
-// The generated clients file of that size, generated first when the cache lacks it.
-bool clientsFile(std::int64_t clients, fs::path& path, benchmark::State& state) {
-    path = cacheDir() / gen::cacheFileName(clientsOnly(clients));
-    gen::GeneratedCounts counts;
-    std::wstring error;
-    if (!gen::generateFile(path, clientsOnly(clients), counts, error)) {
-        state.SkipWithError(("cannot generate " + path.string() + ": " + toUtf8(error)).c_str());
-        return false;
-    }
-    return true;
-}
-
 // A working directory whose Tallyvane.db is the clients file with one account added, the way
 // the program finds it on a later start.
 bool workDirectory(std::int64_t clients, fs::path& dir, benchmark::State& state) {
     fs::path source;
-    if (!clientsFile(clients, source, state))
+    if (!bench::generatedFile(bench::clientsOnly(clients), source, state))
         return false;
-    dir = cacheDir() / ("screens-" + source.stem().string());
+    dir = bench::cacheDir() / ("screens-" + source.stem().string());
     const fs::path db = dir / "Tallyvane.db";
     if (fs::exists(db))
         return true;
@@ -102,46 +72,13 @@ bool workDirectory(std::int64_t clients, fs::path& dir, benchmark::State& state)
     return true;
 }
 
-// Runs everything that is waiting: messages, input, and every paint; then presents.
-void pumpUntilIdle() {
-    platform::Message m;
-    while (platform::peekMessage(m, true)) {
-        if (m.id == platform::MessageId::Quit)
-            break;
-        platform::translateMessage(m);
-        platform::dispatchMessage(m);
-    }
-    platform::updateAllWindows();
-}
-
-platform::HeadlessBackend* freshLayer() {
-    platform::resetPlatform();
-    auto backend = std::make_unique<platform::HeadlessBackend>();
-    platform::HeadlessBackend* raw = backend.get();
-    platform::setBackend(std::move(backend));
-    return raw;
-}
-
 std::unique_ptr<MainFrame> startProgram() {
     auto frame = std::make_unique<MainFrame>(systemClock());
     frame->runsMessageLoop = false;
     const platform::Size screen = platform::screenSize();
     frame->create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31});
-    pumpUntilIdle();
+    bench::pumpUntilIdle();
     return frame;
-}
-
-// A press and release of the left button at the centre of a window.
-void clickAt(platform::HeadlessBackend& backend, platform::Hwnd window) {
-    const platform::Rect r = platform::getWindowRect(window);
-    platform::InputEvent down;
-    down.kind = platform::InputEvent::Kind::ButtonDown;
-    down.screen = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    down.button = platform::MouseButton::Left;
-    backend.inject(down);
-    platform::InputEvent up = down;
-    up.kind = platform::InputEvent::Kind::ButtonUp;
-    backend.inject(up);
 }
 
 // Restores the directory the benchmark started in.
@@ -163,7 +100,7 @@ void StartToSignIn(benchmark::State& state) {
     InDirectory in(dir);
     for (auto _ : state) {
         state.PauseTiming();
-        freshLayer();
+        bench::freshLayer();
         state.ResumeTiming();
         std::unique_ptr<MainFrame> frame = startProgram();
         state.PauseTiming();
@@ -187,13 +124,13 @@ void LoginToHome(benchmark::State& state) {
     InDirectory in(dir);
     for (auto _ : state) {
         state.PauseTiming();
-        platform::HeadlessBackend* backend = freshLayer();
+        platform::HeadlessBackend* backend = bench::freshLayer();
         std::unique_ptr<MainFrame> frame = startProgram();
         frame->loginPanel.userNameField.setText(userName);
         frame->loginPanel.passwordField.setText(password);
         state.ResumeTiming();
-        clickAt(*backend, frame->loginPanel.actionButton.getHandle());
-        pumpUntilIdle();
+        bench::clickAt(*backend, frame->loginPanel.actionButton.getHandle());
+        bench::pumpUntilIdle();
         state.PauseTiming();
         const bool homeShown = frame->cardPanel.currentCard == L"Home" &&
                                platform::isWindowVisible(frame->homePanel.getHandle());
@@ -207,47 +144,17 @@ void LoginToHome(benchmark::State& state) {
     }
 }
 
-// The clients screen alone, filling a main-window-sized frame.
-class ClientsFrame : public Frame {
-public:
-    ClientsFrame() : Frame(L"Clients") { runsMessageLoop = false; }
-    void buildContent() override {
-        contentPanel.parent = this;
-        contentPanel.margin = 0;
-        contentPanel.removeAll();
-        contentPanel.add(&screen, 0, 0);
-        contentPanel.setColumns({-1});
-        contentPanel.setRows({-1});
-        contentPanel.onSize();
-    }
-    ClientsComponent screen;
-};
-
 void ClientsPageStep(benchmark::State& state) {
     const std::int64_t clients = state.range(0);
-    fs::path file;
-    if (!clientsFile(clients, file, state) || !Database::open(fromUtf8(file.string())))
+    if (!bench::openClientsFile(clients, state))
         return;
-    createSchema();
-    freshLayer();
+    bench::freshLayer();
     {
-        ClientsFrame frame;
+        bench::ScreenFrame<ClientsComponent> frame(L"Clients");
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
-        pumpUntilIdle();
+        bench::pumpUntilIdle();
         Grid& grid = frame.screen.grid;
-        const std::int64_t page = grid.rowsPerPage();
-        const std::int64_t base = state.range(1) == 0   ? 0
-                                  : state.range(1) == 1 ? clients / 2
-                                                        : clients - 2 * page;
-        grid.onScroll(static_cast<int>(base));
-        pumpUntilIdle();
-        std::int64_t step = 0;
-        for (auto _ : state) {
-            // Down one page, then back: every step fetches and paints a new window of rows.
-            ++step;
-            grid.onScroll(static_cast<int>(base + (step % 2) * page));
-            pumpUntilIdle();
-        }
+        const std::int64_t page = bench::stepPages(state, grid, state.range(1), clients);
         if (grid.totalRows() != clients || static_cast<std::int64_t>(grid.rows().size()) < page - 1)
             state.SkipWithError("the grid did not show a full page");
         state.counters["rowsPerPage"] = static_cast<double>(page);

@@ -9,25 +9,20 @@
 // Generated files are cached in TV_BENCH_CACHE (or <build>/bench-cache) and reused; each run
 // works on its own copy.
 
-#include "Generator.h"
+#include "BenchSupport.h"
+#include "HeadlessScreens.h"
 
 #include "base/Text.h"
 #include "billing/TimesheetComponent.h"
 #include "billing/TimesheetEntryDialog.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "platform/Backend.h"
-#include "platform/MessageLoop.h"
 #include "platform/Paint.h"
-#include "platform/Platform.h"
 #include "platform/System.h"
 #include "platform/Window.h"
-#include "platform/backends/headless/HeadlessBackend.h"
-#include "toolkit/containers/Frame.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,25 +32,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tv;
 
-fs::path cacheDir() {
-    if (const char* dir = std::getenv("TV_BENCH_CACHE"); dir && *dir)
-        return dir;
-    return TV_BENCH_CACHE_DIR;
-}
-
 // A copy of the generated file with one more client and its invoice for March 2024, every day
 // stored; opened as the shared connection. Sets the invoice.
 bool prepareDatabase(InvoiceRecord& invoice, benchmark::State& state) {
     gen::GeneratorOptions options;
     options.clients = 1000;
-    const fs::path source = cacheDir() / gen::cacheFileName(options);
-    gen::GeneratedCounts counts;
-    std::wstring error;
-    if (!gen::generateFile(source, options, counts, error)) {
-        state.SkipWithError(("cannot generate " + source.string() + ": " + toUtf8(error)).c_str());
+    fs::path source;
+    if (!bench::generatedFile(options, source, state))
         return false;
-    }
-    const fs::path copy = cacheDir() / "timesheet-bench.db";
+    const fs::path copy = bench::cacheDir() / "timesheet-bench.db";
     std::error_code ec;
     fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec);
     if (ec || !Database::open(fromUtf8(copy.string()))) {
@@ -63,6 +48,7 @@ bool prepareDatabase(InvoiceRecord& invoice, benchmark::State& state) {
         return false;
     }
     createSchema();
+    std::wstring error;
     std::vector<SqlStatement> statements;
     bool ok = Database::execute(L"INSERT INTO clients (name) VALUES('Bench Client')", error);
     invoice.clientid = std::to_wstring(Database::lastInsertId());
@@ -86,53 +72,6 @@ bool prepareDatabase(InvoiceRecord& invoice, benchmark::State& state) {
     return ok;
 }
 
-void pumpUntilIdle() {
-    platform::Message m;
-    while (platform::peekMessage(m, true)) {
-        if (m.id == platform::MessageId::Quit)
-            break;
-        platform::translateMessage(m);
-        platform::dispatchMessage(m);
-    }
-    platform::updateAllWindows();
-}
-
-platform::HeadlessBackend* freshLayer() {
-    platform::resetPlatform();
-    auto backend = std::make_unique<platform::HeadlessBackend>();
-    platform::HeadlessBackend* raw = backend.get();
-    platform::setBackend(std::move(backend));
-    return raw;
-}
-
-void clickAt(platform::HeadlessBackend& backend, platform::Hwnd window) {
-    const platform::Rect r = platform::getWindowRect(window);
-    platform::InputEvent down;
-    down.kind = platform::InputEvent::Kind::ButtonDown;
-    down.screen = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    down.button = platform::MouseButton::Left;
-    backend.inject(down);
-    platform::InputEvent up = down;
-    up.kind = platform::InputEvent::Kind::ButtonUp;
-    backend.inject(up);
-}
-
-// The timesheet screen filling a main-window-sized frame, its current invoice set.
-class TimesheetFrame : public Frame {
-public:
-    TimesheetFrame() : Frame(L"Timesheet"), screen(systemClock()) { runsMessageLoop = false; }
-    void buildContent() override {
-        contentPanel.parent = this;
-        contentPanel.margin = 0;
-        contentPanel.removeAll();
-        contentPanel.add(&screen, 0, 0);
-        contentPanel.setColumns({-1});
-        contentPanel.setRows({-1});
-        contentPanel.onSize();
-    }
-    TimesheetComponent screen;
-};
-
 TimesheetEntryDialog* openEntryDialog() {
     for (platform::Hwnd top : platform::enumTopLevelWindows())
         for (platform::Hwnd child : platform::getChildren(top))
@@ -146,16 +85,16 @@ void LoadPeriod(benchmark::State& state) {
     InvoiceRecord invoice;
     if (!prepareDatabase(invoice, state))
         return;
-    freshLayer();
+    bench::freshLayer();
     {
-        TimesheetFrame frame;
+        bench::ScreenFrame<TimesheetComponent> frame(L"Timesheet", systemClock());
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
-        pumpUntilIdle();
+        bench::pumpUntilIdle();
         TimesheetComponent& screen = frame.screen;
         screen.invoice = invoice;
         for (auto _ : state) {
             screen.loadPeriod(invoice.clientid, invoice.id, invoice.startdate, invoice.enddate);
-            pumpUntilIdle();
+            bench::pumpUntilIdle();
         }
         if (screen.grid.rowCount() != 31 || screen.grid.getCellByName(30, L"id").empty())
             state.SkipWithError("the period did not load with its stored days");
@@ -168,16 +107,16 @@ void SaveDay(benchmark::State& state) {
     InvoiceRecord invoice;
     if (!prepareDatabase(invoice, state))
         return;
-    platform::HeadlessBackend* backend = freshLayer();
+    platform::HeadlessBackend* backend = bench::freshLayer();
     {
-        TimesheetFrame frame;
+        bench::ScreenFrame<TimesheetComponent> frame(L"Timesheet", systemClock());
         frame.create(nullptr, Bounds{5, 5, 1909, 1029});
-        pumpUntilIdle();
+        bench::pumpUntilIdle();
         TimesheetComponent& screen = frame.screen;
         screen.invoice = invoice;
         screen.clientName = L"Bench Client";
         screen.loadPeriod(invoice.clientid, invoice.id, invoice.startdate, invoice.enddate);
-        pumpUntilIdle();
+        bench::pumpUntilIdle();
 
         bool dialogSeen = false;
         std::int64_t step = 0;
@@ -189,7 +128,7 @@ void SaveDay(benchmark::State& state) {
             dialogSeen = true;
             dialog->regularField.setText(step % 2 ? L"7.5" : L"8");
             state.ResumeTiming();
-            clickAt(*backend, dialog->okButton.getHandle());
+            bench::clickAt(*backend, dialog->okButton.getHandle());
             return true;
         });
         for (auto _ : state) {
@@ -197,8 +136,8 @@ void SaveDay(benchmark::State& state) {
             ++step;
             dialogSeen = false;
             screen.grid.selectedRow = 14;
-            clickAt(*backend, screen.editHoursButton.getHandle());
-            pumpUntilIdle();
+            bench::clickAt(*backend, screen.editHoursButton.getHandle());
+            bench::pumpUntilIdle();
             if (!dialogSeen) {
                 state.ResumeTiming();
                 state.SkipWithError("the entry dialog did not open");

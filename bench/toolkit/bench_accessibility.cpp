@@ -10,7 +10,7 @@
 // <build>/bench-cache) and reused by later runs.
 
 #include "BenchSupport.h"
-#include "Generator.h"
+#include "HeadlessScreens.h"
 
 #include "base/Text.h"
 #include "data/Database.h"
@@ -32,7 +32,6 @@
 namespace {
 
 using namespace tv;
-using bench::cacheDir;
 using platform::AccessibleEvent;
 using platform::AccessibleEventKind;
 using platform::AccessibleInfo;
@@ -41,24 +40,6 @@ using platform::AccessibleRef;
 constexpr int kPage = 30;
 constexpr int kClientWidth = 1000;
 constexpr std::int64_t kRows = 1'000'000;
-
-bool openClients(benchmark::State& state) {
-    if (Database::isOpen())
-        return true;
-    gen::GeneratorOptions options;
-    options.clients = kRows;
-    options.invoicesPerClient = 0;
-    const auto path = cacheDir() / gen::cacheFileName(options);
-    gen::GeneratedCounts counts;
-    std::wstring error;
-    if (!gen::generateFile(path, options, counts, error) ||
-        !Database::open(fromUtf8(path.string()))) {
-        state.SkipWithError(("cannot prepare " + path.string() + ": " + toUtf8(error)).c_str());
-        return false;
-    }
-    createSchema();
-    return true;
-}
 
 struct ClientsPager : Pager {
     bool fetchPage(const PageRequest& request, const std::vector<std::wstring>& columnNames,
@@ -98,22 +79,9 @@ public:
     }
 };
 
-class BenchHost : public Component {
-public:
-    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
-                         bool& registerClass) override {
-        text.clear();
-        style = platform::WS_POPUP | platform::WS_VISIBLE;
-        className = L"BenchA11yHost";
-        registerClass = true;
-        return true;
-    }
-    void onCreated() override {}
-};
-
 void PageStep(benchmark::State& state) {
     const bool listening = state.range(0) != 0;
-    if (!openClients(state))
+    if (!bench::openClientsFile(kRows, state))
         return;
     platform::resetPlatform();
     auto owned = std::make_unique<ListeningBackend>();
@@ -122,7 +90,7 @@ void PageStep(benchmark::State& state) {
     platform::setAccessibilityActive(listening);
     {
         ClientsPager pager;
-        BenchHost host;
+        bench::HostWindow host{L"BenchA11yHost"};
         Grid grid;
         const int header = 2 * (defaultFont().metrics().height + 8);
         const int height = header + Grid::pagerStripHeight + kPage * Grid::rowPitch;
@@ -164,11 +132,5 @@ int main(int argc, char** argv) {
             ("GridPageStep/rows:1000000/listener:" + std::to_string(listening)).c_str(), &PageStep)
             ->Arg(listening)
             ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Database::close();
-    return 0;
+    return tv::bench::runBenchmarks(argc, argv);
 }

@@ -16,7 +16,7 @@
 // <build>/bench-cache) and reused by later runs.
 
 #include "BenchSupport.h"
-#include "Generator.h"
+#include "HeadlessScreens.h"
 
 #include "base/Text.h"
 #include "data/Database.h"
@@ -41,33 +41,10 @@
 namespace {
 
 using namespace tv;
-using bench::cacheDir;
 using Clock = bench::ThreadCpuClock;
 
 constexpr int kPage = 30;
 constexpr int kClientWidth = 1000;
-
-// Opens the clients-only file of `rows` rows as the shared connection, generating it first when
-// the cache lacks it.
-bool openClients(std::int64_t rows, benchmark::State& state) {
-    static std::int64_t openRows = -1;
-    if (openRows == rows && Database::isOpen())
-        return true;
-    gen::GeneratorOptions options;
-    options.clients = rows;
-    options.invoicesPerClient = 0;
-    const auto path = cacheDir() / gen::cacheFileName(options);
-    gen::GeneratedCounts counts;
-    std::wstring error;
-    if (!gen::generateFile(path, options, counts, error) ||
-        !Database::open(fromUtf8(path.string()))) {
-        state.SkipWithError(("cannot prepare " + path.string() + ": " + toUtf8(error)).c_str());
-        return false;
-    }
-    createSchema(); // as the program does at start-up (the name index among others)
-    openRows = rows;
-    return true;
-}
 
 // The clients screen's grid: four visible columns, four hidden ones.
 void addClientColumns(Grid& grid) {
@@ -132,20 +109,6 @@ struct MemoryPager : Pager {
     }
 };
 
-// A plain top-level to hold the grid.
-class BenchHost : public Component {
-public:
-    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
-                         bool& registerClass) override {
-        text.clear();
-        style = platform::WS_POPUP | platform::WS_VISIBLE;
-        className = L"BenchGridHost";
-        registerClass = true;
-        return true;
-    }
-    void onCreated() override {}
-};
-
 // Where each step puts the view: from the middle of the list onwards, a page or a row further
 // each time, wrapping around before the end.
 struct Steps {
@@ -159,39 +122,9 @@ struct Steps {
     std::int64_t next() { return start + (i++ * stride) % span; }
 };
 
-// A headless layer with the grid in a window sized for exactly 30 rows.
-struct Scene {
-    BenchHost host;
-    Grid grid;
-    // `scale`: device pixels per pixel of the simulated screen (2: a high-resolution one).
-    explicit Scene(Pager& pager, int scale = 1) {
-        platform::resetPlatform();
-        auto backend = std::make_unique<platform::HeadlessBackend>();
-        backend->setScale(scale);
-        platform::setBackend(std::move(backend));
-        const int header = 2 * (defaultFont().metrics().height + 8);
-        const int height = header + Grid::pagerStripHeight + kPage * Grid::rowPitch;
-        host.create(nullptr, Bounds::fromSize(0, 0, kClientWidth + 40, height + 40));
-        addClientColumns(grid);
-        grid.pager = &pager;
-        grid.create(&host, Bounds::fromSize(10, 10, kClientWidth + 2, height + 2));
-        platform::updateAllWindows();
-    }
-    ~Scene() {
-        grid.destroyWindow();
-        host.destroyWindow();
-        platform::resetPlatform();
-    }
-    // One step: the new window is fetched, then the grid paints.
-    void step(std::int64_t position) {
-        grid.onScroll(static_cast<int>(position));
-        platform::updateWindow(grid.getHandle());
-    }
-};
-
 void RawQuery(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
-    if (!openClients(rows, state))
+    if (!bench::openClientsFile(rows, state))
         return;
     Steps steps(rows, state.range(1) != 0);
     const PageQuery query = clientsBy(clientColumnNames());
@@ -211,10 +144,11 @@ void RawQuery(benchmark::State& state) {
 
 void GridStep(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
-    if (!openClients(rows, state))
+    if (!bench::openClientsFile(rows, state))
         return;
     ClientsPager pager;
-    Scene scene(pager, static_cast<int>(state.range(2)));
+    bench::GridScene scene(L"BenchGridHost", pager, kClientWidth, kPage, addClientColumns,
+                           static_cast<int>(state.range(2)));
     if (scene.grid.rowsPerPage() != kPage || scene.grid.totalRows() != rows) {
         state.SkipWithError("the grid does not show 30 rows of the list");
         return;
@@ -237,7 +171,7 @@ void GridStep(benchmark::State& state) {
 
 void GridStepFromMemory(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
-    if (!openClients(rows, state))
+    if (!bench::openClientsFile(rows, state))
         return;
     const bool byPage = state.range(1) != 0;
     MemoryPager pager;
@@ -252,7 +186,7 @@ void GridStepFromMemory(benchmark::State& state) {
             return;
         }
     }
-    Scene scene(pager);
+    bench::GridScene scene(L"BenchGridHost", pager, kClientWidth, kPage, addClientColumns);
     Steps steps(rows, byPage);
     for (auto _ : state)
         scene.step(steps.next());
@@ -263,10 +197,10 @@ void GridStepFromMemory(benchmark::State& state) {
 // A repaint of the same 30 rows, nothing fetched.
 void GridRepaint(benchmark::State& state) {
     const std::int64_t rows = state.range(0);
-    if (!openClients(rows, state))
+    if (!bench::openClientsFile(rows, state))
         return;
     ClientsPager pager;
-    Scene scene(pager);
+    bench::GridScene scene(L"BenchGridHost", pager, kClientWidth, kPage, addClientColumns);
     scene.grid.onScroll(static_cast<int>(rows / 2));
     for (auto _ : state) {
         scene.grid.repaint();
@@ -299,11 +233,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("GridRepaint/rows:1000000", &GridRepaint)
         ->Args({1'000'000, 0})
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Database::close();
-    return 0;
+    return tv::bench::runBenchmarks(argc, argv);
 }

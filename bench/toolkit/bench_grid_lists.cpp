@@ -17,6 +17,7 @@
 // directory (TV_BENCH_CACHE or <build>/bench-cache) and reused by later runs.
 
 #include "BenchSupport.h"
+#include "HeadlessScreens.h"
 
 #include "base/Text.h"
 #include "data/Database.h"
@@ -119,54 +120,15 @@ struct ListPager : Pager {
     }
 };
 
-// A plain top-level to hold the grid.
-class BenchHost : public Component {
-public:
-    bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
-                         bool& registerClass) override {
-        text.clear();
-        style = platform::WS_POPUP | platform::WS_VISIBLE;
-        className = L"BenchGridListsHost";
-        registerClass = true;
-        return true;
-    }
-    void onCreated() override {}
-};
-
-// A headless layer with the list's grid in a window sized for exactly 30 rows.
-struct Scene {
-    BenchHost host;
-    Grid grid;
-    explicit Scene(ListPager& pager) {
-        platform::resetPlatform();
-        platform::setBackend(std::make_unique<platform::HeadlessBackend>());
-        const int header = 2 * (defaultFont().metrics().height + 8);
-        const int height = header + Grid::pagerStripHeight + kPage * Grid::rowPitch;
-        host.create(nullptr, Bounds::fromSize(0, 0, kClientWidth + 40, height + 40));
-        for (const std::wstring& column : pager.list->columns)
-            grid.addColumn(column, column, true, 2);
-        grid.pager = &pager;
-        grid.create(&host, Bounds::fromSize(10, 10, kClientWidth + 2, height + 2));
-        platform::updateAllWindows();
-    }
-    ~Scene() {
-        grid.destroyWindow();
-        host.destroyWindow();
-        platform::resetPlatform();
-    }
-    // One step: the new window is fetched, then the grid paints.
-    void step(std::int64_t position) {
-        grid.onScroll(static_cast<int>(position));
-        platform::updateWindow(grid.getHandle());
-    }
-};
-
 void GridStep(benchmark::State& state, const List& list, StepKind kind) {
     if (!openListsFile(state.range(0), state))
         return;
     ListPager pager;
     pager.list = &list;
-    Scene scene(pager);
+    bench::GridScene scene(L"BenchGridListsHost", pager, kClientWidth, kPage, [&](Grid& grid) {
+        for (const std::wstring& column : list.columns)
+            grid.addColumn(column, column, true, 2);
+    });
     // A search's count may still be going on in slices (bench_paging times that); the steps
     // are timed on the list as it stands once counted.
     scene.grid.settleTotal();
@@ -225,11 +187,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Database::close();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -67,6 +67,21 @@ NewPasswordProblem checkNewPassword(std::wstring_view password, std::wstring_vie
     return NewPasswordProblem::None;
 }
 
+const wchar_t* newPasswordMessage(NewPasswordProblem problem, const wchar_t* tooShortMessage,
+                                  const wchar_t* mismatchMessage) {
+    switch (problem) {
+    case NewPasswordProblem::None:
+        break;
+    case NewPasswordProblem::TooShort:
+        return tooShortMessage;
+    case NewPasswordProblem::Mismatch:
+        return mismatchMessage;
+    case NewPasswordProblem::MissingCharacterClasses:
+        return passwordRuleMessage;
+    }
+    return nullptr;
+}
+
 bool loadAccount(AccountRecord& record) {
     record = {};
     RowSet rows;

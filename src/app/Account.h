@@ -31,6 +31,11 @@ inline constexpr const wchar_t* passwordRuleMessage =
 enum class NewPasswordProblem { None, TooShort, Mismatch, MissingCharacterClasses };
 NewPasswordProblem checkNewPassword(std::wstring_view password, std::wstring_view confirmation);
 
+// What the user is told of `problem` (null for none): each form words a short password and a
+// differing confirmation its own way; a missing character class is told by the rule itself.
+const wchar_t* newPasswordMessage(NewPasswordProblem problem, const wchar_t* tooShortMessage,
+                                  const wchar_t* mismatchMessage);
+
 // The user name, the password's hash and the e-mail address of the first `users` row.
 struct AccountRecord {
     std::wstring id;
@@ -72,10 +77,10 @@ enum class SignInResult {
 
 // Checks `password` against the row of `stored.id`, read afresh. On success `signedIn` holds the
 // account (its id, user name and stored verifier) and the unwrapped vault key (none for
-// ReadOnly); on any other result it is left empty. An earlier build's account is upgraded first, in one transaction (new verifier, a new vault
-// key wrapped under the password, every entry sealed anew, the format recorded), then the file
-// is vacuumed so the old texts leave its free pages; stored limits weaker than the current ones
-// are raised. `writable` false: never writes.
+// ReadOnly); on any other result it is left empty. An earlier build's account is upgraded first, in
+// one transaction (new verifier, a new vault key wrapped under the password, every entry sealed
+// anew, the format recorded), then the file is vacuumed so the old texts leave its free pages;
+// stored limits weaker than the current ones are raised. `writable` false: never writes.
 SignInResult signInAccount(const AccountRecord& stored, std::wstring_view password, bool writable,
                            SignedIn& signedIn, std::wstring& error);
 

@@ -49,8 +49,7 @@ void ChangePasswordDialog::onAction(ActionEvent& event) {
     if (event.sourceId == okButton.id) {
         accept();
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 
@@ -71,17 +70,9 @@ void ChangePasswordDialog::accept() {
         tell(currentWrongMessage);
         return;
     }
-    switch (checkNewPassword(fresh, confirmation)) {
-    case NewPasswordProblem::None:
-        break;
-    case NewPasswordProblem::TooShort:
-        tell(newTooShortMessage);
-        return;
-    case NewPasswordProblem::Mismatch:
-        tell(mismatchMessage);
-        return;
-    case NewPasswordProblem::MissingCharacterClasses:
-        tell(passwordRuleMessage);
+    if (const wchar_t* problem = newPasswordMessage(checkNewPassword(fresh, confirmation),
+                                                    newTooShortMessage, mismatchMessage)) {
+        tell(problem);
         return;
     }
 

@@ -182,15 +182,10 @@ void LoginPanel::createUser() {
         tell(shortUserNameMessage);
         return;
     }
-    switch (checkNewPassword(password, confirmation)) {
-    case NewPasswordProblem::None:
-        break;
-    case NewPasswordProblem::Mismatch:
-        tell(mismatchMessage);
-        return;
-    case NewPasswordProblem::TooShort:
-    case NewPasswordProblem::MissingCharacterClasses:
-        tell(passwordRuleMessage);
+    // A short password is told by the rule, as a missing character class is.
+    if (const wchar_t* problem = newPasswordMessage(checkNewPassword(password, confirmation),
+                                                    passwordRuleMessage, mismatchMessage)) {
+        tell(problem);
         return;
     }
 

@@ -21,18 +21,15 @@ bool ClientDialog::buildContent() {
     contactTelephoneField.setText(contacttelephone);
     realNameField.setText(realclientname);
 
-    contentPanel.margin = 20;
-    addFormRows(contentPanel, {{&nameCaption, &nameField, 2},
-                               {&addressCaption, &address1Field, 4},
-                               {nullptr, &address2Field, 4},
-                               {&telephoneCaption, &telephoneField},
-                               {&contactNameCaption, &contactNameField, 2},
-                               {&contactTelephoneCaption, &contactTelephoneField},
-                               {&realNameCaption, &realNameField, 2}});
-    addOkCancel(contentPanel, okButton, cancelButton, 3, 8);
-    contentPanel.setColumns({160, 150, -1, 100, 100});
-    contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 5, 35});
-    contentPanel.onSize();
+    layOutRecordForm(contentPanel,
+                     {{&nameCaption, &nameField, 2},
+                      {&addressCaption, &address1Field, 4},
+                      {nullptr, &address2Field, 4},
+                      {&telephoneCaption, &telephoneField},
+                      {&contactNameCaption, &contactNameField, 2},
+                      {&contactTelephoneCaption, &contactTelephoneField},
+                      {&realNameCaption, &realNameField, 2}},
+                     7, okButton, cancelButton);
     return true;
 }
 
@@ -48,8 +45,7 @@ void ClientDialog::onAction(ActionEvent& event) {
         if (canClose())
             endModal(1);
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

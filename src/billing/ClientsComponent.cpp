@@ -5,14 +5,9 @@
 #include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
+#include "toolkit/views/ListScreen.h"
 
 namespace tv {
-
-namespace {
-
-constexpr const wchar_t* databaseErrorTitle = L"Database error";
-
-} // namespace
 
 ClientsComponent::ClientsComponent() {
     typeName = L"ClientsComponent";
@@ -27,14 +22,8 @@ ClientsComponent::ClientsComponent() {
 }
 
 void ClientsComponent::buildContent() {
-    removeAll();
-    add(&title, 0, 0, 4, 1);
-    add(&grid, 0, 1, 4, 1);
-    add(&addButton, 0, 2);
-    add(&editButton, 1, 2);
-    add(&deleteButton, 2, 2);
-    setColumns({100, 100, 100, -1});
-    setRows({35, -1, 30});
+    layOutListScreen(*this, title, grid, {{&addButton, 0}, {&editButton, 1}, {&deleteButton, 2}},
+                     {100, 100, 100, -1});
 
     if (grid.columns().empty()) {
         grid.addColumn(L"name", L"Client Name", true, 4, Alignment::Left);
@@ -62,10 +51,7 @@ void ClientsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == addButton.id) {
         addClient();
     } else if (event.sourceId == editButton.id) {
-        const std::int64_t row = grid.selectedListRow();
-        if (row < 0)
-            warn(noSelectionMessage);
-        else
+        if (const std::int64_t row = selectedRowOrWarn(*this, grid); row >= 0)
             editClient(row);
     } else if (event.sourceId == deleteButton.id) {
         deleteSelectedClient();
@@ -136,11 +122,9 @@ void ClientsComponent::editClient(std::int64_t row) {
 }
 
 void ClientsComponent::deleteSelectedClient() {
-    const std::int64_t row = grid.selectedListRow();
-    if (row < 0) {
-        warn(noSelectionMessage);
+    const std::int64_t row = selectedRowOrWarn(*this, grid);
+    if (row < 0)
         return;
-    }
     grid.bringRowIntoView(row);
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0) {

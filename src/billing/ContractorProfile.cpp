@@ -74,16 +74,13 @@ bool ContractorProfileDialog::buildContent() {
     address2Field.setText(profile.addressline2);
     paymentTermsField.setText(profile.paymentterms);
 
-    contentPanel.margin = 20;
-    addFormRows(contentPanel, {{&vendorNameCaption, &vendorNameField, 4},
-                               {&contractorNameCaption, &contractorNameField, 4},
-                               {&addressCaption, &address1Field, 4},
-                               {nullptr, &address2Field, 4},
-                               {&paymentTermsCaption, &paymentTermsField, 1}});
-    addOkCancel(contentPanel, okButton, cancelButton, 3, 6);
-    contentPanel.setColumns({160, 150, -1, 100, 100});
-    contentPanel.setRows({25, 25, 25, 25, 25, 5, 35});
-    contentPanel.onSize();
+    layOutRecordForm(contentPanel,
+                     {{&vendorNameCaption, &vendorNameField, 4},
+                      {&contractorNameCaption, &contractorNameField, 4},
+                      {&addressCaption, &address1Field, 4},
+                      {nullptr, &address2Field, 4},
+                      {&paymentTermsCaption, &paymentTermsField, 1}},
+                     5, okButton, cancelButton);
     return true;
 }
 
@@ -107,8 +104,7 @@ void ContractorProfileDialog::onAction(ActionEvent& event) {
         profile = typed;
         endModal(1);
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

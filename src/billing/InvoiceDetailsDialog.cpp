@@ -117,38 +117,35 @@ void InvoiceDetailsDialog::accept() {
         warn(L"Please select the pay type");
         return;
     }
-    // Each amount is checked for its form before its value, and stored with '.' as the point.
-    std::wstring problem;
-    if (invoice.paytype == fixedPayType) {
-        std::wstring fixedRate;
-        problem = checkTypedAmount(L"pay amount", rateField.getText(), fixedRate);
+    // Each amount is checked for its form before its value, and stored with '.' as the point. A
+    // required one (`missing` says so when it is not above 0.01) must be given.
+    const auto takeAmount = [this](const wchar_t* what, const std::wstring& typed,
+                                   const wchar_t* missing, std::wstring& stored) {
+        const std::wstring problem = checkTypedAmount(what, typed, stored);
         if (!problem.empty()) {
             warn(problem);
-            return;
+            return false;
         }
-        if (!(readAmount(fixedRate) > 0.01)) {
-            warn(L"Please enter the pay amount");
-            return;
+        if (missing && !(readAmount(stored) > 0.01)) {
+            warn(missing);
+            return false;
         }
+        return true;
+    };
+    if (invoice.paytype == fixedPayType) {
+        std::wstring fixedRate;
+        if (!takeAmount(L"pay amount", rateField.getText(), L"Please enter the pay amount",
+                        fixedRate))
+            return;
         invoice.fixedrate = fixedRate;
         invoice.overtimerate.clear();
     } else {
         std::wstring hourlyRate;
         std::wstring overtimeRate;
-        problem = checkTypedAmount(L"hourly rate", rateField.getText(), hourlyRate);
-        if (!problem.empty()) {
-            warn(problem);
+        if (!takeAmount(L"hourly rate", rateField.getText(), L"Please enter the hourly rate",
+                        hourlyRate) ||
+            !takeAmount(L"overtime rate", overtimeField.getText(), nullptr, overtimeRate))
             return;
-        }
-        if (!(readAmount(hourlyRate) > 0.01)) {
-            warn(L"Please enter the hourly rate");
-            return;
-        }
-        problem = checkTypedAmount(L"overtime rate", overtimeField.getText(), overtimeRate);
-        if (!problem.empty()) {
-            warn(problem);
-            return;
-        }
         invoice.hourlyrate = hourlyRate;
         invoice.overtimerate = overtimeRate;
     }

@@ -20,15 +20,12 @@ bool PaymentDialog::buildContent() {
     datePicker.setDate(paymentDate);
     amountField.setText(amount);
 
-    contentPanel.margin = 20;
-    addFormRows(contentPanel, {{&invoiceCaption, &invoiceField},
-                               {&clientCaption, &clientField, 2},
-                               {&dateCaption, &datePicker},
-                               {&amountCaption, &amountField}});
-    addOkCancel(contentPanel, okButton, cancelButton, 3, 8);
-    contentPanel.setColumns({160, 150, -1, 100, 100});
-    contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 5, 35});
-    contentPanel.onSize();
+    layOutRecordForm(contentPanel,
+                     {{&invoiceCaption, &invoiceField},
+                      {&clientCaption, &clientField, 2},
+                      {&dateCaption, &datePicker},
+                      {&amountCaption, &amountField}},
+                     7, okButton, cancelButton);
     return true;
 }
 
@@ -37,8 +34,7 @@ void PaymentDialog::onAction(ActionEvent& event) {
         if (takePayment(this) && canClose())
             endModal(1);
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

@@ -7,12 +7,11 @@
 #include "billing/RecordFields.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
+#include "toolkit/views/ListScreen.h"
 
 namespace tv {
 
 namespace {
-
-constexpr const wchar_t* databaseErrorTitle = L"Database error";
 
 // `statements` followed by the one that brings the payment's invoice's paid mark in line. A
 // stored invoice number that is not a number names no invoice: the payment's own row still
@@ -38,13 +37,8 @@ PaymentsComponent::PaymentsComponent(const Clock& clock) : clock_(clock) {
 }
 
 void PaymentsComponent::buildContent() {
-    removeAll();
-    add(&title, 0, 0, 4, 1);
-    add(&grid, 0, 1, 4, 1);
-    add(&editButton, 0, 2);
-    add(&deleteButton, 1, 2);
-    setColumns({100, 100, 100, -1});
-    setRows({35, -1, 30});
+    layOutListScreen(*this, title, grid, {{&editButton, 0}, {&deleteButton, 1}},
+                     {100, 100, 100, -1});
 
     if (grid.columns().empty()) {
         grid.addColumn(L"invoiceno", L"Invoice#", true, 1, Alignment::Centre);
@@ -67,10 +61,7 @@ bool PaymentsComponent::fetchPage(const PageRequest& request,
 
 void PaymentsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editButton.id) {
-        const std::int64_t row = grid.selectedListRow();
-        if (row < 0)
-            warn(noSelectionMessage);
-        else
+        if (const std::int64_t row = selectedRowOrWarn(*this, grid); row >= 0)
             editPayment(row);
     } else if (event.sourceId == deleteButton.id) {
         deleteSelectedPayment();
@@ -121,8 +112,10 @@ void PaymentsComponent::editPayment(std::int64_t row) {
 }
 
 void PaymentsComponent::deleteSelectedPayment() {
-    const std::int64_t row = grid.selectedListRow();
-    if (row < 0 || !grid.bringRowIntoView(row)) {
+    const std::int64_t row = selectedRowOrWarn(*this, grid);
+    if (row < 0)
+        return;
+    if (!grid.bringRowIntoView(row)) {
         warn(noSelectionMessage);
         return;
     }

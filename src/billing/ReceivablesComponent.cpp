@@ -51,6 +51,14 @@ std::vector<std::wstring> invoiceCells(const InvoiceBalance& invoice, int termsD
             invoice.billed ? std::to_wstring(invoice.daysOverdue) : L""};
 }
 
+// Starts answering `request` for `grid`'s list with no rows: false for another grid's request or a
+// page before the first, which get none.
+bool startPage(const PageRequest& request, const Grid& grid,
+               std::vector<std::vector<std::wstring>>& rowsOut) {
+    rowsOut.clear();
+    return request.sourceId == grid.id && request.pageStart >= 0;
+}
+
 // The rows of the page `request` asks for out of `total`, each in the order of `columnNames`:
 // `cellsOf(r)` gives row r's cells, cell i being the column keyed `keys[i]`; a column with no
 // such key stays empty.
@@ -247,8 +255,7 @@ bool ReceivablesComponent::fetchPage(const PageRequest& request,
                                      const std::vector<std::wstring>& columnNames,
                                      std::vector<std::vector<std::wstring>>& rowsOut,
                                      std::int64_t& totalOut) {
-    rowsOut.clear();
-    if (request.sourceId != grid.id || request.pageStart < 0)
+    if (!startPage(request, grid, rowsOut))
         return false;
     const std::vector<std::size_t>& order =
         sortedClients(request.sortColumn, request.sortDirection);
@@ -440,8 +447,7 @@ bool ReceivableInvoicesDialog::fetchPage(const PageRequest& request,
                                          const std::vector<std::wstring>& columnNames,
                                          std::vector<std::vector<std::wstring>>& rowsOut,
                                          std::int64_t& totalOut) {
-    rowsOut.clear();
-    if (request.sourceId != grid.id || request.pageStart < 0)
+    if (!startPage(request, grid, rowsOut))
         return false;
     const std::vector<std::size_t>& order =
         sortedInvoices(request.sortColumn, request.sortDirection);

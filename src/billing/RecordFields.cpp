@@ -2,33 +2,10 @@
 
 namespace tv {
 
-const RecordTable<InvoiceRecord>& invoiceFields() {
-    using Record = InvoiceRecord;
-    static constexpr RecordField<Record> fields[] = {TV_INVOICE_FIELDS(TV_RECORD_FIELD)};
-    static const RecordTable<Record> table{L"invoices", fields};
-    return table;
-}
-
-const RecordTable<ClientRecord>& clientFields() {
-    using Record = ClientRecord;
-    static constexpr RecordField<Record> fields[] = {TV_CLIENT_FIELDS(TV_RECORD_FIELD)};
-    static const RecordTable<Record> table{L"clients", fields};
-    return table;
-}
-
-const RecordTable<TimesheetDay>& timesheetFields() {
-    using Record = TimesheetDay;
-    static constexpr RecordField<Record> fields[] = {TV_TIMESHEET_FIELDS(TV_RECORD_FIELD)};
-    static const RecordTable<Record> table{L"timesheet", fields};
-    return table;
-}
-
-const RecordTable<PaymentRecord>& paymentFields() {
-    using Record = PaymentRecord;
-    static constexpr RecordField<Record> fields[] = {TV_PAYMENT_FIELDS(TV_RECORD_FIELD)};
-    static const RecordTable<Record> table{L"payments", fields};
-    return table;
-}
+TV_DEFINE_RECORD_TABLE(invoiceFields, InvoiceRecord, L"invoices", TV_INVOICE_FIELDS)
+TV_DEFINE_RECORD_TABLE(clientFields, ClientRecord, L"clients", TV_CLIENT_FIELDS)
+TV_DEFINE_RECORD_TABLE(timesheetFields, TimesheetDay, L"timesheet", TV_TIMESHEET_FIELDS)
+TV_DEFINE_RECORD_TABLE(paymentFields, PaymentRecord, L"payments", TV_PAYMENT_FIELDS)
 
 bool readInvoiceRecord(std::int64_t id, InvoiceRecord& invoice, std::wstring& error) {
     const RecordTable<InvoiceRecord>& fields = invoiceFields();

@@ -9,6 +9,7 @@
 #include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
+#include "toolkit/views/ListScreen.h"
 
 #include <chrono>
 
@@ -254,10 +255,7 @@ void TimesheetComponent::clearCurrentInvoice() {
 
 void TimesheetComponent::onAction(ActionEvent& event) {
     if (event.sourceId == editHoursButton.id) {
-        const std::int64_t row = grid.selectedListRow();
-        if (row < 0)
-            showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
-        else
+        if (const std::int64_t row = selectedRowOrWarn(*this, grid); row >= 0)
             editHours(row);
     } else if (event.sourceId == clearHoursButton.id) {
         clearHours();

@@ -61,15 +61,12 @@ bool TimesheetEntryDialog::buildContent() {
     regularField.setText(regularhours);
     overtimeField.setText(overtimehours);
 
-    contentPanel.margin = 20;
-    addFormRows(contentPanel, {{&clientCaption, &clientLabel, 4},
-                               {&dateCaption, &dateLabel, 4},
-                               {&regularCaption, &regularField},
-                               {&overtimeCaption, &overtimeField}});
-    addOkCancel(contentPanel, okButton, cancelButton, 3, 5);
-    contentPanel.setColumns({170, 100, -1, 80, 80});
-    contentPanel.setRows({25, 25, 25, 25, 5, 35});
-    contentPanel.onSize();
+    layOutRecordForm(contentPanel,
+                     {{&clientCaption, &clientLabel, 4},
+                      {&dateCaption, &dateLabel, 4},
+                      {&regularCaption, &regularField},
+                      {&overtimeCaption, &overtimeField}},
+                     4, okButton, cancelButton, {170, 100, -1, 80, 80});
     return true;
 }
 
@@ -83,8 +80,7 @@ void TimesheetEntryDialog::onAction(ActionEvent& event) {
         }
         endModal(1);
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

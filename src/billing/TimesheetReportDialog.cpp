@@ -122,8 +122,7 @@ void TimesheetReportDialog::onAction(ActionEvent& event) {
         if (!report.print(error))
             showMessageBox(*this, error, MessageKind::Error, L"Print");
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

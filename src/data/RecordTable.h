@@ -32,6 +32,16 @@ enum FieldUse : unsigned {
 #define TV_RECORD_MEMBER(column, use) std::wstring column{};
 #define TV_RECORD_FIELD(column, use) RecordField<Record>{L"" #column, &Record::column, (use)},
 
+// Defines `const RecordTable<RecordType>& function()`: the table `tableName` with the fields of
+// the list macro `FIELDS`, built on first use.
+#define TV_DEFINE_RECORD_TABLE(function, RecordType, tableName, FIELDS)                            \
+    const RecordTable<RecordType>& function() {                                                    \
+        using Record = RecordType;                                                                 \
+        static constexpr RecordField<Record> fields[] = {FIELDS(TV_RECORD_FIELD)};                 \
+        static const RecordTable<Record> table{tableName, fields};                                 \
+        return table;                                                                              \
+    }
+
 template <class Record> struct RecordField {
     const wchar_t* column;
     std::wstring Record::*member;

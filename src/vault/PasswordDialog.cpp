@@ -23,16 +23,13 @@ bool PasswordDialog::buildContent() {
     passwordField.setText(L"");
     confirmField.setText(L"");
 
-    contentPanel.margin = 20;
-    addFormRows(contentPanel, {{&accountCaption, &accountField, 2},
-                               {&userCaption, &userField, 2},
-                               {&emailCaption, &emailField, 4},
-                               {&passwordCaption, &passwordField, 4},
-                               {&confirmCaption, &confirmField, 4}});
-    addOkCancel(contentPanel, okButton, cancelButton, 3, 6);
-    contentPanel.setColumns({160, 150, -1, 100, 100});
-    contentPanel.setRows({25, 25, 25, 25, 25, 5, 35});
-    contentPanel.onSize();
+    layOutRecordForm(contentPanel,
+                     {{&accountCaption, &accountField, 2},
+                      {&userCaption, &userField, 2},
+                      {&emailCaption, &emailField, 4},
+                      {&passwordCaption, &passwordField, 4},
+                      {&confirmCaption, &confirmField, 4}},
+                     5, okButton, cancelButton);
     return true;
 }
 
@@ -40,8 +37,7 @@ void PasswordDialog::onAction(ActionEvent& event) {
     if (event.sourceId == okButton.id) {
         accept();
     } else if (event.sourceId == cancelButton.id) {
-        if (canClose())
-            endModal(0);
+        cancel();
     }
 }
 

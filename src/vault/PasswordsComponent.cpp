@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "platform/System.h"
 #include "toolkit/dialogs/MessageBox.h"
+#include "toolkit/views/ListScreen.h"
 #include "vault/PasswordDialog.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultEntry.h"
@@ -57,15 +58,9 @@ PasswordsComponent::~PasswordsComponent() {
 }
 
 void PasswordsComponent::buildContent() {
-    removeAll();
-    add(&title, 0, 0, 5, 1);
-    add(&grid, 0, 1, 5, 1);
-    add(&addButton, 0, 2);
-    add(&editButton, 1, 2);
-    add(&deleteButton, 2, 2);
-    add(&showButton, 4, 2);
-    setColumns({100, 100, 100, -1, 120});
-    setRows({35, -1, 30});
+    layOutListScreen(*this, title, grid,
+                     {{&addButton, 0}, {&editButton, 1}, {&deleteButton, 2}, {&showButton, 4}},
+                     {100, 100, 100, -1, 120});
 
     if (grid.columns().empty()) {
         grid.addColumn(L"accountname", L"Account Name", true, 3, Alignment::Left);
@@ -95,10 +90,7 @@ void PasswordsComponent::onAction(ActionEvent& event) {
     if (event.sourceId == addButton.id) {
         addEntry();
     } else if (event.sourceId == editButton.id) {
-        const std::int64_t row = grid.selectedListRow();
-        if (row < 0)
-            showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
-        else
+        if (const std::int64_t row = selectedRowOrWarn(*this, grid); row >= 0)
             editEntry(row);
     } else if (event.sourceId == deleteButton.id) {
         deleteSelectedEntry();
@@ -190,11 +182,9 @@ void PasswordsComponent::editEntry(std::int64_t row) {
 }
 
 void PasswordsComponent::deleteSelectedEntry() {
-    const std::int64_t row = grid.selectedListRow();
-    if (row < 0) {
-        showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
+    const std::int64_t row = selectedRowOrWarn(*this, grid);
+    if (row < 0)
         return;
-    }
     const std::optional<std::int64_t> id = idOf(row);
     if (!id)
         return;

@@ -78,7 +78,6 @@ private:
     // The plain password of a list row when it opens under the vault key; empty otherwise, after
     // saying why when the entry holds a password that does not open.
     std::wstring plainPasswordOf(std::int64_t row);
-    // The grid's selected row when it is one of the list's rows; -1 otherwise.
     // The row's id after making sure the row is among the fetched ones; empty when its id cell
     // holds no record id (not a number, or not positive).
     std::optional<std::int64_t> idOf(std::int64_t row);

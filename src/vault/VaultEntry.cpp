@@ -2,11 +2,6 @@
 
 namespace tv {
 
-const RecordTable<VaultEntry>& vaultEntryFields() {
-    using Record = VaultEntry;
-    static constexpr RecordField<Record> fields[] = {TV_VAULT_ENTRY_FIELDS(TV_RECORD_FIELD)};
-    static const RecordTable<Record> table{L"passwords", fields};
-    return table;
-}
+TV_DEFINE_RECORD_TABLE(vaultEntryFields, VaultEntry, L"passwords", TV_VAULT_ENTRY_FIELDS)
 
 } // namespace tv

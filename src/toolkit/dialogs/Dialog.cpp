@@ -58,6 +58,11 @@ void Dialog::endModal(int value) {
         endDialog(getHandle(), value);
 }
 
+void Dialog::cancel() {
+    if (canClose())
+        endModal(0);
+}
+
 int Dialog::showModal(Component* owner) {
     if (!owner)
         return 0;

@@ -44,6 +44,8 @@ public:
     void setTitle(const std::wstring& text);
     // Sets `result` and closes the dialog box (when it is open).
     void endModal(int value);
+    // What a Cancel button does: closes the dialog as cancelled when canClose() lets it.
+    void cancel();
 
     // Never created through create().
     void describeAccessible(platform::AccessibleInfo& info) override;

@@ -39,4 +39,17 @@ void addOkCancel(GridPanel& panel, Button& ok, Button& cancel, int column, int r
     panel.add(&cancel, column + 1, row);
 }
 
+void layOutRecordForm(GridPanel& panel, std::initializer_list<FormRow> rows, int formRows,
+                      Button& ok, Button& cancel, const std::vector<int>& columns) {
+    panel.margin = 20;
+    addFormRows(panel, rows);
+    addOkCancel(panel, ok, cancel, 3, formRows + 1);
+    panel.setColumns(columns);
+    std::vector<int> heights(std::size_t(formRows), 25);
+    heights.push_back(5);
+    heights.push_back(35);
+    panel.setRows(heights);
+    panel.onSize();
+}
+
 } // namespace tv

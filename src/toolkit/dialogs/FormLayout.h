@@ -4,6 +4,7 @@
 // are added in reading order, which is also the order the keyboard moves through them.
 
 #include <initializer_list>
+#include <vector>
 
 namespace tv {
 
@@ -34,5 +35,15 @@ void wireOkCancel(Button& ok, Button& cancel, ActionListener* listener, bool col
 
 // Adds OK at (`column`, `row`) and Cancel in the next column.
 void addOkCancel(GridPanel& panel, Button& ok, Button& cancel, int column, int row);
+
+// The column widths of most record dialogs' forms.
+inline const std::vector<int> recordFormColumns{160, 150, -1, 100, 100};
+
+// Lays out a record dialog's form within a margin of 20: `rows` from the top in `formRows` rows
+// of 25 (rows left over stay empty), a gap of 5, then OK and Cancel in columns 3 and 4 of a row of
+// 35; `columns` gives the five columns' widths.
+void layOutRecordForm(GridPanel& panel, std::initializer_list<FormRow> rows, int formRows,
+                      Button& ok, Button& cancel,
+                      const std::vector<int>& columns = recordFormColumns);
 
 } // namespace tv

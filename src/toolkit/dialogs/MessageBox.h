@@ -26,4 +26,7 @@ bool askYesNo(const Component& owner, std::wstring_view text, std::wstring_view 
 // What a list screen says when an action needs a selected row and there is none.
 inline constexpr const wchar_t* noSelectionMessage = L"No record is currently selected";
 
+// The title of a list screen's box that shows why a statement failed or was refused.
+inline constexpr const wchar_t* databaseErrorTitle = L"Database error";
+
 } // namespace tv
