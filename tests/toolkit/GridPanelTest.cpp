@@ -269,12 +269,12 @@ protected:
 
 TEST_F(CardTest, ACardChosenBeforeThePanelHasAWindowIsShownWithIt) {
     cards.showCard(L"Login");
-    EXPECT_EQ(cards.currentCard, L"Login");
+    EXPECT_EQ(cards.currentCard(), L"Login");
     place(cards, 500, 300);
     EXPECT_TRUE(isWindowVisible(login.getHandle()));
     EXPECT_FALSE(isWindowVisible(home.getHandle()));
     EXPECT_EQ(childRect(login, cards), Rect::fromSize(0, 0, 500, 300));
-    EXPECT_EQ(cards.cards.size(), 2u);
+    EXPECT_EQ(cards.cards().size(), 2u);
 }
 
 TEST_F(CardTest, SwitchingShowsOneCardStretchedOverThePanel) {
@@ -305,7 +305,7 @@ TEST_F(CardTest, TheSameCardAgainChangesNothingAndAnUnknownNameHidesAll) {
     cards.showCard(L"Nowhere");
     EXPECT_FALSE(isWindowVisible(login.getHandle()));
     EXPECT_FALSE(isWindowVisible(home.getHandle()));
-    EXPECT_EQ(cards.currentCard, L"Login");
+    EXPECT_EQ(cards.currentCard(), L"Login");
 }
 
 } // namespace
