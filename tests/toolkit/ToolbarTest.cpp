@@ -1,8 +1,16 @@
-// Toolbar layout by caption width, overflow arrows, press and release, the wheel and its events.
+// Toolbar layout by caption width, overflow arrows, press and release, the wheel and its events;
+// and the drawn-state setters of the toolbar and of the bars, menus and pickers around it.
 
+#include "SetterCases.h"
 #include "ToolkitTestSupport.h"
 
 #include "toolkit/controls/ButtonMenu.h"
+#include "toolkit/controls/Calendar.h"
+#include "toolkit/controls/ComboBox.h"
+#include "toolkit/controls/DateTimePicker.h"
+#include "toolkit/controls/MenuBar.h"
+#include "toolkit/controls/TitleBar.h"
+#include "toolkit/controls/ToolTip.h"
 #include "toolkit/controls/Toolbar.h"
 
 #include <cstdlib>
@@ -427,6 +435,195 @@ TEST_F(ToolbarTest, AListenerMayRemoveTheButtonsWhileBeingTold) {
 }
 
 // A picture of both controls as the home screen uses them, and of their scrolled states.
+// A setter case on a component that `make` prepares (a clock to give, entries to have first).
+template <class T>
+SetterCase preparedCase(const char* name, std::function<std::unique_ptr<T>()> make,
+                        std::function<void(T&)> change, std::function<bool(const T&)> changed) {
+    return {name, [make] { return std::unique_ptr<Component>(make()); },
+            [change](Component& c) { change(static_cast<T&>(c)); },
+            [changed](const Component& c) { return changed(static_cast<const T&>(c)); }};
+}
+
+ToolbarButton toolbarButton(int id, const std::wstring& text, bool disabled = false) {
+    ToolbarButton b;
+    b.id = id;
+    b.text = text;
+    b.disabled = disabled;
+    return b;
+}
+
+ButtonMenuEntry menuEntry(const std::wstring& text, bool disabled = false) {
+    ButtonMenuEntry e;
+    e.text = text;
+    e.disabled = disabled;
+    return e;
+}
+
+std::unique_ptr<Toolbar> toolbarWithThree() {
+    auto tb = std::make_unique<Toolbar>();
+    for (int i = 0; i < 3; ++i)
+        tb->addButton(i, L"B" + std::to_wstring(i));
+    return tb;
+}
+
+std::unique_ptr<ButtonMenu> menuWithThree() {
+    auto m = std::make_unique<ButtonMenu>();
+    for (const wchar_t* text : {L"Clients", L"Invoices", L"Payments"})
+        m->addEntry(text);
+    return m;
+}
+
+std::unique_ptr<MenuBar> barWithFile() {
+    auto bar = std::make_unique<MenuBar>();
+    bar->addMenu(L"File").addItem(101, L"Open");
+    return bar;
+}
+
+std::unique_ptr<ComboBox> comboWithTwo() {
+    auto combo = std::make_unique<ComboBox>();
+    combo->setItems({L"Hourly", L"Fixed"});
+    return combo;
+}
+
+const FixedClock setterClock(2024, 3, 5);
+
+// The balloon's window starts hidden, and a hidden window is never painted: this one shows
+// itself, so that a repaint it asked for is done and the next one can be seen.
+struct ShownToolTip : ToolTip {
+    void onCreated() override { showWindow(getHandle(), SW_SHOWNA); }
+};
+
+TEST_F(ToolbarTest, ControlSettersRepaintOnlyWhatChanged) {
+    const SetterCase cases[] = {
+        setterCase<ShownToolTip>(
+            "tool-tip text", [](ShownToolTip& t) { t.setText(L"Saved"); },
+            [](const ShownToolTip& t) { return t.text() == L"Saved"; }),
+        setterCase<ShownToolTip>(
+            "tool-tip colour style", [](ShownToolTip& t) { t.setColorStyle(ButtonStyle::Red); },
+            [](const ShownToolTip& t) { return t.colorStyle() == ButtonStyle::Red; }),
+        setterCase<Toolbar>(
+            "toolbar buttons",
+            [](Toolbar& tb) {
+                tb.setButtons({toolbarButton(7, L"Save"), toolbarButton(8, L"Quit")});
+            },
+            [](const Toolbar& tb) {
+                return tb.buttons().size() == 2 && tb.buttons()[0].id == 7 &&
+                       tb.buttons()[1].text == L"Quit";
+            }),
+        preparedCase<Toolbar>(
+            "toolbar buttons cleared", toolbarWithThree, [](Toolbar& tb) { tb.clearButtons(); },
+            [](const Toolbar& tb) { return tb.buttons().empty(); }),
+        preparedCase<Toolbar>(
+            "toolbar button disabled", toolbarWithThree,
+            [](Toolbar& tb) { tb.setButtonDisabled(1, true); },
+            [](const Toolbar& tb) {
+                return tb.buttons()[1].disabled && !tb.buttons()[0].disabled;
+            }),
+        preparedCase<Toolbar>(
+            "toolbar first button", toolbarWithThree, [](Toolbar& tb) { tb.setFirst(1); },
+            [](const Toolbar& tb) { return tb.first() == 1; }),
+        setterCase<ButtonMenu>(
+            "menu entries",
+            [](ButtonMenu& m) {
+                m.setEntries({menuEntry(L"Clients"), menuEntry(L"Vault", true)});
+            },
+            [](const ButtonMenu& m) {
+                return m.entries().size() == 2 && m.entries()[0].key == L"Clients" &&
+                       m.entries()[1].disabled;
+            }),
+        preparedCase<ButtonMenu>(
+            "menu entries cleared", menuWithThree, [](ButtonMenu& m) { m.clearEntries(); },
+            [](const ButtonMenu& m) { return m.entries().empty(); }),
+        preparedCase<ButtonMenu>(
+            "menu entry disabled", menuWithThree,
+            [](ButtonMenu& m) { m.setEntryDisabled(2, true); },
+            [](const ButtonMenu& m) { return m.entries()[2].disabled; }),
+        preparedCase<ButtonMenu>(
+            "menu selection", menuWithThree, [](ButtonMenu& m) { m.setSelected(1); },
+            [](const ButtonMenu& m) { return m.selected() == 1; }),
+        setterCase<ButtonMenu>(
+            "menu title", [](ButtonMenu& m) { m.setTitle(L"Screens"); },
+            [](const ButtonMenu& m) { return m.title() == L"Screens"; }),
+        setterCase<ButtonMenu>(
+            "menu icon position", [](ButtonMenu& m) { m.setIconPosition(IconPosition::Above); },
+            [](const ButtonMenu& m) {
+                return m.iconPosition() == IconPosition::Above && m.rowPitch() == 90;
+            }),
+        setterCase<ButtonMenu>(
+            "menu shows its selection", [](ButtonMenu& m) { m.setShowSelection(true); },
+            [](const ButtonMenu& m) { return m.showsSelection(); }),
+        setterCase<ButtonMenu>(
+            "menu entry style", [](ButtonMenu& m) { m.setEntryStyle(2); },
+            [](const ButtonMenu& m) { return m.entryStyle() == 2; }),
+        preparedCase<MenuBar>(
+            "menu bar cleared", barWithFile, [](MenuBar& bar) { bar.clear(); },
+            [](const MenuBar& bar) { return bar.menus().empty(); }),
+        // The title lives in the menu; the bar that draws it repaints.
+        preparedCase<MenuBar>(
+            "menu title in the bar", barWithFile,
+            [](MenuBar& bar) { bar.menus()[0]->setTitle(L"Edit"); },
+            [](const MenuBar& bar) { return bar.menus()[0]->title() == L"Edit"; }),
+        setterCase<TitleBar>(
+            "title bar caption", [](TitleBar& t) { t.setCaption(L"Invoices"); },
+            [](const TitleBar& t) { return t.caption() == L"Invoices"; }),
+        setterCase<TitleBar>(
+            "title bar drawn icon", [](TitleBar& t) { t.setIconNumber(35); },
+            [](const TitleBar& t) { return t.iconKind() == 2 && t.iconNumber() == 35; }),
+        setterCase<TitleBar>(
+            "title bar icon file", [](TitleBar& t) { t.setIconFile(L"/nonexistent/logo.png"); },
+            [](const TitleBar& t) {
+                return t.iconKind() == 1 && t.iconFile() == L"/nonexistent/logo.png";
+            }),
+        setterCase<TitleBar>(
+            "title bar icon resource", [](TitleBar& t) { t.setIconResource(4, 2); },
+            [](const TitleBar& t) {
+                return t.iconKind() == 3 && t.iconResourceId() == 4 && t.iconResourceFormat() == 2;
+            }),
+        preparedCase<Calendar>(
+            "calendar layout", [] { return std::make_unique<Calendar>(setterClock); },
+            [](Calendar& c) { c.setLayout(L"HORZ"); },
+            [](const Calendar& c) { return c.layout() == L"HORZ"; }),
+        preparedCase<Calendar>(
+            "calendar month shown", [] { return std::make_unique<Calendar>(setterClock); },
+            [](Calendar& c) { c.showMonth(2025, 7); },
+            [](const Calendar& c) {
+                return c.shownYear() == 2025 && c.shownMonth() == 7 &&
+                       c.selectedDateText() == L"2024-03-05";
+            }),
+        preparedCase<Calendar>(
+            "calendar selection", [] { return std::make_unique<Calendar>(setterClock); },
+            [](Calendar& c) { c.setSelectedDate(2024, 3, 20); },
+            [](const Calendar& c) {
+                return c.selectedDateText() == L"2024-03-20" && c.shownMonth() == 3;
+            }),
+        preparedCase<Calendar>(
+            "calendar date", [] { return std::make_unique<Calendar>(setterClock); },
+            [](Calendar& c) { c.setDate(L"2025-01-09"); },
+            [](const Calendar& c) {
+                return c.selectedDateText() == L"2025-01-09" && c.shownYear() == 2025 &&
+                       c.shownMonth() == 1;
+            }),
+        preparedCase<DateTimePicker>(
+            "date field", [] { return std::make_unique<DateTimePicker>(setterClock); },
+            [](DateTimePicker& p) { p.setDate(L"2024-03-21"); },
+            [](const DateTimePicker& p) {
+                return p.date() == L"2024-03-21" && p.calendar.selectedDateText() == L"2024-03-21";
+            }),
+        // Items added leave the face as it was (the dropped list draws them), so they are no
+        // case here; taking them all away resets the control, face and list.
+        preparedCase<ComboBox>(
+            "combo items cleared", comboWithTwo, [](ComboBox& c) { c.clearItems(); },
+            [](const ComboBox& c) { return c.items().empty(); }),
+        preparedCase<ComboBox>(
+            "combo selection", comboWithTwo, [](ComboBox& c) { c.setSelectedText(L"Fixed"); },
+            [](const ComboBox& c) {
+                return c.selectedText() == L"Fixed" &&
+                       (!c.hasWindow() || c.getSelectedIndex() == 1);
+            }),
+    };
+    expectSettersRepaintOnlyWhatChanged(driver, cases);
+}
+
 TEST_F(ToolbarTest, Screenshot) {
     Host shot;
     ASSERT_TRUE(shot.open(770, 430));
