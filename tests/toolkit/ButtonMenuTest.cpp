@@ -73,9 +73,9 @@ TEST_F(ButtonMenuTest, FiveEntriesInTwoHundredPixelsShowThreeRowsAndAPartialOne)
             << i;
     EXPECT_TRUE(m.entries()[4].rect.isEmpty());
     // The scrollbar occupies the right edge.
-    EXPECT_FALSE(m.scrollbar.bounds.isEmpty());
-    EXPECT_EQ(m.scrollbar.total, 5);
-    EXPECT_EQ(m.scrollbar.page, 4);
+    EXPECT_FALSE(m.scrollbar.bounds().isEmpty());
+    EXPECT_EQ(m.scrollbar.total(), 5);
+    EXPECT_EQ(m.scrollbar.page(), 4);
     EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 10, client.bottom / 2}), borderColor);
     EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 15, client.bottom / 2}),
               contentBackground);
@@ -113,7 +113,7 @@ TEST_F(ButtonMenuTest, RowsAndScrollbarFollowTheWindowTitleAndRowPitch) {
         EXPECT_EQ(m.scroll.visible, c.visibleCount) << c.name;
         EXPECT_EQ(m.partialLastLine, c.partial) << c.name;
         EXPECT_EQ(m.scroll.last, c.last) << c.name;
-        EXPECT_EQ(!m.scrollbar.bounds.isEmpty(), c.scrollbar) << c.name;
+        EXPECT_EQ(!m.scrollbar.bounds().isEmpty(), c.scrollbar) << c.name;
         const Rect client = getClientRect(m.getHandle());
         if (m.scroll.last >= 0) {
             const Rect r = m.entries()[0].rect;
@@ -424,19 +424,19 @@ TEST_F(ButtonMenuTest, ScrollbarArrowsTrackAndThumbScrollTheMenu) {
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     };
 
-    driver.click(m.getHandle(), centre(bar.downRect));
+    driver.click(m.getHandle(), centre(bar.downRect()));
     EXPECT_EQ(m.scroll.first, 1);
-    driver.click(m.getHandle(), centre(bar.upRect));
+    driver.click(m.getHandle(), centre(bar.upRect()));
     EXPECT_EQ(m.scroll.first, 0);
     driver.click(m.getHandle(),
-                 {centre(bar.downRect).x, bar.downRect.top - 3}); // track below the thumb
+                 {centre(bar.downRect()).x, bar.downRect().top - 3}); // track below the thumb
     EXPECT_EQ(m.scroll.first, 4);
     EXPECT_EQ(m.selected(), -1); // the bar's clicks select nothing
     EXPECT_TRUE(log.events.empty());
 
     // Dragging the thumb to the bottom reaches the end.
-    driver.drag(m.getHandle(), centre(bar.thumbRect),
-                {centre(bar.thumbRect).x, bar.downRect.top + 50});
+    driver.drag(m.getHandle(), centre(bar.thumbRect()),
+                {centre(bar.thumbRect()).x, bar.downRect().top + 50});
     EXPECT_GE(m.scroll.first, 7);
     EXPECT_LE(m.scroll.first, 9);
     EXPECT_EQ(getCapture(), Hwnd{});
@@ -446,13 +446,13 @@ TEST_F(ButtonMenuTest, AHiddenScrollbarTakesNoClicks) {
     ButtonMenu m;
     m.setShowSelection(true);
     make(m, 5, 200);
-    ASSERT_FALSE(m.scrollbar.bounds.isEmpty());
-    const Rect oldBar = m.scrollbar.bounds;
+    ASSERT_FALSE(m.scrollbar.bounds().isEmpty());
+    const Rect oldBar = m.scrollbar.bounds();
     // Taller: everything fits and the bar goes.
     m.setBounds(20, 20, 250, 400);
     driver.pump();
     ASSERT_FALSE(m.partialLastLine);
-    EXPECT_TRUE(m.scrollbar.bounds.isEmpty());
+    EXPECT_TRUE(m.scrollbar.bounds().isEmpty());
     driver.mouseDownAt(clientToScreen(m.getHandle(), {oldBar.left + 5, oldBar.top + 100}));
     EXPECT_EQ(getCapture(), Hwnd{});
     driver.mouseUpAt(clientToScreen(m.getHandle(), {oldBar.left + 5, oldBar.top + 100}));
