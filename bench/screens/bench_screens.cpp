@@ -104,7 +104,7 @@ void StartToSignIn(benchmark::State& state) {
         state.ResumeTiming();
         std::unique_ptr<MainFrame> frame = startProgram();
         state.PauseTiming();
-        const bool signInShown = frame->cardPanel.currentCard == L"Login" &&
+        const bool signInShown = frame->cardPanel.currentCard() == L"Login" &&
                                  !frame->loginPanel.firstAccountMode &&
                                  platform::isWindowVisible(frame->loginPanel.getHandle());
         frame.reset();
@@ -132,7 +132,7 @@ void LoginToHome(benchmark::State& state) {
         bench::clickAt(*backend, frame->loginPanel.actionButton.getHandle());
         bench::pumpUntilIdle();
         state.PauseTiming();
-        const bool homeShown = frame->cardPanel.currentCard == L"Home" &&
+        const bool homeShown = frame->cardPanel.currentCard() == L"Home" &&
                                platform::isWindowVisible(frame->homePanel.getHandle());
         frame.reset();
         platform::resetPlatform();

@@ -21,9 +21,9 @@ HomePanel::HomePanel(const Clock& clock)
       receivablesScreen(clock) {
     typeName = L"HomePanel";
     toolbar.actionListener = this;
-    menu.showSelection = true;
+    menu.setShowSelection(true);
     menu.selectionChangeListener = this;
-    cards.pageTabs = true;
+    cards.setPageTabs(true);
     cards.selectionChangeListener = this;
 }
 
@@ -44,7 +44,7 @@ void HomePanel::buildContent() {
     add(&menu, 0, 1);
     add(&cards, 1, 1);
 
-    if (toolbar.buttons.empty()) {
+    if (toolbar.buttons().empty()) {
         toolbar.addButton(logoutButtonId, L"Logout", IconSpec::drawn(DrawnIcon::SignOut),
                           IconPosition::Left);
         toolbar.addButton(changePasswordButtonId, L"Change Password",
@@ -52,11 +52,11 @@ void HomePanel::buildContent() {
         toolbar.addButton(profileButtonId, L"Profile", IconSpec::drawn(DrawnIcon::User),
                           IconPosition::Left);
     }
-    if (menu.entries.empty()) {
+    if (menu.entries().empty()) {
         for (const wchar_t* name : screenNames)
             menu.addEntry(name);
     }
-    if (cards.cards.empty()) {
+    if (cards.cards().empty()) {
         cards.addCard(L"Clients", &clientsScreen);
         cards.addCard(L"Timesheet", &timesheetScreen);
         cards.addCard(L"Invoices", &invoicesScreen);
@@ -87,7 +87,7 @@ void HomePanel::onSelectionChange(SelectionEvent& event) {
         event.index >= static_cast<int>(std::size(screenNames)))
         return;
     const std::wstring name = screenNames[event.index];
-    const bool changed = cards.currentCard != name;
+    const bool changed = cards.currentCard() != name;
     cards.showCard(name);
     // Payments are posted on the invoices screen: coming back, the list shows them.
     if (changed && cards.currentComponent() == &paymentsScreen)
@@ -100,9 +100,9 @@ void HomePanel::onSelectionChange(SelectionEvent& event) {
 void HomePanel::onAction(ActionEvent& event) {
     // The toolbar tells the index of the pressed button; the button's id says what it does.
     if (event.sourceId != toolbar.id || event.commandId < 0 ||
-        event.commandId >= static_cast<int>(toolbar.buttons.size()))
+        event.commandId >= static_cast<int>(toolbar.buttons().size()))
         return;
-    switch (toolbar.buttons[static_cast<std::size_t>(event.commandId)].id) {
+    switch (toolbar.buttons()[static_cast<std::size_t>(event.commandId)].id) {
     case logoutButtonId:
         if (listener)
             listener->onLogout();

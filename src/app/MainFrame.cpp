@@ -144,7 +144,7 @@ bool MainFrame::onSignedIn(SignedIn signedIn) {
     session_.emplace(clock_, std::move(signedIn));
     homePanel.beginSession(*session_);
     // Made once, at the first sign-in; signing out and in again shows it as it was left.
-    const bool homeAdded = std::any_of(cardPanel.cards.begin(), cardPanel.cards.end(),
+    const bool homeAdded = std::any_of(cardPanel.cards().begin(), cardPanel.cards().end(),
                                        [](const Card& c) { return c.name == L"Home"; });
     if (!homeAdded) {
         homePanel.listener = this;
@@ -193,7 +193,7 @@ void MainFrame::onTimer(std::uintptr_t timerId) {
 int runFrame(Frame& frame, platform::Size screen) {
     if (!frame.create(nullptr, Bounds{5, 5, screen.width - 1, screen.height - 31}, true))
         return 1;
-    return frame.exitCode; // 0 when the window was closed
+    return frame.exitCode(); // 0 when the window was closed
 }
 
 int runApplication() {

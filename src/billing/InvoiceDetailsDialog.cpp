@@ -40,7 +40,7 @@ bool InvoiceDetailsDialog::buildContent() {
     clientLabel.setText(clientName);
     startPicker.setDate(invoice.startdate);
     endPicker.setDate(invoice.enddate);
-    if (payTypeCombo.items.empty()) {
+    if (payTypeCombo.items().empty()) {
         payTypeCombo.addItem(hourlyPayType);
         payTypeCombo.addItem(fixedPayType);
     }
@@ -102,12 +102,12 @@ void InvoiceDetailsDialog::accept() {
         warn(L"Please select a client");
         return;
     }
-    invoice.startdate = startPicker.date;
+    invoice.startdate = startPicker.date();
     if (invoice.startdate.size() != 10) {
         warn(L"Please select the pay period start date");
         return;
     }
-    invoice.enddate = endPicker.date;
+    invoice.enddate = endPicker.date();
     if (invoice.enddate.size() != 10 || invoice.enddate < invoice.startdate) {
         warn(L"Please select a valid pay period end date");
         return;

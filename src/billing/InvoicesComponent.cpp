@@ -77,7 +77,7 @@ InvoicesComponent::InvoicesComponent(const Clock& clock)
     todayText(clock_, year, month, day);
     startFilter.setDate(formatDate(year, 1, 1));
     endFilter.setDate(formatDate(year + 1, 12, 31));
-    listQuery = buildListQuery(L"", clientId, startFilter.date, endFilter.date);
+    listQuery = buildListQuery(L"", clientId, startFilter.date(), endFilter.date());
 
     grid.pager = this;
     grid.rowDoubleClickListener = this;
@@ -143,7 +143,8 @@ PageQuery InvoicesComponent::buildListQuery(const std::wstring& number, const st
 }
 
 void InvoicesComponent::applyFilters() {
-    listQuery = buildListQuery(numberFilter.getText(), clientId, startFilter.date, endFilter.date);
+    listQuery =
+        buildListQuery(numberFilter.getText(), clientId, startFilter.date(), endFilter.date());
     grid.onScroll(0);
     grid.reload();
 }

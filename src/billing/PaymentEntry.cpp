@@ -27,7 +27,7 @@ std::wstring paymentProblem(const std::wstring& paymentDate, const std::wstring&
 }
 
 bool PaymentEntry::takePayment(Component* owner) {
-    const std::wstring date = datePicker.date;
+    const std::wstring date = datePicker.date();
     std::wstring stored;
     const std::wstring problem = paymentProblem(date, amountField.getText(), stored);
     if (problem.empty()) {

@@ -161,7 +161,7 @@ bool ReceivablesComponent::setAsOf(const std::wstring& date) {
     if (date.size() != 10 || !parseDate(date, y, m, d) || formatDate(y, m, d) != date)
         return false;
     asOf_ = date;
-    if (asOfPicker.date != date)
+    if (asOfPicker.date() != date)
         asOfPicker.setDate(date);
     recompute();
     return true;

@@ -360,8 +360,8 @@ TEST_F(AccessibilityTest, AScreensPageTabShowsItAsTheMenuWouldAndTheChangeIsTold
     ASSERT_TRUE(payments);
     ASSERT_TRUE(provider().doAction(payments, 0));
     driver.pump();
-    EXPECT_EQ(frame->homePanel.cards.currentCard, L"Payments");
-    EXPECT_EQ(frame->homePanel.menu.selected, 3); // the menu shows the screen chosen
+    EXPECT_EQ(frame->homePanel.cards.currentCard(), L"Payments");
+    EXPECT_EQ(frame->homePanel.menu.selected(), 3); // the menu shows the screen chosen
     AccessibleInfo about;
     ASSERT_TRUE(provider().describe(payments, about));
     EXPECT_TRUE(about.states & platform::accessibleState::Selected);
@@ -463,7 +463,7 @@ TEST_F(AccessibilityTest, MenuEntriesAndToolbarButtonsArePressedThroughTheirActi
     ASSERT_TRUE(clients);
     ASSERT_TRUE(provider().doAction(clients, 0));
     driver.pump();
-    EXPECT_EQ(frame->homePanel.cards.currentCard, L"Clients");
+    EXPECT_EQ(frame->homePanel.cards.currentCard(), L"Clients");
     AccessibleInfo about;
     ASSERT_TRUE(provider().describe(clients, about));
     EXPECT_TRUE(about.states & platform::accessibleState::Selected);

@@ -277,7 +277,7 @@ TEST_F(StartUpBackup, AFailedBackupIsToldOnceAndTheProgramStartsAsUsual) {
 
     // The program works: sign in.
     EXPECT_EQ(signIn(L"contractor", L"Secret#123"), L"");
-    EXPECT_EQ(frame.cardPanel.currentCard, L"Home");
+    EXPECT_EQ(frame.cardPanel.currentCard(), L"Home");
 }
 
 } // namespace

@@ -52,27 +52,27 @@ protected:
 };
 
 TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheSixScreens) {
-    ASSERT_EQ(home().toolbar.buttons.size(), 3u);
-    EXPECT_EQ(home().toolbar.buttons[0].id, 1002);
-    EXPECT_EQ(home().toolbar.buttons[0].text, L"Logout");
-    EXPECT_EQ(home().toolbar.buttons[0].icon.kind, IconSpec::Drawn);
-    EXPECT_EQ(home().toolbar.buttons[0].icon.iconNumber, 35);
-    EXPECT_EQ(home().toolbar.buttons[1].id, 1003);
-    EXPECT_EQ(home().toolbar.buttons[1].text, L"Change Password");
-    EXPECT_EQ(home().toolbar.buttons[1].icon.iconNumber, 63);
-    EXPECT_EQ(home().toolbar.buttons[2].id, 1004);
-    EXPECT_EQ(home().toolbar.buttons[2].text, L"Profile");
-    EXPECT_EQ(home().toolbar.buttons[2].icon.iconNumber, 72); // a person
+    ASSERT_EQ(home().toolbar.buttons().size(), 3u);
+    EXPECT_EQ(home().toolbar.buttons()[0].id, 1002);
+    EXPECT_EQ(home().toolbar.buttons()[0].text, L"Logout");
+    EXPECT_EQ(home().toolbar.buttons()[0].icon.kind, IconSpec::Drawn);
+    EXPECT_EQ(home().toolbar.buttons()[0].icon.iconNumber, 35);
+    EXPECT_EQ(home().toolbar.buttons()[1].id, 1003);
+    EXPECT_EQ(home().toolbar.buttons()[1].text, L"Change Password");
+    EXPECT_EQ(home().toolbar.buttons()[1].icon.iconNumber, 63);
+    EXPECT_EQ(home().toolbar.buttons()[2].id, 1004);
+    EXPECT_EQ(home().toolbar.buttons()[2].text, L"Profile");
+    EXPECT_EQ(home().toolbar.buttons()[2].icon.iconNumber, 72); // a person
 
     std::vector<std::wstring> entries;
-    for (const ButtonMenuEntry& e : home().menu.entries)
+    for (const ButtonMenuEntry& e : home().menu.entries())
         entries.push_back(e.text);
     EXPECT_EQ(entries, (std::vector<std::wstring>{L"Clients", L"Timesheet", L"Invoices",
                                                   L"Payments", L"Passwords", L"Receivables"}));
     // "Receivables" comes below the others, which keep their places and sizes: one under the
     // other, all alike.
     platform::updateWindow(home().menu.getHandle());
-    const auto& drawn = home().menu.entries;
+    const auto& drawn = home().menu.entries();
     for (std::size_t i = 1; i < drawn.size(); ++i) {
         EXPECT_EQ(drawn[i].rect.width(), drawn[0].rect.width()) << i;
         EXPECT_EQ(drawn[i].rect.height(), drawn[0].rect.height()) << i;
@@ -80,7 +80,7 @@ TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheSixScreens) {
         EXPECT_GE(drawn[i].rect.top, drawn[i - 1].rect.bottom) << i;
     }
     std::vector<std::wstring> cards;
-    for (const Card& c : home().cards.cards)
+    for (const Card& c : home().cards.cards())
         cards.push_back(c.name);
     EXPECT_EQ(cards, entries);
 
@@ -94,15 +94,15 @@ TEST_F(HomeTest, TheToolbarAndMenuOfferTheAccountActionsAndTheSixScreens) {
 }
 
 TEST_F(HomeTest, TheCardAreaStaysEmptyUntilAScreenIsChosen) {
-    EXPECT_EQ(home().cards.currentCard, L"");
-    EXPECT_EQ(home().menu.selected, -1);
-    for (const Card& c : home().cards.cards)
+    EXPECT_EQ(home().cards.currentCard(), L"");
+    EXPECT_EQ(home().menu.selected(), -1);
+    for (const Card& c : home().cards.cards())
         EXPECT_FALSE(showing(*c.component)) << toUtf8(c.name);
 
     chooseMenuEntry(L"Clients");
-    EXPECT_EQ(home().cards.currentCard, L"Clients");
+    EXPECT_EQ(home().cards.currentCard(), L"Clients");
     EXPECT_TRUE(showing(home().clientsScreen));
-    EXPECT_EQ(home().menu.selected, 0);
+    EXPECT_EQ(home().menu.selected(), 0);
     // The screen fills the card area.
     EXPECT_EQ(platform::getWindowRect(home().clientsScreen.getHandle()),
               platform::getWindowRect(home().cards.getHandle()));
@@ -115,9 +115,9 @@ TEST_F(HomeTest, TheCardAreaStaysEmptyUntilAScreenIsChosen) {
 
     // The screens still to come show an empty card area.
     chooseMenuEntry(L"Timesheet");
-    EXPECT_EQ(home().cards.currentCard, L"Timesheet");
+    EXPECT_EQ(home().cards.currentCard(), L"Timesheet");
     EXPECT_FALSE(showing(home().clientsScreen));
-    EXPECT_EQ(home().menu.selected, 1);
+    EXPECT_EQ(home().menu.selected(), 1);
     chooseMenuEntry(L"Clients");
     EXPECT_TRUE(showing(home().clientsScreen));
 }
@@ -269,7 +269,7 @@ TEST_F(HomeTest, AChangedPasswordRewrapsTheVaultKeyAndReplacesTheOldOne) {
     EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"Invalid credentials");
     EXPECT_FALSE(vaultUnlocked());
     EXPECT_EQ(signIn(L"Alice", L"Brand New 2"), L"");
-    EXPECT_EQ(frame->cardPanel.currentCard, L"Home");
+    EXPECT_EQ(frame->cardPanel.currentCard(), L"Home");
     EXPECT_EQ(openedEntry(mail), L"mail-pw");
     EXPECT_EQ(openedEntry(bank), L"b\u00E4nk'pw");
 }

@@ -56,7 +56,7 @@ TEST_F(HostileSignInTest, TheFirstAccountAndItsSignInTakeHostileTextExactly) {
         enter(login.confirmField, password);
         enter(login.emailField, email);
         EXPECT_EQ(pressActionButton(), L"");
-        ASSERT_EQ(f.cardPanel.currentCard, L"Home");
+        ASSERT_EQ(f.cardPanel.currentCard(), L"Home");
 
         const std::wstring heldUser = normalizeUserName(asAFieldHoldsIt(user));
         const std::wstring heldPassword = asAFieldHoldsIt(password);
@@ -76,7 +76,7 @@ TEST_F(HostileSignInTest, TheFirstAccountAndItsSignInTakeHostileTextExactly) {
         }
         const auto before = cliSnapshot(dbPath());
         EXPECT_EQ(signInWith(heldUser, heldPassword), L"");
-        EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+        EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
         EXPECT_EQ(cliSnapshot(dbPath()), before);
     }
 }

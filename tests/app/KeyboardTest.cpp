@@ -50,7 +50,7 @@ protected:
         signInByKeyboard(L"Alice", L"Secret1!");
         EXPECT_TRUE(tabTo(home().menu.getHandle()));
         driver.type(L"r");
-        EXPECT_EQ(home().cards.currentCard, L"Receivables");
+        EXPECT_EQ(home().cards.currentCard(), L"Receivables");
         return home().receivablesScreen;
     }
 };
@@ -94,17 +94,17 @@ TEST_F(KeyboardTest, TheHomeMenuAndToolbarAreWorkedFromTheKeyboard) {
 
     ASSERT_TRUE(tabTo(home().menu.getHandle()));
     driver.press(VK_DOWN, kModControl);
-    EXPECT_EQ(home().cards.currentCard, L"Clients");
+    EXPECT_EQ(home().cards.currentCard(), L"Clients");
     driver.press(VK_DOWN, kModControl);
-    EXPECT_EQ(home().cards.currentCard, L"Timesheet");
+    EXPECT_EQ(home().cards.currentCard(), L"Timesheet");
     driver.type(L"p"); // the next entry starting with the letter
-    EXPECT_EQ(home().cards.currentCard, L"Payments");
+    EXPECT_EQ(home().cards.currentCard(), L"Payments");
     driver.type(L"p");
-    EXPECT_EQ(home().cards.currentCard, L"Passwords");
+    EXPECT_EQ(home().cards.currentCard(), L"Passwords");
 
     // The toolbar: Right moves to "Change Password", Enter opens its dialog, Esc closes it.
     ASSERT_TRUE(tabTo(home().toolbar.getHandle()));
-    EXPECT_EQ(home().toolbar.keyboardButton, 0);
+    EXPECT_EQ(home().toolbar.keyboardButton(), 0);
     driver.press(VK_RIGHT);
     std::wstring opened;
     driver.queue([&] { opened = platform::getWindowText(platform::getActiveWindow()); });
@@ -219,7 +219,7 @@ TEST_F(KeyboardTest, TheDatePickersCalendarIsWorkedFromTheKeyboard) {
             driver.press(k.vk, k.modifiers);
         EXPECT_FALSE(screen.asOfPicker.isPopupOpen());
         EXPECT_EQ(screen.asOf(), c.chosen);
-        EXPECT_EQ(screen.asOfPicker.date, c.chosen);
+        EXPECT_EQ(screen.asOfPicker.date(), c.chosen);
     }
     // F4 and Space open it too; F4 closes it again.
     driver.press(platform::VK_F4);

@@ -69,7 +69,7 @@ TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
 
     EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(5, 5, 1905, 1025));
     EXPECT_EQ(getWindowText(frame.getHandle()), L"Marrowick - Contract Billing Software");
-    EXPECT_EQ(frame.titleBar.caption, L"Marrowick - Contract Billing Software");
+    EXPECT_EQ(frame.titleBar.caption(), L"Marrowick - Contract Billing Software");
     EXPECT_TRUE(isWindowVisible(frame.getHandle()));
     EXPECT_EQ(applicationKeyText(), L"YgtwpkIzifyAmwGjzb");
 
@@ -92,7 +92,7 @@ TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
               (std::vector<std::wstring>{L"clients", L"contractorprofile", L"invoices",
                                          L"passwords", L"payments", L"timesheet", L"users"}));
 
-    EXPECT_EQ(frame.cardPanel.currentCard, L"Login");
+    EXPECT_EQ(frame.cardPanel.currentCard(), L"Login");
     EXPECT_TRUE(isWindowVisible(frame.loginPanel.getHandle()));
     EXPECT_FALSE(isWindowVisible(frame.homePanel.getHandle()));
     // The card panel fills the content area without a margin.
@@ -125,8 +125,8 @@ TEST_F(MainFrameTest, SigningInAndOutSwitchesCardsWithoutRecreatingThem) {
     EXPECT_EQ(frame.homePanel.passwordsScreen.session, frame.session());
     // The work screens' "today" is that clock's: the invoices' default filters are its year and
     // the next.
-    EXPECT_EQ(frame.homePanel.invoicesScreen.startFilter.date, L"2025-01-01");
-    EXPECT_EQ(frame.homePanel.invoicesScreen.endFilter.date, L"2026-12-31");
+    EXPECT_EQ(frame.homePanel.invoicesScreen.startFilter.date(), L"2025-01-01");
+    EXPECT_EQ(frame.homePanel.invoicesScreen.endFilter.date(), L"2026-12-31");
     EXPECT_TRUE(frame.onLogout());
     // Signing out ends it: nothing of it is left with the screens.
     EXPECT_EQ(frame.session(), nullptr);

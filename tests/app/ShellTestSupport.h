@@ -63,7 +63,7 @@ protected:
     ~ShellTest() override {
         frame.reset();
         messageToolTip().destroyWindow();
-        messageToolTip().text.clear();
+        messageToolTip().clear();
         Database::close();
         fs::current_path(previous_);
         std::error_code ec;
@@ -135,13 +135,10 @@ protected:
     static std::wstring balloon() {
         ToolTip& tip = messageToolTip();
         return platform::isWindow(tip.getHandle()) && platform::isWindowVisible(tip.getHandle())
-                   ? tip.text
+                   ? tip.text()
                    : L"";
     }
-    static void hideBalloon() {
-        messageToolTip().hide();
-        messageToolTip().text.clear();
-    }
+    static void hideBalloon() { messageToolTip().clear(); }
 
     // Clicks the sign-in panel's button and answers the balloon's message (empty for none).
     std::wstring pressActionButton() {
@@ -158,7 +155,7 @@ protected:
     void clickToolbarButton(const std::wstring& caption) {
         Toolbar& toolbar = frame->homePanel.toolbar;
         driver.pump(); // laid out at paint
-        for (const ToolbarButton& b : toolbar.buttons) {
+        for (const ToolbarButton& b : toolbar.buttons()) {
             if (b.text == caption) {
                 ASSERT_FALSE(b.rect.isEmpty()) << toUtf8(caption) << " was not drawn";
                 driver.click(toolbar.getHandle(), Point{(b.rect.left + b.rect.right) / 2,
@@ -171,7 +168,7 @@ protected:
     void chooseMenuEntry(const std::wstring& caption) {
         ButtonMenu& menu = frame->homePanel.menu;
         driver.pump();
-        for (const ButtonMenuEntry& e : menu.entries) {
+        for (const ButtonMenuEntry& e : menu.entries()) {
             if (e.text == caption) {
                 ASSERT_FALSE(e.rect.isEmpty()) << toUtf8(caption) << " was not drawn";
                 driver.click(menu.getHandle(), Point{(e.rect.left + e.rect.right) / 2,

@@ -60,7 +60,7 @@ bool holds(const std::string& bytes, const std::wstring& text) {
 TEST_F(ShellTest, AFreshDatabaseAsksForTheFirstAccount) {
     MainFrame& f = start();
     LoginPanel& login = f.loginPanel;
-    EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
     EXPECT_TRUE(login.firstAccountMode);
     EXPECT_EQ(login.title.text(), L"Create a new user account");
     EXPECT_EQ(login.actionButton.text(), L"Create User");
@@ -115,10 +115,10 @@ TEST_F(ShellTest, FirstAccountRulesAreCheckedInTheirOrder) {
         replaceText(login.confirmField, c.confirm);
         replaceText(login.emailField, c.email);
         EXPECT_EQ(pressActionButton(), c.message);
-        EXPECT_EQ(messageToolTip().colorStyle, ButtonStyle::Red);
+        EXPECT_EQ(messageToolTip().colorStyle(), ButtonStyle::Red);
         // Nothing stored, the card and the typed texts stay.
         EXPECT_TRUE(rows(L"SELECT id FROM users").empty());
-        EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+        EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
         EXPECT_EQ(login.emailField.getText(), c.email);
         EXPECT_EQ(login.confirmField.getText(), c.confirm);
     }
@@ -137,7 +137,7 @@ TEST_F(ShellTest, AFourCharacterNameAndAnEightCharacterPasswordAreAccepted) {
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0][0], L"Dave");
     EXPECT_EQ(checkSignInVerifier(L"Pass1!ab", users[0][1]), VerifierCheck::Match);
-    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
 }
 
 TEST_F(ShellTest, AFailedFirstAccountInsertShowsSqlitesMessageAndSignsNobodyIn) {
@@ -164,7 +164,7 @@ TEST_F(ShellTest, AFailedFirstAccountInsertShowsSqlitesMessageAndSignsNobodyIn) 
     EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
 
     EXPECT_TRUE(rows(L"SELECT id FROM users").empty());
-    EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
     EXPECT_FALSE(showing(f.homePanel));
     EXPECT_TRUE(login.firstAccountMode);
     EXPECT_EQ(login.actionButton.text(), L"Create User");
@@ -206,7 +206,7 @@ TEST_F(ShellTest, CreatingTheFirstAccountSignsInAtOnce) {
     EXPECT_TRUE(vaultUnlocked());
     EXPECT_FALSE(holds(bytesOfFiles(dir), L"Sunny Day 42"));
 
-    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
     EXPECT_TRUE(showing(f.homePanel));
     // The sign-in card was rebuilt in sign-in mode behind the home screen.
     EXPECT_FALSE(login.firstAccountMode);
@@ -243,13 +243,13 @@ TEST_F(ShellTest, SignInNeedsTheExactUserNameAndPassword) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(signIn(c.user, c.password), L"Invalid credentials");
-        EXPECT_EQ(messageToolTip().colorStyle, ButtonStyle::Red);
-        EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+        EXPECT_EQ(messageToolTip().colorStyle(), ButtonStyle::Red);
+        EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
         EXPECT_FALSE(vaultUnlocked());
     }
 
     EXPECT_EQ(signIn(L" Alice ", L"Secret1!"), L"");
-    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
     EXPECT_EQ(login.passwordField.getText(), L"");
     EXPECT_EQ(login.userNameField.getText(), L" Alice ");
     EXPECT_EQ(account().id, 1);
@@ -270,7 +270,7 @@ TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
     ASSERT_TRUE(showing(f.homePanel.clientsScreen));
 
     clickToolbarButton(L"Logout");
-    EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
     EXPECT_TRUE(showing(f.loginPanel));
     EXPECT_EQ(f.loginPanel.getHandle(), loginWindow); // not rebuilt
     EXPECT_EQ(f.loginPanel.userNameField.getText(), L"Alice");
@@ -281,11 +281,11 @@ TEST_F(ShellTest, LoggingOutAndInAgainShowsTheSameScreen) {
 
     replaceText(f.loginPanel.passwordField, L"Secret1!");
     EXPECT_EQ(pressActionButton(), L"");
-    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
     EXPECT_EQ(f.homePanel.getHandle(), homeWindow);
-    EXPECT_EQ(f.homePanel.cards.currentCard, L"Clients");
+    EXPECT_EQ(f.homePanel.cards.currentCard(), L"Clients");
     EXPECT_TRUE(showing(f.homePanel.clientsScreen));
-    EXPECT_EQ(f.homePanel.menu.selected, 0);
+    EXPECT_EQ(f.homePanel.menu.selected(), 0);
 }
 
 // A first row without a user name or hash asks for a new account, and the new account takes that
@@ -314,7 +314,7 @@ TEST_F(ShellTest, AnAccountWithoutAUserNameOrHashIsReplacedInItsOwnRow) {
         replaceText(f.loginPanel.confirmField, L"Secret1!");
         replaceText(f.loginPanel.emailField, L"b@example.com");
         EXPECT_EQ(pressActionButton(), L"");
-        EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+        EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
 
         const RowSet users = rows(L"SELECT id, username, email FROM users");
         EXPECT_EQ(users, (RowSet{{L"1", L"Bobby", L"b@example.com"}}));
@@ -335,7 +335,7 @@ TEST_F(ShellTest, AnAccountWithoutAUserNameOrHashIsReplacedInItsOwnRow) {
         MainFrame& again = start();
         EXPECT_FALSE(again.loginPanel.firstAccountMode);
         EXPECT_EQ(signIn(L"Bobby", L"Secret2@"), L"");
-        EXPECT_EQ(again.cardPanel.currentCard, L"Home");
+        EXPECT_EQ(again.cardPanel.currentCard(), L"Home");
     }
 }
 
@@ -380,7 +380,7 @@ TEST_F(EarlierFileTest, TheFirstSignInConvertsTheFileAndSaysOnceWhereOldCopiesAr
     MainFrame& f = start();
     EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"0"}}));
     EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
-    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
     EXPECT_TRUE(vaultUnlocked());
 
     // The notice, once, naming the backup folder.
@@ -448,7 +448,7 @@ TEST_F(EarlierFileTest, AFailedConversionLeavesTheFileAsItWas) {
     ASSERT_EQ(driver.messageBoxes().size(), 1u);
     EXPECT_EQ(driver.messageBoxes()[0].request.text, L"the disk refused");
     EXPECT_EQ(driver.messageBoxes()[0].request.icon, platform::MessageBoxIcon::Error);
-    EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
     EXPECT_FALSE(vaultUnlocked());
     EXPECT_EQ(fileBytes(), before);
     EXPECT_FALSE(fs::exists(dir / "Tallyvane.db-journal"));
@@ -474,7 +474,7 @@ TEST_F(ShellTest, AnAccountWithTheEarlierBuildsSharedHashIsRefusedWithAWayBack) 
         EXPECT_NE(box.text.find(L"cannot be checked"), std::wstring::npos);
         EXPECT_NE(box.text.find(L"Tallyvane-backups"), std::wstring::npos);
         EXPECT_EQ(box.icon, platform::MessageBoxIcon::Error);
-        EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+        EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
         EXPECT_FALSE(vaultUnlocked());
         EXPECT_EQ(rows(L"SELECT * FROM users"), before);
     }
@@ -519,7 +519,7 @@ TEST_F(ShellTest, StoredSignInsWrittenOutsideTheProgramAreRefused) {
         ASSERT_EQ(driver.messageBoxes().size(), boxes + 1);
         EXPECT_NE(driver.messageBoxes().back().request.text.find(c.expected), std::wstring::npos)
             << toUtf8(driver.messageBoxes().back().request.text);
-        EXPECT_EQ(f.cardPanel.currentCard, L"Login");
+        EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
         EXPECT_FALSE(vaultUnlocked());
     }
 }
@@ -531,7 +531,7 @@ TEST_F(ShellTest, ASignInUnderWeakerLimitsRaisesThem) {
     setPasswordKdfLimits({2, std::size_t{16} << 10});
     MainFrame& f = start();
     ASSERT_EQ(signIn(L"Alice", L"Secret1!"), L"");
-    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
     const RowSet user = rows(L"SELECT password, vaultkey FROM users");
     const std::optional<KdfLimits> v = verifierLimits(user[0][0]);
     const std::optional<KdfLimits> w = wrappedKeyLimits(user[0][1]);

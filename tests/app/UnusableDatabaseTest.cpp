@@ -225,7 +225,7 @@ TEST_F(UnusableDatabaseTest, AShortLockOfAnotherCopyIsWaitedOut) {
     EXPECT_FALSE(f.loginPanel.firstAccountMode);
     EXPECT_EQ(f.loginPanel.title.text(), L"Enter your credentials");
     EXPECT_EQ(signIn(L"alice", L"Secret1!"), L"");
-    EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+    EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
     EXPECT_EQ(rows(L"SELECT name FROM clients"), (RowSet{{L"Acme Ltd"}}));
 }
 
@@ -301,7 +301,7 @@ TEST_F(UnusableDatabaseTest, AReadOnlyFileOrFolderLetsTheOwnerSignInAndSaysNothi
         EXPECT_EQ(lastBox().icon, platform::MessageBoxIcon::Warning);
         EXPECT_EQ(f.loginPanel.title.text(), L"Enter your credentials");
         EXPECT_EQ(signIn(L"alice", L"Secret1!"), L"");
-        EXPECT_EQ(f.cardPanel.currentCard, L"Home");
+        EXPECT_EQ(f.cardPanel.currentCard(), L"Home");
         EXPECT_EQ(vaultUnlocked(), !c.earlierFormat);
         if (c.earlierFormat) {
             // The right current password is recognised; the change itself cannot be stored.

@@ -75,9 +75,9 @@ TEST_F(InvoiceDetailsTest, AnExistingInvoiceFillsTheControls) {
             EXPECT_EQ(client.height(), 525) << c.name;
             EXPECT_EQ(d.clientLabel.text(), L"Acme") << c.name;
             EXPECT_EQ(d.clientName, L"Acme") << c.name;
-            EXPECT_EQ(d.startPicker.date, L"2024-03-01") << c.name;
-            EXPECT_EQ(d.endPicker.date, L"2024-03-31") << c.name;
-            EXPECT_EQ(d.payTypeCombo.items, (std::vector<std::wstring>{L"Hourly", L"Fixed"}));
+            EXPECT_EQ(d.startPicker.date(), L"2024-03-01") << c.name;
+            EXPECT_EQ(d.endPicker.date(), L"2024-03-31") << c.name;
+            EXPECT_EQ(d.payTypeCombo.items(), (std::vector<std::wstring>{L"Hourly", L"Fixed"}));
             EXPECT_EQ(d.payTypeCombo.getSelectedText(), c.paytype == L"Weekly" ? L"" : c.paytype)
                 << c.name;
             EXPECT_EQ(d.rateCaption.text(), c.rateCaption) << c.name;
@@ -98,7 +98,7 @@ TEST_F(InvoiceDetailsTest, ANewInvoiceShowsNoClientAndTheRatePlaceholderCaption)
     dialog.invoice.clientid = L"999"; // a client that does not exist keeps the name as it was
     run(dialog, [&](InvoiceDetailsDialog& d) {
         EXPECT_EQ(d.clientLabel.text(), L"");
-        EXPECT_EQ(d.startPicker.date, L"");
+        EXPECT_EQ(d.startPicker.date(), L"");
         EXPECT_EQ(d.payTypeCombo.getSelectedText(), L"");
         EXPECT_EQ(d.rateCaption.text(), L"Hourly Rate:");
     });

@@ -165,7 +165,7 @@ protected:
     // The balloon's message when it is shown; empty otherwise.
     static std::wstring balloon() {
         ToolTip& tip = messageToolTip();
-        return platform::isWindowVisible(tip.getHandle()) ? tip.text : L"";
+        return platform::isWindowVisible(tip.getHandle()) ? tip.text() : L"";
     }
     static void hideBalloon() { messageToolTip().hide(); }
 };

@@ -98,8 +98,8 @@ TEST_F(InvoicesScreenTest, DefaultFiltersCoverThisYearAndNextByUtcToday) {
     for (const Case& c : cases) {
         const FixedClock day(c.year, c.month, c.day);
         InvoicesComponent fresh(day);
-        EXPECT_EQ(fresh.startFilter.date, c.start) << c.year << "-" << c.month << "-" << c.day;
-        EXPECT_EQ(fresh.endFilter.date, c.end);
+        EXPECT_EQ(fresh.startFilter.date(), c.start) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(fresh.endFilter.date(), c.end);
         EXPECT_EQ(fresh.listQuery.condition, L"startdate>=? AND startdate<=?");
         EXPECT_EQ(fresh.listQuery.values, (SqlValues{c.start, c.end}));
         EXPECT_EQ(fresh.margin, 0);
@@ -392,7 +392,7 @@ TEST_F(InvoicesScreenTest, PayProposesTheDayAfterTheEndAndAFixedAmount) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         pay(ids[i], [&](InvoicePaymentDialog& d) {
             EXPECT_EQ(platform::getWindowText(d.getHandle()), L"Post Invoice Payment");
-            EXPECT_EQ(d.datePicker.date, cases[i].proposedDate) << toUtf8(cases[i].end);
+            EXPECT_EQ(d.datePicker.date(), cases[i].proposedDate) << toUtf8(cases[i].end);
             EXPECT_EQ(d.amountField.getText(), cases[i].proposedAmount) << toUtf8(cases[i].end);
             driver.click(d.cancelButton.getHandle());
         });
@@ -421,7 +421,7 @@ TEST_F(InvoicesScreenTest, APaymentNeedsADateAndAnAmountOfAtLeastOneCent) {
             replaceText(d.amountField, c.amount);
             driver.click(d.okButton.getHandle());
             EXPECT_EQ(balloon(), c.message) << toUtf8(c.amount);
-            EXPECT_EQ(messageToolTip().colorStyle, ButtonStyle::Red);
+            EXPECT_EQ(messageToolTip().colorStyle(), ButtonStyle::Red);
             EXPECT_EQ(d.result, 0);
             // Beside the main window's corner, clear of the dialog and its buttons.
             EXPECT_TRUE(platform::getWindowRect(messageToolTip().getHandle())
@@ -569,7 +569,7 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
         EXPECT_EQ(client.width(), 1600);
         EXPECT_EQ(client.height(), 900);
         EXPECT_EQ(d.invoices.margin, 0);
-        EXPECT_EQ(d.invoices.startFilter.date, L"2024-01-01");
+        EXPECT_EQ(d.invoices.startFilter.date(), L"2024-01-01");
         EXPECT_EQ(d.editButton.colorStyle(), ButtonStyle::Green);
         EXPECT_EQ(d.deleteButton.colorStyle(), ButtonStyle::Red);
         EXPECT_EQ(d.cancelButton.colorStyle(), ButtonStyle::Red);

@@ -171,7 +171,7 @@ TEST_F(PaymentsScreenTest, EditingChangesTheDateAndAmountAndThePaidDateFollows) 
         EXPECT_EQ(d->clientField.getText(), L"Acme");
         EXPECT_TRUE(d->invoiceField.readOnly);
         EXPECT_TRUE(d->clientField.readOnly);
-        EXPECT_EQ(d->datePicker.date, L"2024-04-02");
+        EXPECT_EQ(d->datePicker.date(), L"2024-04-02");
         EXPECT_EQ(d->amountField.getText(), L"100.0");
 
         replaceText(d->amountField, L"0");

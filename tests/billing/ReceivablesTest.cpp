@@ -498,7 +498,7 @@ TEST_F(ReceivablesTest, TheScreenListsClientsSortsMovesAsOfAndOpensAnInvoicesPag
     screen.reload();
     driver.pump();
     EXPECT_EQ(screen.asOf(), L"2026-06-18");
-    EXPECT_EQ(screen.asOfPicker.date, L"2026-06-18");
+    EXPECT_EQ(screen.asOfPicker.date(), L"2026-06-18");
     ASSERT_EQ(screen.grid.rowCount(), 3);
     EXPECT_EQ(screen.grid.getCellByName(0, L"name"), L"Acme");
     EXPECT_EQ(screen.grid.getCellByName(0, L"outstanding"), L"600.00");

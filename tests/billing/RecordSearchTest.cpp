@@ -66,7 +66,7 @@ TEST_F(RecordSearchTest, OpensOnTheWholeListInNameOrder) {
         shown = names(d);
         for (const GridColumn& c : d.grid.columns())
             captions.push_back(c.caption);
-        searchable = d.searchColumn.items;
+        searchable = d.searchColumn.items();
         selectedColumn = d.searchColumn.getSelectedText();
         driver.click(d.cancelButton.getHandle());
     }));

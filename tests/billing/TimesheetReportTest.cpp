@@ -557,7 +557,7 @@ TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLongAndPrintsOnSev
                                       &error))
             << error;
         EXPECT_LT(dialog.report.scroll.last, dialog.report.rowCount - 1);
-        EXPECT_FALSE(dialog.report.scrollbar.bounds.isEmpty());
+        EXPECT_FALSE(dialog.report.scrollbar.bounds().isEmpty());
         driver.click(dialog.report.getHandle(), {200, 200});
         driver.press(platform::VK_END);
         EXPECT_EQ(dialog.report.scroll.last, dialog.report.rowCount - 1);

@@ -71,7 +71,7 @@ protected:
         for (const wchar_t* item : {L"Hourly", L"Fixed", L"Annual"})
             combo.addItem(item);
         combo.accessibleName = L"Rate";
-        combo.selectedText = L"Fixed";
+        combo.setSelectedText(L"Fixed");
         combo.selectionChangeListener = &log;
     }
     ComboBox combo;
@@ -217,7 +217,8 @@ TEST_F(CalendarPartsTest, EachPartIsWhereItSaysAndItsActionDoesWhatAClickThereDo
         ASSERT_TRUE(provider().doAction({calendar.getHandle(), c.part}, 0)) << c.part;
         driver.pump();
         char shown[16];
-        std::snprintf(shown, sizeof shown, "%04d-%02d", calendar.shownYear, calendar.shownMonth);
+        std::snprintf(shown, sizeof shown, "%04d-%02d", calendar.shownYear(),
+                      calendar.shownMonth());
         EXPECT_EQ(std::string(shown), c.shows) << c.part;
         EXPECT_EQ(calendar.selectedDateText(), c.chosen) << c.part;
     }
@@ -260,7 +261,7 @@ TEST_F(CalendarPartsTest, TheFocusFollowsTheChosenDayAndAnotherMonthIsToldAsNewC
 TEST_F(AccessiblePartsTest, AnOpenMenuListsItsItemsFollowsTheKeysAndAnItemsActionChoosesIt) {
     TestFrame frame;
     ActionLog chosen;
-    frame.menuBarShown = true;
+    frame.setMenuBarShown(true);
     frame.menuBar.actionListener = &chosen;
     ASSERT_TRUE(frame.open());
     Menu& file = frame.menuBar.addMenu(L"File");
@@ -321,7 +322,7 @@ TEST_F(AccessiblePartsTest, AnOpenMenuListsItsItemsFollowsTheKeysAndAnItemsActio
 
 TEST_F(AccessiblePartsTest, PageTabsHoldTheirCardsAndActivatingOneAsksTheOwnerToShowIt) {
     CardPanel cards;
-    cards.pageTabs = true;
+    cards.setPageTabs(true);
     Probe first, second;
     first.accessibleName = L"one";
     second.accessibleName = L"two";
@@ -348,13 +349,13 @@ TEST_F(AccessiblePartsTest, PageTabsHoldTheirCardsAndActivatingOneAsksTheOwnerTo
     ASSERT_EQ(owner.events.size(), 1u);
     EXPECT_EQ(owner.events[0].index, 1);
     EXPECT_EQ(owner.events[0].text, L"Second");
-    EXPECT_EQ(cards.currentCard, L"First");
+    EXPECT_EQ(cards.currentCard(), L"First");
 
     // Without one, the panel shows it itself, and the change is told.
     cards.selectionChangeListener = nullptr;
     ASSERT_TRUE(provider().doAction(secondTab, 0));
     driver.pump();
-    EXPECT_EQ(cards.currentCard, L"Second");
+    EXPECT_EQ(cards.currentCard(), L"Second");
     const std::vector<std::wstring> seen = takeEvents();
     EXPECT_TRUE(has(seen, L"selection page tab list \"\"")) << joined(seen);
     EXPECT_EQ(tree(cards), L"page tab list \"\"\n"
@@ -363,7 +364,7 @@ TEST_F(AccessiblePartsTest, PageTabsHoldTheirCardsAndActivatingOneAsksTheOwnerTo
                            L"    panel \"two\"\n");
 
     // Cards that are not screens to pick stay a plain panel with the card shown.
-    cards.pageTabs = false;
+    cards.setPageTabs(false);
     EXPECT_EQ(tree(cards), L"panel \"\"\n"
                            L"  panel \"two\"\n");
 }

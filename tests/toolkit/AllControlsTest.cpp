@@ -45,7 +45,7 @@ public:
         for (const wchar_t* entry :
              {L"Clients", L"Timesheet", L"Invoices", L"Payments", L"Passwords"})
             menu.addEntry(entry);
-        menu.showSelection = true;
+        menu.setShowSelection(true);
         menu.setSelected(2);
         name.setText(L"O'Brien & Sons");
         password.password = true;

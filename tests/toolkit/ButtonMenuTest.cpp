@@ -49,7 +49,7 @@ protected:
     }
 
     static Point middle(const ButtonMenu& m, int index) {
-        const Rect& r = m.entries[static_cast<std::size_t>(index)].rect;
+        const Rect& r = m.entries()[static_cast<std::size_t>(index)].rect;
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
@@ -69,12 +69,13 @@ TEST_F(ButtonMenuTest, FiveEntriesInTwoHundredPixelsShowThreeRowsAndAPartialOne)
     EXPECT_EQ(m.scroll.first, 0);
     EXPECT_EQ(m.scroll.last, 3);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(m.entries[i].rect, (Rect{10, 10 + 48 * i, client.right - 20, 52 + 48 * i})) << i;
-    EXPECT_TRUE(m.entries[4].rect.isEmpty());
+        EXPECT_EQ(m.entries()[i].rect, (Rect{10, 10 + 48 * i, client.right - 20, 52 + 48 * i}))
+            << i;
+    EXPECT_TRUE(m.entries()[4].rect.isEmpty());
     // The scrollbar occupies the right edge.
-    EXPECT_FALSE(m.scrollbar.bounds.isEmpty());
-    EXPECT_EQ(m.scrollbar.total, 5);
-    EXPECT_EQ(m.scrollbar.page, 4);
+    EXPECT_FALSE(m.scrollbar.bounds().isEmpty());
+    EXPECT_EQ(m.scrollbar.total(), 5);
+    EXPECT_EQ(m.scrollbar.page(), 4);
     EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 10, client.bottom / 2}), borderColor);
     EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 15, client.bottom / 2}),
               contentBackground);
@@ -105,17 +106,17 @@ TEST_F(ButtonMenuTest, RowsAndScrollbarFollowTheWindowTitleAndRowPitch) {
     };
     for (const Case& c : cases) {
         ButtonMenu m;
-        m.iconPosition = static_cast<IconPosition>(c.iconPosition);
+        m.setIconPosition(static_cast<IconPosition>(c.iconPosition));
         if (c.title)
-            m.title = L"Screens";
+            m.setTitle(L"Screens");
         make(m, c.entries, c.height + 2); // the window's border takes one pixel each side
         EXPECT_EQ(m.scroll.visible, c.visibleCount) << c.name;
         EXPECT_EQ(m.partialLastLine, c.partial) << c.name;
         EXPECT_EQ(m.scroll.last, c.last) << c.name;
-        EXPECT_EQ(!m.scrollbar.bounds.isEmpty(), c.scrollbar) << c.name;
+        EXPECT_EQ(!m.scrollbar.bounds().isEmpty(), c.scrollbar) << c.name;
         const Rect client = getClientRect(m.getHandle());
         if (m.scroll.last >= 0) {
-            const Rect r = m.entries[0].rect;
+            const Rect r = m.entries()[0].rect;
             EXPECT_EQ(r.top, c.title ? 45 : 10) << c.name;
             EXPECT_EQ(r.height(), m.rowPitch() - 6) << c.name;
             EXPECT_EQ(r.right, client.right - (c.scrollbar ? 20 : 10)) << c.name;
@@ -125,14 +126,14 @@ TEST_F(ButtonMenuTest, RowsAndScrollbarFollowTheWindowTitleAndRowPitch) {
 
 TEST_F(ButtonMenuTest, PaintsBoxedEntriesTheTitleAndTheSelection) {
     ButtonMenu m;
-    m.title = L"Screens";
-    m.showSelection = true;
+    m.setTitle(L"Screens");
+    m.setShowSelection(true);
     make(m, 5, 400);
     EXPECT_EQ(getWindowText(m.getHandle()), L"Screens");
     EXPECT_EQ(driver.pixel(m.getHandle(), {5, 5}), headerBottomColor);
     EXPECT_EQ(driver.pixel(m.getHandle(), {5, 34}), headerBottomColor);
     EXPECT_EQ(driver.pixel(m.getHandle(), {5, 40}), contentBackground);
-    const Rect r = m.entries[1].rect;
+    const Rect r = m.entries()[1].rect;
     EXPECT_EQ(driver.pixel(m.getHandle(), {r.left, r.top}), borderColor);
     EXPECT_EQ(driver.pixel(m.getHandle(), {r.right - 1, r.bottom - 1}), borderColor);
     EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), contentBackground);
@@ -141,14 +142,14 @@ TEST_F(ButtonMenuTest, PaintsBoxedEntriesTheTitleAndTheSelection) {
     EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), selectionColor);
     EXPECT_EQ(driver.pixel(m.getHandle(), {r.left, r.top}), borderColor);
     m.setSelected(9); // no such entry: none
-    EXPECT_EQ(m.selected, -1);
+    EXPECT_EQ(m.selected(), -1);
     EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), contentBackground);
 
     m.setTitle(L"Go to");
     EXPECT_EQ(getWindowText(m.getHandle()), L"Go to");
     m.setTitle(L"");
     driver.pump();
-    EXPECT_EQ(m.entries[0].rect.top, 10);
+    EXPECT_EQ(m.entries()[0].rect.top, 10);
 }
 
 // The pixel of a rectangle farthest from `background`: part of its caption.
@@ -179,11 +180,11 @@ TEST_F(ButtonMenuTest, CaptionColoursOfBoxedAndLinkEntries) {
     };
     for (const Case& c : cases) {
         ButtonMenu m;
-        m.entryStyle = c.entryStyle;
+        m.setEntryStyle(c.entryStyle);
         m.addEntry(L"WWWW");
         m.setEntryDisabled(0, c.disabled);
         make(m, 0, 300);
-        const Rect r = m.entries[0].rect;
+        const Rect r = m.entries()[0].rect;
         const Colorref ink = inkIn(driver, m.getHandle(), r, contentBackground);
         EXPECT_LT(colorDistance(ink, c.caption), 40 * 40) << c.name;
         EXPECT_EQ(driver.pixel(m.getHandle(), {r.left, r.top}) == borderColor, c.framed) << c.name;
@@ -192,10 +193,10 @@ TEST_F(ButtonMenuTest, CaptionColoursOfBoxedAndLinkEntries) {
 
 TEST_F(ButtonMenuTest, LinkEntriesAreUnderlined) {
     ButtonMenu m;
-    m.entryStyle = 2;
+    m.setEntryStyle(2);
     m.addEntry(L"Clients");
     make(m, 0, 300);
-    const Rect r = m.entries[0].rect;
+    const Rect r = m.entries()[0].rect;
     // A horizontal run of the link colour below the caption's middle.
     int longest = 0;
     for (int y = (r.top + r.bottom) / 2 + 4; y < r.bottom; ++y) {
@@ -210,28 +211,28 @@ TEST_F(ButtonMenuTest, LinkEntriesAreUnderlined) {
 
 TEST_F(ButtonMenuTest, PressSelectsAndReleaseTellsTheListener) {
     ButtonMenu m;
-    m.showSelection = true;
+    m.setShowSelection(true);
     make(m, 5, 400);
     EXPECT_EQ(m.addEntry(L"Reports", L"reports"), 5);
-    EXPECT_EQ(m.entries[5].key, L"reports");
-    EXPECT_EQ(m.entries[0].key, L"Clients");
+    EXPECT_EQ(m.entries()[5].key, L"reports");
+    EXPECT_EQ(m.entries()[0].key, L"Clients");
     driver.pump();
 
     const Point screen = clientToScreen(m.getHandle(), middle(m, 2));
     driver.mouseDownAt(screen);
-    EXPECT_EQ(m.selected, 2);
-    EXPECT_EQ(m.pressed, 2);
+    EXPECT_EQ(m.selected(), 2);
+    EXPECT_EQ(m.pressed(), 2);
     EXPECT_EQ(getCapture(), m.getHandle());
     EXPECT_EQ(getFocus(), m.getHandle());
     EXPECT_TRUE(log.events.empty()); // the event comes at the release
-    const Rect r = m.entries[2].rect;
+    const Rect r = m.entries()[2].rect;
     EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), selectionColor);
     driver.mouseUpAt(screen);
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].sourceId, m.id);
     EXPECT_EQ(log.events[0].index, 2);
     EXPECT_EQ(log.events[0].text, L"Invoices");
-    EXPECT_EQ(m.pressed, -1);
+    EXPECT_EQ(m.pressed(), -1);
     EXPECT_EQ(getCapture(), Hwnd{});
     // It stays highlighted.
     EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), selectionColor);
@@ -248,8 +249,8 @@ TEST_F(ButtonMenuTest, WithoutShowSelectionNothingStaysHighlighted) {
     make(m, 5, 400);
     driver.click(m.getHandle(), middle(m, 1));
     ASSERT_EQ(log.events.size(), 1u);
-    EXPECT_EQ(m.selected, 1);
-    const Rect r = m.entries[1].rect;
+    EXPECT_EQ(m.selected(), 1);
+    const Rect r = m.entries()[1].rect;
     EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}), contentBackground);
 }
 
@@ -269,25 +270,25 @@ TEST_F(ButtonMenuTest, ReleaseRules) {
     };
     for (const Case& c : cases) {
         ButtonMenu m;
-        m.showSelection = true;
+        m.setShowSelection(true);
         make(m, 5, 400);
         m.setSelected(0);
         log.events.clear();
-        const Rect r = m.entries[1].rect;
+        const Rect r = m.entries()[1].rect;
         const Point release{c.release.x == -1 ? r.right : r.left + c.release.x,
                             c.release.y == -1   ? r.bottom
-                            : c.release.y == -2 ? m.entries[2].rect.top + 5
+                            : c.release.y == -2 ? m.entries()[2].rect.top + 5
                                                 : r.top + c.release.y};
         driver.drag(m.getHandle(), middle(m, 1), release);
         ASSERT_EQ(log.events.size(), c.fires ? 1u : 0u) << c.name;
-        EXPECT_EQ(m.pressed, -1) << c.name;
+        EXPECT_EQ(m.pressed(), -1) << c.name;
         EXPECT_EQ(getCapture(), Hwnd{}) << c.name;
         // Nothing chosen: the highlight goes back to the entry the owner knows.
         const int shown = c.fires ? 1 : 0;
-        EXPECT_EQ(m.selected, shown) << c.name;
-        const Rect s = m.entries[static_cast<std::size_t>(shown)].rect;
+        EXPECT_EQ(m.selected(), shown) << c.name;
+        const Rect s = m.entries()[static_cast<std::size_t>(shown)].rect;
         EXPECT_EQ(driver.pixel(m.getHandle(), {s.left + 3, s.top + 3}), selectionColor) << c.name;
-        const Rect o = m.entries[static_cast<std::size_t>(1 - shown)].rect;
+        const Rect o = m.entries()[static_cast<std::size_t>(1 - shown)].rect;
         EXPECT_EQ(driver.pixel(m.getHandle(), {o.left + 3, o.top + 3}), contentBackground)
             << c.name;
     }
@@ -295,19 +296,19 @@ TEST_F(ButtonMenuTest, ReleaseRules) {
 
 TEST_F(ButtonMenuTest, DisabledEntriesAndEmptySpaceNeitherSelectNorFire) {
     ButtonMenu m;
-    m.showSelection = true;
+    m.setShowSelection(true);
     make(m, 5, 400);
     m.setEntryDisabled(3, true);
     m.setSelected(1);
     driver.pump();
     driver.click(m.getHandle(), middle(m, 3));
     driver.click(m.getHandle(), {5, 100});                            // left margin
-    driver.click(m.getHandle(), {100, m.entries[4].rect.bottom + 3}); // below the last
+    driver.click(m.getHandle(), {100, m.entries()[4].rect.bottom + 3}); // below the last
     driver.click(m.getHandle(),
-                 {100, (m.entries[0].rect.bottom + m.entries[1].rect.top) / 2}); // gap
+                 {100, (m.entries()[0].rect.bottom + m.entries()[1].rect.top) / 2}); // gap
     EXPECT_TRUE(log.events.empty());
-    EXPECT_EQ(m.selected, 1);
-    EXPECT_EQ(m.pressed, -1);
+    EXPECT_EQ(m.selected(), 1);
+    EXPECT_EQ(m.pressed(), -1);
     EXPECT_EQ(getCapture(), Hwnd{});
 }
 
@@ -315,8 +316,8 @@ TEST_F(ButtonMenuTest, ScrolledMenusReportTheEntriesShown) {
     ButtonMenu m;
     make(m, 10, 200);
     scrollTo(m, 4);
-    EXPECT_TRUE(m.entries[0].rect.isEmpty());
-    EXPECT_EQ(m.entries[4].rect.top, 10);
+    EXPECT_TRUE(m.entries()[0].rect.isEmpty());
+    EXPECT_EQ(m.entries()[4].rect.top, 10);
     driver.click(m.getHandle(), middle(m, 4));
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].index, 4);
@@ -350,17 +351,17 @@ TEST_F(ButtonMenuTest, KeysScrollWithoutChangingTheSelection) {
     };
     for (const Case& c : cases) {
         ButtonMenu m;
-        m.showSelection = true;
+        m.setShowSelection(true);
         make(m, 10, 200);
         m.setSelected(2);
         scrollTo(m, c.start);
         focus(m);
         driver.press(c.key);
         EXPECT_EQ(m.scroll.first, c.expect) << c.name;
-        EXPECT_EQ(m.selected, 2) << c.name;
+        EXPECT_EQ(m.selected(), 2) << c.name;
         EXPECT_TRUE(log.events.empty()) << c.name;
-        EXPECT_FALSE(m.entries[static_cast<std::size_t>(c.expect)].rect.isEmpty()) << c.name;
-        EXPECT_EQ(m.entries[static_cast<std::size_t>(c.expect)].rect.top, 10) << c.name;
+        EXPECT_FALSE(m.entries()[static_cast<std::size_t>(c.expect)].rect.isEmpty()) << c.name;
+        EXPECT_EQ(m.entries()[static_cast<std::size_t>(c.expect)].rect.top, 10) << c.name;
     }
 }
 
@@ -423,19 +424,19 @@ TEST_F(ButtonMenuTest, ScrollbarArrowsTrackAndThumbScrollTheMenu) {
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     };
 
-    driver.click(m.getHandle(), centre(bar.downRect));
+    driver.click(m.getHandle(), centre(bar.downRect()));
     EXPECT_EQ(m.scroll.first, 1);
-    driver.click(m.getHandle(), centre(bar.upRect));
+    driver.click(m.getHandle(), centre(bar.upRect()));
     EXPECT_EQ(m.scroll.first, 0);
     driver.click(m.getHandle(),
-                 {centre(bar.downRect).x, bar.downRect.top - 3}); // track below the thumb
+                 {centre(bar.downRect()).x, bar.downRect().top - 3}); // track below the thumb
     EXPECT_EQ(m.scroll.first, 4);
-    EXPECT_EQ(m.selected, -1); // the bar's clicks select nothing
+    EXPECT_EQ(m.selected(), -1); // the bar's clicks select nothing
     EXPECT_TRUE(log.events.empty());
 
     // Dragging the thumb to the bottom reaches the end.
-    driver.drag(m.getHandle(), centre(bar.thumbRect),
-                {centre(bar.thumbRect).x, bar.downRect.top + 50});
+    driver.drag(m.getHandle(), centre(bar.thumbRect()),
+                {centre(bar.thumbRect()).x, bar.downRect().top + 50});
     EXPECT_GE(m.scroll.first, 7);
     EXPECT_LE(m.scroll.first, 9);
     EXPECT_EQ(getCapture(), Hwnd{});
@@ -443,22 +444,22 @@ TEST_F(ButtonMenuTest, ScrollbarArrowsTrackAndThumbScrollTheMenu) {
 
 TEST_F(ButtonMenuTest, AHiddenScrollbarTakesNoClicks) {
     ButtonMenu m;
-    m.showSelection = true;
+    m.setShowSelection(true);
     make(m, 5, 200);
-    ASSERT_FALSE(m.scrollbar.bounds.isEmpty());
-    const Rect oldBar = m.scrollbar.bounds;
+    ASSERT_FALSE(m.scrollbar.bounds().isEmpty());
+    const Rect oldBar = m.scrollbar.bounds();
     // Taller: everything fits and the bar goes.
     m.setBounds(20, 20, 250, 400);
     driver.pump();
     ASSERT_FALSE(m.partialLastLine);
-    EXPECT_TRUE(m.scrollbar.bounds.isEmpty());
+    EXPECT_TRUE(m.scrollbar.bounds().isEmpty());
     driver.mouseDownAt(clientToScreen(m.getHandle(), {oldBar.left + 5, oldBar.top + 100}));
     EXPECT_EQ(getCapture(), Hwnd{});
     driver.mouseUpAt(clientToScreen(m.getHandle(), {oldBar.left + 5, oldBar.top + 100}));
     EXPECT_EQ(m.scroll.first, 0);
     // The entries are wider now and can be clicked up to their new right edge.
-    EXPECT_EQ(m.entries[0].rect.right, getClientRect(m.getHandle()).right - 10);
-    driver.click(m.getHandle(), {m.entries[0].rect.right, 30});
+    EXPECT_EQ(m.entries()[0].rect.right, getClientRect(m.getHandle()).right - 10);
+    driver.click(m.getHandle(), {m.entries()[0].rect.right, 30});
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].text, L"Clients");
 }
@@ -469,7 +470,7 @@ TEST_F(ButtonMenuTest, AListenerMayChangeTheEntriesWhileBeingTold) {
         std::wstring text;
         void onSelectionChange(SelectionEvent& e) override {
             text = e.text;
-            menu->entries.clear();
+            menu->clearEntries();
             menu->addEntry(L"Only");
         }
     } replacing;
@@ -481,7 +482,7 @@ TEST_F(ButtonMenuTest, AListenerMayChangeTheEntriesWhileBeingTold) {
     EXPECT_EQ(replacing.text, L"Passwords");
     driver.pump();
     EXPECT_EQ(m.scroll.last, 0);
-    EXPECT_EQ(m.entries[0].text, L"Only");
+    EXPECT_EQ(m.entries()[0].text, L"Only");
 }
 
 } // namespace

@@ -26,7 +26,7 @@ protected:
         driver.click(calendar.getHandle(), centre(r));
     }
     void clickDay(Calendar& calendar, int day) {
-        for (const auto& cell : calendar.dayCells) {
+        for (const auto& cell : calendar.dayCells()) {
             if (cell.day == day) {
                 clickCell(calendar, cell.rect);
                 return;
@@ -41,13 +41,13 @@ protected:
 TEST_F(CalendarTest, StartsOnTodayAndTakesValidDatesOnly) {
     Calendar calendar{clock};
     EXPECT_EQ(calendar.selectedDateText(), L"2025-01-06");
-    EXPECT_EQ(calendar.shownYear, 2025);
-    EXPECT_EQ(calendar.shownMonth, 1);
+    EXPECT_EQ(calendar.shownYear(), 2025);
+    EXPECT_EQ(calendar.shownMonth(), 1);
 
     calendar.setDate(L"2024-02-29");
     EXPECT_EQ(calendar.selectedDateText(), L"2024-02-29");
-    EXPECT_EQ(calendar.shownYear, 2024);
-    EXPECT_EQ(calendar.shownMonth, 2);
+    EXPECT_EQ(calendar.shownYear(), 2024);
+    EXPECT_EQ(calendar.shownMonth(), 2);
     for (const wchar_t* bad : {L"2023-02-29", L"2024/03/01", L"", L"2024-13-01"}) {
         calendar.setDate(bad);
         EXPECT_EQ(calendar.selectedDateText(), L"2024-02-29") << bad;
@@ -73,25 +73,25 @@ TEST_F(CalendarTest, WindowClassAndStyleForChildAndPopup) {
 TEST_F(CalendarTest, HeaderAndMonthCellsOfTheVerticalLayout) {
     Calendar calendar{clock};
     calendar.layoutCells(Rect{0, 0, 400, 355});
-    EXPECT_EQ(calendar.headerBar, (Rect{0, 0, 400, 30}));
-    EXPECT_EQ(calendar.previousYearBox, (Rect{0, 0, 30, 30}));
-    EXPECT_EQ(calendar.nextYearBox, (Rect{370, 0, 400, 30}));
-    EXPECT_EQ(calendar.todayBox, (Rect{35, 0, 95, 30}));
-    EXPECT_EQ(calendar.yearBox, (Rect{175, 0, 225, 30}));
+    EXPECT_EQ(calendar.headerBar(), (Rect{0, 0, 400, 30}));
+    EXPECT_EQ(calendar.previousYearBox(), (Rect{0, 0, 30, 30}));
+    EXPECT_EQ(calendar.nextYearBox(), (Rect{370, 0, 400, 30}));
+    EXPECT_EQ(calendar.todayBox(), (Rect{35, 0, 95, 30}));
+    EXPECT_EQ(calendar.yearBox(), (Rect{175, 0, 225, 30}));
     // 400 / 6 = 66 wide, 4 left over: the first cell of a row takes 2 more, the last runs to R.
-    EXPECT_EQ(calendar.monthCells[0], (Rect{0, 33, 68, 63}));
-    EXPECT_EQ(calendar.monthCells[1], (Rect{66, 33, 132, 63}));
-    EXPECT_EQ(calendar.monthCells[5], (Rect{330, 33, 400, 63}));
-    EXPECT_EQ(calendar.monthCells[6], (Rect{0, 63, 68, 93}));
-    EXPECT_EQ(calendar.monthCells[11], (Rect{330, 63, 400, 93}));
+    EXPECT_EQ(calendar.monthCells()[0], (Rect{0, 33, 68, 63}));
+    EXPECT_EQ(calendar.monthCells()[1], (Rect{66, 33, 132, 63}));
+    EXPECT_EQ(calendar.monthCells()[5], (Rect{330, 33, 400, 63}));
+    EXPECT_EQ(calendar.monthCells()[6], (Rect{0, 63, 68, 93}));
+    EXPECT_EQ(calendar.monthCells()[11], (Rect{330, 63, 400, 93}));
 
     Calendar wide{clock};
-    wide.layout = L"HORZ";
+    wide.setLayout(L"HORZ");
     wide.layoutCells(Rect{0, 0, 850, 200});
     // 850 / 12 = 70, 10 left over; one row.
-    EXPECT_EQ(wide.monthCells[0], (Rect{0, 33, 75, 63}));
-    EXPECT_EQ(wide.monthCells[6], (Rect{420, 33, 490, 63}));
-    EXPECT_EQ(wide.monthCells[11], (Rect{770, 33, 850, 63}));
+    EXPECT_EQ(wide.monthCells()[0], (Rect{0, 33, 75, 63}));
+    EXPECT_EQ(wide.monthCells()[6], (Rect{420, 33, 490, 63}));
+    EXPECT_EQ(wide.monthCells()[11], (Rect{770, 33, 850, 63}));
 }
 
 TEST_F(CalendarTest, DayGrids) {
@@ -115,20 +115,20 @@ TEST_F(CalendarTest, DayGrids) {
     };
     for (const Case& c : cases) {
         Calendar calendar{clock};
-        calendar.layout = c.layout;
+        calendar.setLayout(c.layout);
         calendar.setDate(c.date);
         const bool vert = std::wstring(c.layout) == L"VERT";
         const Rect client{0, 0, vert ? 400 : 840, vert ? 355 : 260};
         calendar.layoutCells(client);
-        ASSERT_EQ(calendar.dayCells.size(), static_cast<std::size_t>(c.days)) << c.date;
+        ASSERT_EQ(calendar.dayCells().size(), static_cast<std::size_t>(c.days)) << c.date;
         const int dw = client.width() / (vert ? 7 : 21);
-        EXPECT_EQ(calendar.dayCells[0].day, 1);
-        EXPECT_EQ(calendar.dayCells[0].rect.left, c.firstColumn * dw) << c.date;
+        EXPECT_EQ(calendar.dayCells()[0].day, 1);
+        EXPECT_EQ(calendar.dayCells()[0].rect.left, c.firstColumn * dw) << c.date;
         std::set<int> tops;
-        for (const auto& cell : calendar.dayCells)
+        for (const auto& cell : calendar.dayCells())
             tops.insert(cell.rect.top);
         EXPECT_EQ(static_cast<int>(tops.size()), c.rows) << c.layout << " " << c.date;
-        EXPECT_EQ(calendar.dayCells.back().day, c.days);
+        EXPECT_EQ(calendar.dayCells().back().day, c.days);
     }
 }
 
@@ -137,12 +137,12 @@ TEST_F(CalendarTest, DayCellGeometry) {
     calendar.setDate(L"2015-08-10"); // the 1st on a Saturday, the last column
     calendar.layoutCells(Rect{0, 0, 400, 355});
     // dw = 57 (400 / 7, 1 left over); H = 96, grid from 131, rows min(57, 224 / 6) = 37 high.
-    EXPECT_EQ(calendar.dayCells[0].rect, (Rect{342, 131, 400, 168}));
-    EXPECT_EQ(calendar.dayCells[1].rect, (Rect{0, 168, 57, 205})); // the 2nd, first column
-    EXPECT_EQ(calendar.dayCells[2].rect, (Rect{57, 168, 114, 205}));
+    EXPECT_EQ(calendar.dayCells()[0].rect, (Rect{342, 131, 400, 168}));
+    EXPECT_EQ(calendar.dayCells()[1].rect, (Rect{0, 168, 57, 205})); // the 2nd, first column
+    EXPECT_EQ(calendar.dayCells()[2].rect, (Rect{57, 168, 114, 205}));
     // A tall calendar keeps square cells.
     calendar.layoutCells(Rect{0, 0, 400, 900});
-    EXPECT_EQ(calendar.dayCells[1].rect.height(), 57);
+    EXPECT_EQ(calendar.dayCells()[1].rect.height(), 57);
 }
 
 TEST_F(CalendarTest, BrowsingChangesOnlyWhatIsShown) {
@@ -150,18 +150,18 @@ TEST_F(CalendarTest, BrowsingChangesOnlyWhatIsShown) {
     calendar.setDate(L"2024-03-07");
     open(calendar);
     for (int i = 0; i < 12; ++i)
-        clickCell(calendar, calendar.nextYearBox);
-    EXPECT_EQ(calendar.shownYear, 2036);
-    clickCell(calendar, calendar.previousYearBox);
-    EXPECT_EQ(calendar.shownYear, 2035);
-    clickCell(calendar, calendar.monthCells[10]);
-    EXPECT_EQ(calendar.shownMonth, 11);
+        clickCell(calendar, calendar.nextYearBox());
+    EXPECT_EQ(calendar.shownYear(), 2036);
+    clickCell(calendar, calendar.previousYearBox());
+    EXPECT_EQ(calendar.shownYear(), 2035);
+    clickCell(calendar, calendar.monthCells()[10]);
+    EXPECT_EQ(calendar.shownMonth(), 11);
     EXPECT_EQ(calendar.selectedDateText(), L"2024-03-07");
     EXPECT_TRUE(log.events.empty());
 
     // A click on nothing in particular changes nothing.
     driver.click(calendar.getHandle(), {200, 120});
-    EXPECT_EQ(calendar.shownMonth, 11);
+    EXPECT_EQ(calendar.shownMonth(), 11);
     EXPECT_TRUE(log.events.empty());
 }
 
@@ -169,8 +169,8 @@ TEST_F(CalendarTest, ChoosingADayOrTodaySelectsAndTells) {
     Calendar calendar{clock};
     calendar.setDate(L"2024-03-07");
     open(calendar);
-    clickCell(calendar, calendar.nextYearBox);
-    clickCell(calendar, calendar.monthCells[1]);
+    clickCell(calendar, calendar.nextYearBox());
+    clickCell(calendar, calendar.monthCells()[1]);
     clickDay(calendar, 28);
     EXPECT_EQ(calendar.selectedDateText(), L"2025-02-28");
     ASSERT_EQ(log.events.size(), 1u);
@@ -179,11 +179,11 @@ TEST_F(CalendarTest, ChoosingADayOrTodaySelectsAndTells) {
     EXPECT_EQ(log.events[0].text, L"2025-02-28");
     EXPECT_EQ(getFocus(), calendar.getHandle()); // a click takes the focus
 
-    clickCell(calendar, calendar.nextYearBox);
-    clickCell(calendar, calendar.todayBox);
+    clickCell(calendar, calendar.nextYearBox());
+    clickCell(calendar, calendar.todayBox());
     EXPECT_EQ(calendar.selectedDateText(), L"2025-01-06");
-    EXPECT_EQ(calendar.shownYear, 2025);
-    EXPECT_EQ(calendar.shownMonth, 1);
+    EXPECT_EQ(calendar.shownYear(), 2025);
+    EXPECT_EQ(calendar.shownMonth(), 1);
     ASSERT_EQ(log.events.size(), 2u);
     EXPECT_EQ(log.events[1].text, L"2025-01-06");
 }
@@ -192,26 +192,26 @@ TEST_F(CalendarTest, TypingTheYear) {
     Calendar calendar{clock};
     calendar.setDate(L"2024-05-01");
     open(calendar);
-    clickCell(calendar, calendar.yearBox);
-    ASSERT_TRUE(calendar.yearEditing);
+    clickCell(calendar, calendar.yearBox());
+    ASSERT_TRUE(calendar.isEditingYear());
     for (int i = 0; i < 4; ++i)
         driver.press(VK_BACK);
-    EXPECT_EQ(calendar.shownYear, 0);
+    EXPECT_EQ(calendar.shownYear(), 0);
     driver.type(L"0"); // no leading zero
-    EXPECT_EQ(calendar.shownYear, 0);
+    EXPECT_EQ(calendar.shownYear(), 0);
     driver.type(L"19999"); // the fifth digit is ignored
-    EXPECT_EQ(calendar.shownYear, 1999);
+    EXPECT_EQ(calendar.shownYear(), 1999);
     driver.type(L"x\b");
-    EXPECT_EQ(calendar.shownYear, 199);
+    EXPECT_EQ(calendar.shownYear(), 199);
     driver.type(L"5");
-    EXPECT_EQ(calendar.shownYear, 1995);
+    EXPECT_EQ(calendar.shownYear(), 1995);
     EXPECT_EQ(calendar.selectedDateText(), L"2024-05-01"); // only a day click selects
 
     clickDay(calendar, 17);
-    EXPECT_FALSE(calendar.yearEditing);
+    EXPECT_FALSE(calendar.isEditingYear());
     EXPECT_EQ(calendar.selectedDateText(), L"1995-05-17");
     driver.type(L"7"); // no longer editing
-    EXPECT_EQ(calendar.shownYear, 1995);
+    EXPECT_EQ(calendar.shownYear(), 1995);
 }
 
 TEST_F(CalendarTest, YearEditingEndsWithTheFocusOrAnyOtherHit) {
@@ -219,33 +219,33 @@ TEST_F(CalendarTest, YearEditingEndsWithTheFocusOrAnyOtherHit) {
     Probe elsewhere{WS_TABSTOP};
     ASSERT_TRUE(elsewhere.create(&panel, Bounds{500, 10, 549, 59}));
     open(calendar);
-    clickCell(calendar, calendar.yearBox);
+    clickCell(calendar, calendar.yearBox());
     platform::setFocus(elsewhere.getHandle());
-    EXPECT_FALSE(calendar.yearEditing);
-    const Point inYear{calendar.yearBox.left + 3, calendar.yearBox.top + 15};
+    EXPECT_FALSE(calendar.isEditingYear());
+    const Point inYear{calendar.yearBox().left + 3, calendar.yearBox().top + 15};
     EXPECT_NE(driver.pixel(calendar.getHandle(), inYear), 0xFFFFFFu); // the typing look is gone
 
-    clickCell(calendar, calendar.yearBox);
+    clickCell(calendar, calendar.yearBox());
     EXPECT_EQ(driver.pixel(calendar.getHandle(), inYear), 0xFFFFFFu);
-    clickCell(calendar, calendar.monthCells[3]);
-    EXPECT_FALSE(calendar.yearEditing);
+    clickCell(calendar, calendar.monthCells()[3]);
+    EXPECT_FALSE(calendar.isEditingYear());
 }
 
 TEST_F(CalendarTest, AYearBrowsedBelowOneShowsEmptyAndSelectsNothing) {
     Calendar calendar{clock};
     calendar.setDate(L"0001-03-10");
     open(calendar);
-    clickCell(calendar, calendar.previousYearBox);
-    clickCell(calendar, calendar.previousYearBox);
-    EXPECT_EQ(calendar.shownYear, -1);
-    if (!calendar.dayCells.empty())
-        clickCell(calendar, calendar.dayCells[5].rect);
+    clickCell(calendar, calendar.previousYearBox());
+    clickCell(calendar, calendar.previousYearBox());
+    EXPECT_EQ(calendar.shownYear(), -1);
+    if (!calendar.dayCells().empty())
+        clickCell(calendar, calendar.dayCells()[5].rect);
     EXPECT_EQ(calendar.selectedDateText(), L"0001-03-10");
     EXPECT_TRUE(log.events.empty());
     // Typing into the empty year starts a new one.
-    clickCell(calendar, calendar.yearBox);
+    clickCell(calendar, calendar.yearBox());
     driver.type(L"2030");
-    EXPECT_EQ(calendar.shownYear, 2030);
+    EXPECT_EQ(calendar.shownYear(), 2030);
 }
 
 TEST_F(CalendarTest, PaintShowsTheShownMonthAndTheSelectedDay) {
@@ -253,13 +253,13 @@ TEST_F(CalendarTest, PaintShowsTheShownMonthAndTheSelectedDay) {
     calendar.setDate(L"2015-08-10");
     open(calendar);
     auto inside = [](const Rect& r) { return Point{r.left + 4, r.top + 2}; };
-    const Rect& august = calendar.monthCells[7];
+    const Rect& august = calendar.monthCells()[7];
     EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(august)), selectionColor);
-    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.monthCells[8])),
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.monthCells()[8])),
               contentBackground);
-    const Rect& tenth = calendar.dayCells[9].rect;
+    const Rect& tenth = calendar.dayCells()[9].rect;
     EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(tenth)), selectionColor);
-    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.dayCells[10].rect)),
+    EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(calendar.dayCells()[10].rect)),
               contentBackground);
     // The header bar and the weekday row.
     EXPECT_EQ(driver.pixel(calendar.getHandle(), {150, 10}), headerBottomColor);
@@ -267,8 +267,8 @@ TEST_F(CalendarTest, PaintShowsTheShownMonthAndTheSelectedDay) {
     EXPECT_EQ(driver.pixel(calendar.getHandle(), {0, 200}), borderColor);
 
     // Another month of the same year shows no selected day.
-    clickCell(calendar, calendar.monthCells[8]);
-    for (const auto& cell : calendar.dayCells)
+    clickCell(calendar, calendar.monthCells()[8]);
+    for (const auto& cell : calendar.dayCells())
         EXPECT_EQ(driver.pixel(calendar.getHandle(), inside(cell.rect)), contentBackground)
             << cell.day;
 }

@@ -57,7 +57,7 @@ TEST_F(ComboBoxTest, ItemsKeepTheirOrderBeforeAndAfterCreation) {
     driver.click(combo.getHandle(), {10, 8});
     combo.addItem(L"Daily");
     EXPECT_EQ(listed(combo).back(), L"Daily");
-    EXPECT_EQ(combo.items.size(), 4u);
+    EXPECT_EQ(combo.items().size(), 4u);
 }
 
 TEST_F(ComboBoxTest, SelectedTextSetBeforeCreationIsSelectedAtCreation) {
@@ -66,7 +66,7 @@ TEST_F(ComboBoxTest, SelectedTextSetBeforeCreationIsSelectedAtCreation) {
     combo.addItem(L"Fixed");
     combo.setSelectedText(L"Fixed");
     EXPECT_EQ(combo.getSelectedText(), L""); // no window yet
-    EXPECT_EQ(combo.selectedText, L"Fixed");
+    EXPECT_EQ(combo.selectedText(), L"Fixed");
     place({&combo});
     EXPECT_EQ(shownIndex(combo), 1);
     EXPECT_EQ(combo.getSelectedText(), L"Fixed");
@@ -86,16 +86,16 @@ TEST_F(ComboBoxTest, SetSelectedTextCases) {
 
     // A text that is no item leaves the shown choice; getSelectedText then tells the truth.
     combo.setSelectedText(L"Fax");
-    EXPECT_EQ(combo.selectedText, L"Fax");
+    EXPECT_EQ(combo.selectedText(), L"Fax");
     EXPECT_EQ(shownIndex(combo), 3);
     EXPECT_EQ(combo.getSelectedText(), L"name");
-    EXPECT_EQ(combo.selectedText, L"name");
+    EXPECT_EQ(combo.selectedText(), L"name");
 }
 
 TEST_F(ComboBoxTest, NothingSelectedGivesAnEmptyText) {
     ComboBox combo;
     combo.addItem(L"One");
-    combo.selectedText = L"stale";
+    combo.setSelectedText(L"stale");
     place({&combo});
     EXPECT_EQ(combo.getSelectedText(), L"");
     EXPECT_EQ(combo.getSelectedIndex(), -1);
@@ -108,12 +108,12 @@ TEST_F(ComboBoxTest, ClearItemsEmptiesTheListButKeepsTheSelectedText) {
     combo.setSelectedText(L"B");
     place({&combo});
     combo.clearItems();
-    EXPECT_TRUE(combo.items.empty());
+    EXPECT_TRUE(combo.items().empty());
     EXPECT_TRUE(listed(combo).empty());
-    EXPECT_EQ(combo.selectedText, L"B");
+    EXPECT_EQ(combo.selectedText(), L"B");
     combo.addItem(L"C");
     combo.addItem(L"B");
-    combo.setSelectedText(combo.selectedText);
+    combo.setSelectedText(combo.selectedText());
     EXPECT_EQ(shownIndex(combo), 1);
 }
 
@@ -133,7 +133,7 @@ TEST_F(ComboBoxTest, OnlyTheUsersChoicesRaiseSelectionEvents) {
     EXPECT_EQ(log.events[0].sourceId, combo.id);
     EXPECT_EQ(log.events[0].index, 2);
     EXPECT_EQ(log.events[0].text, L"Contact");
-    EXPECT_EQ(combo.selectedText, L"Contact");
+    EXPECT_EQ(combo.selectedText(), L"Contact");
 
     chooseWithTheMouse(combo, 2); // the same item again: no change, no event
     EXPECT_EQ(log.events.size(), 1u);

@@ -686,7 +686,7 @@ TEST(ToolkitState, ADriverStartsFromAFreshToolkit) {
     EXPECT_NE(std::find(names.begin(), names.end(), L"PLTOOLTIP"), names.end());
     EXPECT_EQ(lastClickPoint(), (Point{-1, -1}));
     EXPECT_FALSE(messageToolTip().hasWindow());
-    EXPECT_TRUE(messageToolTip().text.empty());
+    EXPECT_TRUE(messageToolTip().text().empty());
 }
 
 } // namespace

@@ -15,7 +15,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(frame.open()); }
 
     void clickDay(DateInputDialog& dialog, int day) {
-        for (const auto& cell : dialog.calendar.dayCells) {
+        for (const auto& cell : dialog.calendar.dayCells()) {
             if (cell.day == day) {
                 driver.click(dialog.calendar.getHandle(), {(cell.rect.left + cell.rect.right) / 2,
                                                            (cell.rect.top + cell.rect.bottom) / 2});
@@ -98,7 +98,9 @@ TEST_F(DateInputDialogTest, OkStaysOpenWhileTheSelectionIsNoDate) {
     DateInputDialog dialog(clock, L"2024-03-05");
     bool stillOpen = false;
     driver.queue([&] {
-        dialog.calendar.selectedYear = -3; // cannot be written as date text
+        dialog.calendar.setSelectedDate(
+            -3, dialog.calendar.selectedMonth(),
+            dialog.calendar.selectedDay()); // cannot be written as date text
         driver.click(dialog.okButton.getHandle());
         stillOpen = isWindow(dialog.getHandle());
         clickDay(dialog, 4);

@@ -126,11 +126,11 @@ TEST_F(DateTimePickerTest, ChoosingADayClosesThePopupAndTells) {
     ASSERT_TRUE(picker.isPopupOpen());
     Calendar& calendar = picker.calendar;
     driver.pump();
-    ASSERT_EQ(calendar.dayCells.size(), 31u);
-    const Rect day = calendar.dayCells[20].rect; // the 21st
+    ASSERT_EQ(calendar.dayCells().size(), 31u);
+    const Rect day = calendar.dayCells()[20].rect; // the 21st
     driver.click(calendar.getHandle(), {(day.left + day.right) / 2, (day.top + day.bottom) / 2});
     EXPECT_FALSE(picker.isPopupOpen());
-    EXPECT_EQ(picker.date, L"2024-03-21");
+    EXPECT_EQ(picker.date(), L"2024-03-21");
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].sourceId, picker.id);
     EXPECT_EQ(log.events[0].index, -1);
@@ -139,7 +139,7 @@ TEST_F(DateTimePickerTest, ChoosingADayClosesThePopupAndTells) {
     // Browsing inside the popup keeps it open and tells nothing.
     driver.click(picker.getHandle());
     driver.pump();
-    const Rect next = calendar.nextYearBox;
+    const Rect next = calendar.nextYearBox();
     driver.click(calendar.getHandle(), {next.left + 5, next.top + 5});
     EXPECT_TRUE(picker.isPopupOpen());
     EXPECT_EQ(log.events.size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(DateTimePickerTest, TheFieldShowsTheDate) {
 
     // Text that is no date shows in the field; the calendar keeps its date.
     filled.setDate(L"soon");
-    EXPECT_EQ(filled.date, L"soon");
+    EXPECT_EQ(filled.date(), L"soon");
     EXPECT_EQ(filled.calendar.selectedDateText(), L"2024-12-31");
 }
 

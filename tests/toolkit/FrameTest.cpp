@@ -36,7 +36,7 @@ TEST_F(FrameTest, BarsAroundTheContentPanel) {
     EXPECT_EQ(rectIn(frame.statusBar, frame), Rect::fromSize(0, 554, 794, 40));
     EXPECT_EQ(getWindowText(frame.getHandle()), L"Test frame");
 
-    frame.menuBarShown = true;
+    frame.setMenuBarShown(true);
     frame.onSize();
     EXPECT_EQ(rectIn(frame.menuBar, frame), Rect::fromSize(0, 40, 794, 30));
     EXPECT_EQ(rectIn(frame.contentPanel, frame), Rect::fromSize(0, 70, 794, 484));
@@ -82,10 +82,10 @@ TEST_F(FrameTest, SetTitleRetitlesWindowAndTitleBar) {
     frame.setTitle(L"Before creation");
     ASSERT_TRUE(frame.open());
     EXPECT_EQ(getWindowText(frame.getHandle()), L"Before creation");
-    EXPECT_EQ(frame.titleBar.caption, L"Before creation");
+    EXPECT_EQ(frame.titleBar.caption(), L"Before creation");
     frame.setTitle(L"After");
     EXPECT_EQ(getWindowText(frame.getHandle()), L"After");
-    EXPECT_EQ(frame.titleBar.caption, L"After");
+    EXPECT_EQ(frame.titleBar.caption(), L"After");
 }
 
 TEST_F(FrameTest, FrameEdgesStartResizing) {
@@ -132,7 +132,7 @@ TEST_F(FrameTest, TitleBarPaintsItsGradientIconAndButtons) {
               Rect::fromSize(741, 8, 24, 24));
     EXPECT_EQ(rectIn(frame.titleBar.minimizeButton, frame.titleBar),
               Rect::fromSize(717, 8, 24, 24));
-    EXPECT_EQ(frame.titleBar.iconRect, (Rect{10, 5, 37, 31}));
+    EXPECT_EQ(frame.titleBar.iconRect(), (Rect{10, 5, 37, 31}));
     EXPECT_EQ(frame.titleBar.closeButton.colorStyle(), ButtonStyle::Red);
     EXPECT_EQ(frame.titleBar.maximizeButton.icon().iconNumber, 102);
 }
@@ -143,7 +143,7 @@ TEST_F(FrameTest, MaximiseAndRestoreReturnToWhereTheWindowWas) {
     Rect before = getWindowRect(frame.getHandle());
     driver.click(frame.titleBar.maximizeButton.getHandle());
     EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(1, 1, 1919, 1039));
-    EXPECT_TRUE(frame.titleBar.maximized);
+    EXPECT_TRUE(frame.titleBar.isMaximized());
     EXPECT_EQ(frame.titleBar.maximizeButton.icon().iconNumber, 101);
     // The content follows the new size.
     EXPECT_EQ(getWindowRect(frame.contentPanel.getHandle()).width(), 1919 - 6);
@@ -163,7 +163,7 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheWindow) {
     ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
     driver.drag(frame.titleBar.getHandle(), {300, 20}, {420, 70});
     EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(130, 60, 800, 600));
-    EXPECT_FALSE(frame.titleBar.dragging);
+    EXPECT_FALSE(frame.titleBar.isDragging());
     driver.moveMouse(frame.titleBar.getHandle(), {10, 10}); // released: moving no longer drags
     EXPECT_EQ(getWindowRect(frame.getHandle()), Rect::fromSize(130, 60, 800, 600));
 }
@@ -186,7 +186,7 @@ TEST_F(FrameTest, MinimiseButtonMinimisesUntilTheWindowTakesAClickAgain) {
     }
     driver.pump();
     EXPECT_FALSE(isIconic(frame.getHandle()));
-    EXPECT_TRUE(frame.titleBar.maximized);
+    EXPECT_TRUE(frame.titleBar.isMaximized());
 }
 
 TEST_F(FrameTest, CloseButtonEndsTheLoopWithStatusZero) {
@@ -196,7 +196,7 @@ TEST_F(FrameTest, CloseButtonEndsTheLoopWithStatusZero) {
     driver.queue([] {}); // never reached: the loop ended
     ASSERT_TRUE(frame.open());
     EXPECT_FALSE(frame.hasWindow());
-    EXPECT_EQ(frame.exitCode, 0);
+    EXPECT_EQ(frame.exitCode(), 0);
     EXPECT_EQ(driver.pendingSteps(), 1u);
     driver.runSteps();
 }
@@ -237,7 +237,7 @@ TEST_F(FrameTest, CommandsThatReachTheFrameGoToItsListener) {
 class MenuBarTest : public FrameTest {
 protected:
     void SetUp() override {
-        frame.menuBarShown = true;
+        frame.setMenuBarShown(true);
         frame.menuBar.actionListener = &log;
         ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
     }
@@ -260,10 +260,10 @@ TEST_F(MenuBarTest, ChoosingAnItemReportsItsCommand) {
     file.addItem(102, L"Quit");
     frame.menuBar.addMenu(L"Help").addItem(201, L"About");
     driver.pump();
-    Rect fileRect = file.rect;
+    Rect fileRect = file.rect();
     ASSERT_FALSE(fileRect.isEmpty());
     EXPECT_EQ(fileRect.left, 20);
-    EXPECT_GT(frame.menuBar.menus[1]->rect.left, fileRect.left);
+    EXPECT_GT(frame.menuBar.menus()[1]->rect().left, fileRect.left);
     // Item rows are 26 pixels from the menu's top-left corner under the title.
     Point corner = clientToScreen(frame.menuBar.getHandle(), {fileRect.left, fileRect.bottom});
     driver.queue([&] { driver.clickAt({corner.x + 20, corner.y + 1 + 26 + 13}); });
@@ -284,7 +284,7 @@ TEST_F(MenuBarTest, TheKeyboardChoosesToo) {
         driver.press(VK_DOWN);
         driver.press(VK_RETURN);
     });
-    driver.click(frame.menuBar.getHandle(), {file.rect.left + 5, 15});
+    driver.click(frame.menuBar.getHandle(), {file.rect().left + 5, 15});
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].commandId, 102);
 }
@@ -294,14 +294,14 @@ TEST_F(MenuBarTest, EscapeOrAClickElsewhereChoosesNothing) {
     file.addItem(101, L"Open");
     driver.pump();
     driver.queue([&] { driver.press(VK_ESCAPE); });
-    driver.click(frame.menuBar.getHandle(), {file.rect.left + 5, 15});
+    driver.click(frame.menuBar.getHandle(), {file.rect().left + 5, 15});
     EXPECT_EQ(driver.pendingSteps(), 0u);
     driver.queue([&] { driver.clickAt({700, 500}); });
-    driver.click(frame.menuBar.getHandle(), {file.rect.left + 5, 15});
+    driver.click(frame.menuBar.getHandle(), {file.rect().left + 5, 15});
     EXPECT_EQ(driver.pendingSteps(), 0u);
     EXPECT_TRUE(log.events.empty());
     frame.menuBar.clear();
-    EXPECT_TRUE(frame.menuBar.menus.empty());
+    EXPECT_TRUE(frame.menuBar.menus().empty());
 }
 
 } // namespace

@@ -256,7 +256,7 @@ TEST_F(GridEditTest, ChoiceCellsAreEditedWithTheListOfOptions) {
     doubleClickCell(1, 1);
     ASSERT_EQ(grid.editors().active(), &grid.editors().listEditor);
     EXPECT_EQ(grid.editors().activeKind(), cellType::Choice);
-    EXPECT_EQ(grid.editors().listEditor.items, (std::vector<std::wstring>{L"Hourly", L"Fixed"}));
+    EXPECT_EQ(grid.editors().listEditor.items(), (std::vector<std::wstring>{L"Hourly", L"Fixed"}));
     EXPECT_EQ(grid.editors().listEditor.getSelectedText(), L"Hourly");
     EXPECT_EQ(getFocus(), grid.editors().listEditor.getHandle());
     const Rect placed = getWindowRect(grid.editors().listEditor.getHandle());
@@ -330,7 +330,7 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
         Calendar* calendar = findComponent<Calendar>(
             getActiveWindow(), std::function<bool(Calendar&)>([](Calendar&) { return true; }));
         ASSERT_NE(calendar, nullptr);
-        for (const auto& cell : calendar->dayCells) {
+        for (const auto& cell : calendar->dayCells()) {
             if (cell.day == 19) {
                 driver.click(calendar->getHandle(), {(cell.rect.left + cell.rect.right) / 2,
                                                      (cell.rect.top + cell.rect.bottom) / 2});

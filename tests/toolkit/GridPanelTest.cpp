@@ -148,7 +148,7 @@ TEST_F(PanelTest, TallContentScrollsWithTheWheelInStepsOfTwenty) {
     EXPECT_EQ(panel.scroll.first, 0);
     // The scrollbar is drawn at the right edge while the content does not fit.
     EXPECT_EQ(driver.pixel(panel.getHandle(), {290, 100}), borderColor);
-    EXPECT_FALSE(panel.scrollbar.bounds.isEmpty());
+    EXPECT_FALSE(panel.scrollbar.bounds().isEmpty());
 }
 
 TEST_F(PanelTest, WhenEverythingFitsThereIsNoScrollbarAndTheWheelGoesToTheParent) {
@@ -164,7 +164,7 @@ TEST_F(PanelTest, WhenEverythingFitsThereIsNoScrollbarAndTheWheelGoesToTheParent
     driver.wheel(panel.getHandle(), driver.center(panel.getHandle()), -120);
     EXPECT_EQ(panel.scroll.first, 0);
     EXPECT_EQ(outer.wheel, std::vector<int>{-1});
-    EXPECT_TRUE(panel.scrollbar.bounds.isEmpty());
+    EXPECT_TRUE(panel.scrollbar.bounds().isEmpty());
     EXPECT_EQ(driver.pixel(panel.getHandle(), {295, 100}), panelBackground);
 }
 
@@ -176,16 +176,16 @@ TEST_F(PanelTest, ABarNoLongerDrawnTakesNoPresses) {
     panel.setRows({275});
     place(panel, 300, 200);
     driver.pump();
-    ASSERT_FALSE(panel.scrollbar.bounds.isEmpty());
-    const Rect bar = panel.scrollbar.bounds;
+    ASSERT_FALSE(panel.scrollbar.bounds().isEmpty());
+    const Rect bar = panel.scrollbar.bounds();
     // Tall enough for everything: the bar goes, and where it was is panel.
     panel.setBounds(0, 0, 300, 600, true);
     driver.pump();
-    EXPECT_TRUE(panel.scrollbar.bounds.isEmpty());
-    EXPECT_TRUE(panel.scrollbar.thumbRect.isEmpty());
+    EXPECT_TRUE(panel.scrollbar.bounds().isEmpty());
+    EXPECT_TRUE(panel.scrollbar.thumbRect().isEmpty());
     driver.click(panel.getHandle(), {(bar.left + bar.right) / 2, bar.bottom - 20});
     EXPECT_EQ(panel.scroll.first, 0);
-    EXPECT_TRUE(panel.scrollbar.pressedPart.empty());
+    EXPECT_TRUE(panel.scrollbar.pressedPart().empty());
     EXPECT_EQ(getCapture(), Hwnd{});
 }
 
@@ -197,8 +197,8 @@ TEST_F(PanelTest, DraggingThePanelScrollbarScrollsTheContent) {
     panel.setRows({975}); // 1000 pixels: 48 steps
     place(panel, 300, 200);
     driver.pump();
-    ASSERT_FALSE(panel.scrollbar.thumbRect.isEmpty());
-    Rect thumb = panel.scrollbar.thumbRect;
+    ASSERT_FALSE(panel.scrollbar.thumbRect().isEmpty());
+    Rect thumb = panel.scrollbar.thumbRect();
     driver.drag(panel.getHandle(), {thumb.left + 4, thumb.top + 2}, {thumb.left + 4, 400});
     EXPECT_EQ(panel.scroll.first, panel.scrollMax - panel.scroll.visible + 1);
     EXPECT_LT(childRect(child, panel).top, -500);
@@ -269,12 +269,12 @@ protected:
 
 TEST_F(CardTest, ACardChosenBeforeThePanelHasAWindowIsShownWithIt) {
     cards.showCard(L"Login");
-    EXPECT_EQ(cards.currentCard, L"Login");
+    EXPECT_EQ(cards.currentCard(), L"Login");
     place(cards, 500, 300);
     EXPECT_TRUE(isWindowVisible(login.getHandle()));
     EXPECT_FALSE(isWindowVisible(home.getHandle()));
     EXPECT_EQ(childRect(login, cards), Rect::fromSize(0, 0, 500, 300));
-    EXPECT_EQ(cards.cards.size(), 2u);
+    EXPECT_EQ(cards.cards().size(), 2u);
 }
 
 TEST_F(CardTest, SwitchingShowsOneCardStretchedOverThePanel) {
@@ -305,7 +305,7 @@ TEST_F(CardTest, TheSameCardAgainChangesNothingAndAnUnknownNameHidesAll) {
     cards.showCard(L"Nowhere");
     EXPECT_FALSE(isWindowVisible(login.getHandle()));
     EXPECT_FALSE(isWindowVisible(home.getHandle()));
-    EXPECT_EQ(cards.currentCard, L"Login");
+    EXPECT_EQ(cards.currentCard(), L"Login");
 }
 
 } // namespace

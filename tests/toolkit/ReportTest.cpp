@@ -359,7 +359,7 @@ TEST_F(ReportTest, TheScrollbarAppearsOnlyWhenRowsDoNotFit) {
     open();
     EXPECT_EQ(report.scroll.visible, 5);
     EXPECT_EQ(report.scroll.last, 4);
-    EXPECT_TRUE(report.scrollbar.bounds.isEmpty());
+    EXPECT_TRUE(report.scrollbar.bounds().isEmpty());
 
     report.clear();
     addRows(100);
@@ -367,7 +367,7 @@ TEST_F(ReportTest, TheScrollbarAppearsOnlyWhenRowsDoNotFit) {
     EXPECT_LT(report.scroll.visible, 100);
     EXPECT_GT(report.scroll.visible, 5);
     EXPECT_EQ(report.scroll.last, report.scroll.visible - 1);
-    const platform::Rect bar = report.scrollbar.bounds;
+    const platform::Rect bar = report.scrollbar.bounds();
     ASSERT_FALSE(bar.isEmpty());
     EXPECT_EQ(bar.right, platform::getClientRect(report.getHandle()).right);
     EXPECT_EQ(bar.width(), 10);
@@ -406,7 +406,7 @@ TEST_F(ReportTest, KeysScrollByWhatTheLastPaintShowed) {
     driver.press(platform::VK_DOWN);
     driver.press(platform::VK_NEXT);
     EXPECT_EQ(report.scroll.first, 100 - shown) << "nothing below the end";
-    EXPECT_EQ(report.scrollbar.position, 100 - shown);
+    EXPECT_EQ(report.scrollbar.position(), 100 - shown);
 
     driver.press(platform::VK_HOME);
     EXPECT_EQ(report.scroll.first, 0);
@@ -490,7 +490,7 @@ TEST_F(ReportTest, TheWheelIsHandledOnlyWhenItScrolls) {
 TEST_F(ReportTest, TheScrollbarAndAResizeMoveTheFirstRow) {
     addRows(100);
     open();
-    const platform::Rect down = report.scrollbar.downRect;
+    const platform::Rect down = report.scrollbar.downRect();
     ASSERT_FALSE(down.isEmpty());
     driver.click(report.getHandle(), {(down.left + down.right) / 2, (down.top + down.bottom) / 2});
     EXPECT_EQ(report.scroll.first, 1);
@@ -511,7 +511,7 @@ TEST_F(ReportTest, AStartPastAShorterRebuiltDocumentShowsItFromTheTop) {
     driver.pump();
     EXPECT_EQ(report.scroll.first, 0);
     EXPECT_EQ(report.scroll.last, 2);
-    EXPECT_TRUE(report.scrollbar.bounds.isEmpty());
+    EXPECT_TRUE(report.scrollbar.bounds().isEmpty());
 }
 
 TEST_F(ReportTest, PrintingScalesFixedSizesToThePaperButKeepsFontSizes) {

@@ -43,24 +43,24 @@ TEST(ScrollbarGeometry, LayoutFromTotalPositionAndPage) {
     for (const Case& c : cases) {
         Scrollbar bar;
         paintBar(bar, {0, 0, 200, 100}, c.total, c.position, c.page);
-        EXPECT_EQ(bar.bounds, (Rect{190, 1, 200, 99}));
-        EXPECT_EQ(bar.upRect, (Rect{191, 2, 199, 10}));
-        EXPECT_EQ(bar.downRect, (Rect{191, 91, 199, 99}));
-        EXPECT_EQ(bar.thumbRect, c.thumb) << c.total << " " << c.position << " " << c.page;
+        EXPECT_EQ(bar.bounds(), (Rect{190, 1, 200, 99}));
+        EXPECT_EQ(bar.upRect(), (Rect{191, 2, 199, 10}));
+        EXPECT_EQ(bar.downRect(), (Rect{191, 91, 199, 99}));
+        EXPECT_EQ(bar.thumbRect(), c.thumb) << c.total << " " << c.position << " " << c.page;
     }
 }
 
 TEST(ScrollbarGeometry, NothingToShowKeepsThePreviousLayout) {
     Scrollbar bar;
     paintBar(bar, {0, 0, 200, 100}, 50, 0, 10);
-    Rect thumb = bar.thumbRect;
+    Rect thumb = bar.thumbRect();
     paintBar(bar, {0, 0, 300, 300}, 0, 0, 10);
     paintBar(bar, {0, 0, 300, 300}, 50, 0, 0);
-    EXPECT_EQ(bar.thumbRect, thumb);
-    EXPECT_EQ(bar.total, 50);
+    EXPECT_EQ(bar.thumbRect(), thumb);
+    EXPECT_EQ(bar.total(), 50);
     Scrollbar fresh;
     paintBar(fresh, {0, 0, 200, 100}, 0, 0, 10);
-    EXPECT_TRUE(fresh.bounds.isEmpty());
+    EXPECT_TRUE(fresh.bounds().isEmpty());
     EXPECT_FALSE(fresh.mouseDown(Hwnd{1}, 195, 50)); // never drawn: takes nothing
 }
 
@@ -95,22 +95,22 @@ protected:
 TEST_F(ScrollbarTest, PressesOutsideTheBarAreNotTaken) {
     EXPECT_FALSE(bar.mouseDown(host.getHandle(), 189, 50));
     EXPECT_FALSE(bar.mouseDown(Hwnd{}, 195, 50));
-    EXPECT_TRUE(bar.pressedPart.empty());
+    EXPECT_TRUE(bar.pressedPart().empty());
     EXPECT_FALSE(bar.mouseUp(195, 50));
     EXPECT_FALSE(bar.mouseMove(50));
 }
 
 TEST_F(ScrollbarTest, ArrowsStepByOneWithinLimits) {
     press(195, 5);
-    EXPECT_EQ(bar.pressedPart, L"up");
+    EXPECT_EQ(bar.pressedPart(), L"up");
     EXPECT_EQ(getCapture(), host.getHandle());
     EXPECT_TRUE(bar.mouseUp(195, 5));
     EXPECT_TRUE(log.positions.empty()); // already at 0
     EXPECT_EQ(getCapture(), Hwnd{});
 
-    bar.position = 38; // 38 + 10 = 48 < 49: one more step
+    paintBar(bar, {0, 0, 200, 100}, 50, 38, 10); // 38 + 10 = 48 < 49: one more step
     press(195, 95);
-    EXPECT_EQ(bar.pressedPart, L"down");
+    EXPECT_EQ(bar.pressedPart(), L"down");
     bar.mouseUp(195, 95);
     EXPECT_EQ(log.positions, std::vector<int>{39});
     press(195, 95);
@@ -124,9 +124,9 @@ TEST_F(ScrollbarTest, ArrowsStepByOneWithinLimits) {
 }
 
 TEST_F(ScrollbarTest, TrackPressesMoveByAPageWithinLimits) {
-    bar.position = 4;
+    paintBar(bar, {0, 0, 200, 100}, 50, 4, 10);
     press(195, 60); // below the thumb (10..30)
-    EXPECT_EQ(bar.pressedPart, L"track");
+    EXPECT_EQ(bar.pressedPart(), L"track");
     bar.mouseUp(195, 60);
     EXPECT_EQ(log.positions.back(), 14);
     paintBar(bar, {0, 0, 200, 100}, 50, 14, 10); // thumb now at 31..51
@@ -144,8 +144,8 @@ TEST_F(ScrollbarTest, TrackPressesMoveByAPageWithinLimits) {
 
 TEST_F(ScrollbarTest, DraggingTheThumbToTheEnds) {
     press(195, 15);
-    EXPECT_EQ(bar.pressedPart, L"thumb");
-    EXPECT_EQ(bar.dragOffset, 5);
+    EXPECT_EQ(bar.pressedPart(), L"thumb");
+    EXPECT_EQ(bar.dragOffset(), 5);
     EXPECT_TRUE(bar.mouseMove(200));
     EXPECT_EQ(log.positions.back(), 41); // the bottom: total - page + 1
     EXPECT_TRUE(bar.mouseMove(-40));

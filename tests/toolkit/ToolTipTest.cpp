@@ -26,11 +26,11 @@ class ToolTipTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
-        messageToolTip().text.clear();
+        messageToolTip().clear();
     }
     void TearDown() override {
         messageToolTip().destroyWindow();
-        messageToolTip().text.clear();
+        messageToolTip().clear();
     }
     Probe anchor;
     TestFrame frame{[this](TestFrame& f) {
@@ -47,7 +47,7 @@ TEST_F(ToolTipTest, ShowsAtTheBottomRightOfTheTopLevelWindow) {
     ASSERT_TRUE(isWindowVisible(tip.getHandle()));
     Point corner = clientToScreen(frame.getHandle(), {794 - 302, 594 - 75 - 2});
     EXPECT_EQ(getWindowRect(tip.getHandle()), Rect::fromSize(corner.x, corner.y, 300, 75));
-    EXPECT_EQ(tip.colorStyle, ButtonStyle::Red);
+    EXPECT_EQ(tip.colorStyle(), ButtonStyle::Red);
     EXPECT_EQ(getClassName(tip.getHandle()), L"PLTOOLTIP");
     EXPECT_EQ(getFocus() == tip.getHandle(), false); // it never takes the keyboard
     // Its face is the style's top colour inside a rounded frame.

@@ -1,8 +1,16 @@
-// Toolbar layout by caption width, overflow arrows, press and release, the wheel and its events.
+// Toolbar layout by caption width, overflow arrows, press and release, the wheel and its events;
+// and the drawn-state setters of the toolbar and of the bars, menus and pickers around it.
 
+#include "SetterCases.h"
 #include "ToolkitTestSupport.h"
 
 #include "toolkit/controls/ButtonMenu.h"
+#include "toolkit/controls/Calendar.h"
+#include "toolkit/controls/ComboBox.h"
+#include "toolkit/controls/DateTimePicker.h"
+#include "toolkit/controls/MenuBar.h"
+#include "toolkit/controls/TitleBar.h"
+#include "toolkit/controls/ToolTip.h"
 #include "toolkit/controls/Toolbar.h"
 
 #include <cstdlib>
@@ -44,7 +52,7 @@ protected:
     }
 
     Point inside(const Toolbar& tb, int index) {
-        const Rect& r = tb.buttons[static_cast<std::size_t>(index)].rect;
+        const Rect& r = tb.buttons()[static_cast<std::size_t>(index)].rect;
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
@@ -70,15 +78,15 @@ TEST_F(ToolbarTest, ButtonsAreLaidOutByCaptionWidthWithRoomForTheirIcons) {
                           20};
     int x = 0;
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(tb.buttons[i].rect, (Rect{x, 0, x + widths[i], h})) << i;
+        EXPECT_EQ(tb.buttons()[i].rect, (Rect{x, 0, x + widths[i], h})) << i;
         x += widths[i] + 2;
     }
-    EXPECT_EQ(tb.buttons[0].id, 1002);
-    EXPECT_EQ(tb.first, 0);
-    EXPECT_EQ(tb.last, 3);
-    EXPECT_FALSE(tb.overflow);
-    EXPECT_TRUE(tb.leftArrowRect.isEmpty());
-    EXPECT_EQ(tb.rightArrowRect, (Rect{780, 0, 800, h}));
+    EXPECT_EQ(tb.buttons()[0].id, 1002);
+    EXPECT_EQ(tb.first(), 0);
+    EXPECT_EQ(tb.last(), 3);
+    EXPECT_FALSE(tb.overflows());
+    EXPECT_TRUE(tb.leftArrowRect().isEmpty());
+    EXPECT_EQ(tb.rightArrowRect(), (Rect{780, 0, 800, h}));
 }
 
 TEST_F(ToolbarTest, PaintsRaisedButtonsIconsFrameAndNoArrowsWhenAllFit) {
@@ -87,7 +95,7 @@ TEST_F(ToolbarTest, PaintsRaisedButtonsIconsFrameAndNoArrowsWhenAllFit) {
     make(tb, 400);
     EXPECT_EQ(driver.pixel(tb.getHandle(), {0, 0}), borderColor);
     EXPECT_EQ(driver.pixel(tb.getHandle(), {399, 44}), borderColor);
-    const Rect r = tb.buttons[0].rect;
+    const Rect r = tb.buttons()[0].rect;
     EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, 20}), sysColor(SysColor::ButtonLight));
     EXPECT_EQ(driver.pixel(tb.getHandle(), {r.right - 3, 20}),
               sysColor(SysColor::ButtonDarkShadow));
@@ -105,8 +113,8 @@ TEST_F(ToolbarTest, PaintsRaisedButtonsIconsFrameAndNoArrowsWhenAllFit) {
     driver.click(tb.getHandle(), {300, 20});
     driver.click(tb.getHandle(), {390, 20});
     EXPECT_TRUE(log.events.empty());
-    EXPECT_EQ(tb.first, 0);
-    EXPECT_EQ(tb.pressed, -1);
+    EXPECT_EQ(tb.first(), 0);
+    EXPECT_EQ(tb.pressed(), -1);
     EXPECT_EQ(getCapture(), Hwnd{});
     EXPECT_EQ(getFocus(), tb.getHandle()); // a press takes the focus
 }
@@ -120,7 +128,7 @@ TEST_F(ToolbarTest, CaptionsAreShownWholeAndCentred) {
     panelBackground = 0xFFFFFF;
     tb.repaint();
     for (int i : {0, 1}) {
-        const Rect r = tb.buttons[static_cast<std::size_t>(i)].rect;
+        const Rect r = tb.buttons()[static_cast<std::size_t>(i)].rect;
         // Ink: pixels much darker than the background, inside the button's edge.
         int left = r.right, right = r.left, top = r.bottom, bottom = r.top;
         for (int y = r.top + 6; y < r.bottom - 6; ++y)
@@ -131,7 +139,7 @@ TEST_F(ToolbarTest, CaptionsAreShownWholeAndCentred) {
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                 }
-        const std::wstring& text = tb.buttons[static_cast<std::size_t>(i)].text;
+        const std::wstring& text = tb.buttons()[static_cast<std::size_t>(i)].text;
         if (i == 0) { // no icon: the ink is the caption alone
             EXPECT_GE(right - left + 3, captionWidth(text)) << "clipped";
         }
@@ -147,7 +155,7 @@ TEST_F(ToolbarTest, AnEmptyToolbarIsJustItsBackground) {
     driver.click(tb.getHandle(), {190, 20});
     driver.wheel(tb.getHandle(), -120);
     EXPECT_TRUE(log.events.empty());
-    EXPECT_EQ(tb.first, 0);
+    EXPECT_EQ(tb.first(), 0);
 }
 
 TEST_F(ToolbarTest, ClickTellsTheListenerTheIndexAndCaption) {
@@ -161,7 +169,7 @@ TEST_F(ToolbarTest, ClickTellsTheListenerTheIndexAndCaption) {
         ASSERT_EQ(log.events.size(), 1u) << i;
         EXPECT_EQ(log.events[0].sourceId, tb.id);
         EXPECT_EQ(log.events[0].commandId, i);
-        EXPECT_EQ(log.events[0].text, tb.buttons[i].text);
+        EXPECT_EQ(log.events[0].text, tb.buttons()[i].text);
     }
 }
 
@@ -186,7 +194,7 @@ TEST_F(ToolbarTest, PressAndReleaseRules) {
         tb.addButton(3, L"Third");
         make(tb, 600);
         log.events.clear();
-        const Rect r = tb.buttons[1].rect;
+        const Rect r = tb.buttons()[1].rect;
         auto at = [&](Point p) -> Point {
             if (p.x == -1)
                 return {r.right, p.y};
@@ -201,7 +209,7 @@ TEST_F(ToolbarTest, PressAndReleaseRules) {
         if (c.fires) {
             EXPECT_EQ(log.events[0].commandId, 1);
         }
-        EXPECT_EQ(tb.pressed, -1) << c.name;
+        EXPECT_EQ(tb.pressed(), -1) << c.name;
         EXPECT_EQ(getCapture(), Hwnd{}) << c.name;
         // Raised again.
         EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, r.top + 10}),
@@ -215,16 +223,16 @@ TEST_F(ToolbarTest, APressedButtonLooksSunkenUntilReleasedAndMayBeLeftAndReenter
     tb.addButton(1, L"Hold");
     tb.addButton(2, L"Other");
     make(tb, 600);
-    const Rect r = tb.buttons[0].rect;
+    const Rect r = tb.buttons()[0].rect;
     const Point screen = clientToScreen(tb.getHandle(), inside(tb, 0));
     driver.mouseDownAt(screen);
-    EXPECT_EQ(tb.pressed, 0);
+    EXPECT_EQ(tb.pressed(), 0);
     EXPECT_EQ(getCapture(), tb.getHandle());
     EXPECT_EQ(driver.pixel(tb.getHandle(), {r.left + 2, 10}), sysColor(SysColor::ButtonShadow));
-    EXPECT_EQ(driver.pixel(tb.getHandle(), {tb.buttons[1].rect.left + 2, 10}),
+    EXPECT_EQ(driver.pixel(tb.getHandle(), {tb.buttons()[1].rect.left + 2, 10}),
               sysColor(SysColor::ButtonLight));           // only the pressed one
     driver.moveMouseAt({screen.x + 500, screen.y + 200}); // away, the capture keeps the press
-    EXPECT_EQ(tb.pressed, 0);
+    EXPECT_EQ(tb.pressed(), 0);
     driver.moveMouseAt(screen); // and back
     driver.mouseUpAt(screen);
     ASSERT_EQ(log.events.size(), 1u);
@@ -241,12 +249,12 @@ TEST_F(ToolbarTest, DisabledButtonsCannotBePressedAndLookDisabled) {
     make(tb, 600);
     driver.click(tb.getHandle(), inside(tb, 1));
     EXPECT_TRUE(log.events.empty());
-    EXPECT_EQ(tb.pressed, -1);
+    EXPECT_EQ(tb.pressed(), -1);
     EXPECT_EQ(getCapture(), Hwnd{});
 
     // The caption pixel farthest from the background is in each button's caption colour.
     auto ink = [&](int index) {
-        const Rect r = tb.buttons[static_cast<std::size_t>(index)].rect;
+        const Rect r = tb.buttons()[static_cast<std::size_t>(index)].rect;
         Colorref best = panelBackground;
         for (int y = 10; y < 35; ++y)
             for (int x = r.left + 12; x < r.right - 12; ++x) {
@@ -269,32 +277,32 @@ TEST_F(ToolbarTest, ArrowsScrollOneButtonPerClickWhenTheButtonsDoNotFit) {
     Toolbar tb;
     addPlain(tb, 12);
     make(tb, 200);
-    EXPECT_EQ(tb.first, 0);
-    EXPECT_LT(tb.last, 11);
-    EXPECT_TRUE(tb.leftArrowRect.isEmpty());
+    EXPECT_EQ(tb.first(), 0);
+    EXPECT_LT(tb.last(), 11);
+    EXPECT_TRUE(tb.leftArrowRect().isEmpty());
     EXPECT_EQ(driver.pixel(tb.getHandle(), {190, 20}), buttonBottomColor); // ">" shown
     EXPECT_EQ(driver.pixel(tb.getHandle(), {5, 20}), panelBackground);     // "<" not
 
     const Point right{190, 20};
     driver.click(tb.getHandle(), right);
-    EXPECT_EQ(tb.first, 1);
-    EXPECT_EQ(tb.leftArrowRect, (Rect{0, 0, 20, 45}));
+    EXPECT_EQ(tb.first(), 1);
+    EXPECT_EQ(tb.leftArrowRect(), (Rect{0, 0, 20, 45}));
     EXPECT_EQ(driver.pixel(tb.getHandle(), {5, 20}), buttonBottomColor); // "<" shown once scrolled
-    EXPECT_EQ(tb.buttons[1].rect.left, 20);                              // buttons start after it
-    EXPECT_TRUE(tb.buttons[0].rect.isEmpty());                           // hidden: cannot be hit
+    EXPECT_EQ(tb.buttons()[1].rect.left, 20);                            // buttons start after it
+    EXPECT_TRUE(tb.buttons()[0].rect.isEmpty());                         // hidden: cannot be hit
     EXPECT_TRUE(log.events.empty());
 
     // Clicking on until the last button is completely shown; then ">" is gone and does nothing.
     int clicks = 1;
-    while (tb.last < 11 || tb.overflow) {
+    while (tb.last() < 11 || tb.overflows()) {
         driver.click(tb.getHandle(), right);
-        ASSERT_EQ(tb.first, ++clicks);
+        ASSERT_EQ(tb.first(), ++clicks);
         ASSERT_LT(clicks, 12);
     }
-    const int end = tb.first;
+    const int end = tb.first();
     EXPECT_EQ(driver.pixel(tb.getHandle(), {190, 20}), panelBackground);
     driver.click(tb.getHandle(), right);
-    EXPECT_EQ(tb.first, end);
+    EXPECT_EQ(tb.first(), end);
 
     // A shown button is pressed as usual, reporting its own index.
     driver.click(tb.getHandle(), inside(tb, 11));
@@ -304,11 +312,11 @@ TEST_F(ToolbarTest, ArrowsScrollOneButtonPerClickWhenTheButtonsDoNotFit) {
 
     const Point left{5, 20};
     driver.click(tb.getHandle(), left);
-    EXPECT_EQ(tb.first, end - 1);
+    EXPECT_EQ(tb.first(), end - 1);
     for (int i = 0; i < 20; ++i)
         driver.click(tb.getHandle(), left);
-    EXPECT_EQ(tb.first, 0);
-    EXPECT_TRUE(tb.leftArrowRect.isEmpty());
+    EXPECT_EQ(tb.first(), 0);
+    EXPECT_TRUE(tb.leftArrowRect().isEmpty());
 }
 
 TEST_F(ToolbarTest, ALastButtonCutOffShowsTheArrowAndScrollingStopsAtTheLastButton) {
@@ -316,31 +324,31 @@ TEST_F(ToolbarTest, ALastButtonCutOffShowsTheArrowAndScrollingStopsAtTheLastButt
     Toolbar tb;
     tb.addButton(1, L"A caption far too long for this strip");
     make(tb, 150);
-    EXPECT_EQ(tb.last, 0);
-    EXPECT_TRUE(tb.overflow);
+    EXPECT_EQ(tb.last(), 0);
+    EXPECT_TRUE(tb.overflows());
     EXPECT_EQ(driver.pixel(tb.getHandle(), {140, 20}), buttonBottomColor);
     driver.click(tb.getHandle(), {140, 20});
-    EXPECT_EQ(tb.first, 0); // nothing after it to scroll to
+    EXPECT_EQ(tb.first(), 0); // nothing after it to scroll to
     driver.wheel(tb.getHandle(), -120 * 3);
-    EXPECT_EQ(tb.first, 0);
+    EXPECT_EQ(tb.first(), 0);
 
     // Two buttons, the second cut off: ">" scrolls to it, then stops.
     Toolbar two;
     two.addButton(1, L"One");
     two.addButton(2, L"A second caption that is long");
     make(two, 200);
-    EXPECT_EQ(two.last, 1);
-    EXPECT_TRUE(two.overflow);
+    EXPECT_EQ(two.last(), 1);
+    EXPECT_TRUE(two.overflows());
     EXPECT_EQ(driver.pixel(two.getHandle(), {190, 20}), buttonBottomColor);
     driver.click(two.getHandle(), {190, 20});
-    EXPECT_EQ(two.first, 1);
+    EXPECT_EQ(two.first(), 1);
     driver.click(two.getHandle(), {190, 20});
-    EXPECT_EQ(two.first, 1);
+    EXPECT_EQ(two.first(), 1);
     // The wheel does the same.
     driver.click(two.getHandle(), {5, 20});
-    EXPECT_EQ(two.first, 0);
+    EXPECT_EQ(two.first(), 0);
     driver.wheel(two.getHandle(), -120 * 3);
-    EXPECT_EQ(two.first, 1);
+    EXPECT_EQ(two.first(), 1);
 }
 
 TEST_F(ToolbarTest, WheelScrollsTheStripAndPassesOnWhatItCannotUse) {
@@ -366,11 +374,11 @@ TEST_F(ToolbarTest, WheelScrollsTheStripAndPassesOnWhatItCannotUse) {
     for (const Case& c : cases) {
         Toolbar tb;
         addPlain(tb, c.buttons);
-        tb.first = c.startFirst;
+        tb.setFirst(c.startFirst);
         make(tb, 200);
         panel.wheel.clear();
         driver.wheel(tb.getHandle(), c.delta);
-        EXPECT_EQ(tb.first, c.expectFirst) << c.name;
+        EXPECT_EQ(tb.first(), c.expectFirst) << c.name;
         EXPECT_EQ(!panel.wheel.empty(), c.passedOn) << c.name;
     }
 }
@@ -385,22 +393,22 @@ TEST_F(ToolbarTest, WheelStopsWhenTheLastButtonIsShownWhole) {
         driver.wheel(tb.getHandle(), -120);
         if (!panel.wheel.empty())
             break; // passed on: nothing more to scroll
-        ASSERT_LT(++turns, 12) << tb.first << " " << tb.last << " " << tb.overflow;
+        ASSERT_LT(++turns, 12) << tb.first() << " " << tb.last() << " " << tb.overflows();
     }
-    EXPECT_EQ(tb.last, 11);
-    EXPECT_FALSE(tb.overflow);
-    EXPECT_EQ(tb.first, turns);
+    EXPECT_EQ(tb.last(), 11);
+    EXPECT_FALSE(tb.overflows());
+    EXPECT_EQ(tb.first(), turns);
 }
 
 TEST_F(ToolbarTest, AddingAButtonToAShownToolbarRepaintsIt) {
     Toolbar tb;
     tb.addButton(1, L"One");
     make(tb, 400);
-    EXPECT_EQ(tb.last, 0);
+    EXPECT_EQ(tb.last(), 0);
     tb.addButton(2, L"Two");
     driver.pump();
-    EXPECT_EQ(tb.last, 1);
-    EXPECT_FALSE(tb.buttons[1].rect.isEmpty());
+    EXPECT_EQ(tb.last(), 1);
+    EXPECT_FALSE(tb.buttons()[1].rect.isEmpty());
     driver.click(tb.getHandle(), inside(tb, 1));
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].text, L"Two");
@@ -412,7 +420,7 @@ TEST_F(ToolbarTest, AListenerMayRemoveTheButtonsWhileBeingTold) {
         std::wstring text;
         void onAction(ActionEvent& e) override {
             text = e.text;
-            tb->buttons.clear();
+            tb->clearButtons();
         }
     } clearing;
     Toolbar tb;
@@ -423,10 +431,199 @@ TEST_F(ToolbarTest, AListenerMayRemoveTheButtonsWhileBeingTold) {
     driver.click(tb.getHandle(), inside(tb, 0));
     EXPECT_EQ(clearing.text, L"Gone");
     driver.pump();
-    EXPECT_EQ(tb.last, -1);
+    EXPECT_EQ(tb.last(), -1);
 }
 
 // A picture of both controls as the home screen uses them, and of their scrolled states.
+// A setter case on a component that `make` prepares (a clock to give, entries to have first).
+template <class T>
+SetterCase preparedCase(const char* name, std::function<std::unique_ptr<T>()> make,
+                        std::function<void(T&)> change, std::function<bool(const T&)> changed) {
+    return {name, [make] { return std::unique_ptr<Component>(make()); },
+            [change](Component& c) { change(static_cast<T&>(c)); },
+            [changed](const Component& c) { return changed(static_cast<const T&>(c)); }};
+}
+
+ToolbarButton toolbarButton(int id, const std::wstring& text, bool disabled = false) {
+    ToolbarButton b;
+    b.id = id;
+    b.text = text;
+    b.disabled = disabled;
+    return b;
+}
+
+ButtonMenuEntry menuEntry(const std::wstring& text, bool disabled = false) {
+    ButtonMenuEntry e;
+    e.text = text;
+    e.disabled = disabled;
+    return e;
+}
+
+std::unique_ptr<Toolbar> toolbarWithThree() {
+    auto tb = std::make_unique<Toolbar>();
+    for (int i = 0; i < 3; ++i)
+        tb->addButton(i, L"B" + std::to_wstring(i));
+    return tb;
+}
+
+std::unique_ptr<ButtonMenu> menuWithThree() {
+    auto m = std::make_unique<ButtonMenu>();
+    for (const wchar_t* text : {L"Clients", L"Invoices", L"Payments"})
+        m->addEntry(text);
+    return m;
+}
+
+std::unique_ptr<MenuBar> barWithFile() {
+    auto bar = std::make_unique<MenuBar>();
+    bar->addMenu(L"File").addItem(101, L"Open");
+    return bar;
+}
+
+std::unique_ptr<ComboBox> comboWithTwo() {
+    auto combo = std::make_unique<ComboBox>();
+    combo->setItems({L"Hourly", L"Fixed"});
+    return combo;
+}
+
+const FixedClock setterClock(2024, 3, 5);
+
+// The balloon's window starts hidden, and a hidden window is never painted: this one shows
+// itself, so that a repaint it asked for is done and the next one can be seen.
+struct ShownToolTip : ToolTip {
+    void onCreated() override { showWindow(getHandle(), SW_SHOWNA); }
+};
+
+TEST_F(ToolbarTest, ControlSettersRepaintOnlyWhatChanged) {
+    const SetterCase cases[] = {
+        setterCase<ShownToolTip>(
+            "tool-tip text", [](ShownToolTip& t) { t.setText(L"Saved"); },
+            [](const ShownToolTip& t) { return t.text() == L"Saved"; }),
+        setterCase<ShownToolTip>(
+            "tool-tip colour style", [](ShownToolTip& t) { t.setColorStyle(ButtonStyle::Red); },
+            [](const ShownToolTip& t) { return t.colorStyle() == ButtonStyle::Red; }),
+        setterCase<Toolbar>(
+            "toolbar buttons",
+            [](Toolbar& tb) {
+                tb.setButtons({toolbarButton(7, L"Save"), toolbarButton(8, L"Quit")});
+            },
+            [](const Toolbar& tb) {
+                return tb.buttons().size() == 2 && tb.buttons()[0].id == 7 &&
+                       tb.buttons()[1].text == L"Quit";
+            }),
+        preparedCase<Toolbar>(
+            "toolbar buttons cleared", toolbarWithThree, [](Toolbar& tb) { tb.clearButtons(); },
+            [](const Toolbar& tb) { return tb.buttons().empty(); }),
+        preparedCase<Toolbar>(
+            "toolbar button disabled", toolbarWithThree,
+            [](Toolbar& tb) { tb.setButtonDisabled(1, true); },
+            [](const Toolbar& tb) {
+                return tb.buttons()[1].disabled && !tb.buttons()[0].disabled;
+            }),
+        preparedCase<Toolbar>(
+            "toolbar first button", toolbarWithThree, [](Toolbar& tb) { tb.setFirst(1); },
+            [](const Toolbar& tb) { return tb.first() == 1; }),
+        setterCase<ButtonMenu>(
+            "menu entries",
+            [](ButtonMenu& m) {
+                m.setEntries({menuEntry(L"Clients"), menuEntry(L"Vault", true)});
+            },
+            [](const ButtonMenu& m) {
+                return m.entries().size() == 2 && m.entries()[0].key == L"Clients" &&
+                       m.entries()[1].disabled;
+            }),
+        preparedCase<ButtonMenu>(
+            "menu entries cleared", menuWithThree, [](ButtonMenu& m) { m.clearEntries(); },
+            [](const ButtonMenu& m) { return m.entries().empty(); }),
+        preparedCase<ButtonMenu>(
+            "menu entry disabled", menuWithThree,
+            [](ButtonMenu& m) { m.setEntryDisabled(2, true); },
+            [](const ButtonMenu& m) { return m.entries()[2].disabled; }),
+        preparedCase<ButtonMenu>(
+            "menu selection", menuWithThree, [](ButtonMenu& m) { m.setSelected(1); },
+            [](const ButtonMenu& m) { return m.selected() == 1; }),
+        setterCase<ButtonMenu>(
+            "menu title", [](ButtonMenu& m) { m.setTitle(L"Screens"); },
+            [](const ButtonMenu& m) { return m.title() == L"Screens"; }),
+        setterCase<ButtonMenu>(
+            "menu icon position", [](ButtonMenu& m) { m.setIconPosition(IconPosition::Above); },
+            [](const ButtonMenu& m) {
+                return m.iconPosition() == IconPosition::Above && m.rowPitch() == 90;
+            }),
+        setterCase<ButtonMenu>(
+            "menu shows its selection", [](ButtonMenu& m) { m.setShowSelection(true); },
+            [](const ButtonMenu& m) { return m.showsSelection(); }),
+        setterCase<ButtonMenu>(
+            "menu entry style", [](ButtonMenu& m) { m.setEntryStyle(2); },
+            [](const ButtonMenu& m) { return m.entryStyle() == 2; }),
+        preparedCase<MenuBar>(
+            "menu bar cleared", barWithFile, [](MenuBar& bar) { bar.clear(); },
+            [](const MenuBar& bar) { return bar.menus().empty(); }),
+        // The title lives in the menu; the bar that draws it repaints.
+        preparedCase<MenuBar>(
+            "menu title in the bar", barWithFile,
+            [](MenuBar& bar) { bar.menus()[0]->setTitle(L"Edit"); },
+            [](const MenuBar& bar) { return bar.menus()[0]->title() == L"Edit"; }),
+        setterCase<TitleBar>(
+            "title bar caption", [](TitleBar& t) { t.setCaption(L"Invoices"); },
+            [](const TitleBar& t) { return t.caption() == L"Invoices"; }),
+        setterCase<TitleBar>(
+            "title bar drawn icon", [](TitleBar& t) { t.setIconNumber(35); },
+            [](const TitleBar& t) { return t.iconKind() == 2 && t.iconNumber() == 35; }),
+        setterCase<TitleBar>(
+            "title bar icon file", [](TitleBar& t) { t.setIconFile(L"/nonexistent/logo.png"); },
+            [](const TitleBar& t) {
+                return t.iconKind() == 1 && t.iconFile() == L"/nonexistent/logo.png";
+            }),
+        setterCase<TitleBar>(
+            "title bar icon resource", [](TitleBar& t) { t.setIconResource(4, 2); },
+            [](const TitleBar& t) {
+                return t.iconKind() == 3 && t.iconResourceId() == 4 && t.iconResourceFormat() == 2;
+            }),
+        preparedCase<Calendar>(
+            "calendar layout", [] { return std::make_unique<Calendar>(setterClock); },
+            [](Calendar& c) { c.setLayout(L"HORZ"); },
+            [](const Calendar& c) { return c.layout() == L"HORZ"; }),
+        preparedCase<Calendar>(
+            "calendar month shown", [] { return std::make_unique<Calendar>(setterClock); },
+            [](Calendar& c) { c.showMonth(2025, 7); },
+            [](const Calendar& c) {
+                return c.shownYear() == 2025 && c.shownMonth() == 7 &&
+                       c.selectedDateText() == L"2024-03-05";
+            }),
+        preparedCase<Calendar>(
+            "calendar selection", [] { return std::make_unique<Calendar>(setterClock); },
+            [](Calendar& c) { c.setSelectedDate(2024, 3, 20); },
+            [](const Calendar& c) {
+                return c.selectedDateText() == L"2024-03-20" && c.shownMonth() == 3;
+            }),
+        preparedCase<Calendar>(
+            "calendar date", [] { return std::make_unique<Calendar>(setterClock); },
+            [](Calendar& c) { c.setDate(L"2025-01-09"); },
+            [](const Calendar& c) {
+                return c.selectedDateText() == L"2025-01-09" && c.shownYear() == 2025 &&
+                       c.shownMonth() == 1;
+            }),
+        preparedCase<DateTimePicker>(
+            "date field", [] { return std::make_unique<DateTimePicker>(setterClock); },
+            [](DateTimePicker& p) { p.setDate(L"2024-03-21"); },
+            [](const DateTimePicker& p) {
+                return p.date() == L"2024-03-21" && p.calendar.selectedDateText() == L"2024-03-21";
+            }),
+        // Items added leave the face as it was (the dropped list draws them), so they are no
+        // case here; taking them all away resets the control, face and list.
+        preparedCase<ComboBox>(
+            "combo items cleared", comboWithTwo, [](ComboBox& c) { c.clearItems(); },
+            [](const ComboBox& c) { return c.items().empty(); }),
+        preparedCase<ComboBox>(
+            "combo selection", comboWithTwo, [](ComboBox& c) { c.setSelectedText(L"Fixed"); },
+            [](const ComboBox& c) {
+                return c.selectedText() == L"Fixed" &&
+                       (!c.hasWindow() || c.getSelectedIndex() == 1);
+            }),
+    };
+    expectSettersRepaintOnlyWhatChanged(driver, cases);
+}
+
 TEST_F(ToolbarTest, Screenshot) {
     Host shot;
     ASSERT_TRUE(shot.open(770, 430));
@@ -439,7 +636,7 @@ TEST_F(ToolbarTest, Screenshot) {
     const std::vector<std::wstring> screens = {L"Clients", L"Timesheet", L"Invoices", L"Payments",
                                                L"Passwords"};
     ButtonMenu menu;
-    menu.showSelection = true;
+    menu.setShowSelection(true);
     for (const std::wstring& s : screens)
         menu.addEntry(s);
     ASSERT_TRUE(menu.create(&shot, Bounds::fromSize(0, 50, 300, 380)));
@@ -454,7 +651,7 @@ TEST_F(ToolbarTest, Screenshot) {
     ASSERT_TRUE(scrolled.create(&shot, Bounds::fromSize(310, 60, 450, 45)));
     driver.pump();
     driver.click(scrolled.getHandle(), {440, 20});
-    ASSERT_EQ(scrolled.first, 1);
+    ASSERT_EQ(scrolled.first(), 1);
 
     Toolbar overflowing;
     overflowing.addButton(1002, L"Logout", IconSpec::drawn(DrawnIcon::SignOut));
@@ -471,8 +668,8 @@ TEST_F(ToolbarTest, Screenshot) {
     ASSERT_TRUE(partial.create(&shot, Bounds::fromSize(310, 170, 210, 200)));
 
     ButtonMenu links;
-    links.title = L"Go to";
-    links.entryStyle = 2;
+    links.setTitle(L"Go to");
+    links.setEntryStyle(2);
     for (const std::wstring& s : screens)
         links.addEntry(s);
     links.setEntryDisabled(4, true);

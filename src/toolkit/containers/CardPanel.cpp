@@ -21,14 +21,14 @@ void CardPanel::addCard(const std::wstring& name, Component* component) {
     component->parent = this;
     if (isWindow(getHandle()))
         component->create(this, Bounds{0, 0, 0, 0}, false);
-    cards.push_back({name, component});
+    cards_.push_back({name, component});
 }
 
 void CardPanel::showCard(const std::wstring& name) {
-    if (name == currentCard)
+    if (name == currentCard_)
         return;
     Component* chosen = nullptr;
-    for (Card& card : cards) {
+    for (Card& card : cards_) {
         Hwnd w = card.component->getHandle();
         if (isWindow(w) && isWindowVisible(w))
             showWindow(w, SW_HIDE);
@@ -37,8 +37,8 @@ void CardPanel::showCard(const std::wstring& name) {
     }
     if (!chosen)
         return;
-    currentCard = name;
-    if (pageTabs && isWindow(getHandle()))
+    currentCard_ = name;
+    if (pageTabs_ && isWindow(getHandle()))
         tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this);
     if (!isWindow(chosen->getHandle()) && isWindow(getHandle())) {
         Rect client = getClientRect(getHandle());
@@ -53,11 +53,15 @@ void CardPanel::showCard(const std::wstring& name) {
     placeCurrent();
 }
 
+void CardPanel::setPageTabs(bool on) {
+    pageTabs_ = on;
+}
+
 Component* CardPanel::currentComponent() const {
-    if (currentCard.empty())
+    if (currentCard_.empty())
         return nullptr;
-    for (const Card& card : cards) {
-        if (card.name == currentCard)
+    for (const Card& card : cards_) {
+        if (card.name == currentCard_)
             return card.component;
     }
     return nullptr;
@@ -73,7 +77,7 @@ bool CardPanel::getCreateParams(std::wstring& text, std::uint32_t& style, std::w
 }
 
 void CardPanel::onCreated() {
-    for (Card& card : cards)
+    for (Card& card : cards_)
         card.component->create(this, Bounds{0, 0, 0, 0}, false);
     // A card chosen before the panel had a window is shown now; otherwise it would stay hidden
     // until another card was chosen.
@@ -94,11 +98,11 @@ void CardPanel::paint(Graphics& g) {
 }
 
 void CardPanel::placeCurrent() {
-    if (currentCard.empty() || !isWindow(getHandle()))
+    if (currentCard_.empty() || !isWindow(getHandle()))
         return;
     Rect client = getClientRect(getHandle());
-    for (Card& card : cards) {
-        if (card.name == currentCard && isWindow(card.component->getHandle())) {
+    for (Card& card : cards_) {
+        if (card.name == currentCard_ && isWindow(card.component->getHandle())) {
             card.component->setBounds(0, 0, client.width(), client.height(), true);
             return;
         }
@@ -110,25 +114,25 @@ void CardPanel::onSize() {
 }
 
 void CardPanel::describeAccessible(AccessibleInfo& info) {
-    info.role = pageTabs ? AccessibleRole::PageTabList : AccessibleRole::Panel;
+    info.role = pageTabs_ ? AccessibleRole::PageTabList : AccessibleRole::Panel;
 }
 
 void CardPanel::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
     if (part == 0)
-        for (std::size_t i = 0; i < cards.size(); ++i)
+        for (std::size_t i = 0; i < cards_.size(); ++i)
             out.push_back(i + 1);
 }
 
 bool CardPanel::describePart(std::uint64_t part, AccessibleInfo& info) {
-    if (part == 0 || part > cards.size() || !isWindow(getHandle()))
+    if (part == 0 || part > cards_.size() || !isWindow(getHandle()))
         return false;
-    const Card& card = cards[part - 1];
+    const Card& card = cards_[part - 1];
     info.role = AccessibleRole::PageTab;
     info.name = card.name;
     info.states |= accessibleState::Selectable;
     if (isWindowEnabled(getHandle()))
         info.states |= accessibleState::Enabled;
-    if (card.name == currentCard) {
+    if (card.name == currentCard_) {
         info.states |= accessibleState::Selected;
         // The tab has no face of its own: it is where its card is.
         if (isWindowVisible(getHandle())) {
@@ -142,9 +146,9 @@ bool CardPanel::describePart(std::uint64_t part, AccessibleInfo& info) {
 
 void CardPanel::doPartAction(std::uint64_t part, int index) {
     (void)index;
-    if (part == 0 || part > cards.size())
+    if (part == 0 || part > cards_.size())
         return;
-    const std::wstring name = cards[part - 1].name; // the listener may change the cards
+    const std::wstring name = cards_[part - 1].name; // the listener may change the cards
     if (selectionChangeListener)
         fireSelectionChange(static_cast<int>(part - 1), name);
     else
@@ -152,14 +156,14 @@ void CardPanel::doPartAction(std::uint64_t part, int index) {
 }
 
 std::uint64_t CardPanel::partHolding(Hwnd child) {
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        if (cards[i].component->getHandle() == child)
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+        if (cards_[i].component->getHandle() == child)
             return i + 1;
     return 0;
 }
 
 void CardPanel::onMove() {
-    for (Card& card : cards)
+    for (Card& card : cards_)
         card.component->onMove();
 }
 

@@ -19,25 +19,27 @@ class CardPanel : public Component, public AccessibleParts {
 public:
     CardPanel();
 
-    std::vector<Card> cards;
-    std::wstring currentCard; // name of the card shown; empty before the first showCard
+    // The cards, in the order they were added.
+    const std::vector<Card>& cards() const { return cards_; }
+    // Adds a card (hidden); a null component is ignored.
+    void addCard(const std::wstring& name, Component* component);
+    // Name of the card shown; empty before the first showCard.
+    const std::wstring& currentCard() const { return currentCard_; }
+    // Hides the other cards and shows this one. Nothing changes when it is shown already; an
+    // unknown name hides every card and keeps currentCard().
+    void showCard(const std::wstring& name);
     // The cards are screens a user picks (the home panel's): a screen reader is told of a page
     // tab list with one page tab per card, the card shown under its tab. Otherwise the panel is
     // a plain panel showing the current card. Activating a tab asks the selectionChangeListener
     // to show it (index and name of the card), as picking it where the user picks would; without
-    // a listener the panel shows it itself.
-    bool pageTabs = false;
-
-    // Adds a card (hidden); a null component is ignored.
-    void addCard(const std::wstring& name, Component* component);
-    // Hides the other cards and shows this one. Nothing changes when it is shown already; an
-    // unknown name hides every card and keeps currentCard.
-    void showCard(const std::wstring& name);
+    // a listener the panel shows it itself. Nothing is drawn differently.
+    bool hasPageTabs() const { return pageTabs_; }
+    void setPageTabs(bool on);
     // The component of the card shown; null when none.
     Component* currentComponent() const;
 
     void describeAccessible(platform::AccessibleInfo& info) override;
-    AccessibleParts* accessibleParts() override { return pageTabs ? this : nullptr; }
+    AccessibleParts* accessibleParts() override { return pageTabs_ ? this : nullptr; }
     void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override;
     bool describePart(std::uint64_t part, platform::AccessibleInfo& info) override;
     void doPartAction(std::uint64_t part, int index) override;
@@ -51,6 +53,10 @@ public:
     void onMove() override;
 
 private:
+    std::vector<Card> cards_;
+    std::wstring currentCard_;
+    bool pageTabs_ = false;
+
     void placeCurrent();
 };
 

@@ -13,7 +13,7 @@ namespace tv {
 
 using namespace platform;
 
-Frame::Frame(std::wstring text) : Component(WindowRole::Frame), caption(std::move(text)) {
+Frame::Frame(std::wstring text) : Component(WindowRole::Frame), caption_(std::move(text)) {
     typeName = L"Frame";
     contentPanel.parent = this;
     statusBar.parent = this;
@@ -32,15 +32,25 @@ Frame::~Frame() {
 }
 
 void Frame::setTitle(const std::wstring& text) {
-    caption = text;
+    if (caption_ == text)
+        return;
+    caption_ = text;
     titleBar.setCaption(text);
     if (isWindow(getHandle()))
         setWindowText(getHandle(), text);
 }
 
+void Frame::setMenuBarShown(bool shown) {
+    if (menuBarShown_ == shown)
+        return;
+    menuBarShown_ = shown;
+    if (isWindow(getHandle()))
+        onSize();
+}
+
 bool Frame::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                             bool& registerClass) {
-    text = caption;
+    text = caption_;
     style = WS_POPUP | WS_DLGFRAME;
     className = L"PlumoUIFrameClass";
     registerClass = true;
@@ -56,10 +66,10 @@ void Frame::onCreated() {
     statusBar.create(this, Bounds{0, 0, 0, 0}, true);
     titleBar.create(this, Bounds{0, 0, 0, 0}, true);
     menuBar.create(this, Bounds{0, 0, 0, 0}, true);
-    titleBar.setCaption(caption);
+    titleBar.setCaption(caption_);
     onSize();
-    if (!caption.empty())
-        setWindowText(getHandle(), caption);
+    if (!caption_.empty())
+        setWindowText(getHandle(), caption_);
     buildContent();
     if (centred) {
         Size screen = screenSize();
@@ -73,7 +83,7 @@ void Frame::onCreated() {
     // a half-painted picture, each of which would cost a full-window copy on the display.
     updateWindow(getHandle());
     if (runsMessageLoop)
-        exitCode = runMessageLoop();
+        exitCode_ = runMessageLoop();
 }
 
 void Frame::paint(Graphics& g) {
@@ -87,7 +97,7 @@ void Frame::onSize() {
     int h = titleBar.getPreferredHeight();
     titleBar.setBounds(client.left, client.top, W, h, true);
     int y = client.top + h;
-    int m = menuBarShown ? menuBar.getPreferredHeight() : 0;
+    int m = menuBarShown_ ? menuBar.getPreferredHeight() : 0;
     menuBar.setBounds(client.left, y, W, m, true);
     int c = y + m;
     contentPanel.setBounds(client.left, c, W, client.bottom - c - statusBarHeight, true);
@@ -120,7 +130,7 @@ void Frame::pointerMoved(const PointerEvent&) {
 
 void Frame::describeAccessible(AccessibleInfo& info) {
     info.role = AccessibleRole::Window;
-    info.name = caption;
+    info.name = caption_;
 }
 
 } // namespace tv

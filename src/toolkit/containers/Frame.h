@@ -26,18 +26,20 @@ public:
     StatusBar statusBar;
     TitleBar titleBar;
     MenuBar menuBar;
-    bool menuBarShown = false;                 // the menu bar takes its height only when set
-    std::wstring caption;                      // the window title
     bool centred = false;                      // centre on the screen when created
     ActionListener* commandListener = nullptr; // told about commands that reach the frame
     // create() runs the message loop until the window is destroyed. Tests and benchmarks that
     // drive the loop themselves clear it.
     bool runsMessageLoop = true;
     // The code the message loop ended with (the quit message's); 0 before it ran.
-    int exitCode = 0;
+    int exitCode() const { return exitCode_; }
 
     // The title of the window and of the title bar.
+    const std::wstring& caption() const { return caption_; }
     void setTitle(const std::wstring& text);
+    // The menu bar takes its height only when shown; a change lays out a window that exists.
+    bool showsMenuBar() const { return menuBarShown_; }
+    void setMenuBarShown(bool shown);
     // Fills contentPanel (and menus) once the window exists.
     virtual void buildContent() = 0;
 
@@ -52,6 +54,10 @@ public:
     bool onPointer(const PointerEvent& event) override;
 
 private:
+    std::wstring caption_;
+    bool menuBarShown_ = false;
+    int exitCode_ = 0;
+
     // The parts of onPointer.
     void pointerMoved(const PointerEvent& event);
 };

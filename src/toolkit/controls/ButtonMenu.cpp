@@ -16,7 +16,14 @@ namespace tv {
 
 using namespace platform;
 
-namespace {} // namespace
+namespace {
+
+// Whether two entries draw and answer alike (where they were drawn aside).
+bool sameEntry(const ButtonMenuEntry& a, const ButtonMenuEntry& b) {
+    return a.key == b.key && a.text == b.text && a.disabled == b.disabled;
+}
+
+} // namespace
 
 ButtonMenu::ButtonMenu() {
     typeName = L"ButtonMenu";
@@ -26,33 +33,88 @@ int ButtonMenu::addEntry(const std::wstring& text, const std::wstring& key) {
     ButtonMenuEntry entry;
     entry.key = key.empty() ? text : key;
     entry.text = text;
-    entries.push_back(std::move(entry));
+    entries_.push_back(std::move(entry));
     repaint();
-    return static_cast<int>(entries.size()) - 1;
+    return static_cast<int>(entries_.size()) - 1;
 }
 
 void ButtonMenu::setTitle(const std::wstring& text) {
-    title = text;
+    if (title_ == text)
+        return;
+    title_ = text;
     if (isWindow(getHandle()))
-        setWindowText(getHandle(), title);
+        setWindowText(getHandle(), title_);
     repaint();
 }
 
 void ButtonMenu::setSelected(int index) {
-    selected = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
+    index = index >= 0 && index < static_cast<int>(entries_.size()) ? index : -1;
+    if (selected_ == index)
+        return;
+    selected_ = index;
     repaint();
 }
 
 void ButtonMenu::setEntryDisabled(int index, bool disabled) {
-    if (index < 0 || index >= static_cast<int>(entries.size()))
+    if (index < 0 || index >= static_cast<int>(entries_.size()) ||
+        entries_[static_cast<std::size_t>(index)].disabled == disabled)
         return;
-    entries[static_cast<std::size_t>(index)].disabled = disabled;
+    entries_[static_cast<std::size_t>(index)].disabled = disabled;
+    repaint();
+}
+
+void ButtonMenu::setEntries(std::vector<ButtonMenuEntry> entries) {
+    for (ButtonMenuEntry& entry : entries) {
+        if (entry.key.empty())
+            entry.key = entry.text;
+        entry.rect = {}; // placed at the next paint
+    }
+    if (std::equal(entries.begin(), entries.end(), entries_.begin(), entries_.end(), sameEntry))
+        return;
+    entries_ = std::move(entries);
+    forgetGoneEntries();
+    repaint();
+}
+
+void ButtonMenu::clearEntries() {
+    if (entries_.empty())
+        return;
+    entries_.clear();
+    forgetGoneEntries();
+    repaint();
+}
+
+void ButtonMenu::forgetGoneEntries() {
+    pressed_ = -1;
+    selectedBeforePress_ = -1;
+    if (selected_ >= count())
+        selected_ = -1;
+}
+
+void ButtonMenu::setIconPosition(IconPosition position) {
+    if (iconPosition_ == position)
+        return;
+    iconPosition_ = position;
+    repaint();
+}
+
+void ButtonMenu::setShowSelection(bool on) {
+    if (showSelection_ == on)
+        return;
+    showSelection_ = on;
+    repaint();
+}
+
+void ButtonMenu::setEntryStyle(int style) {
+    if (entryStyle_ == style)
+        return;
+    entryStyle_ = style;
     repaint();
 }
 
 bool ButtonMenu::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
                                  bool& registerClass) {
-    text = title;
+    text = title_;
     style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
     className = L"ButtonMenuClassName";
     registerClass = true;
@@ -60,7 +122,7 @@ bool ButtonMenu::getCreateParams(std::wstring& text, std::uint32_t& style, std::
 }
 
 void ButtonMenu::onCreated() {
-    setWindowText(getHandle(), title);
+    setWindowText(getHandle(), title_);
 }
 
 bool ButtonMenu::setFirst(std::int64_t position) {
@@ -88,10 +150,10 @@ void ButtonMenu::paint(Graphics& g) {
     dc->fillRect(client, contentBackground);
     const Colorref previousText = dc->setTextColor(contentText);
 
-    const int h = title.empty() ? 0 : titleHeight;
-    int top = title.empty() ? 10 : 45;
+    const int h = title_.empty() ? 0 : titleHeight;
+    int top = title_.empty() ? 10 : 45;
     if (h > 0)
-        g.drawHeaderCell({0, 0, R, titleHeight}, title);
+        g.drawHeaderCell({0, 0, R, titleHeight}, title_);
 
     const int p = rowPitch();
     const int available = B - (T + h + 20);
@@ -105,19 +167,19 @@ void ButtonMenu::paint(Graphics& g) {
     const bool needScroll = scroll.first > 0 || scroll.canScrollDown(count());
     const int right = needScroll ? R - 20 : R - 10;
 
-    for (ButtonMenuEntry& entry : entries)
+    for (ButtonMenuEntry& entry : entries_)
         entry.rect = {}; // entries not drawn now cannot be hit
     for (std::int64_t i = scroll.first; i <= scroll.last; ++i) {
-        ButtonMenuEntry& entry = entries[static_cast<std::size_t>(i)];
+        ButtonMenuEntry& entry = entries_[static_cast<std::size_t>(i)];
         entry.rect = {10, top, right, top + p - 6};
         top += p;
-        if (i == selected && showSelection) {
+        if (i == selected_ && showSelection_) {
             dc->fillRect(entry.rect, selectionColor);
             const Colorref old = dc->setTextColor(selectionTextColor);
             g.drawText(entry.rect, entry.text, 0);
             dc->setTextColor(old);
             dc->frameRect(entry.rect, borderColor);
-        } else if (entryStyle == 1) {
+        } else if (entryStyle_ == 1) {
             // A disabled entry must not look clickable.
             const Colorref old =
                 entry.disabled ? dc->setTextColor(disabledTextColor) : dc->textColor();
@@ -156,14 +218,14 @@ void ButtonMenu::pointerPressed(const PointerEvent& event) {
         return;
     for (std::int64_t i = std::max<std::int64_t>(scroll.first, 0); i <= scroll.last && i < count();
          ++i) {
-        const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(i)];
+        const ButtonMenuEntry& entry = entries_[static_cast<std::size_t>(i)];
         if (!insideInclusive(entry.rect, x, y))
             continue;
         if (entry.disabled)
             return;
-        if (pressed < 0)
-            selectedBeforePress_ = selected;
-        selected = pressed = static_cast<int>(i);
+        if (pressed_ < 0)
+            selectedBeforePress_ = selected_;
+        selected_ = pressed_ = static_cast<int>(i);
         setCapture(getHandle());
         repaint();
         return;
@@ -175,22 +237,22 @@ void ButtonMenu::pointerReleased(const PointerEvent& event) {
     const int y = event.y;
     if (scrollbar.mouseUp(x, y))
         return;
-    if (pressed < 0 || pressed >= static_cast<int>(entries.size()))
+    if (pressed_ < 0 || pressed_ >= static_cast<int>(entries_.size()))
         return;
     releaseCapture();
-    const int index = pressed;
-    pressed = -1;
-    const ButtonMenuEntry& entry = entries[static_cast<std::size_t>(index)];
+    const int index = pressed_;
+    pressed_ = -1;
+    const ButtonMenuEntry& entry = entries_[static_cast<std::size_t>(index)];
     if (!insideInclusive(entry.rect, x, y)) {
         // Released elsewhere: nothing was chosen, so the highlight goes back to what the owner
         // was last told.
-        selected = selectedBeforePress_;
+        selected_ = selectedBeforePress_;
         repaint();
         return;
     }
     repaint();
     const std::wstring caption = entry.text; // the listener may change the entries
-    fireSelectionChange(selected, caption);
+    fireSelectionChange(selected_, caption);
 }
 
 void ButtonMenu::rightPressed(const PointerEvent&) {
@@ -204,25 +266,25 @@ bool ButtonMenu::wheelTurned(const PointerEvent& event) {
 
 void ButtonMenu::describeAccessible(AccessibleInfo& info) {
     info.role = AccessibleRole::Menu;
-    info.name = title;
+    info.name = title_;
 }
 
 void ButtonMenu::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
     if (part == 0)
-        for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t i = 0; i < entries_.size(); ++i)
             out.push_back(i + 1);
 }
 
 bool ButtonMenu::describePart(std::uint64_t part, AccessibleInfo& info) {
-    if (part == 0 || part > entries.size() || !isWindow(getHandle()))
+    if (part == 0 || part > entries_.size() || !isWindow(getHandle()))
         return false;
-    const ButtonMenuEntry& e = entries[part - 1];
+    const ButtonMenuEntry& e = entries_[part - 1];
     info.role = AccessibleRole::MenuItem;
     info.name = e.text;
     info.states |= accessibleState::Selectable;
     if (!e.disabled && isWindowEnabled(getHandle()))
         info.states |= accessibleState::Enabled;
-    if (selected == static_cast<int>(part - 1))
+    if (selected_ == static_cast<int>(part - 1))
         info.states |= accessibleState::Selected;
     if (!e.rect.isEmpty() && isWindowVisible(getHandle())) {
         info.states |= accessibleState::Showing;
@@ -236,15 +298,15 @@ bool ButtonMenu::describePart(std::uint64_t part, AccessibleInfo& info) {
 
 void ButtonMenu::doPartAction(std::uint64_t part, int index) {
     (void)index;
-    if (part == 0 || part > entries.size() || entries[part - 1].disabled)
+    if (part == 0 || part > entries_.size() || entries_[part - 1].disabled)
         return;
-    if (entries[part - 1].rect.isEmpty()) {
+    if (entries_[part - 1].rect.isEmpty()) {
         // Scrolled out of view: brought in first, as the wheel would.
         setFirst(static_cast<std::int64_t>(part - 1));
         repaint();
         updateWindow(getHandle());
     }
-    const Rect r = entries[part - 1].rect;
+    const Rect r = entries_[part - 1].rect;
     if (!r.isEmpty())
         pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
@@ -252,35 +314,35 @@ void ButtonMenu::doPartAction(std::uint64_t part, int index) {
 // ---- Keyboard ----
 
 void ButtonMenu::choose(int index) {
-    if (index < 0 || index >= count() || entries[static_cast<std::size_t>(index)].disabled)
+    if (index < 0 || index >= count() || entries_[static_cast<std::size_t>(index)].disabled)
         return;
-    selected = index;
+    selected_ = index;
     if (index < scroll.first || index > scroll.last)
         setFirst(index);
     repaint();
-    const std::wstring caption = entries[static_cast<std::size_t>(index)].text;
-    fireSelectionChange(selected, caption);
+    const std::wstring caption = entries_[static_cast<std::size_t>(index)].text;
+    fireSelectionChange(selected_, caption);
 }
 
 bool ButtonMenu::onKey(const KeyEvent& event) {
     if (event.ctrl && event.key == NamedKey::Down) {
-        for (int i = selected + 1; i < count(); ++i)
-            if (!entries[static_cast<std::size_t>(i)].disabled) {
+        for (int i = selected_ + 1; i < count(); ++i)
+            if (!entries_[static_cast<std::size_t>(i)].disabled) {
                 choose(i);
                 break;
             }
         return true;
     }
     if (event.ctrl && event.key == NamedKey::Up) {
-        for (int i = (selected < 0 ? count() : selected) - 1; i >= 0; --i)
-            if (!entries[static_cast<std::size_t>(i)].disabled) {
+        for (int i = (selected_ < 0 ? count() : selected_) - 1; i >= 0; --i)
+            if (!entries_[static_cast<std::size_t>(i)].disabled) {
                 choose(i);
                 break;
             }
         return true;
     }
     if (event.key == NamedKey::Enter || event.isCharacter(L' ')) {
-        choose(selected < 0 ? 0 : selected);
+        choose(selected_ < 0 ? 0 : selected_);
         return true;
     }
     if (event.key == NamedKey::Character)
@@ -293,11 +355,11 @@ bool ButtonMenu::chooseByLetter(wchar_t code, bool ctrl) {
         return false;
     const wchar_t wanted = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(code)));
     for (int step = 1; step <= count(); ++step) {
-        const int i = ((selected < 0 ? -1 : selected) + step) % count();
-        const std::wstring& text = entries[static_cast<std::size_t>(i)].text;
+        const int i = ((selected_ < 0 ? -1 : selected_) + step) % count();
+        const std::wstring& text = entries_[static_cast<std::size_t>(i)].text;
         if (!text.empty() &&
             std::towlower(static_cast<wint_t>(text[0])) == static_cast<wint_t>(wanted) &&
-            !entries[static_cast<std::size_t>(i)].disabled) {
+            !entries_[static_cast<std::size_t>(i)].disabled) {
             choose(i);
             return true;
         }

@@ -34,25 +34,41 @@ public:
 
     ButtonMenu();
 
-    std::wstring title; // title bar text (none when empty); also the window text
-    std::vector<ButtonMenuEntry> entries;
-    IconPosition iconPosition = IconPosition::Left; // Above or Below: rows of 90 pixels, else 48
-    bool showSelection = false; // keep the selected entry highlighted
-    int selected = -1;          // the entry last clicked
-    int entryStyle = 1;         // 1: boxed entries; anything else: link entries
-    int pressed = -1;           // the entry under a pressed mouse button
-
+    // What is drawn. Each setter repaints a window that exists once, and only when the value
+    // changed.
+    // The entries, top to bottom.
+    const std::vector<ButtonMenuEntry>& entries() const { return entries_; }
     // Appends an entry (key = `key`, or the caption when it is empty), repaints and answers its
     // index.
     int addEntry(const std::wstring& text, const std::wstring& key = L"");
-    void setTitle(const std::wstring& text);
-    // Moves the highlight without telling the listener; -1 for none.
-    void setSelected(int index);
+    // Replaces every entry (an empty key becomes the caption); a selection past the new end is
+    // dropped.
+    void setEntries(std::vector<ButtonMenuEntry> entries);
+    void clearEntries();
     // A disabled entry cannot be clicked and draws its caption in disabledTextColor.
     void setEntryDisabled(int index, bool disabled);
+    // Title bar text (none when empty); also the window text.
+    const std::wstring& title() const { return title_; }
+    void setTitle(const std::wstring& text);
+    // The entry last clicked, -1 for none.
+    int selected() const { return selected_; }
+    // Moves the highlight without telling the listener; -1 for none.
+    void setSelected(int index);
+    // Above or Below: rows of 90 pixels, else 48.
+    IconPosition iconPosition() const { return iconPosition_; }
+    void setIconPosition(IconPosition position);
+    // Keep the selected entry highlighted.
+    bool showsSelection() const { return showSelection_; }
+    void setShowSelection(bool on);
+    // 1: boxed entries; anything else: link entries.
+    int entryStyle() const { return entryStyle_; }
+    void setEntryStyle(int style);
+    // The entry under a pressed mouse button, -1 for none.
+    int pressed() const { return pressed_; }
     // Pixels from one row's top to the next.
     int rowPitch() const {
-        return iconPosition == IconPosition::Above || iconPosition == IconPosition::Below ? 90 : 48;
+        return iconPosition_ == IconPosition::Above || iconPosition_ == IconPosition::Below ? 90
+                                                                                            : 48;
     }
 
     void describeAccessible(platform::AccessibleInfo& info) override;
@@ -82,7 +98,17 @@ protected:
     int pageStep() const override { return std::max(1, completeRows_); }
 
 private:
-    std::int64_t count() const { return static_cast<std::int64_t>(entries.size()); }
+    std::wstring title_;
+    std::vector<ButtonMenuEntry> entries_;
+    IconPosition iconPosition_ = IconPosition::Left;
+    bool showSelection_ = false;
+    int selected_ = -1;
+    int entryStyle_ = 1;
+    int pressed_ = -1;
+
+    std::int64_t count() const { return static_cast<std::int64_t>(entries_.size()); }
+    // Forgets the press, and a selection past the end, once the entries were replaced.
+    void forgetGoneEntries();
     // Keeps the top on an entry; answers whether it changed.
     bool setFirst(std::int64_t position);
 

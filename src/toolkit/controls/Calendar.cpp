@@ -50,27 +50,50 @@ Grid dayGrid(const Rect& client, bool vertical) {
 
 Calendar::Calendar(const Clock& clock) : clock_(clock) {
     typeName = L"Calendar";
-    todayText(clock_, selectedYear, selectedMonth, selectedDay);
-    shownYear = selectedYear;
-    shownMonth = selectedMonth;
-    toldYear_ = toldShownYear_ = selectedYear;
-    toldMonth_ = toldShownMonth_ = selectedMonth;
-    toldDay_ = selectedDay;
+    todayText(clock_, selectedYear_, selectedMonth_, selectedDay_);
+    shownYear_ = selectedYear_;
+    shownMonth_ = selectedMonth_;
+    toldYear_ = toldShownYear_ = selectedYear_;
+    toldMonth_ = toldShownMonth_ = selectedMonth_;
+    toldDay_ = selectedDay_;
 }
 
 void Calendar::setDate(const std::wstring& text) {
     int y = 0, m = 0, d = 0;
     if (!parseDate(text, y, m, d))
         return;
-    selectedYear = shownYear = y;
-    selectedMonth = shownMonth = m;
-    selectedDay = d;
+    showMonth(y, m);
+    setSelectedDate(y, m, d);
+}
+
+void Calendar::setLayout(const std::wstring& name) {
+    if (layout_ == name)
+        return;
+    layout_ = name;
+    repaint();
+}
+
+void Calendar::showMonth(int year, int month) {
+    if (shownYear_ == year && shownMonth_ == month)
+        return;
+    shownYear_ = year;
+    shownMonth_ = month;
+    repaint();
+    tellAccessibleChanges();
+}
+
+void Calendar::setSelectedDate(int year, int month, int day) {
+    if (selectedYear_ == year && selectedMonth_ == month && selectedDay_ == day)
+        return;
+    selectedYear_ = year;
+    selectedMonth_ = month;
+    selectedDay_ = day;
     repaint();
     tellAccessibleChanges();
 }
 
 std::wstring Calendar::selectedDateText() const {
-    return formatDate(selectedYear, selectedMonth, selectedDay);
+    return formatDate(selectedYear_, selectedMonth_, selectedDay_);
 }
 
 bool Calendar::getCreateParams(std::wstring& windowText, std::uint32_t& style,
@@ -86,12 +109,12 @@ void Calendar::layoutCells(const Rect& client) {
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     const int W = R - L;
 
-    headerBar = {L, T, R, T + kBarHeight};
-    previousYearBox = {L, T, L + 30, T + kBarHeight};
-    nextYearBox = {R - 30, T, R, T + kBarHeight};
-    todayBox = {L + 35, T, L + 95, T + kBarHeight};
+    headerBar_ = {L, T, R, T + kBarHeight};
+    previousYearBox_ = {L, T, L + 30, T + kBarHeight};
+    nextYearBox_ = {R - 30, T, R, T + kBarHeight};
+    todayBox_ = {L + 35, T, L + 95, T + kBarHeight};
     const int yearLeft = L + (W - 50) / 2;
-    yearBox = {yearLeft, T, yearLeft + 50, T + kBarHeight};
+    yearBox_ = {yearLeft, T, yearLeft + 50, T + kBarHeight};
 
     const bool vert = vertical();
     const int perRow = vert ? 6 : 12;
@@ -107,15 +130,15 @@ void Calendar::layoutCells(const Rect& client) {
             cell.right += rm / 2;
         if (column == perRow - 1)
             cell.right = R;
-        monthCells[static_cast<std::size_t>(i)] = cell;
+        monthCells_[static_cast<std::size_t>(i)] = cell;
     }
 
     const Grid g = dayGrid(client, vert);
     const int gridTop = g.headerTop + kBarHeight + 5;
     const int h = std::max(0, std::min(g.width, (B - g.headerTop - kBarHeight - 5) / g.rows));
-    const std::wstring first = dayOfWeekName(shownYear, shownMonth, 1);
-    const int days = daysInMonth(shownYear, shownMonth);
-    dayCells.clear();
+    const std::wstring first = dayOfWeekName(shownYear_, shownMonth_, 1);
+    const int days = daysInMonth(shownYear_, shownMonth_);
+    dayCells_.clear();
     int day = 0; // 0: the counter has not started
     for (int r = 0; r < g.rows; ++r) {
         for (int c = 0; c < g.columns; ++c) {
@@ -129,7 +152,7 @@ void Calendar::layoutCells(const Rect& client) {
                 cell.right += g.remainder / 2;
             if (c == g.columns - 1)
                 cell.right = R;
-            dayCells.push_back({day, cell});
+            dayCells_.push_back({day, cell});
             ++day;
         }
     }
@@ -148,26 +171,26 @@ void Calendar::paint(Graphics& g) {
     dc->frameRect(client, borderColor);
 
     // Header.
-    g.drawHeaderCell(headerBar, L"");
-    dc->frameRect(headerBar, borderColor);
+    g.drawHeaderCell(headerBar_, L"");
+    dc->frameRect(headerBar_, borderColor);
     dc->setTextColor(headerTextColor);
-    g.drawTextLine(previousYearBox, L"<<", 0);
-    g.drawTextLine(nextYearBox, L">>", 0);
-    g.drawTextLine(todayBox, L"Today", 0);
-    const std::wstring year = yearText(shownYear);
-    if (yearEditing) {
-        dc->fillRect(yearBox, 0xFFFFFF);
+    g.drawTextLine(previousYearBox_, L"<<", 0);
+    g.drawTextLine(nextYearBox_, L">>", 0);
+    g.drawTextLine(todayBox_, L"Today", 0);
+    const std::wstring year = yearText(shownYear_);
+    if (yearEditing_) {
+        dc->fillRect(yearBox_, 0xFFFFFF);
         dc->setTextColor(0x000000);
-        g.drawTextLine(yearBox, year + L"|", 0);
-        dc->drawEdge(yearBox, EdgeKind::Sunken, edge::All);
+        g.drawTextLine(yearBox_, year + L"|", 0);
+        dc->drawEdge(yearBox_, EdgeKind::Sunken, edge::All);
     } else {
-        g.drawTextLine(yearBox, year, 0);
+        g.drawTextLine(yearBox_, year, 0);
     }
 
     // Months.
     for (int i = 0; i < 12; ++i) {
-        const Rect& cell = monthCells[static_cast<std::size_t>(i)];
-        if (i + 1 == shownMonth) {
+        const Rect& cell = monthCells_[static_cast<std::size_t>(i)];
+        if (i + 1 == shownMonth_) {
             dc->fillRect(Rect{cell.left + 3, cell.top, cell.right - 3, cell.bottom},
                          selectionColor);
             dc->setTextColor(selectionTextColor);
@@ -191,9 +214,9 @@ void Calendar::paint(Graphics& g) {
     dc->frameRect(Rect{L, grid.headerTop, R, grid.headerTop + kBarHeight}, borderColor);
 
     // Days.
-    const bool selectedShown = shownYear == selectedYear && shownMonth == selectedMonth;
-    for (const DayCell& cell : dayCells) {
-        if (selectedShown && cell.day == selectedDay) {
+    const bool selectedShown = shownYear_ == selectedYear_ && shownMonth_ == selectedMonth_;
+    for (const DayCell& cell : dayCells_) {
+        if (selectedShown && cell.day == selectedDay_) {
             dc->fillRect(
                 Rect{cell.rect.left + 3, cell.rect.top, cell.rect.right - 3, cell.rect.bottom},
                 selectionColor);
@@ -232,60 +255,60 @@ void Calendar::pointerPressed(const PointerEvent& event) {
     // The same cells as the last paint drew (they depend only on the client area and the month).
     layoutCells(getClientRect(getHandle()));
 
-    if (insideInclusive(previousYearBox, x, y)) {
-        --shownYear;
-        yearEditing = false;
+    if (insideInclusive(previousYearBox_, x, y)) {
+        --shownYear_;
+        yearEditing_ = false;
         repaint();
         return;
     }
-    if (insideInclusive(nextYearBox, x, y)) {
-        ++shownYear;
-        yearEditing = false;
+    if (insideInclusive(nextYearBox_, x, y)) {
+        ++shownYear_;
+        yearEditing_ = false;
         repaint();
         return;
     }
-    if (insideInclusive(todayBox, x, y)) {
-        todayText(clock_, selectedYear, selectedMonth, selectedDay);
-        shownYear = selectedYear;
-        shownMonth = selectedMonth;
-        yearEditing = false;
+    if (insideInclusive(todayBox_, x, y)) {
+        todayText(clock_, selectedYear_, selectedMonth_, selectedDay_);
+        shownYear_ = selectedYear_;
+        shownMonth_ = selectedMonth_;
+        yearEditing_ = false;
         repaint();
         notifySelection();
         return;
     }
-    if (insideInclusive(yearBox, x, y)) {
-        yearEditing = true;
+    if (insideInclusive(yearBox_, x, y)) {
+        yearEditing_ = true;
         repaint();
         return;
     }
     for (int i = 0; i < 12; ++i) {
-        if (insideInclusive(monthCells[static_cast<std::size_t>(i)], x, y)) {
-            shownMonth = i + 1;
-            yearEditing = false;
+        if (insideInclusive(monthCells_[static_cast<std::size_t>(i)], x, y)) {
+            shownMonth_ = i + 1;
+            yearEditing_ = false;
             repaint();
             return;
         }
     }
-    const std::vector<DayCell> cells = dayCells;
+    const std::vector<DayCell> cells = dayCells_;
     for (const DayCell& cell : cells) {
         if (!insideInclusive(cell.rect, x, y))
             continue;
-        yearEditing = false;
+        yearEditing_ = false;
         repaint();
         // A day of a year that cannot be written as date text (the year browsed below 1) is not
         // a date anyone can use: it is not selected.
-        if (formatDate(shownYear, shownMonth, cell.day).empty())
+        if (formatDate(shownYear_, shownMonth_, cell.day).empty())
             return;
-        selectedYear = shownYear;
-        selectedMonth = shownMonth;
-        selectedDay = cell.day;
+        selectedYear_ = shownYear_;
+        selectedMonth_ = shownMonth_;
+        selectedDay_ = cell.day;
         notifySelection();
         return;
     }
 }
 
 bool Calendar::moveSelection(int days, int months) {
-    int y = selectedYear, m = selectedMonth, d = selectedDay;
+    int y = selectedYear_, m = selectedMonth_, d = selectedDay_;
     if (m < 1 || m > 12 || d < 1)
         return false;
     if (months != 0) {
@@ -313,10 +336,10 @@ bool Calendar::moveSelection(int days, int months) {
     }
     if (formatDate(y, m, d).empty())
         return false;
-    selectedYear = shownYear = y;
-    selectedMonth = shownMonth = m;
-    selectedDay = d;
-    yearEditing = false;
+    selectedYear_ = shownYear_ = y;
+    selectedMonth_ = shownMonth_ = m;
+    selectedDay_ = d;
+    yearEditing_ = false;
     repaint();
     return true;
 }
@@ -342,10 +365,10 @@ bool Calendar::onKey(const KeyEvent& event) {
         moveSelection(0, event.ctrl ? 12 : 1);
         return true;
     case NamedKey::Home:
-        moveSelection(1 - selectedDay, 0);
+        moveSelection(1 - selectedDay_, 0);
         return true;
     case NamedKey::End:
-        moveSelection(daysInMonth(selectedYear, selectedMonth) - selectedDay, 0);
+        moveSelection(daysInMonth(selectedYear_, selectedMonth_) - selectedDay_, 0);
         return true;
     case NamedKey::Enter:
         if (!selectedDateText().empty())
@@ -354,47 +377,47 @@ bool Calendar::onKey(const KeyEvent& event) {
     default:
         break;
     }
-    if (event.isCharacter(L' ') && !yearEditing) {
+    if (event.isCharacter(L' ') && !yearEditing_) {
         if (!selectedDateText().empty())
             notifySelection();
         return true;
     }
     if (event.key == NamedKey::Backspace) {
         eraseYearDigit();
-        return yearEditing;
+        return yearEditing_;
     }
     if (event.key == NamedKey::Character) {
         typeYearDigit(event.character);
-        return yearEditing;
+        return yearEditing_;
     }
     return false;
 }
 
 void Calendar::typeYearDigit(wchar_t code) {
-    if (!yearEditing || code < L'0' || code > L'9')
+    if (!yearEditing_ || code < L'0' || code > L'9')
         return;
-    if (shownYear >= 1000)
+    if (shownYear_ >= 1000)
         return;
     // An empty year (0, or one browsed below 1, which shows as empty) takes the digit as its
     // first one.
-    const int current = std::max(shownYear, 0);
+    const int current = std::max(shownYear_, 0);
     if (code == L'0' && current == 0)
         return;
-    shownYear = current * 10 + (code - L'0');
+    shownYear_ = current * 10 + (code - L'0');
     repaint();
 }
 
 void Calendar::eraseYearDigit() {
-    if (!yearEditing || shownYear <= 0)
+    if (!yearEditing_ || shownYear_ <= 0)
         return;
-    shownYear /= 10;
+    shownYear_ /= 10;
     repaint();
 }
 
 void Calendar::onKillFocus() {
-    if (!yearEditing)
+    if (!yearEditing_)
         return;
-    yearEditing = false;
+    yearEditing_ = false;
     // Without this the typing look of the year box would stay until something else repaints.
     repaint();
 }
@@ -429,33 +452,33 @@ std::wstring fullDate(int year, int month, int day) {
 void Calendar::tellAccessibleChanges() {
     if (!accessibilityActive() || !isWindow(getHandle()))
         return;
-    if (shownYear != toldShownYear_ || shownMonth != toldShownMonth_) {
-        toldShownYear_ = shownYear;
-        toldShownMonth_ = shownMonth;
+    if (shownYear_ != toldShownYear_ || shownMonth_ != toldShownMonth_) {
+        toldShownYear_ = shownYear_;
+        toldShownMonth_ = shownMonth_;
         tv::notifyAccessible(AccessibleEventKind::ContentChanged, *this);
     }
-    if (selectedYear == toldYear_ && selectedMonth == toldMonth_ && selectedDay == toldDay_)
+    if (selectedYear_ == toldYear_ && selectedMonth_ == toldMonth_ && selectedDay_ == toldDay_)
         return;
-    toldYear_ = selectedYear;
-    toldMonth_ = selectedMonth;
-    toldDay_ = selectedDay;
+    toldYear_ = selectedYear_;
+    toldMonth_ = selectedMonth_;
+    toldDay_ = selectedDay_;
     tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this);
     // The chosen day is where a screen reader's attention goes inside the focused calendar.
-    if (getFocus() == getHandle() && shownYear == selectedYear && shownMonth == selectedMonth)
+    if (getFocus() == getHandle() && shownYear_ == selectedYear_ && shownMonth_ == selectedMonth_)
         tv::notifyAccessible(AccessibleEventKind::Focus, *this,
-                             static_cast<std::uint64_t>(selectedDay));
+                             static_cast<std::uint64_t>(selectedDay_));
 }
 
 Rect Calendar::partRect(std::uint64_t part) const {
     if (part == previousYearPart)
-        return previousYearBox;
+        return previousYearBox_;
     if (part == todayPart)
-        return todayBox;
+        return todayBox_;
     if (part == nextYearPart)
-        return nextYearBox;
+        return nextYearBox_;
     if (part >= firstMonthPart && part < firstMonthPart + 12)
-        return monthCells[static_cast<std::size_t>(part - firstMonthPart)];
-    for (const DayCell& cell : dayCells)
+        return monthCells_[static_cast<std::size_t>(part - firstMonthPart)];
+    for (const DayCell& cell : dayCells_)
         if (static_cast<std::uint64_t>(cell.day) == part)
             return cell.rect;
     return {};
@@ -469,7 +492,7 @@ void Calendar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out)
     out.insert(out.end(), {previousYearPart, todayPart, nextYearPart});
     for (std::uint64_t m = 0; m < 12; ++m)
         out.push_back(firstMonthPart + m);
-    for (const DayCell& cell : dayCells)
+    for (const DayCell& cell : dayCells_)
         out.push_back(static_cast<std::uint64_t>(cell.day));
 }
 
@@ -499,22 +522,22 @@ bool Calendar::describePart(std::uint64_t part, AccessibleInfo& info) {
         const auto month = static_cast<int>(part - firstMonthPart) + 1;
         info.role = AccessibleRole::PushButton;
         info.name = monthNames[static_cast<std::size_t>(month - 1)];
-        if (month == shownMonth)
+        if (month == shownMonth_)
             info.states |= accessibleState::Selected;
         return true;
     }
     const auto day = static_cast<int>(part);
     info.role = AccessibleRole::TableCell;
-    info.name = fullDate(shownYear, shownMonth, day);
+    info.name = fullDate(shownYear_, shownMonth_, day);
     info.states |= accessibleState::Selectable;
-    if (shownYear == selectedYear && shownMonth == selectedMonth && day == selectedDay) {
+    if (shownYear_ == selectedYear_ && shownMonth_ == selectedMonth_ && day == selectedDay_) {
         info.states |= accessibleState::Selected;
         if (getFocus() == self)
             info.states |= accessibleState::Focused;
     }
     int ty = 0, tm = 0, td = 0;
     todayText(clock_, ty, tm, td);
-    if (ty == shownYear && tm == shownMonth && td == day)
+    if (ty == shownYear_ && tm == shownMonth_ && td == day)
         info.description = L"Today";
     info.actions = {actionActivate};
     return true;

@@ -42,28 +42,37 @@ public:
     // The shown and selected dates start as today's, and "Today" goes to the day, by `clock`.
     explicit Calendar(const Clock& clock);
 
-    bool popup = false;            // create as a popup window instead of a child
-    std::wstring layout = L"VERT"; // "VERT" or "HORZ" (anything else lays out as "HORZ")
+    bool popup = false; // create as a popup window instead of a child; read when it is made
+
+    // What is drawn. Each setter repaints a window that exists when the value changes; the same
+    // value again changes nothing.
+    // "VERT" or "HORZ" (anything else lays out as "HORZ").
+    const std::wstring& layout() const { return layout_; }
+    void setLayout(const std::wstring& name);
+    // The month shown (1 to 12).
+    int shownYear() const { return shownYear_; }
+    int shownMonth() const { return shownMonth_; }
+    void showMonth(int year, int month);
+    // The selected date, as stored: it need not be one date text can write.
+    int selectedYear() const { return selectedYear_; }
+    int selectedMonth() const { return selectedMonth_; }
+    int selectedDay() const { return selectedDay_; }
+    void setSelectedDate(int year, int month, int day);
+    // Shows and selects the date; text that is not a valid date changes nothing.
+    void setDate(const std::wstring& text);
+    // The year is being typed.
+    bool isEditingYear() const { return yearEditing_; }
 
     // Hit-test rectangles, worked out at every paint (and every click) from the client area.
     // They are drawing rectangles (right and bottom edges excluded); clicks count the edges in.
-    std::array<platform::Rect, 12> monthCells{};
-    std::vector<DayCell> dayCells; // the numbered cells of the shown month, in drawing order
-    platform::Rect headerBar;
-    platform::Rect previousYearBox; // "<<"
-    platform::Rect nextYearBox;     // ">>"
-    platform::Rect todayBox;        // "Today"
-    platform::Rect yearBox;
-
-    bool yearEditing = false; // the year is being typed
-    int shownYear = 0;
-    int shownMonth = 0;
-    int selectedYear = 0;
-    int selectedMonth = 0;
-    int selectedDay = 0;
-
-    // Shows and selects the date; text that is not a valid date changes nothing.
-    void setDate(const std::wstring& text);
+    const std::array<platform::Rect, 12>& monthCells() const { return monthCells_; }
+    // The numbered cells of the shown month, in drawing order.
+    const std::vector<DayCell>& dayCells() const { return dayCells_; }
+    const platform::Rect& headerBar() const { return headerBar_; }
+    const platform::Rect& previousYearBox() const { return previousYearBox_; } // "<<"
+    const platform::Rect& nextYearBox() const { return nextYearBox_; }         // ">>"
+    const platform::Rect& todayBox() const { return todayBox_; }               // "Today"
+    const platform::Rect& yearBox() const { return yearBox_; }
     // The selected date as YYYY-MM-DD (empty when it cannot be written as date text).
     std::wstring selectedDateText() const;
 
@@ -92,7 +101,22 @@ public:
     void layoutCells(const platform::Rect& client);
 
 private:
-    bool vertical() const { return layout == L"VERT"; }
+    std::wstring layout_ = L"VERT";
+    std::array<platform::Rect, 12> monthCells_{};
+    std::vector<DayCell> dayCells_;
+    platform::Rect headerBar_;
+    platform::Rect previousYearBox_;
+    platform::Rect nextYearBox_;
+    platform::Rect todayBox_;
+    platform::Rect yearBox_;
+    bool yearEditing_ = false;
+    int shownYear_ = 0;
+    int shownMonth_ = 0;
+    int selectedYear_ = 0;
+    int selectedMonth_ = 0;
+    int selectedDay_ = 0;
+
+    bool vertical() const { return layout_ == L"VERT"; }
     const Clock& clock_;
     void notifySelection();
     // The year box while it is being typed into: a digit appended, the last digit taken back.

@@ -36,21 +36,31 @@ ComboBox::ComboBox() {
 }
 
 void ComboBox::addItem(const std::wstring& text) {
-    items.push_back(text);
+    items_.push_back(text);
     if (isWindow(getHandle()))
         sendMessage(getHandle(), kCbAddString, 0, textArg(text));
 }
 
+void ComboBox::setItems(const std::vector<std::wstring>& texts) {
+    if (items_ == texts)
+        return;
+    clearItems();
+    for (const std::wstring& text : texts)
+        addItem(text);
+}
+
 void ComboBox::clearItems() {
-    items.clear();
+    if (items_.empty())
+        return;
+    items_.clear();
     if (isWindow(getHandle()))
         sendMessage(getHandle(), kCbResetContent);
 }
 
 void ComboBox::setSelectedText(const std::wstring& text) {
-    selectedText = text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == text) {
+    selectedText_ = text;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i] == text) {
             if (isWindow(getHandle()) && getSelectedIndex() != static_cast<int>(i)) {
                 sendMessage(getHandle(), kCbSetCurSel, static_cast<std::intptr_t>(i));
                 tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this, listPart);
@@ -71,8 +81,8 @@ std::wstring ComboBox::getSelectedText() {
     int index = getSelectedIndex();
     if (index < 0)
         return {};
-    selectedText = itemText(getHandle(), index);
-    return selectedText;
+    selectedText_ = itemText(getHandle(), index);
+    return selectedText_;
 }
 
 bool ComboBox::getCreateParams(std::wstring& windowText, std::uint32_t& style,
@@ -86,16 +96,16 @@ bool ComboBox::getCreateParams(std::wstring& windowText, std::uint32_t& style,
 }
 
 void ComboBox::onCreated() {
-    for (const std::wstring& item : items)
+    for (const std::wstring& item : items_)
         sendMessage(getHandle(), kCbAddString, 0, textArg(item));
-    if (!selectedText.empty())
-        setSelectedText(selectedText);
+    if (!selectedText_.empty())
+        setSelectedText(selectedText_);
 }
 
 void ComboBox::onListSelect(Hwnd control, int index, const std::wstring& text, MessageContext&) {
     if (!getHandle() || control != getHandle() || index < 0)
         return;
-    selectedText = text;
+    selectedText_ = text;
     tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this, listPart);
     fireSelectionChange(index, text);
 }
@@ -105,7 +115,7 @@ void ComboBox::describeAccessible(AccessibleInfo& info) {
     info.states |= accessibleState::Focusable;
     if (isWindow(getHandle()) && sendMessage(getHandle(), kCbGetDroppedState) != 0)
         info.states |= accessibleState::Expanded;
-    info.description = isWindow(getHandle()) ? getWindowText(getHandle()) : selectedText;
+    info.description = isWindow(getHandle()) ? getWindowText(getHandle()) : selectedText_;
     info.actions = {actionOpen};
 }
 
@@ -127,7 +137,7 @@ void ComboBox::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out)
     const std::size_t count = isWindow(getHandle())
                                   ? static_cast<std::size_t>(std::max<std::intptr_t>(
                                         0, sendMessage(getHandle(), kCbGetCount)))
-                                  : items.size();
+                                  : items_.size();
     for (std::size_t i = 0; i < count; ++i)
         out.push_back(firstItemPart + i);
 }
@@ -189,9 +199,9 @@ void ComboBox::doPartAction(std::uint64_t part, int index) {
     if (item == getSelectedIndex())
         return; // choosing the chosen item again tells nobody, as in the list
     sendMessage(self, kCbSetCurSel, item);
-    selectedText = itemText(self, item);
+    selectedText_ = itemText(self, item);
     tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this, listPart);
-    const std::wstring chosen = selectedText; // the listener may change the items
+    const std::wstring chosen = selectedText_; // the listener may change the items
     fireSelectionChange(item, chosen);
 }
 

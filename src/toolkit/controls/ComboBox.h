@@ -21,17 +21,20 @@ class ComboBox : public Component, public AccessibleParts {
 public:
     ComboBox();
 
-    std::vector<std::wstring> items; // in the order they were added (the list is not sorted)
-    std::wstring selectedText;       // the last selected or set text
-
+    // The item texts, in the order they were added (the list is not sorted).
+    const std::vector<std::wstring>& items() const { return items_; }
     // Appends an item (to the open list too when the window exists).
     void addItem(const std::wstring& text);
-    // Removes every item; selectedText stays as it was.
+    // Replaces every item; nothing happens when the list is the same.
+    void setItems(const std::vector<std::wstring>& texts);
+    // Removes every item; selectedText() stays as it was.
     void clearItems();
+    // The last selected or set text (it need not be an item).
+    const std::wstring& selectedText() const { return selectedText_; }
     // Stores the text and, when the window exists, selects the first item equal to it (exact,
     // case-sensitive). When no item matches the shown choice is left as it was.
     void setSelectedText(const std::wstring& text);
-    // The selected item's text (also stored in selectedText); empty without a window or without
+    // The selected item's text (also stored as selectedText()); empty without a window or without
     // a selection.
     std::wstring getSelectedText();
     // The selected item's index; -1 without a window or without a selection.
@@ -55,6 +58,10 @@ public:
     int heightInCell(int) override { return 150; }
     void onListSelect(platform::Hwnd control, int index, const std::wstring& text,
                       MessageContext& context) override;
+
+private:
+    std::vector<std::wstring> items_;
+    std::wstring selectedText_;
 };
 
 } // namespace tv

@@ -24,8 +24,10 @@ DateTimePicker::~DateTimePicker() {
 }
 
 void DateTimePicker::setDate(const std::wstring& text) {
-    date = text;
-    calendar.setDate(text);
+    calendar.setDate(text); // shows the date's month again, also after browsing elsewhere
+    if (date_ == text)
+        return;
+    date_ = text;
     repaint();
 }
 
@@ -73,8 +75,8 @@ void DateTimePicker::onCreated() {
     calendar.setVisible(false);
     hidePopup();
     calendar.selectionChangeListener = this;
-    if (!date.empty())
-        calendar.setDate(date);
+    if (!date_.empty())
+        calendar.setDate(date_);
 }
 
 void DateTimePicker::paint(Graphics& g) {
@@ -86,7 +88,7 @@ void DateTimePicker::paint(Graphics& g) {
     dc->fillRect(client, contentBackground);
     dc->setTextColor(contentText);
     const int E = std::min(client.right, L + maxFieldWidth);
-    g.drawTextLine(Rect{L, T, E - 20, B}, L" " + date, -1);
+    g.drawTextLine(Rect{L, T, E - 20, B}, L" " + date_, -1);
     g.drawDropDownArrow(Rect{E - 20, T, E, B}, borderColor);
     dc->frameRect(Rect{L, T, E, B}, borderColor);
     if (getFocus() == getHandle() && E - 20 - L > 6)
@@ -163,15 +165,15 @@ void DateTimePicker::onKillFocus() {
 }
 
 void DateTimePicker::onSelectionChange(SelectionEvent& event) {
-    date = event.text;
+    date_ = event.text;
     repaint();
     hidePopup();
-    fireSelectionChange(-1, date);
+    fireSelectionChange(-1, date_);
 }
 
 void DateTimePicker::describeAccessible(AccessibleInfo& info) {
     info.role = AccessibleRole::ComboBox;
-    info.description = date;
+    info.description = date_;
     info.states |= accessibleState::Focusable;
     if (isPopupOpen())
         info.states |= accessibleState::Expanded;

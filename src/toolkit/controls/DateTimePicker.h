@@ -8,7 +8,7 @@
 // The field is a tab stop. Alt+Down, F4 or Space open the calendar; while it is open the
 // calendar's keys move its date, Enter or Space choose it and Escape closes it without a choice.
 //
-// Owners read `date` after a selection, or set it with setDate.
+// Owners read date() after a selection, or set it with setDate.
 
 #include "platform/Geometry.h"
 #include "toolkit/controls/Calendar.h"
@@ -29,11 +29,13 @@ public:
     explicit DateTimePicker(const Clock& clock);
     ~DateTimePicker() override;
 
-    std::wstring date; // the chosen date text shown in the field
     Calendar calendar; // the drop-down, a popup made when the picker's window is made
 
+    // The chosen date text shown in the field.
+    const std::wstring& date() const { return date_; }
     // Shows the text in the field and the date in the calendar (the calendar ignores text that
-    // is not a valid date; the field shows it all the same).
+    // is not a valid date; the field shows it all the same). The field repaints when the text
+    // changed.
     void setDate(const std::wstring& text);
     // Whether the drop-down calendar is open.
     bool isPopupOpen() const;
@@ -62,6 +64,8 @@ public:
     void onSelectionChange(SelectionEvent& event) override;
 
 private:
+    std::wstring date_;
+
     // The parts of onPointer.
     void pointerPressed(const PointerEvent& event);
 };

@@ -1,4 +1,5 @@
 #include "toolkit/controls/Menu.h"
+#include "toolkit/controls/MenuBar.h"
 
 #include "platform/Dc.h"
 #include "platform/Keys.h"
@@ -55,7 +56,7 @@ public:
                 dc->fillRect(row, selectionColor);
             dc->setTextColor(i == hover ? selectionTextColor : panelText);
             g.drawTextLine(Rect{row.left + 12, row.top, row.right - 12, row.bottom},
-                           menu_.items[static_cast<std::size_t>(i)]->text, -1, false);
+                           menu_.items()[static_cast<std::size_t>(i)]->text, -1, false);
         }
         dc->setTextColor(old);
         dc->frameRect(client, borderColor);
@@ -73,7 +74,7 @@ public:
             return true;
         case PointerKind::Release:
             if (int i = itemAt(x, y); i >= 0)
-                finish(menu_.items[static_cast<std::size_t>(i)]->commandId);
+                finish(menu_.items()[static_cast<std::size_t>(i)]->commandId);
             return true;
         default:
             return false;
@@ -90,7 +91,7 @@ public:
             return true;
         case NamedKey::Enter:
             if (hover >= 0)
-                finish(menu_.items[static_cast<std::size_t>(hover)]->commandId);
+                finish(menu_.items()[static_cast<std::size_t>(hover)]->commandId);
             return true;
         default:
             return false;
@@ -101,7 +102,7 @@ public:
     // the pointer or the arrow keys is the focused one.
     void describeAccessible(AccessibleInfo& info) override {
         info.role = AccessibleRole::Menu;
-        info.name = menu_.title;
+        info.name = menu_.title();
     }
     AccessibleParts* accessibleParts() override { return this; }
     void partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) override {
@@ -114,7 +115,7 @@ public:
             return false;
         const int i = static_cast<int>(part) - 1;
         info.role = AccessibleRole::MenuItem;
-        info.name = menu_.items[static_cast<std::size_t>(i)]->text;
+        info.name = menu_.items()[static_cast<std::size_t>(i)]->text;
         info.states |= accessibleState::Selectable | accessibleState::Focusable;
         if (isWindowEnabled(getHandle()))
             info.states |= accessibleState::Enabled;
@@ -131,7 +132,7 @@ public:
     void doPartAction(std::uint64_t part, int index) override {
         (void)index;
         if (part >= 1 && part <= static_cast<std::uint64_t>(count()))
-            finish(menu_.items[part - 1]->commandId);
+            finish(menu_.items()[part - 1]->commandId);
     }
 
     void finish(int command) {
@@ -143,7 +144,7 @@ public:
     }
 
 private:
-    int count() const { return static_cast<int>(menu_.items.size()); }
+    int count() const { return static_cast<int>(menu_.items().size()); }
     bool insideClient(int x, int y) const {
         return getClientRect(getHandle()).contains(Point{x, y});
     }
@@ -192,22 +193,30 @@ MenuItem& Menu::addItem(int commandId, const std::wstring& text) {
     item->kind = 1;
     item->commandId = commandId;
     item->text = text;
-    items.push_back(std::move(item));
-    return *items.back();
+    items_.push_back(std::move(item));
+    return *items_.back();
+}
+
+void Menu::setTitle(const std::wstring& text) {
+    if (title_ == text)
+        return;
+    title_ = text;
+    if (bar_)
+        bar_->repaint();
 }
 
 int Menu::track(Hwnd owner, Point screen) const {
-    if (items.empty() || !isWindow(owner))
+    if (items_.empty() || !isWindow(owner))
         return 0;
     int width = kMinWidth;
     {
         Dc dc = getDc(owner);
         dc.selectFont(defaultFont());
-        for (const auto& item : items)
+        for (const auto& item : items_)
             width = std::max(width, dc.getTextExtent(item->text).width + 40);
         releaseDc(owner, dc);
     }
-    int height = static_cast<int>(items.size()) * kItemHeight + 2;
+    int height = static_cast<int>(items_.size()) * kItemHeight + 2;
 
     // A stand-in component so the popup is owned by the menu's window.
     struct OwnerRef : Component {

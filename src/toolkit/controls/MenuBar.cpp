@@ -25,15 +25,18 @@ MenuBar::~MenuBar() {
 
 Menu& MenuBar::addMenu(const std::wstring& title) {
     auto menu = std::make_unique<Menu>();
-    menu->title = title;
-    menus.push_back(std::move(menu));
+    menu->title_ = title;
+    menu->bar_ = this;
+    menus_.push_back(std::move(menu));
     repaint();
-    return *menus.back();
+    return *menus_.back();
 }
 
 void MenuBar::clear(bool recreate) {
     (void)recreate;
-    menus.clear();
+    if (menus_.empty())
+        return;
+    menus_.clear();
     repaint();
 }
 
@@ -53,12 +56,12 @@ void MenuBar::paint(Graphics& g) {
     Rect client = getClientRect(getHandle());
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     dc->fillRect(client, barTopColor);
-    if (!menus.empty()) {
+    if (!menus_.empty()) {
         Colorref old = dc->setTextColor(barTextColor);
         Point cursor = screenToClient(getHandle(), getCursorPos());
         int x = L + 20;
-        for (auto& menu : menus) {
-            int w = (menu->title.empty() ? 0 : dc->getTextExtent(menu->title).width) + 19;
+        for (auto& menu : menus_) {
+            int w = (menu->title_.empty() ? 0 : dc->getTextExtent(menu->title_).width) + 19;
             Rect box{x, T, x + w, B};
             bool hovered = x < x + w && T + 5 < B - 5 && cursor.x >= x && cursor.x <= x + w &&
                            cursor.y >= T + 5 && cursor.y <= B - 5;
@@ -68,8 +71,8 @@ void MenuBar::paint(Graphics& g) {
             } else {
                 dc->setTextColor(barTextColor);
             }
-            g.drawTextLine(box, menu->title, -1, false);
-            menu->rect = box;
+            g.drawTextLine(box, menu->title_, -1, false);
+            menu->rect_ = box;
             x += w;
         }
         dc->setTextColor(old);
@@ -98,8 +101,8 @@ void MenuBar::pointerPressed(const PointerEvent& event) {
     const int x = event.x;
     const int y = event.y;
     Menu* hit = nullptr;
-    for (auto& menu : menus) {
-        if (insideInclusive(menu->rect, x, y)) {
+    for (auto& menu : menus_) {
+        if (insideInclusive(menu->rect_, x, y)) {
             hit = menu.get();
             break;
         }
@@ -108,7 +111,7 @@ void MenuBar::pointerPressed(const PointerEvent& event) {
         return;
     invalidateRect(getHandle(), nullptr, true);
     updateWindow(getHandle());
-    Point at = clientToScreen(getHandle(), Point{hit->rect.left, hit->rect.bottom});
+    Point at = clientToScreen(getHandle(), Point{hit->rect_.left, hit->rect_.bottom});
     int command = hit->track(getHandle(), at);
     if (command != 0)
         fireAction(command, std::to_wstring(command));
@@ -120,22 +123,22 @@ void MenuBar::describeAccessible(AccessibleInfo& info) {
 
 void MenuBar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
     if (part == 0)
-        for (std::size_t i = 0; i < menus.size(); ++i)
+        for (std::size_t i = 0; i < menus_.size(); ++i)
             out.push_back(i + 1);
 }
 
 bool MenuBar::describePart(std::uint64_t part, AccessibleInfo& info) {
-    if (part == 0 || part > menus.size() || !isWindow(getHandle()))
+    if (part == 0 || part > menus_.size() || !isWindow(getHandle()))
         return false;
-    const Menu& m = *menus[part - 1];
+    const Menu& m = *menus_[part - 1];
     info.role = AccessibleRole::MenuItem;
-    info.name = m.title;
+    info.name = m.title_;
     if (isWindowEnabled(getHandle()))
         info.states |= accessibleState::Enabled;
-    if (!m.rect.isEmpty() && isWindowVisible(getHandle())) {
+    if (!m.rect_.isEmpty() && isWindowVisible(getHandle())) {
         info.states |= accessibleState::Showing;
         const Point origin = clientToScreen(getHandle(), Point{0, 0});
-        info.bounds = Rect{m.rect.left, m.rect.top, m.rect.right + 1, m.rect.bottom + 1}.offset(
+        info.bounds = Rect{m.rect_.left, m.rect_.top, m.rect_.right + 1, m.rect_.bottom + 1}.offset(
             origin.x, origin.y);
     }
     info.actions = {actionOpen};
@@ -144,9 +147,9 @@ bool MenuBar::describePart(std::uint64_t part, AccessibleInfo& info) {
 
 void MenuBar::doPartAction(std::uint64_t part, int index) {
     (void)index;
-    if (part == 0 || part > menus.size())
+    if (part == 0 || part > menus_.size())
         return;
-    const Rect r = menus[part - 1]->rect;
+    const Rect r = menus_[part - 1]->rect_;
     if (!r.isEmpty())
         pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }

@@ -20,12 +20,12 @@ public:
     MenuBar();
     ~MenuBar() override;
 
-    std::vector<std::unique_ptr<Menu>> menus;
-
-    // Appends a menu and answers it (owned by the bar).
+    // The menus, left to right.
+    const std::vector<std::unique_ptr<Menu>>& menus() const { return menus_; }
+    // Appends a menu, repaints and answers it (owned by the bar).
     Menu& addMenu(const std::wstring& title);
-    // Deletes every menu. `recreate` is kept for owners that rebuild their menus; the bar is
-    // always ready for new ones.
+    // Deletes every menu and repaints when there were any. `recreate` is kept for owners that
+    // rebuild their menus; the bar is always ready for new ones.
     void clear(bool recreate = true);
 
     void describeAccessible(platform::AccessibleInfo& info) override;
@@ -41,6 +41,8 @@ public:
     bool onPointer(const PointerEvent& event) override;
 
 private:
+    std::vector<std::unique_ptr<Menu>> menus_;
+
     // The parts of onPointer.
     void pointerPressed(const PointerEvent& event);
     void pointerMoved(const PointerEvent& event);

@@ -121,15 +121,12 @@ template <class Base> bool ScrollView<Base>::pressScrollbar(int x, int y) {
 template <class Base>
 void ScrollView<Base>::paintScrollbar(Graphics& graphics, const Rect& area, bool needed) {
     if (!needed) {
-        scrollbar.bounds = {};
-        scrollbar.thumbRect = {};
-        scrollbar.upRect = {};
-        scrollbar.downRect = {};
+        scrollbar.forget();
         return;
     }
     scrollbar.paint(graphics, area, scrollTotal(), scroll.first, scroll.visible);
-    if (scrollbar.position != toldPosition_ && accessibilityActive()) {
-        toldPosition_ = scrollbar.position;
+    if (scrollbar.position() != toldPosition_ && accessibilityActive()) {
+        toldPosition_ = scrollbar.position();
         tv::notifyAccessible(AccessibleEventKind::ValueChanged, *this, scrollbarPart);
     }
 }

@@ -44,105 +44,121 @@ void Scrollbar::paint(Graphics& g, const Rect& area, std::int64_t newTotal,
     Dc* dc = g.dc();
     if (!dc || newTotal <= 0 || newPage <= 0)
         return;
-    total = newTotal;
-    position = newPosition;
-    page = newPage;
+    total_ = newTotal;
+    position_ = newPosition;
+    page_ = newPage;
     const int L = area.left, T = area.top, R = area.right, B = area.bottom;
-    bounds = {R - 10, T + 1, R, B - 1};
-    upRect = {R - 9, T + 2, R - 1, T + 10};
-    downRect = {R - 9, B - 9, R - 1, B - 1};
+    bounds_ = {R - 10, T + 1, R, B - 1};
+    upRect_ = {R - 9, T + 2, R - 1, T + 10};
+    downRect_ = {R - 9, B - 9, R - 1, B - 1};
     (void)L;
 
     int track = B - T - 18;
     int thumb = std::max(
-        20, static_cast<int>(static_cast<double>(page) / static_cast<double>(total) * track));
-    double travelShare = static_cast<double>(position) /
-                         static_cast<double>(std::max<std::int64_t>(total - page, 1));
+        20, static_cast<int>(static_cast<double>(page_) / static_cast<double>(total_) * track));
+    double travelShare = static_cast<double>(position_) /
+                         static_cast<double>(std::max<std::int64_t>(total_ - page_, 1));
     int thumbTop = T + 10 + static_cast<int>(travelShare * (track - thumb));
-    thumbRect = {R - 9, thumbTop, R - 1, thumbTop + thumb};
+    thumbRect_ = {R - 9, thumbTop, R - 1, thumbTop + thumb};
 
-    bool vertical = orientation == L"VERT";
-    dc->fillRect(bounds, scrollTrackColor);
+    bool vertical = orientation_ == L"VERT";
+    dc->fillRect(bounds_, scrollTrackColor);
 
-    g.fillGradient(upRect, scrollTopColor, scrollBottomColor, vertical);
-    drawUpArrow(*dc, upRect, scrollArrowColor);
-    dc->frameRect(upRect, borderColor);
+    g.fillGradient(upRect_, scrollTopColor, scrollBottomColor, vertical);
+    drawUpArrow(*dc, upRect_, scrollArrowColor);
+    dc->frameRect(upRect_, borderColor);
 
-    g.fillGradient(downRect, scrollTopColor, scrollBottomColor, !vertical);
-    g.drawDropDownArrow(downRect, scrollArrowColor);
-    dc->frameRect(downRect, borderColor);
+    g.fillGradient(downRect_, scrollTopColor, scrollBottomColor, !vertical);
+    g.drawDropDownArrow(downRect_, scrollArrowColor);
+    dc->frameRect(downRect_, borderColor);
 
-    Rect shownThumb = thumbRect;
-    shownThumb.top = std::max(shownThumb.top, upRect.bottom);
-    shownThumb.bottom = std::min(shownThumb.bottom, downRect.top);
+    Rect shownThumb = thumbRect_;
+    shownThumb.top = std::max(shownThumb.top, upRect_.bottom);
+    shownThumb.bottom = std::min(shownThumb.bottom, downRect_.top);
     if (!shownThumb.isEmpty()) {
         g.fillGradient(shownThumb, scrollTopColor, scrollBottomColor, vertical);
         dc->frameRect(shownThumb, borderColor);
     }
-    dc->frameRect(bounds, borderColor);
+    dc->frameRect(bounds_, borderColor);
+}
+
+void Scrollbar::setOrientation(const std::wstring& name) {
+    if (orientation_ == name)
+        return;
+    orientation_ = name;
+    if (listener)
+        listener->onScrollbarRepaint();
+}
+
+void Scrollbar::forget() {
+    bounds_ = {};
+    thumbRect_ = {};
+    upRect_ = {};
+    downRect_ = {};
 }
 
 void Scrollbar::report() {
     if (listener)
-        listener->onScroll(static_cast<int>(position));
+        listener->onScroll(static_cast<int>(position_));
 }
 
 bool Scrollbar::mouseDown(Hwnd window, int x, int y) {
-    if (!window || bounds.isEmpty() || !insideInclusive(bounds, x, y)) {
-        pressedPart.clear();
+    if (!window || bounds_.isEmpty() || !insideInclusive(bounds_, x, y)) {
+        pressedPart_.clear();
         return false;
     }
-    if (insideInclusive(upRect, x, y)) {
-        pressedPart = L"up";
-    } else if (insideInclusive(downRect, x, y)) {
-        pressedPart = L"down";
-    } else if (insideInclusive(thumbRect, x, y)) {
-        pressedPart = L"thumb";
-        dragOffset = y - thumbRect.top;
+    if (insideInclusive(upRect_, x, y)) {
+        pressedPart_ = L"up";
+    } else if (insideInclusive(downRect_, x, y)) {
+        pressedPart_ = L"down";
+    } else if (insideInclusive(thumbRect_, x, y)) {
+        pressedPart_ = L"thumb";
+        dragOffset_ = y - thumbRect_.top;
     } else {
-        pressedPart = L"track";
+        pressedPart_ = L"track";
     }
     setCapture(window);
-    if (pressedPart != L"track" && listener)
+    if (pressedPart_ != L"track" && listener)
         listener->onScrollbarRepaint();
     return true;
 }
 
 bool Scrollbar::mouseUp(int x, int y) {
-    if (pressedPart.empty())
+    if (pressedPart_.empty())
         return false;
-    std::wstring part = pressedPart;
-    pressedPart.clear();
+    std::wstring part = pressedPart_;
+    pressedPart_.clear();
     releaseCapture();
     if (listener)
         listener->onScrollbarRepaint();
     if (part == L"up") {
-        if (insideInclusive(upRect, x, y) && position >= 1) {
-            --position;
+        if (insideInclusive(upRect_, x, y) && position_ >= 1) {
+            --position_;
             report();
         }
     } else if (part == L"down") {
-        if (insideInclusive(downRect, x, y) && position + page < total - 1) {
-            ++position;
+        if (insideInclusive(downRect_, x, y) && position_ + page_ < total_ - 1) {
+            ++position_;
             report();
         }
     } else if (part == L"track") {
-        std::int64_t next = y < thumbRect.top ? position - page : position + page;
-        position = std::clamp<std::int64_t>(next, 0, std::max<std::int64_t>(0, total - page + 1));
+        std::int64_t next = y < thumbRect_.top ? position_ - page_ : position_ + page_;
+        position_ =
+            std::clamp<std::int64_t>(next, 0, std::max<std::int64_t>(0, total_ - page_ + 1));
         report();
     }
     return true;
 }
 
 bool Scrollbar::mouseMove(int y) {
-    if (pressedPart != L"thumb")
+    if (pressedPart_ != L"thumb")
         return false;
-    int thumb = thumbRect.height();
-    int travel = (downRect.top - upRect.bottom) - thumb;
-    std::int64_t maxPos = std::max<std::int64_t>(1, total - page + 1);
-    int v = std::max(0, y - dragOffset - upRect.bottom);
+    int thumb = thumbRect_.height();
+    int travel = (downRect_.top - upRect_.bottom) - thumb;
+    std::int64_t maxPos = std::max<std::int64_t>(1, total_ - page_ + 1);
+    int v = std::max(0, y - dragOffset_ - upRect_.bottom);
     double share = static_cast<double>(std::min(travel, v)) / std::max(travel, 1);
-    position = std::clamp<std::int64_t>(static_cast<std::int64_t>(share * maxPos), 0, maxPos);
+    position_ = std::clamp<std::int64_t>(static_cast<std::int64_t>(share * maxPos), 0, maxPos);
     report();
     return true;
 }

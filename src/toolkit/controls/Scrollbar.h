@@ -21,17 +21,28 @@ class Graphics;
 
 class Scrollbar {
 public:
-    platform::Rect bounds;     // the whole bar
-    platform::Rect thumbRect;  // the thumb
-    platform::Rect upRect;     // the up arrow
-    platform::Rect downRect;   // the down arrow
-    std::int64_t total = 0;    // units of the content
-    std::int64_t position = 0; // first visible unit
-    int page = 0;              // visible units
-    std::wstring orientation = L"VERT";
     ScrollbarListener* listener = nullptr;
-    std::wstring pressedPart; // "up", "down", "thumb", "track" or empty
-    int dragOffset = 0;       // pointer y minus thumb top when the thumb was pressed
+
+    // What the last paint drew (the owner passes total, position and page to each paint).
+    const platform::Rect& bounds() const { return bounds_; }       // the whole bar
+    const platform::Rect& thumbRect() const { return thumbRect_; } // the thumb
+    const platform::Rect& upRect() const { return upRect_; }       // the up arrow
+    const platform::Rect& downRect() const { return downRect_; }   // the down arrow
+    std::int64_t total() const { return total_; }                  // units of the content
+    std::int64_t position() const { return position_; }            // first visible unit
+    int page() const { return page_; }                             // visible units
+    // Forgets where the bar was, so that a bar the owner no longer draws takes no clicks.
+    void forget();
+
+    // "VERT" (the gradients run top to bottom) or anything else (left to right); a change asks
+    // the owner to repaint.
+    const std::wstring& orientation() const { return orientation_; }
+    void setOrientation(const std::wstring& name);
+
+    // The part a press is on: "up", "down", "thumb", "track" or empty.
+    const std::wstring& pressedPart() const { return pressedPart_; }
+    // Pointer y minus thumb top when the thumb was pressed.
+    int dragOffset() const { return dragOffset_; }
 
     // Lays the bar out in the right-hand 10 pixels of `area` and draws it. Without a device
     // context, or with a total or page of 0 or less, draws nothing and keeps the last layout.
@@ -43,6 +54,17 @@ public:
     bool mouseMove(int y);
 
 private:
+    platform::Rect bounds_;
+    platform::Rect thumbRect_;
+    platform::Rect upRect_;
+    platform::Rect downRect_;
+    std::int64_t total_ = 0;
+    std::int64_t position_ = 0;
+    int page_ = 0;
+    std::wstring orientation_ = L"VERT";
+    std::wstring pressedPart_;
+    int dragOffset_ = 0;
+
     void report();
 };
 

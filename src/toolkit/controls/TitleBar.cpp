@@ -37,8 +37,34 @@ TitleBar::TitleBar() : minimizeButton(L"-"), closeButton(L"X") {
 }
 
 void TitleBar::setCaption(const std::wstring& text) {
-    caption = text;
+    if (caption_ == text)
+        return;
+    caption_ = text;
     repaint();
+}
+
+void TitleBar::setIcon(int kind, const std::wstring& file, int number, int resourceId, int format) {
+    if (iconKind_ == kind && iconFile_ == file && iconNumber_ == number &&
+        iconResourceId_ == resourceId && iconResourceFormat_ == format)
+        return;
+    iconKind_ = kind;
+    iconFile_ = file;
+    iconNumber_ = number;
+    iconResourceId_ = resourceId;
+    iconResourceFormat_ = format;
+    repaint();
+}
+
+void TitleBar::setIconFile(const std::wstring& path) {
+    setIcon(1, path, 0, 0, 0);
+}
+
+void TitleBar::setIconNumber(int number) {
+    setIcon(2, L"", number, 0, 0);
+}
+
+void TitleBar::setIconResource(int resourceId, int format) {
+    setIcon(3, L"", 0, resourceId, format);
 }
 
 bool TitleBar::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
@@ -63,7 +89,7 @@ void TitleBar::onCreated() {
     minimizeButton.create(this, Bounds{r - 3 * s - 5, top, r - 3 * s - 5 + s, top + s});
     minimizeButton.setText(L"-");
     maximizeButton.create(this, Bounds{r - 2 * s - 5, top, r - s - 5, top + s});
-    maximizeButton.setIcon(IconSpec::drawn(maximized ? DrawnIcon::Maximise : DrawnIcon::Restore),
+    maximizeButton.setIcon(IconSpec::drawn(maximized_ ? DrawnIcon::Maximise : DrawnIcon::Restore),
                            IconPosition::Left);
     closeButton.create(this, Bounds{r - s - 5, top, r - 5, top + s});
     closeButton.setCustomColors(buttonTopColor, buttonTextColor);
@@ -101,43 +127,43 @@ void TitleBar::paint(Graphics& g) {
                      rowColor(i, H, barTopColor, barBottomColor));
     }
 
-    iconRect.left = client.left + 10;
-    iconRect.right = client.left + 37;
+    iconRect_.left = client.left + 10;
+    iconRect_.right = client.left + 37;
     if (H > 27) {
-        iconRect.top = client.top + (H - 27) / 2 - 1;
-        iconRect.bottom = iconRect.top + 26;
+        iconRect_.top = client.top + (H - 27) / 2 - 1;
+        iconRect_.bottom = iconRect_.top + 26;
     } else {
-        iconRect.top = client.top;
-        iconRect.bottom = client.bottom;
+        iconRect_.top = client.top;
+        iconRect_.bottom = client.bottom;
     }
 
     IconStyle style;
     style.outlineColor = borderColor;
     style.maxSize = 48;
-    switch (iconKind) {
+    switch (iconKind_) {
     case 0:
     case 2: {
         Colorref oldText = dc->setTextColor(iconForeground);
         Colorref oldBk = dc->setBkColor(iconBackground);
-        g.drawIcon(style, iconKind == 0 ? 22 : iconNumber, iconRect, iconBackground);
+        g.drawIcon(style, iconKind_ == 0 ? 22 : iconNumber_, iconRect_, iconBackground);
         dc->setBkColor(oldBk);
         dc->setTextColor(oldText);
         break;
     }
     case 1:
-        g.drawImageFile(iconRect, iconFile, 5);
+        g.drawImageFile(iconRect_, iconFile_, 5);
         break;
     case 3:
-        g.drawImage(iconRect, loadImageResource(iconResourceId, iconResourceFormat), 5);
+        g.drawImage(iconRect_, loadImageResource(iconResourceId_, iconResourceFormat_), 5);
         break;
     default:
         break;
     }
 
-    if (!caption.empty()) {
+    if (!caption_.empty()) {
         Colorref old = dc->setTextColor(barTextColor);
-        g.drawText(Rect{iconRect.right + 10, client.top, client.right, client.bottom}, caption, -1,
-                   false);
+        g.drawText(Rect{iconRect_.right + 10, client.top, client.right, client.bottom}, caption_,
+                   -1, false);
         dc->setTextColor(old);
     }
 }
@@ -153,29 +179,29 @@ bool TitleBar::onPointer(const PointerEvent& event) {
 }
 
 void TitleBar::pointerPressed(const PointerEvent&) {
-    dragging = true;
+    dragging_ = true;
     setCapture(getHandle());
-    lastCursor = getCursorPos();
+    lastCursor_ = getCursorPos();
 }
 
 void TitleBar::pointerReleased(const PointerEvent&) {
-    if (!dragging)
+    if (!dragging_)
         return;
-    dragging = false;
+    dragging_ = false;
     releaseCapture();
 }
 
 void TitleBar::pointerMoved(const PointerEvent&) {
-    if (!dragging)
+    if (!dragging_)
         return;
     Component* owner = findOwnerWindow();
     if (!owner)
         return;
     Point cursor = getCursorPos();
     Rect r = getWindowRect(owner->getHandle());
-    owner->setBounds(r.left + cursor.x - lastCursor.x, r.top + cursor.y - lastCursor.y, r.width(),
+    owner->setBounds(r.left + cursor.x - lastCursor_.x, r.top + cursor.y - lastCursor_.y, r.width(),
                      r.height(), true);
-    lastCursor = cursor;
+    lastCursor_ = cursor;
 }
 
 void TitleBar::onAction(ActionEvent& event) {
@@ -186,22 +212,21 @@ void TitleBar::onAction(ActionEvent& event) {
     if (event.sourceId == minimizeButton.id) {
         showWindow(window, SW_SHOWMINIMIZED);
     } else if (event.sourceId == maximizeButton.id) {
-        if (maximized) {
-            restoreWindow(window, restoreBounds);
-            maximized = false;
+        if (maximized_) {
+            restoreWindow(window, restoreBounds_);
+            maximized_ = false;
         } else {
             // Remember where the window is now, so restoring puts it back where the user last
             // left it (also after it was moved since an earlier maximise).
-            restoreBounds = getWindowRect(window);
-            restoreSaved = true;
+            restoreBounds_ = getWindowRect(window);
             Size screen = screenSize();
             const Rect place =
                 fitToWorkArea(Rect::fromSize(1, 1, screen.width - 1, screen.height - 41));
             maximizeWindow(window, place);
-            maximized = true;
+            maximized_ = true;
         }
         maximizeButton.setIcon(
-            IconSpec::drawn(maximized ? DrawnIcon::Maximise : DrawnIcon::Restore),
+            IconSpec::drawn(maximized_ ? DrawnIcon::Maximise : DrawnIcon::Restore),
             IconPosition::Left);
     } else if (event.sourceId == closeButton.id) {
         sendMessage(window, MessageId::Close);
@@ -210,7 +235,7 @@ void TitleBar::onAction(ActionEvent& event) {
 
 void TitleBar::describeAccessible(AccessibleInfo& info) {
     info.role = AccessibleRole::TitleBar;
-    info.name = caption;
+    info.name = caption_;
 }
 
 } // namespace tv

@@ -20,22 +20,27 @@ public:
     Button minimizeButton;
     Button maximizeButton;
     Button closeButton;
-    platform::Rect iconRect; // where the icon was drawn at the last paint
-    // 0: drawn icon 22; 1: the image file iconFile; 2: drawn icon iconNumber; 3: the embedded
-    // image iconResourceId of format iconResourceFormat (2 GIF, 3 JPG, else PNG).
-    int iconKind = 0;
-    std::wstring iconFile;
-    int iconNumber = 0;
-    int iconResourceId = 0;
-    int iconResourceFormat = 0;
-    platform::Rect restoreBounds; // the owner's window rectangle to go back to
-    bool restoreSaved = false;
-    bool maximized = false;
-    std::wstring caption;
-    bool dragging = false;
-    platform::Point lastCursor; // screen position at the previous drag step
-
+    // What is drawn. Each setter repaints a window that exists when the value changes; the same
+    // value again changes nothing.
+    const std::wstring& caption() const { return caption_; }
     void setCaption(const std::wstring& text);
+    // The icon: 0: drawn icon 22; 1: the image file iconFile(); 2: drawn icon iconNumber(); 3: the
+    // embedded image iconResourceId() of format iconResourceFormat() (2 GIF, 3 JPG, else PNG).
+    int iconKind() const { return iconKind_; }
+    const std::wstring& iconFile() const { return iconFile_; }
+    int iconNumber() const { return iconNumber_; }
+    int iconResourceId() const { return iconResourceId_; }
+    int iconResourceFormat() const { return iconResourceFormat_; }
+    void setIconFile(const std::wstring& path);
+    void setIconNumber(int number);
+    void setIconResource(int resourceId, int format);
+
+    // Where the icon was drawn at the last paint.
+    const platform::Rect& iconRect() const { return iconRect_; }
+    // The maximise button was used and restoring has not yet followed.
+    bool isMaximized() const { return maximized_; }
+    // A press on the bar is moving its window.
+    bool isDragging() const { return dragging_; }
 
     void describeAccessible(platform::AccessibleInfo& info) override;
     bool getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
@@ -54,6 +59,20 @@ public:
                                        platform::Colorref end);
 
 private:
+    std::wstring caption_;
+    int iconKind_ = 0;
+    std::wstring iconFile_;
+    int iconNumber_ = 0;
+    int iconResourceId_ = 0;
+    int iconResourceFormat_ = 0;
+    platform::Rect iconRect_;
+    platform::Rect restoreBounds_; // the owner's window rectangle to go back to
+    bool maximized_ = false;
+    bool dragging_ = false;
+    platform::Point lastCursor_; // screen position at the previous drag step
+
+    // Sets the icon's source; repaints when it changed.
+    void setIcon(int kind, const std::wstring& file, int number, int resourceId, int format);
     int buttonSide() const;
 
     // The parts of onPointer.

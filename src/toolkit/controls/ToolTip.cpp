@@ -32,17 +32,31 @@ bool ToolTip::getCreateParams(std::wstring& windowText, std::uint32_t& style,
     return true;
 }
 
+void ToolTip::setText(const std::wstring& message) {
+    if (text_ == message)
+        return;
+    text_ = message;
+    repaint();
+}
+
+void ToolTip::setColorStyle(ButtonStyle style) {
+    if (colorStyle_ == style)
+        return;
+    colorStyle_ = style;
+    repaint();
+}
+
 void ToolTip::paint(Graphics& g) {
     Dc* dc = g.dc();
     if (!dc)
         return;
     Rect client = getClientRect(getHandle());
     dc->fillRect(client, windowBackground);
-    ButtonColors colors = buttonStyleColors(colorStyle);
+    ButtonColors colors = buttonStyleColors(colorStyle_);
     g.roundRect(client, 15, 15, colors.top);
     Colorref old = dc->setTextColor(colors.caption);
-    g.drawText(Rect{client.left + 10, client.top + 10, client.right - 10, client.bottom - 10}, text,
-               0, false);
+    g.drawText(Rect{client.left + 10, client.top + 10, client.right - 10, client.bottom - 10},
+               text_, 0, false);
     dc->setTextColor(old);
 }
 
@@ -51,6 +65,11 @@ void ToolTip::hide() {
         killTimer(getHandle(), hideTimerId);
         showWindow(getHandle(), SW_HIDE);
     }
+}
+
+void ToolTip::clear() {
+    hide();
+    text_.clear();
 }
 
 bool ToolTip::onPointer(const PointerEvent& event) {
@@ -81,7 +100,7 @@ ToolTip& messageToolTip() {
 
 void showToolTip(Component* anchor) {
     ToolTip& tip = messageToolTip();
-    if (tip.text.empty())
+    if (tip.text().empty())
         return;
     if (isWindow(tip.getHandle()))
         showWindow(tip.getHandle(), SW_HIDE);
@@ -95,7 +114,7 @@ void showToolTip(Component* anchor) {
     Hwnd topWindow = top->getHandle();
     if (!isWindow(topWindow))
         return;
-    int h = ToolTip::heightFor(tip.text.size());
+    int h = ToolTip::heightFor(tip.text().size());
     Rect client = getClientRect(topWindow);
     Point at = clientToScreen(topWindow, Point{client.right - 302, client.bottom - h - 2});
     tip.setBounds(at.x, at.y, ToolTip::width, h, true);
@@ -108,14 +127,14 @@ void showBalloon(Component* anchor, const std::wstring& text, ButtonStyle colorS
     ToolTip& tip = messageToolTip();
     if (anchor && !isWindow(tip.getHandle()))
         tip.create(anchor, Bounds::fromSize(0, 0, ToolTip::width, 75), true);
-    tip.text = text;
-    tip.colorStyle = colorStyle;
+    tip.setText(text);
+    tip.setColorStyle(colorStyle);
     showToolTip(anchor);
 }
 
 void ToolTip::describeAccessible(AccessibleInfo& info) {
     info.role = AccessibleRole::ToolTip;
-    info.name = text;
+    info.name = text_;
 }
 
 } // namespace tv

@@ -18,8 +18,12 @@ public:
 
     ToolTip();
 
-    std::wstring text;
-    ButtonStyle colorStyle = ButtonStyle::Blue;
+    // The message and its colour style. Each setter repaints a window that exists when the value
+    // changes; the same value again changes nothing.
+    const std::wstring& text() const { return text_; }
+    void setText(const std::wstring& message);
+    ButtonStyle colorStyle() const { return colorStyle_; }
+    void setColorStyle(ButtonStyle style);
 
     // Height of the balloon for a message of that many characters: 22 pixels per started 35
     // characters plus 66, kept between 75 and 400.
@@ -34,8 +38,14 @@ public:
     void onTimer(std::uintptr_t timerId) override;
 
     void hide();
+    // Hides the balloon and forgets its message, so that showToolTip shows nothing until a new
+    // one is set.
+    void clear();
 
 private:
+    std::wstring text_;
+    ButtonStyle colorStyle_ = ButtonStyle::Blue;
+
     // The parts of onPointer.
     void pointerPressed(const PointerEvent& event);
 };

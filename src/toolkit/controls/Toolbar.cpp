@@ -15,7 +15,15 @@ namespace tv {
 
 using namespace platform;
 
-namespace {} // namespace
+namespace {
+
+// Whether two buttons draw and answer alike (where they were drawn aside).
+bool sameFace(const ToolbarButton& a, const ToolbarButton& b) {
+    return a.id == b.id && a.text == b.text && a.icon == b.icon &&
+           a.iconPosition == b.iconPosition && a.disabled == b.disabled;
+}
+
+} // namespace
 
 Toolbar::Toolbar() {
     typeName = L"Toolbar";
@@ -28,15 +36,48 @@ int Toolbar::addButton(int buttonId, const std::wstring& text, const IconSpec& i
     button.text = text;
     button.icon = icon;
     button.iconPosition = iconPosition;
-    buttons.push_back(std::move(button));
+    buttons_.push_back(std::move(button));
     repaint();
     return count() - 1;
 }
 
 void Toolbar::setButtonDisabled(int index, bool disabled) {
-    if (index < 0 || index >= count())
+    if (index < 0 || index >= count() ||
+        buttons_[static_cast<std::size_t>(index)].disabled == disabled)
         return;
-    buttons[static_cast<std::size_t>(index)].disabled = disabled;
+    buttons_[static_cast<std::size_t>(index)].disabled = disabled;
+    repaint();
+}
+
+void Toolbar::setButtons(std::vector<ToolbarButton> buttons) {
+    for (ToolbarButton& button : buttons)
+        button.rect = {}; // placed at the next paint
+    if (std::equal(buttons.begin(), buttons.end(), buttons_.begin(), buttons_.end(), sameFace))
+        return;
+    buttons_ = std::move(buttons);
+    resetAfterNewButtons();
+    repaint();
+}
+
+void Toolbar::clearButtons() {
+    if (buttons_.empty())
+        return;
+    buttons_.clear();
+    resetAfterNewButtons();
+    repaint();
+}
+
+void Toolbar::resetAfterNewButtons() {
+    // A press or a keyboard place on a button that is gone must not reach its successor.
+    pressed_ = -1;
+    if (keyboardButton_ >= count())
+        keyboardButton_ = -1;
+}
+
+void Toolbar::setFirst(int index) {
+    if (first_ == index)
+        return;
+    first_ = index;
     repaint();
 }
 
@@ -50,7 +91,7 @@ bool Toolbar::getCreateParams(std::wstring& text, std::uint32_t& style, std::wst
 }
 
 bool Toolbar::canScrollRight() const {
-    return last < count() - 1 || overflow;
+    return last_ < count() - 1 || overflow_;
 }
 
 void Toolbar::paint(Graphics& g) {
@@ -61,34 +102,34 @@ void Toolbar::paint(Graphics& g) {
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     dc->fillRect(client, panelBackground);
     const Colorref previousText = dc->setTextColor(panelText);
-    overflow = false;
-    leftArrowRect = {};
-    rightArrowRect = {};
-    for (ToolbarButton& button : buttons)
+    overflow_ = false;
+    leftArrowRect_ = {};
+    rightArrowRect_ = {};
+    for (ToolbarButton& button : buttons_)
         button.rect = {}; // buttons not drawn now cannot be hit
-    if (buttons.empty()) {
-        last = -1;
+    if (buttons_.empty()) {
+        last_ = -1;
         dc->setTextColor(previousText);
         return;
     }
-    first = std::clamp(first, 0, count() - 1);
+    first_ = std::clamp(first_, 0, count() - 1);
 
-    rightArrowRect = {R - arrowWidth, T, R, B};
+    rightArrowRect_ = {R - arrowWidth, T, R, B};
     int x = 0;
-    if (first > 0) {
-        leftArrowRect = {L, T, L + arrowWidth, B};
+    if (first_ > 0) {
+        leftArrowRect_ = {L, T, L + arrowWidth, B};
         x = L + arrowWidth;
     }
 
-    last = first - 1;
-    for (int i = first; i < count() && x < R - arrowWidth; ++i) {
-        ToolbarButton& button = buttons[static_cast<std::size_t>(i)];
+    last_ = first_ - 1;
+    for (int i = first_; i < count() && x < R - arrowWidth; ++i) {
+        ToolbarButton& button = buttons_[static_cast<std::size_t>(i)];
         const int cx = button.text.empty() ? 0 : dc->getTextExtent(button.text).width;
         const int width = button.icon.present() ? cx + (B - T) + 25 : cx + 20;
         button.rect = {x, T, x + width, B};
         if (button.rect.right > R - arrowWidth)
-            overflow = true;
-        last = i;
+            overflow_ = true;
+        last_ = i;
         // A face's caption area is 2 pixels narrower on each side than the face, so a face
         // exactly as wide as its caption would clip and wrap it: caption-only faces get 4 more
         // pixels each side (the face is flat and borderless, so only the caption shows it).
@@ -97,19 +138,19 @@ void Toolbar::paint(Graphics& g) {
                      button.disabled, button.icon, button.iconPosition, false, false, false,
                      panelBackground, panelText);
         dc->drawEdge({x + 2, T + 3, x + width - 2, B - 3},
-                     i == pressed ? EdgeKind::Sunken : EdgeKind::Raised, edge::All);
-        if (i == keyboardButton && getFocus() == getHandle())
+                     i == pressed_ ? EdgeKind::Sunken : EdgeKind::Raised, edge::All);
+        if (i == keyboardButton_ && getFocus() == getHandle())
             dc->drawFocusRect({x + 4, T + 5, x + width - 4, B - 5});
         x += width + 2;
     }
 
-    if (first > 0)
-        g.drawButton(leftArrowRect, L"<", ButtonStyle::Default, false, false, IconSpec{},
+    if (first_ > 0)
+        g.drawButton(leftArrowRect_, L"<", ButtonStyle::Default, false, false, IconSpec{},
                      IconPosition::Left, false, true, false, buttonTopColor, buttonTextColor);
     // Shown whenever clicking the area scrolls, also when only the last button is cut off: an
     // area that acts must not be invisible.
     if (canScrollRight())
-        g.drawButton(rightArrowRect, L">", ButtonStyle::Default, false, false, IconSpec{},
+        g.drawButton(rightArrowRect_, L">", ButtonStyle::Default, false, false, IconSpec{},
                      IconPosition::Left, false, true, false, buttonTopColor, buttonTextColor);
 
     dc->frameRect(client, borderColor);
@@ -131,28 +172,28 @@ void Toolbar::pointerPressed(const PointerEvent& event) {
     const int y = event.y;
     if (isWindow(getHandle()))
         setFocus(getHandle());
-    if (insideInclusive(leftArrowRect, x, y)) {
-        if (first >= 1) {
-            --first;
+    if (insideInclusive(leftArrowRect_, x, y)) {
+        if (first_ >= 1) {
+            --first_;
             repaint();
         }
         return;
     }
-    if (insideInclusive(rightArrowRect, x, y)) {
+    if (insideInclusive(rightArrowRect_, x, y)) {
         // Never past the last button, which would leave an empty strip.
-        if (canScrollRight() && first < count() - 1) {
-            ++first;
+        if (canScrollRight() && first_ < count() - 1) {
+            ++first_;
             repaint();
         }
         return;
     }
-    for (int i = std::max(first, 0); i <= last && i < count(); ++i) {
-        const ToolbarButton& button = buttons[static_cast<std::size_t>(i)];
+    for (int i = std::max(first_, 0); i <= last_ && i < count(); ++i) {
+        const ToolbarButton& button = buttons_[static_cast<std::size_t>(i)];
         if (!insideInclusive(button.rect, x, y))
             continue;
         if (button.disabled)
             return;
-        pressed = i;
+        pressed_ = i;
         setCapture(getHandle());
         repaint();
         return;
@@ -162,13 +203,13 @@ void Toolbar::pointerPressed(const PointerEvent& event) {
 void Toolbar::pointerReleased(const PointerEvent& event) {
     const int x = event.x;
     const int y = event.y;
-    if (pressed < 0 || pressed >= count())
+    if (pressed_ < 0 || pressed_ >= count())
         return;
     releaseCapture();
-    const int index = pressed;
-    pressed = -1;
+    const int index = pressed_;
+    pressed_ = -1;
     repaint();
-    const ToolbarButton& button = buttons[static_cast<std::size_t>(index)];
+    const ToolbarButton& button = buttons_[static_cast<std::size_t>(index)];
     if (insideInclusive(button.rect, x, y)) {
         const std::wstring caption = button.text; // the listener may change the buttons
         fireAction(index, caption);
@@ -181,17 +222,17 @@ bool Toolbar::wheelTurned(const PointerEvent& event) {
     if (notches == 0)
         return true;
     if (notches < 0) {
-        const bool lastShown = last >= count() - 1;
-        if (lastShown && !overflow)
+        const bool lastShown = last_ >= count() - 1;
+        if (lastShown && !overflow_)
             return false;
         // With the last button drawn but cut off, one step brings it further in, as ">" does;
         // scrolling never goes past the last button.
         const int step = lastShown ? 1 : -notches;
-        first = std::min(first + step, count() - 1);
+        first_ = std::min(first_ + step, count() - 1);
     } else {
-        if (first <= 0)
+        if (first_ <= 0)
             return false;
-        first = std::max(0, first - notches);
+        first_ = std::max(0, first_ - notches);
     }
     repaint();
     return true;
@@ -208,9 +249,9 @@ void Toolbar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) 
 }
 
 bool Toolbar::describePart(std::uint64_t part, AccessibleInfo& info) {
-    if (part == 0 || part > buttons.size() || !isWindow(getHandle()))
+    if (part == 0 || part > buttons_.size() || !isWindow(getHandle()))
         return false;
-    const ToolbarButton& b = buttons[part - 1];
+    const ToolbarButton& b = buttons_[part - 1];
     info.role = AccessibleRole::PushButton;
     info.name = b.text;
     const bool drawn = !b.rect.isEmpty() && isWindowVisible(getHandle());
@@ -228,17 +269,17 @@ bool Toolbar::describePart(std::uint64_t part, AccessibleInfo& info) {
 
 void Toolbar::doPartAction(std::uint64_t part, int index) {
     (void)index;
-    if (part == 0 || part > buttons.size())
+    if (part == 0 || part > buttons_.size())
         return;
     const int at = static_cast<int>(part - 1);
     // A button scrolled out of the strip is brought in first, as the arrows would.
-    for (int guard = 0; guard < count() && buttons[part - 1].rect.isEmpty() && first > at;
+    for (int guard = 0; guard < count() && buttons_[part - 1].rect.isEmpty() && first_ > at;
          ++guard) {
-        first = at;
+        first_ = at;
         repaint();
         updateWindow(getHandle());
     }
-    const Rect r = buttons[part - 1].rect;
+    const Rect r = buttons_[part - 1].rect;
     if (!r.isEmpty())
         pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
@@ -259,23 +300,23 @@ int nextEnabled(const std::vector<ToolbarButton>& buttons, int from, int step) {
 } // namespace
 
 void Toolbar::onSetFocus() {
-    if (keyboardButton < 0 || keyboardButton >= count())
-        keyboardButton = nextEnabled(buttons, -1, 1);
+    if (keyboardButton_ < 0 || keyboardButton_ >= count())
+        keyboardButton_ = nextEnabled(buttons_, -1, 1);
     repaint();
 }
 
 bool Toolbar::onKey(const KeyEvent& event) {
     switch (event.key) {
     case NamedKey::Left:
-        keyboardButton = nextEnabled(buttons, keyboardButton, -1);
-        if (keyboardButton >= 0 && keyboardButton < first)
-            first = keyboardButton; // brought into the strip, as the arrows would
+        keyboardButton_ = nextEnabled(buttons_, keyboardButton_, -1);
+        if (keyboardButton_ >= 0 && keyboardButton_ < first_)
+            first_ = keyboardButton_; // brought into the strip, as the arrows would
         repaint();
         return true;
     case NamedKey::Right:
-        keyboardButton = nextEnabled(buttons, keyboardButton, 1);
-        if (keyboardButton > last && last >= first)
-            first = std::min(keyboardButton, first + (keyboardButton - last));
+        keyboardButton_ = nextEnabled(buttons_, keyboardButton_, 1);
+        if (keyboardButton_ > last_ && last_ >= first_)
+            first_ = std::min(keyboardButton_, first_ + (keyboardButton_ - last_));
         repaint();
         return true;
     case NamedKey::Enter:
@@ -292,11 +333,11 @@ bool Toolbar::onKey(const KeyEvent& event) {
 }
 
 void Toolbar::pressKeyboardButton() {
-    if (keyboardButton < 0 || keyboardButton >= count() ||
-        buttons[static_cast<std::size_t>(keyboardButton)].disabled)
+    if (keyboardButton_ < 0 || keyboardButton_ >= count() ||
+        buttons_[static_cast<std::size_t>(keyboardButton_)].disabled)
         return;
-    const std::wstring caption = buttons[static_cast<std::size_t>(keyboardButton)].text;
-    fireAction(keyboardButton, caption);
+    const std::wstring caption = buttons_[static_cast<std::size_t>(keyboardButton_)].text;
+    fireAction(keyboardButton_, caption);
 }
 
 } // namespace tv

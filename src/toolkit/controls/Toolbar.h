@@ -5,7 +5,7 @@
 // the wheel scrolls it too. A press and release on an enabled button tells the actionListener
 // (sourceId = the toolbar's id, commandId = the button's index, text = its caption).
 //
-// Layout happens at paint: the rectangles, `last` and `overflow` describe what was drawn last, and
+// Layout happens at paint: the rectangles, last() and overflows() describe what was drawn last, and
 // every hit test uses them.
 
 #include "platform/Geometry.h"
@@ -33,22 +33,34 @@ public:
 
     Toolbar();
 
-    std::vector<ToolbarButton> buttons;
-    int first = 0;    // index of the first button drawn
-    int last = -1;    // index of the last button drawn at the last paint
-    int pressed = -1; // the button under a pressed mouse button, -1 for none
-    // The button the keyboard is on while the toolbar has the focus (Left/Right move it, Enter
-    // or Space press it); -1 before the toolbar first had the focus.
-    int keyboardButton = -1;
-    bool overflow = false;         // at the last paint a drawn button reached under the ">" area
-    platform::Rect leftArrowRect;  // empty while the strip is not scrolled
-    platform::Rect rightArrowRect; // the ">" area (also when no arrow is drawn in it)
-
+    // The buttons, in strip order. Each change below repaints a window that exists once, and
+    // only when something changed.
+    const std::vector<ToolbarButton>& buttons() const { return buttons_; }
     // Appends an enabled button and repaints; answers its index.
     int addButton(int buttonId, const std::wstring& text, const IconSpec& icon = {},
                   IconPosition iconPosition = IconPosition::Left);
+    // Replaces every button (their rectangles are worked out at the next paint).
+    void setButtons(std::vector<ToolbarButton> buttons);
+    void clearButtons();
     // A disabled button cannot be pressed and draws its caption in disabledTextColor.
     void setButtonDisabled(int index, bool disabled);
+
+    // Index of the first button drawn; paint keeps it on a button.
+    int first() const { return first_; }
+    void setFirst(int index);
+    // The button under a pressed mouse button, -1 for none.
+    int pressed() const { return pressed_; }
+    // The button the keyboard is on while the toolbar has the focus (Left/Right move it, Enter
+    // or Space press it); -1 before the toolbar first had the focus.
+    int keyboardButton() const { return keyboardButton_; }
+
+    // What the last paint drew.
+    int last() const { return last_; } // index of the last button drawn
+    // A drawn button reached under the ">" area.
+    bool overflows() const { return overflow_; }
+    const platform::Rect& leftArrowRect() const { return leftArrowRect_; } // empty: not scrolled
+    // The ">" area (also when no arrow is drawn in it).
+    const platform::Rect& rightArrowRect() const { return rightArrowRect_; }
 
     void describeAccessible(platform::AccessibleInfo& info) override;
     AccessibleParts* accessibleParts() override { return this; }
@@ -65,9 +77,20 @@ public:
     void onKillFocus() override { repaint(); }
 
 private:
+    std::vector<ToolbarButton> buttons_;
+    int first_ = 0;
+    int last_ = -1;
+    int pressed_ = -1;
+    int keyboardButton_ = -1;
+    bool overflow_ = false;
+    platform::Rect leftArrowRect_;
+    platform::Rect rightArrowRect_;
+
+    // Forgets the press and a keyboard place past the end once the buttons were replaced.
+    void resetAfterNewButtons();
     // Enter and Space: the button the arrows reached, as a click on it.
     void pressKeyboardButton();
-    int count() const { return static_cast<int>(buttons.size()); }
+    int count() const { return static_cast<int>(buttons_.size()); }
     // Whether ">" scrolls: a button is hidden or cut off on the right.
     bool canScrollRight() const;
 

@@ -134,19 +134,19 @@ bool describeWindow(Hwnd window, Component* c, AccessibleInfo& info) {
 // The component's scroll bar while it is drawn (a bar not needed is not drawn and not there).
 Scrollbar* drawnScrollbar(Component* c) {
     Scrollbar* bar = c ? c->accessibleScrollbar() : nullptr;
-    return bar && !bar->bounds.isEmpty() && bar->total > 0 ? bar : nullptr;
+    return bar && !bar->bounds().isEmpty() && bar->total() > 0 ? bar : nullptr;
 }
 
 bool describeScrollbar(Hwnd window, const Scrollbar& bar, AccessibleInfo& info) {
     info.role = AccessibleRole::ScrollBar;
     info.states |=
-        bar.orientation == L"VERT" ? accessibleState::Vertical : accessibleState::Horizontal;
+        bar.orientation() == L"VERT" ? accessibleState::Vertical : accessibleState::Horizontal;
     if (isWindowEnabled(window))
         info.states |= accessibleState::Enabled;
     if (isWindowVisible(window))
         info.states |= accessibleState::Showing;
     const Point origin = clientToScreen(window, Point{0, 0});
-    info.bounds = bar.bounds.offset(origin.x, origin.y);
+    info.bounds = bar.bounds().offset(origin.x, origin.y);
     return true;
 }
 
@@ -154,9 +154,9 @@ bool describeScrollbar(Hwnd window, const Scrollbar& bar, AccessibleInfo& info) 
 // brought fully into view.
 AccessibleValue scrollbarValue(const Scrollbar& bar) {
     AccessibleValue v;
-    v.current = static_cast<double>(bar.position);
-    v.maximum =
-        static_cast<double>(std::max<std::int64_t>({0, bar.total - bar.page + 1, bar.position}));
+    v.current = static_cast<double>(bar.position());
+    v.maximum = static_cast<double>(
+        std::max<std::int64_t>({0, bar.total() - bar.page() + 1, bar.position()}));
     v.step = 1;
     return v;
 }

@@ -113,8 +113,7 @@ protected:
         const Rect client{0, 0, popup.width(), popup.height()};
         const FixedClock today(2000, 1, 1); // only its layout is used
         Calendar calendar(today);
-        calendar.shownYear = shownYear;
-        calendar.shownMonth = 1;
+        calendar.showMonth(shownYear, 1);
         calendar.layoutCells(client);
         auto clickCell = [&](const Rect& cell) {
             clickAndWaitForChange(popup.left + (cell.left + cell.right) / 2,
@@ -122,18 +121,17 @@ protected:
                                   "the calendar after a click");
         };
         for (int y = shownYear; y > year; --y)
-            clickCell(calendar.previousYearBox);
+            clickCell(calendar.previousYearBox());
         for (int y = shownYear; y < year; ++y)
-            clickCell(calendar.nextYearBox);
+            clickCell(calendar.nextYearBox());
         // The month may be the one shown already, so its click changes nothing to wait for; the
         // day's click comes after it in the same window and closes the calendar.
-        const Rect& monthCell = calendar.monthCells[static_cast<std::size_t>(month - 1)];
+        const Rect& monthCell = calendar.monthCells()[static_cast<std::size_t>(month - 1)];
         click(popup.left + (monthCell.left + monthCell.right) / 2,
               popup.top + (monthCell.top + monthCell.bottom) / 2);
-        calendar.shownYear = year;
-        calendar.shownMonth = month;
+        calendar.showMonth(year, month);
         calendar.layoutCells(client);
-        for (const Calendar::DayCell& cell : calendar.dayCells) {
+        for (const Calendar::DayCell& cell : calendar.dayCells()) {
             if (cell.day == day) {
                 clickCell(cell.rect); // the calendar closes
                 return;
