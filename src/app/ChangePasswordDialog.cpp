@@ -25,9 +25,9 @@ ChangePasswordDialog::ChangePasswordDialog(Session& session) : session_(session)
     width = 400;
     height = 380;
     userLine.setTextAlignment(1);
-    currentField.password = true;
-    newField.password = true;
-    confirmField.password = true;
+    currentField.setPassword(true);
+    newField.setPassword(true);
+    confirmField.setPassword(true);
     wireOkCancel(okButton, cancelButton, this, false);
 }
 

@@ -48,9 +48,9 @@ public:
         menu.showSelection = true;
         menu.setSelected(2);
         name.setText(L"O'Brien & Sons");
-        password.password = true;
+        password.setPassword(true);
         password.setText(L"secret42");
-        phone.mask = L"(###) ###-####";
+        phone.setMask(L"(###) ###-####");
         phone.setText(L"(555) 010-4242");
         for (const wchar_t* item : {L"Hourly", L"Fixed"})
             pay.addItem(item);

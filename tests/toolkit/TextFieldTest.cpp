@@ -2,7 +2,10 @@
 // (one per user change, none for setText, at most 511 characters), Tab and read-only colours.
 
 #include "InputsTestSupport.h"
+#include "SetterCases.h"
 
+#include "toolkit/controls/MaskedField.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/controls/TextField.h"
 
 namespace tv::test {
@@ -26,8 +29,8 @@ TEST_F(TextFieldTest, StyleFollowsTheOptions) {
     };
     for (const Case& c : cases) {
         TextField field;
-        field.password = c.password;
-        field.readOnly = c.readOnly;
+        field.setPassword(c.password);
+        field.setReadOnly(c.readOnly);
         field.setAlignment(static_cast<Alignment>(c.alignment));
         ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 199, 24}));
         EXPECT_EQ(getClassName(field.getHandle()), L"EDIT");
@@ -54,7 +57,7 @@ TEST_F(TextFieldTest, TextSetBeforeTheWindowIsShownAndSurvivesIt) {
 TEST_F(TextFieldTest, MaxLengthBelowOneMeansNoLimit) {
     for (int limit : {-1, 0, 10}) {
         TextField field;
-        field.maxLength = limit;
+        field.setMaxLength(limit);
         ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 299, 24}));
         platform::setFocus(field.getHandle());
         driver.type(L"abcdefghijklmno");
@@ -127,7 +130,7 @@ TEST_F(TextFieldTest, EditsOfAnotherControlAreNotTaken) {
     setWindowText(second.getHandle(), L"typed elsewhere");
     first.onEditUpdate(second.getHandle(), L"typed elsewhere", context);
     EXPECT_TRUE(log.events.empty());
-    EXPECT_EQ(first.text, L"");
+    EXPECT_EQ(first.text(), L"");
 }
 
 TEST_F(TextFieldTest, TabMovesTheFocusAndNeverReachesTheText) {
@@ -146,7 +149,7 @@ TEST_F(TextFieldTest, TabMovesTheFocusAndNeverReachesTheText) {
 TEST_F(TextFieldTest, ReadOnlyRefusesTypingAndShowsTheWindowBackground) {
     TextField editable;
     TextField readOnly;
-    readOnly.readOnly = true;
+    readOnly.setReadOnly(true);
     readOnly.setText(L"fixed");
     place({&editable, &readOnly});
     platform::setFocus(readOnly.getHandle());
@@ -160,7 +163,7 @@ TEST_F(TextFieldTest, ReadOnlyRefusesTypingAndShowsTheWindowBackground) {
 
 TEST_F(TextFieldTest, PasswordFieldShowsNoText) {
     TextField secret;
-    secret.password = true;
+    secret.setPassword(true);
     secret.setText(L"WWWWWWWW");
     TextField plain;
     plain.setText(L"WWWWWWWW");
@@ -173,6 +176,56 @@ TEST_F(TextFieldTest, PasswordFieldShowsNoText) {
             ++differences;
     }
     EXPECT_GT(differences, 10);
+}
+
+// Whether the edit window, once there is one, carries the style bits too.
+bool windowStyled(const EditInput& input, std::uint32_t bits, bool on) {
+    return !input.getHandle() || ((getStyle(input.getHandle()) & bits) == bits) == on;
+}
+
+TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
+    const SetterCase cases[] = {
+        setterCase<TextField>(
+            "field read-only", [](TextField& f) { f.setReadOnly(true); },
+            [](const TextField& f) {
+                return f.isReadOnly() && windowStyled(f, ES_READONLY, true);
+            }),
+        setterCase<TextField>(
+            "field password", [](TextField& f) { f.setPassword(true); },
+            [](const TextField& f) {
+                return f.isPassword() && windowStyled(f, ES_PASSWORD, true);
+            }),
+        setterCase<TextArea>(
+            "area read-only", [](TextArea& a) { a.setReadOnly(true); },
+            [](const TextArea& a) {
+                return a.isReadOnly() && windowStyled(a, ES_READONLY | ES_MULTILINE, true);
+            }),
+        setterCase<MaskedField>(
+            "masked read-only", [](MaskedField& f) { f.setReadOnly(true); },
+            [](const MaskedField& f) {
+                return f.isReadOnly() && windowStyled(f, ES_READONLY, true);
+            }),
+    };
+    expectSettersRepaintOnlyWhatChanged(driver, cases);
+}
+
+TEST_F(TextFieldTest, OptionsChangedOnAShownFieldApplyAtOnce) {
+    TextField field;
+    field.setText(L"abc");
+    place({&field});
+    field.setReadOnly(true);
+    platform::setFocus(field.getHandle());
+    driver.type(L"x");
+    EXPECT_EQ(field.getText(), L"abc");
+
+    field.setReadOnly(false);
+    field.setMaxLength(4);
+    sendMessage(field.getHandle(), kEmSetSel, 3, 3);
+    driver.type(L"xyz");
+    EXPECT_EQ(field.getText(), L"abcx");
+    field.setMaxLength(0); // no limit again
+    driver.type(L"yz");
+    EXPECT_EQ(field.getText(), L"abcxyz");
 }
 
 } // namespace
