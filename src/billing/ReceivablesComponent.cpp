@@ -96,7 +96,7 @@ ReceivablesComponent::ReceivablesComponent(const Clock& clock) : asOfPicker(cloc
     printChartButton.actionListener = this;
     grid.pager = this;
     grid.rowDoubleClickListener = this;
-    chart.title = L"Invoiced and received, last twelve months";
+    chart.setTitle(L"Invoiced and received, last twelve months");
     int year = 0;
     int month = 0;
     int day = 0;

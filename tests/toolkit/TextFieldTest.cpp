@@ -7,6 +7,7 @@
 #include "toolkit/controls/MaskedField.h"
 #include "toolkit/controls/TextArea.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/views/BarChart.h"
 
 namespace tv::test {
 namespace {
@@ -204,6 +205,16 @@ TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
             "masked read-only", [](MaskedField& f) { f.setReadOnly(true); },
             [](const MaskedField& f) {
                 return f.isReadOnly() && windowStyled(f, ES_READONLY, true);
+            }),
+        setterCase<BarChart>(
+            "chart title", [](BarChart& c) { c.setTitle(L"Year"); },
+            [](const BarChart& c) { return c.title() == L"Year"; }),
+        setterCase<BarChart>(
+            "chart data",
+            [](BarChart& c) { c.setData({{L"Invoiced", 0x123456}}, {{L"Jan", L"2025", {5}}}); },
+            [](const BarChart& c) {
+                return c.series() == std::vector<BarSeries>{{L"Invoiced", 0x123456}} &&
+                       c.groups() == std::vector<BarGroup>{{L"Jan", L"2025", {5}}};
             }),
     };
     expectSettersRepaintOnlyWhatChanged(driver, cases);

@@ -132,24 +132,43 @@ BarChart::BarChart() {
     setBorder(true);
 }
 
+void BarChart::setTitle(const std::wstring& value) {
+    if (title_ == value)
+        return;
+    title_ = value;
+    repaint();
+}
+
 void BarChart::setData(std::vector<BarSeries> newSeries, std::vector<BarGroup> newGroups) {
-    series = std::move(newSeries);
-    groups = std::move(newGroups);
+    if (series_ == newSeries && groups_ == newGroups)
+        return;
+    series_ = std::move(newSeries);
+    groups_ = std::move(newGroups);
+    refreshHover();
+    repaint();
+}
+
+void BarChart::setFormatValue(std::function<std::wstring(double)> format) {
+    formatValue_ = std::move(format);
+    refreshHover();
+    repaint();
+}
+
+void BarChart::refreshHover() {
     const int g = hoverGroup_;
     const int s = hoverSeries_;
     hover(-1, -1);
     hover(g, s); // the same bar shows its new figure
-    repaint();
 }
 
 std::wstring BarChart::format(double value) const {
-    return formatValue ? formatValue(value) : formatTwoDecimals(value);
+    return formatValue_ ? formatValue_(value) : formatTwoDecimals(value);
 }
 
 BarChartLayout BarChart::currentLayout() const {
     const Rect client = getClientRect(getHandle());
     const Font font = createFont(nullptr, L"Arial", 9);
-    return layoutBarChart(client, groups, series.size(), font.metrics().height, !title.empty());
+    return layoutBarChart(client, groups_, series_.size(), font.metrics().height, !title_.empty());
 }
 
 bool BarChart::barAt(int x, int y, int& group, int& seriesIndex) const {
@@ -170,8 +189,8 @@ bool BarChart::barAt(int x, int y, int& group, int& seriesIndex) const {
 }
 
 void BarChart::hover(int group, int seriesIndex) {
-    const bool valid = group >= 0 && seriesIndex >= 0 && std::size_t(group) < groups.size() &&
-                       std::size_t(seriesIndex) < series.size();
+    const bool valid = group >= 0 && seriesIndex >= 0 && std::size_t(group) < groups_.size() &&
+                       std::size_t(seriesIndex) < series_.size();
     if (!valid)
         group = seriesIndex = -1;
     if (group == hoverGroup_ && seriesIndex == hoverSeries_)
@@ -180,10 +199,10 @@ void BarChart::hover(int group, int seriesIndex) {
     hoverSeries_ = seriesIndex;
     hoverText_.clear();
     if (valid) {
-        const BarGroup& g = groups[std::size_t(group)];
+        const BarGroup& g = groups_[std::size_t(group)];
         const double v =
             std::size_t(seriesIndex) < g.values.size() ? g.values[std::size_t(seriesIndex)] : 0.0;
-        hoverText_ = series[std::size_t(seriesIndex)].name + L", " + g.label;
+        hoverText_ = series_[std::size_t(seriesIndex)].name + L", " + g.label;
         if (!g.secondLabel.empty())
             hoverText_ += L" " + g.secondLabel;
         hoverText_ += L": " + format(v);
@@ -232,21 +251,21 @@ void BarChart::render(Graphics& g, const Rect& area, bool withTip) const {
     g.selectFont(font);
     const int textHeight = dc->getTextMetrics().height;
     const BarChartLayout layout =
-        layoutBarChart(area, groups, series.size(), textHeight, !title.empty());
+        layoutBarChart(area, groups_, series_.size(), textHeight, !title_.empty());
     const Colorref oldText = dc->setTextColor(contentText);
 
-    if (!title.empty()) {
+    if (!title_.empty()) {
         g.selectFont(titleFont);
-        g.drawTextLine(layout.title, title, -1);
+        g.drawTextLine(layout.title, title_, -1);
         g.selectFont(font);
     }
-    for (std::size_t s = 0; s < series.size(); ++s) {
+    for (std::size_t s = 0; s < series_.size(); ++s) {
         const Rect swatch = layout.legendSwatches[s];
         dc->fillRect(swatch, seriesColor(s));
         dc->frameRect(swatch, borderColor);
         g.drawTextLine({swatch.right + 6, layout.legend.top, swatch.left + kLegendEntryWidth,
                         layout.legend.bottom},
-                       series[s].name, -1);
+                       series_[s].name, -1);
     }
 
     // Grid lines and the axis labels at each step.
@@ -273,10 +292,10 @@ void BarChart::render(Graphics& g, const Rect& area, bool withTip) const {
         }
         const Rect labels = layout.groupLabels[gi];
         const int mid = labels.top + textHeight + 2;
-        g.drawTextLine({labels.left, labels.top, labels.right, mid}, groups[gi].label, 0);
-        if (!groups[gi].secondLabel.empty())
+        g.drawTextLine({labels.left, labels.top, labels.right, mid}, groups_[gi].label, 0);
+        if (!groups_[gi].secondLabel.empty())
             g.drawTextLine({labels.left, mid, labels.right, mid + textHeight + 2},
-                           groups[gi].secondLabel, 0);
+                           groups_[gi].secondLabel, 0);
     }
 
     if (withTip && !hoverText_.empty() && hoverGroup_ >= 0 &&
@@ -303,7 +322,7 @@ bool BarChart::print(std::wstring& error) {
     bool pageFailed = false;
     std::wstring reason;
     PrintRequest request;
-    request.documentName = title.empty() ? L"Chart" : title;
+    request.documentName = title_.empty() ? L"Chart" : title_;
     request.proposeLandscape = true;
     request.failureReason = &reason;
     request.render = [&](PrintTarget& target) {
