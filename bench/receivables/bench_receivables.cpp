@@ -119,7 +119,7 @@ public:
     }
     void buildContent() override {
         contentPanel.parent = this;
-        contentPanel.margin = 0;
+        contentPanel.setMargin(0);
         contentPanel.removeAll();
         contentPanel.add(&screen, 0, 0);
         contentPanel.setColumns({-1});

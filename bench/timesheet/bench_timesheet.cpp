@@ -123,7 +123,7 @@ public:
     TimesheetFrame() : Frame(L"Timesheet"), screen(systemClock()) { runsMessageLoop = false; }
     void buildContent() override {
         contentPanel.parent = this;
-        contentPanel.margin = 0;
+        contentPanel.setMargin(0);
         contentPanel.removeAll();
         contentPanel.add(&screen, 0, 0);
         contentPanel.setColumns({-1});
@@ -196,7 +196,7 @@ void SaveDay(benchmark::State& state) {
             state.PauseTiming();
             ++step;
             dialogSeen = false;
-            screen.grid.selectedRow = 14;
+            screen.grid.setSelectedRow(14);
             clickAt(*backend, screen.editHoursButton.getHandle());
             pumpUntilIdle();
             if (!dialogSeen) {

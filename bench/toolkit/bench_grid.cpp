@@ -173,7 +173,7 @@ struct Scene {
         const int height = header + Grid::pagerStripHeight + kPage * Grid::rowPitch;
         host.create(nullptr, Bounds::fromSize(0, 0, kClientWidth + 40, height + 40));
         addClientColumns(grid);
-        grid.pager = &pager;
+        grid.setPager(&pager);
         grid.create(&host, Bounds::fromSize(10, 10, kClientWidth + 2, height + 2));
         platform::updateAllWindows();
     }

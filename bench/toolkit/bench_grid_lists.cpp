@@ -145,7 +145,7 @@ struct Scene {
         host.create(nullptr, Bounds::fromSize(0, 0, kClientWidth + 40, height + 40));
         for (const std::wstring& column : pager.list->columns)
             grid.addColumn(column, column, true, 2);
-        grid.pager = &pager;
+        grid.setPager(&pager);
         grid.create(&host, Bounds::fromSize(10, 10, kClientWidth + 2, height + 2));
         platform::updateAllWindows();
     }

@@ -33,7 +33,7 @@ ChangePasswordDialog::ChangePasswordDialog(Session& session) : session_(session)
 
 bool ChangePasswordDialog::buildContent() {
     userLine.setText(L"USERNAME: " + session_.account().userName);
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addStacked(contentPanel,
                {&userLine, &currentCaption, &currentField, &newCaption, &newField, &confirmCaption,
                 &confirmField},

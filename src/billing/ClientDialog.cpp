@@ -21,7 +21,7 @@ bool ClientDialog::buildContent() {
     contactTelephoneField.setText(contacttelephone);
     realNameField.setText(realclientname);
 
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addFormRows(contentPanel, {{&nameCaption, &nameField, 2},
                                {&addressCaption, &address1Field, 4},
                                {nullptr, &address2Field, 4},

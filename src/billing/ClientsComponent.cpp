@@ -22,7 +22,7 @@ ClientsComponent::ClientsComponent() {
     deleteButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&addButton, &editButton, &deleteButton})
         button->actionListener = this;
-    grid.pager = this;
+    grid.setPager(this);
     grid.rowDoubleClickListener = this;
 }
 
@@ -167,7 +167,7 @@ void ClientsComponent::deleteSelectedClient() {
     if (Database::execute(L"DELETE FROM clients WHERE id=?", {*id}, error)) {
         // The row number now belongs to the next client; nothing is selected until the user
         // picks again.
-        grid.selectedRow = -1;
+        grid.setSelectedRow(-1);
         grid.reload();
     } else
         warn(error, databaseErrorTitle);

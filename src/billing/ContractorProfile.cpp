@@ -74,7 +74,7 @@ bool ContractorProfileDialog::buildContent() {
     address2Field.setText(profile.addressline2);
     paymentTermsField.setText(profile.paymentterms);
 
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addFormRows(contentPanel, {{&vendorNameCaption, &vendorNameField, 4},
                                {&contractorNameCaption, &contractorNameField, 4},
                                {&addressCaption, &address1Field, 4},

@@ -47,7 +47,7 @@ bool InvoiceDetailsDialog::buildContent() {
     payTypeCombo.setSelectedText(invoice.paytype);
     applyPayType(invoice.paytype);
 
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addStacked(contentPanel,
                {&clientCaption, &clientLabel, &selectClientButton, &startCaption, &startPicker,
                 &endCaption, &endPicker, &payTypeCaption, &payTypeCombo, &rateCaption, &rateField,

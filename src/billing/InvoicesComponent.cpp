@@ -61,7 +61,7 @@ bool deleteInvoiceWithoutPayments(std::int64_t invoiceid, std::int64_t& payments
 InvoicesComponent::InvoicesComponent(const Clock& clock)
     : startFilter(clock), endFilter(clock), clock_(clock) {
     typeName = L"InvoicesComponent";
-    margin = 0;
+    setMargin(0);
     title.setFont(18, L"Arial");
     filtersCaption.setFont(18, L"Arial");
     for (Label* label : {&filtersCaption, &startCaption, &endCaption, &numberCaption,
@@ -79,7 +79,7 @@ InvoicesComponent::InvoicesComponent(const Clock& clock)
     endFilter.setDate(formatDate(year + 1, 12, 31));
     listQuery = buildListQuery(L"", clientId, startFilter.date, endFilter.date);
 
-    grid.pager = this;
+    grid.setPager(this);
     grid.rowDoubleClickListener = this;
 }
 
@@ -223,7 +223,7 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
     InvoiceDetailsDialog dialog(clock_, L"Edit Invoice");
     if (!readInvoice(row, dialog.invoice) || readId(dialog.invoice.id) <= 0)
         return;
-    grid.selectedRow = row;
+    grid.setSelectedRow(row);
     const std::wstring oldStart = dialog.invoice.startdate;
     const std::wstring oldEnd = dialog.invoice.enddate;
     dialog.showModal(this);
@@ -317,7 +317,7 @@ void InvoicesComponent::deleteSelectedInvoice() {
         return;
     }
     // The row number now belongs to the next invoice; nothing is selected until the user picks.
-    grid.selectedRow = -1;
+    grid.setSelectedRow(-1);
     grid.onScroll(0);
     grid.reload();
 }

@@ -17,7 +17,7 @@ InvoicesDialog::InvoicesDialog(const Clock& clock) : invoices(clock) {
 }
 
 bool InvoicesDialog::buildContent() {
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     contentPanel.add(&invoices, 0, 0, 5, 1);
     contentPanel.add(&editButton, 0, 2);
     contentPanel.add(&deleteButton, 1, 2);

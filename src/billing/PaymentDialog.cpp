@@ -20,7 +20,7 @@ bool PaymentDialog::buildContent() {
     datePicker.setDate(paymentDate);
     amountField.setText(amount);
 
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addFormRows(contentPanel, {{&invoiceCaption, &invoiceField},
                                {&clientCaption, &clientField, 2},
                                {&dateCaption, &datePicker},

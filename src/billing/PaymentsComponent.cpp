@@ -33,7 +33,7 @@ PaymentsComponent::PaymentsComponent(const Clock& clock) : clock_(clock) {
     deleteButton.setColorStyle(ButtonStyle::Red);
     editButton.actionListener = this;
     deleteButton.actionListener = this;
-    grid.pager = this;
+    grid.setPager(this);
     grid.rowDoubleClickListener = this;
 }
 
@@ -144,7 +144,7 @@ void PaymentsComponent::deleteSelectedPayment() {
         warn(error, databaseErrorTitle);
         return;
     }
-    grid.selectedRow = -1;
+    grid.setSelectedRow(-1);
     grid.reload();
 }
 

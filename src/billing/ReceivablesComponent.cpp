@@ -89,12 +89,12 @@ bool readInvoice(std::int64_t id, InvoiceRecord& record, std::wstring& error) {
 
 ReceivablesComponent::ReceivablesComponent(const Clock& clock) : asOfPicker(clock) {
     typeName = L"ReceivablesComponent";
-    margin = 20;
+    setMargin(20);
     title.setFont(18, L"Arial");
     asOfCaption.setTextAlignment(1);
     asOfPicker.selectionChangeListener = this;
     printChartButton.actionListener = this;
-    grid.pager = this;
+    grid.setPager(this);
     grid.rowDoubleClickListener = this;
     chart.setTitle(L"Invoiced and received, last twelve months");
     int year = 0;
@@ -172,7 +172,7 @@ void ReceivablesComponent::recompute() {
                        L" billed as of " + asOf_ + L"; payment terms " +
                        std::to_wstring(termsDays_) + L" days");
     }
-    grid.selectedRow = -1;
+    grid.setSelectedRow(-1);
     if (grid.hasWindow()) {
         grid.onScroll(0);
         grid.reload();
@@ -331,11 +331,11 @@ ReceivableInvoicesDialog::ReceivableInvoicesDialog(const ReceivablesSummary& sum
                     std::to_wstring(summary.termsDays) + L" days)");
     closeButton.actionListener = this;
     grid.rowDoubleClickListener = this;
-    grid.pager = this;
+    grid.setPager(this);
 }
 
 bool ReceivableInvoicesDialog::buildContent() {
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     contentPanel.add(&heading, 0, 0, 2, 1);
     contentPanel.add(&grid, 0, 1, 2, 1);
     contentPanel.add(&closeButton, 1, 3);

@@ -234,8 +234,8 @@ void TimesheetComponent::fillGrid() {
         grid.setCellByName(row, L"clientid", day.clientid);
         grid.setCellByName(row, L"invoiceid", day.invoiceid);
     }
-    if (grid.selectedRow >= grid.rowCount())
-        grid.selectedRow = -1;
+    if (grid.selectedRow() >= grid.rowCount())
+        grid.setSelectedRow(-1);
     grid.refresh();
 }
 
@@ -248,7 +248,7 @@ void TimesheetComponent::clearCurrentInvoice() {
     clientName.clear();
     clientNameLabel.setText(clientName);
     days.clear();
-    grid.selectedRow = -1;
+    grid.setSelectedRow(-1);
     fillGrid();
 }
 

@@ -61,7 +61,7 @@ bool TimesheetEntryDialog::buildContent() {
     regularField.setText(regularhours);
     overtimeField.setText(overtimehours);
 
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addFormRows(contentPanel, {{&clientCaption, &clientLabel, 4},
                                {&dateCaption, &dateLabel, 4},
                                {&regularCaption, &regularField},

@@ -23,7 +23,7 @@ bool PasswordDialog::buildContent() {
     passwordField.setText(L"");
     confirmField.setText(L"");
 
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addFormRows(contentPanel, {{&accountCaption, &accountField, 2},
                                {&userCaption, &userField, 2},
                                {&emailCaption, &emailField, 4},

@@ -70,7 +70,7 @@ public:
             grid.setCell(row, 2, day % 3 == 0 ? L"1.5" : L"0");
             grid.setCell(row, 4, day % 2 ? L"true" : L"false");
         }
-        grid.selectedRow = 2;
+        grid.setSelectedRow(2);
     }
     bool buildContent() override {
         contentPanel.add(&toolbar, 0, 0, 4, 1);

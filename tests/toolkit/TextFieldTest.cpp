@@ -8,6 +8,9 @@
 #include "toolkit/controls/TextArea.h"
 #include "toolkit/controls/TextField.h"
 #include "toolkit/views/BarChart.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/views/Report.h"
 
 namespace tv::test {
 namespace {
@@ -211,11 +214,42 @@ TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
             [](const BarChart& c) { return c.title() == L"Year"; }),
         setterCase<BarChart>(
             "chart data",
-            [](BarChart& c) { c.setData({{L"Invoiced", 0x123456}}, {{L"Jan", L"2025", {5}}}); },
+            [](BarChart& c) {
+                c.setData({{L"Invoiced", 0x123456}}, {{L"Jan", L"2025", {5}}});
+            },
             [](const BarChart& c) {
                 return c.series() == std::vector<BarSeries>{{L"Invoiced", 0x123456}} &&
                        c.groups() == std::vector<BarGroup>{{L"Jan", L"2025", {5}}};
             }),
+        setterCase<Grid>(
+            "grid stripes", [](Grid& g) { g.setStriped(false); },
+            [](const Grid& g) { return !g.isStriped(); }),
+        setterCase<Grid>(
+            "grid selected row", [](Grid& g) { g.setSelectedRow(2); },
+            [](const Grid& g) { return g.selectedRow() == 2; }),
+        setterCase<GridPanel>(
+            "panel margin", [](GridPanel& p) { p.setMargin(3); },
+            [](const GridPanel& p) { return p.margin() == 3; }),
+        setterCase<GridPanel>(
+            "panel row gap", [](GridPanel& p) { p.setRowGap(1); },
+            [](const GridPanel& p) { return p.rowGap() == 1; }),
+        setterCase<GridPanel>(
+            "panel least fill height", [](GridPanel& p) { p.setMinFillHeight(12); },
+            [](const GridPanel& p) { return p.minFillHeight() == 12; }),
+        setterCase<GridPanel>(
+            "panel scroll unit", [](GridPanel& p) { p.setScrollUnit(7); },
+            [](const GridPanel& p) { return p.scrollUnit() == 7; }),
+        setterCase<GridPanel>(
+            "panel insets",
+            [](GridPanel& p) {
+                p.setInsets(Rect{1, 2, 3, 4});
+            },
+            [](const GridPanel& p) {
+                return p.insets() == Rect{1, 2, 3, 4};
+            }),
+        setterCase<Report>(
+            "report margin", [](Report& r) { r.setMargin(4); },
+            [](const Report& r) { return r.margin() == 4; }),
     };
     expectSettersRepaintOnlyWhatChanged(driver, cases);
 }

@@ -15,8 +15,8 @@ StatusBar::StatusBar() {
     themeButton.setFont(14, L"Arial");
     themeButton.actionListener = this;
     themeButton.accessibleName = L"Next Theme";
-    margin = 5;
-    insetTop = 2;
+    setMargin(5);
+    setInsets(platform::Rect{0, 2, 0, 0});
 }
 
 void StatusBar::buildContent() {
