@@ -20,11 +20,11 @@ HomePanel::HomePanel(const Clock& clock)
     : timesheetScreen(clock), invoicesScreen(clock), paymentsScreen(clock),
       receivablesScreen(clock) {
     typeName = L"HomePanel";
-    toolbar.actionListener = this;
+    toolbar.setActionListener(this);
     menu.showSelection = true;
-    menu.selectionChangeListener = this;
+    menu.setSelectionChangeListener(this);
     cards.pageTabs = true;
-    cards.selectionChangeListener = this;
+    cards.setSelectionChangeListener(this);
 }
 
 void HomePanel::beginSession(Session& session) {

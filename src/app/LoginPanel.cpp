@@ -27,7 +27,7 @@ LoginPanel::LoginPanel() {
     passwordField.setText(initialText);
     passwordField.setPassword(true);
     confirmField.setPassword(true);
-    actionButton.actionListener = this;
+    actionButton.setActionListener(this);
     for (TextField* field : {&userNameField, &passwordField, &confirmField, &emailField})
         field->setEnterButton(&actionButton);
     for (Label* line : {&messageLine1, &messageLine2}) {

@@ -21,9 +21,9 @@ ClientsComponent::ClientsComponent() {
     editButton.setColorStyle(ButtonStyle::Green);
     deleteButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&addButton, &editButton, &deleteButton})
-        button->actionListener = this;
+        button->setActionListener(this);
     grid.setPager(this);
-    grid.rowDoubleClickListener = this;
+    grid.setRowDoubleClickListener(this);
 }
 
 void ClientsComponent::buildContent() {

@@ -27,8 +27,8 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(const Clock& clock, const std::wstrin
     okButton.setColorStyle(ButtonStyle::DarkBlue);
     cancelButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&selectClientButton, &okButton, &cancelButton})
-        button->actionListener = this;
-    payTypeCombo.selectionChangeListener = this;
+        button->setActionListener(this);
+    payTypeCombo.setSelectionChangeListener(this);
 }
 
 bool InvoiceDetailsDialog::buildContent() {

@@ -71,7 +71,7 @@ InvoicesComponent::InvoicesComponent(const Clock& clock)
     clientLabel.setTextColor(0x000000);
     clientLabel.setBorder(true);
     for (Button* button : {&selectClientButton, &applyButton, &clearClientButton, &payButton})
-        button->actionListener = this;
+        button->setActionListener(this);
 
     int year = 0, month = 0, day = 0;
     todayText(clock_, year, month, day);
@@ -80,7 +80,7 @@ InvoicesComponent::InvoicesComponent(const Clock& clock)
     listQuery = buildListQuery(L"", clientId, startFilter.date, endFilter.date);
 
     grid.setPager(this);
-    grid.rowDoubleClickListener = this;
+    grid.setRowDoubleClickListener(this);
 }
 
 void InvoicesComponent::buildContent() {

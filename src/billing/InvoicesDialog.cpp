@@ -13,7 +13,7 @@ InvoicesDialog::InvoicesDialog(const Clock& clock) : invoices(clock) {
     deleteButton.setColorStyle(ButtonStyle::Red);
     cancelButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&editButton, &deleteButton, &selectButton, &cancelButton})
-        button->actionListener = this;
+        button->setActionListener(this);
 }
 
 bool InvoicesDialog::buildContent() {

@@ -31,10 +31,10 @@ PaymentsComponent::PaymentsComponent(const Clock& clock) : clock_(clock) {
     title.setFont(18, L"Arial");
     editButton.setColorStyle(ButtonStyle::Green);
     deleteButton.setColorStyle(ButtonStyle::Red);
-    editButton.actionListener = this;
-    deleteButton.actionListener = this;
+    editButton.setActionListener(this);
+    deleteButton.setActionListener(this);
     grid.setPager(this);
-    grid.rowDoubleClickListener = this;
+    grid.setRowDoubleClickListener(this);
 }
 
 void PaymentsComponent::buildContent() {

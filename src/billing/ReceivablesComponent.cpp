@@ -92,10 +92,10 @@ ReceivablesComponent::ReceivablesComponent(const Clock& clock) : asOfPicker(cloc
     setMargin(20);
     title.setFont(18, L"Arial");
     asOfCaption.setTextAlignment(1);
-    asOfPicker.selectionChangeListener = this;
-    printChartButton.actionListener = this;
+    asOfPicker.setSelectionChangeListener(this);
+    printChartButton.setActionListener(this);
     grid.setPager(this);
-    grid.rowDoubleClickListener = this;
+    grid.setRowDoubleClickListener(this);
     chart.setTitle(L"Invoiced and received, last twelve months");
     int year = 0;
     int month = 0;
@@ -329,8 +329,8 @@ ReceivableInvoicesDialog::ReceivableInvoicesDialog(const ReceivablesSummary& sum
     height = 600;
     heading.setText(L"Invoices of " + who + L" as of " + summary.asOf + L" (payment terms " +
                     std::to_wstring(summary.termsDays) + L" days)");
-    closeButton.actionListener = this;
-    grid.rowDoubleClickListener = this;
+    closeButton.setActionListener(this);
+    grid.setRowDoubleClickListener(this);
     grid.setPager(this);
 }
 

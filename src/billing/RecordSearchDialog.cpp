@@ -18,10 +18,10 @@ RecordSearchDialog::RecordSearchDialog(const std::wstring& title,
     for (const std::wstring& column : searchColumns)
         searchColumn.addItem(column);
     for (Button* button : {&searchButton, &selectButton, &cancelButton})
-        button->actionListener = this;
+        button->setActionListener(this);
     if (outerPager)
         grid.setPager(this);
-    grid.rowDoubleClickListener = this;
+    grid.setRowDoubleClickListener(this);
 }
 
 void RecordSearchDialog::addColumn(const SearchColumn& column) {

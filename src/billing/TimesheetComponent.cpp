@@ -122,13 +122,13 @@ TimesheetComponent::TimesheetComponent(const Clock& clock) : clock_(clock) {
     editInvoiceButton.setColorStyle(ButtonStyle::Green);
     for (Button* button : {&editHoursButton, &clearHoursButton, &printButton, &createInvoiceButton,
                            &editInvoiceButton})
-        button->actionListener = this;
+        button->setActionListener(this);
     selectedClientCaption.setTextAlignment(0);
     clientNameLabel.setTextAlignment(0);
     clientNameLabel.setBackgroundColor(0xFFFFFF);
     clientNameLabel.setTextColor(0x000000);
     clientNameLabel.setBorder(true);
-    grid.rowDoubleClickListener = this;
+    grid.setRowDoubleClickListener(this);
 }
 
 void TimesheetComponent::buildContent() {

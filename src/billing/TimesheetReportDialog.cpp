@@ -96,8 +96,8 @@ TimesheetReportDialog::TimesheetReportDialog(const InvoiceRecord& invoiceRecord)
     setTitle(L"Timesheet Report");
     width = 1800;
     height = 1200;
-    printButton.actionListener = this;
-    cancelButton.actionListener = this;
+    printButton.setActionListener(this);
+    cancelButton.setActionListener(this);
 }
 
 bool TimesheetReportDialog::buildContent() {

@@ -46,9 +46,9 @@ PasswordsComponent::PasswordsComponent() {
     deleteButton.setColorStyle(ButtonStyle::Red);
     showButton.setColorStyle(ButtonStyle::Blue);
     for (Button* button : {&addButton, &editButton, &deleteButton, &showButton})
-        button->actionListener = this;
+        button->setActionListener(this);
     grid.setPager(this);
-    grid.rowDoubleClickListener = this;
+    grid.setRowDoubleClickListener(this);
     grid.screen = this;
 }
 

@@ -27,7 +27,7 @@ protected:
               int y = 10) {
         moveWindow(host.getHandle(), hostAt.x, hostAt.y, 800, 600, true);
         ASSERT_TRUE(picker.create(&panel, Bounds::fromSize(x, y, width, 25)));
-        picker.selectionChangeListener = &log;
+        picker.setSelectionChangeListener(&log);
         driver.pump();
     }
     SelectionLog log;

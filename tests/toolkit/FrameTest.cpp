@@ -224,7 +224,7 @@ class MenuBarTest : public FrameTest {
 protected:
     void SetUp() override {
         frame.menuBarShown = true;
-        frame.menuBar.actionListener = &log;
+        frame.menuBar.setActionListener(&log);
         ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
     }
     TestFrame frame;

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(GridEditTest, TextCellsAreEditedInPlaceAndEnterKeepsTheText) {
     RowLog doubleClicks;
-    grid.rowDoubleClickListener = &doubleClicks;
+    grid.setRowDoubleClickListener(&doubleClicks);
     openTable(3);
     doubleClickCell(1, 0);
     ASSERT_EQ(grid.editors().active(), &grid.editors().textEditor);
@@ -445,7 +445,7 @@ protected:
         grid.addColumn(L"hidden", L"Hidden", false, 0);
         for (int k : {0, 2, 3})
             grid.column(static_cast<std::size_t>(k)).editable = true;
-        grid.rowDoubleClickListener = &opened;
+        grid.setRowDoubleClickListener(&opened);
         open(600, heightForRows(6));
         for (int i = 0; i < 3; ++i) {
             const std::int64_t r = grid.addRow();

@@ -334,8 +334,8 @@ TEST_F(GridTest, ClicksReportAbsoluteRowsOnTheThirdScreenful) {
     grid.addColumn(L"name", L"Name", true, 3);
     grid.addColumn(L"id", L"ID", false, 0);
     grid.setPager(&pager);
-    grid.selectionChangeListener = &selections;
-    grid.rowDoubleClickListener = &doubleClicks;
+    grid.setSelectionChangeListener(&selections);
+    grid.setRowDoubleClickListener(&doubleClicks);
     open(500, heightForRows(10));
     focusGrid();
     driver.press(VK_NEXT);
@@ -368,7 +368,7 @@ TEST_F(GridTest, PressesOutsideTheRowsSelectNothing) {
     RowSelectionLog selections;
     grid.addColumn(L"name", L"Name", true, 1);
     grid.setPager(&pager);
-    grid.selectionChangeListener = &selections;
+    grid.setSelectionChangeListener(&selections);
     open(400, 300);
     ASSERT_FALSE(grid.scrollbar.bounds.isEmpty());
     pager.total = 3; // rows deleted elsewhere
@@ -452,7 +452,7 @@ TEST_F(GridTest, UnpagedRowsAreAddressedByStoredIndexAndName) {
 TEST_F(GridTest, UnpagedClicksAfterScrollingSelectTheRowInView) {
     RowSelectionLog selections;
     grid.addColumn(L"day", L"Day", true, 1);
-    grid.selectionChangeListener = &selections;
+    grid.setSelectionChangeListener(&selections);
     open(400, heightForRows(5));
     for (int i = 0; i < 31; ++i)
         grid.setCell(grid.addRow(), 0, std::to_wstring(i + 1));
@@ -593,7 +593,7 @@ TEST_F(GridTest, CheckBoxesToggleOnDoubleClickWhenTheHandlerAgrees) {
     grid.addColumn(L"paid", L"Paid", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.addColumn(L"locked", L"Locked", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.column(1).editable = true;
-    grid.rowDoubleClickListener = &doubleClicks;
+    grid.setRowDoubleClickListener(&doubleClicks);
     open(400, 200);
     grid.addRow();
     grid.setCell(0, 1, L"TRUE");

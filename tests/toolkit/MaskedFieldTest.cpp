@@ -147,7 +147,7 @@ TEST_F(MaskedFieldTest, AcceptedKeysRaiseChangeEventsRefusedOnesNone) {
     MaskedField field;
     field.setMask(L"##/##/####");
     DataLog log;
-    field.dataChangeListener = &log;
+    field.setDataChangeListener(&log);
     place({&field});
     platform::setFocus(field.getHandle());
     driver.type(L"1x2");

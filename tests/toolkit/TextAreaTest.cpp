@@ -39,7 +39,7 @@ TEST_F(TextAreaTest, HoldsSeveralLinesBeforeAndAfterItsWindow) {
 TEST_F(TextAreaTest, EveryUpdateRaisesAnEventSetTextIncluded) {
     TextArea area;
     DataLog log;
-    area.dataChangeListener = &log;
+    area.setDataChangeListener(&log);
     place({&area}, 300, 100);
     log.events.clear();
 
@@ -60,7 +60,7 @@ TEST_F(TextAreaTest, LimitAndLongTexts) {
     TextArea area;
     area.setMaxLength(5);
     DataLog log;
-    area.dataChangeListener = &log;
+    area.setDataChangeListener(&log);
     place({&area}, 300, 100);
     platform::setFocus(area.getHandle());
     driver.type(L"abcdefgh");

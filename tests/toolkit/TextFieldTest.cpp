@@ -72,7 +72,7 @@ TEST_F(TextFieldTest, MaxLengthBelowOneMeansNoLimit) {
 TEST_F(TextFieldTest, EachUserChangeRaisesOneEventAndSetTextNone) {
     TextField field;
     DataLog log;
-    field.dataChangeListener = &log;
+    field.setDataChangeListener(&log);
     field.setText(L"ab");
     place({&field});
     EXPECT_TRUE(log.events.empty()); // creation pushes the text: no event
@@ -102,7 +102,7 @@ TEST_F(TextFieldTest, EachUserChangeRaisesOneEventAndSetTextNone) {
 TEST_F(TextFieldTest, ChangeEventsCarryAtMost511CharactersButTheTextIsKeptWhole) {
     TextField field;
     DataLog log;
-    field.dataChangeListener = &log;
+    field.setDataChangeListener(&log);
     place({&field});
     const std::wstring longText(600, L'a');
     field.setText(longText);
@@ -128,7 +128,7 @@ TEST_F(TextFieldTest, EditsOfAnotherControlAreNotTaken) {
     TextField first;
     TextField second;
     DataLog log;
-    first.dataChangeListener = &log;
+    first.setDataChangeListener(&log);
     place({&first, &second});
     MessageContext context{panel.getHandle(), nullptr};
     setWindowText(second.getHandle(), L"typed elsewhere");

@@ -145,7 +145,7 @@ void CardPanel::doPartAction(std::uint64_t part, int index) {
     if (part == 0 || part > cards.size())
         return;
     const std::wstring name = cards[part - 1].name; // the listener may change the cards
-    if (selectionChangeListener)
+    if (selectionChangeListener())
         fireSelectionChange(static_cast<int>(part - 1), name);
     else
         showCard(name);

@@ -13,7 +13,7 @@ StatusBar::StatusBar() {
     themeButton.setIcon(IconSpec::drawn(DrawnIcon::Theme), IconPosition::Left);
     themeButton.setShadow(false);
     themeButton.setFont(14, L"Arial");
-    themeButton.actionListener = this;
+    themeButton.setActionListener(this);
     themeButton.accessibleName = L"Next Theme";
     setMargin(5);
     setInsets(platform::Rect{0, 2, 0, 0});

@@ -437,9 +437,9 @@ void Grid::openCell(std::int64_t index, int column) {
     selectedRow_ = row;
     repaint();
     if (!started) {
-        if (rowDoubleClickListener) {
+        if (rowDoubleClickListener()) {
             RowEvent event{id, row};
-            rowDoubleClickListener->onRowDoubleClick(event);
+            rowDoubleClickListener()->onRowDoubleClick(event);
         }
         return;
     }

@@ -33,7 +33,7 @@
 //     grid.addColumn(L"name", L"Client Name", true, 4);
 //     grid.addColumn(L"id", L"ID", false, 0);
 //     grid.setPager(this);                    // the screen implements Pager
-//     grid.rowDoubleClickListener = this;
+//     grid.setRowDoubleClickListener(this);
 //     grid.refresh();
 //
 // and after changing the data behind it: grid.reload().
