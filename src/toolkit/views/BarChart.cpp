@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
+#include "toolkit/draw/Printing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -318,13 +319,10 @@ void BarChart::render(Graphics& g, const Rect& area, bool withTip) const {
 }
 
 bool BarChart::print(std::wstring& error) {
-    error.clear();
     bool pageFailed = false;
-    std::wstring reason;
     PrintRequest request;
     request.documentName = title_.empty() ? L"Chart" : title_;
     request.proposeLandscape = true;
-    request.failureReason = &reason;
     request.render = [&](PrintTarget& target) {
         if (!target.startPage()) {
             pageFailed = true;
@@ -342,18 +340,9 @@ bool BarChart::print(std::wstring& error) {
         render(g, area, false);
         target.endPage();
     };
-    const PrintOutcome outcome = platform::print(getHandle(), request);
-    if (outcome == PrintOutcome::Cancelled)
-        return true;
-    if (outcome == PrintOutcome::Failed) {
-        error = reason.empty() ? L"The chart could not be printed." : reason;
-        return false;
-    }
-    if (pageFailed) {
-        error = L"The printer could not start a page; the chart was not printed.";
-        return false;
-    }
-    return true;
+    return runPrintRequest(getHandle(), request, pageFailed, L"The chart could not be printed.",
+                           L"The printer could not start a page; the chart was not printed.",
+                           error);
 }
 
 } // namespace tv

@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
+#include "toolkit/draw/Printing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -279,14 +280,11 @@ void Report::paint(Graphics& g) {
 }
 
 bool Report::print(std::wstring& error) {
-    error.clear();
     bool pageFailed = false;
-    std::wstring reason;
     PrintRequest request;
     request.documentName = L"Report";
     request.fileName = printFileName_;
     request.proposeLandscape = true;
-    request.failureReason = &reason;
     request.render = [&](PrintTarget& target) {
         const Size paper = target.paperSize();
         const Point offset = target.printableOffset();
@@ -296,18 +294,9 @@ bool Report::print(std::wstring& error) {
         if (!render(g, area, &target))
             pageFailed = true;
     };
-    const PrintOutcome outcome = platform::print(getHandle(), request);
-    if (outcome == PrintOutcome::Cancelled)
-        return true;
-    if (outcome == PrintOutcome::Failed) {
-        error = reason.empty() ? L"The document could not be printed." : reason;
-        return false;
-    }
-    if (pageFailed) {
-        error = L"The printer could not start a new page; the document was not printed whole.";
-        return false;
-    }
-    return true;
+    return runPrintRequest(
+        getHandle(), request, pageFailed, L"The document could not be printed.",
+        L"The printer could not start a new page; the document was not printed whole.", error);
 }
 
 void Report::scrollTo(std::int64_t row) {
