@@ -136,7 +136,7 @@ public:
     }
     void buildContent() override {
         contentPanel.parent = this;
-        contentPanel.margin = 0;
+        contentPanel.setMargin(0);
         contentPanel.removeAll();
         contentPanel.add(&content_, 0, 0);
         contentPanel.setColumns({-1});
@@ -270,7 +270,7 @@ private:
             return false;
         const platform::Rect r = grid.rows().at(static_cast<std::size_t>(index)).hitRect;
         driver_.click(grid.getHandle(), platform::Point{r.left + 20, (r.top + r.bottom) / 2});
-        return grid.selectedRow == row;
+        return grid.selectedRow() == row;
     }
 
     void replaceText(TextField& field, const std::wstring& text) {

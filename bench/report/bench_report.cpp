@@ -89,7 +89,7 @@ void BuildCalendarPage(benchmark::State& state) {
     for (auto _ : state) {
         TimesheetReportDialog dialog(invoice);
         dialog.buildPage();
-        benchmark::DoNotOptimize(dialog.report.rowCount);
+        benchmark::DoNotOptimize(dialog.report.rowCount());
         if (dialog.days.size() != 31) {
             state.SkipWithError("the page did not gather 31 days");
             break;
@@ -118,7 +118,7 @@ void PaintCalendarPage(benchmark::State& state) {
             Graphics g(dc);
             report.paint(g);
         }
-        if (report.scroll.last != report.rowCount - 1)
+        if (report.scroll.last != report.rowCount() - 1)
             state.SkipWithError("the page did not fit the window");
         benchmark::DoNotOptimize(client);
     }
@@ -134,7 +134,7 @@ void PrintListDocument(benchmark::State& state) {
     {
         bench::HostWindow host(L"BenchReportHost");
         Report report;
-        report.margin = 25;
+        report.setMargin(25);
         report.addBand({-1, -1, -1});
         report.addRow(30, L"");
         for (const wchar_t* caption : {L" Date", L"Regular Hours ", L"Overtime Hours "})

@@ -135,7 +135,7 @@ void SaveDay(benchmark::State& state) {
             state.PauseTiming();
             ++step;
             dialogSeen = false;
-            screen.grid.selectedRow = 14;
+            screen.grid.setSelectedRow(14);
             bench::clickAt(*backend, screen.editHoursButton.getHandle());
             bench::pumpUntilIdle();
             if (!dialogSeen) {

@@ -101,7 +101,7 @@ void PageStep(benchmark::State& state) {
         grid.addColumn(L"contacttelephone", L"Contact Telephone", true, 2);
         grid.addColumn(L"id", L"ID", false, 0);
         grid.accessibleName = L"Client Entries";
-        grid.pager = &pager;
+        grid.setPager(&pager);
         grid.create(&host, Bounds::fromSize(10, 10, kClientWidth + 2, height + 2));
         platform::updateAllWindows();
         std::int64_t position = kRows / 2;

@@ -25,15 +25,15 @@ ChangePasswordDialog::ChangePasswordDialog(Session& session) : session_(session)
     width = 400;
     height = 380;
     userLine.setTextAlignment(1);
-    currentField.password = true;
-    newField.password = true;
-    confirmField.password = true;
+    currentField.setPassword(true);
+    newField.setPassword(true);
+    confirmField.setPassword(true);
     wireOkCancel(okButton, cancelButton, this, false);
 }
 
 bool ChangePasswordDialog::buildContent() {
     userLine.setText(L"USERNAME: " + session_.account().userName);
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addStacked(contentPanel,
                {&userLine, &currentCaption, &currentField, &newCaption, &newField, &confirmCaption,
                 &confirmField},

@@ -20,11 +20,11 @@ HomePanel::HomePanel(const Clock& clock)
     : timesheetScreen(clock), invoicesScreen(clock), paymentsScreen(clock),
       receivablesScreen(clock) {
     typeName = L"HomePanel";
-    toolbar.actionListener = this;
+    toolbar.setActionListener(this);
     menu.setShowSelection(true);
-    menu.selectionChangeListener = this;
+    menu.setSelectionChangeListener(this);
     cards.setPageTabs(true);
-    cards.selectionChangeListener = this;
+    cards.setSelectionChangeListener(this);
 }
 
 void HomePanel::beginSession(Session& session) {
@@ -39,7 +39,7 @@ void HomePanel::endSession() {
 
 void HomePanel::buildContent() {
     removeAll();
-    margin = 0;
+    setMargin(0);
     add(&toolbar, 0, 0, 2, 1);
     add(&menu, 0, 1);
     add(&cards, 1, 1);
@@ -70,7 +70,7 @@ void HomePanel::buildContent() {
     onSize();
     // On the home panel the invoices screen stands off the card's edges; inside the invoices
     // dialog it keeps its own margin of 0.
-    invoicesScreen.margin = 20;
+    invoicesScreen.setMargin(20);
     invoicesScreen.onSize();
 }
 

@@ -25,11 +25,11 @@ LoginPanel::LoginPanel() {
     typeName = L"LoginPanel";
     userNameField.setText(initialText);
     passwordField.setText(initialText);
-    passwordField.password = true;
-    confirmField.password = true;
-    actionButton.actionListener = this;
+    passwordField.setPassword(true);
+    confirmField.setPassword(true);
+    actionButton.setActionListener(this);
     for (TextField* field : {&userNameField, &passwordField, &confirmField, &emailField})
-        field->enterButton = &actionButton;
+        field->setEnterButton(&actionButton);
     for (Label* line : {&messageLine1, &messageLine2}) {
         line->setTextAlignment(0);
         line->setTextColor(messageRed);

@@ -126,7 +126,7 @@ void MainFrame::buildContent() {
     loginPanel.listener = this;
 
     contentPanel.parent = this;
-    contentPanel.margin = 0;
+    contentPanel.setMargin(0);
     contentPanel.removeAll();
     contentPanel.add(&cardPanel, 0, 0, 1, 1);
     contentPanel.setColumns({-1});

@@ -16,9 +16,9 @@ ClientsComponent::ClientsComponent() {
     editButton.setColorStyle(ButtonStyle::Green);
     deleteButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&addButton, &editButton, &deleteButton})
-        button->actionListener = this;
-    grid.pager = this;
-    grid.rowDoubleClickListener = this;
+        button->setActionListener(this);
+    grid.setPager(this);
+    grid.setRowDoubleClickListener(this);
 }
 
 void ClientsComponent::buildContent() {
@@ -151,7 +151,7 @@ void ClientsComponent::deleteSelectedClient() {
     if (Database::execute(L"DELETE FROM clients WHERE id=?", {*id}, error)) {
         // The row number now belongs to the next client; nothing is selected until the user
         // picks again.
-        grid.selectedRow = -1;
+        grid.setSelectedRow(-1);
         grid.reload();
     } else
         warn(error, databaseErrorTitle);

@@ -27,8 +27,8 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(const Clock& clock, const std::wstrin
     okButton.setColorStyle(ButtonStyle::DarkBlue);
     cancelButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&selectClientButton, &okButton, &cancelButton})
-        button->actionListener = this;
-    payTypeCombo.selectionChangeListener = this;
+        button->setActionListener(this);
+    payTypeCombo.setSelectionChangeListener(this);
 }
 
 bool InvoiceDetailsDialog::buildContent() {
@@ -47,7 +47,7 @@ bool InvoiceDetailsDialog::buildContent() {
     payTypeCombo.setSelectedText(invoice.paytype);
     applyPayType(invoice.paytype);
 
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addStacked(contentPanel,
                {&clientCaption, &clientLabel, &selectClientButton, &startCaption, &startPicker,
                 &endCaption, &endPicker, &payTypeCaption, &payTypeCombo, &rateCaption, &rateField,

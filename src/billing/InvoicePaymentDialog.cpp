@@ -20,7 +20,7 @@ bool InvoicePaymentDialog::buildContent() {
     if (readAmount(amount) >= 0.01)
         amountField.setText(amount);
 
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     addStacked(contentPanel, {&dateCaption, &datePicker, &amountCaption, &amountField}, 0, 3);
     addOkCancel(contentPanel, okButton, cancelButton, 1, 5);
     contentPanel.setColumns({-1, 80, 80});

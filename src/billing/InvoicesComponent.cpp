@@ -61,7 +61,7 @@ bool deleteInvoiceWithoutPayments(std::int64_t invoiceid, std::int64_t& payments
 InvoicesComponent::InvoicesComponent(const Clock& clock)
     : startFilter(clock), endFilter(clock), clock_(clock) {
     typeName = L"InvoicesComponent";
-    margin = 0;
+    setMargin(0);
     title.setFont(18, L"Arial");
     filtersCaption.setFont(18, L"Arial");
     for (Label* label : {&filtersCaption, &startCaption, &endCaption, &numberCaption,
@@ -71,7 +71,7 @@ InvoicesComponent::InvoicesComponent(const Clock& clock)
     clientLabel.setTextColor(0x000000);
     clientLabel.setBorder(true);
     for (Button* button : {&selectClientButton, &applyButton, &clearClientButton, &payButton})
-        button->actionListener = this;
+        button->setActionListener(this);
 
     int year = 0, month = 0, day = 0;
     todayText(clock_, year, month, day);
@@ -79,8 +79,8 @@ InvoicesComponent::InvoicesComponent(const Clock& clock)
     endFilter.setDate(formatDate(year + 1, 12, 31));
     listQuery = buildListQuery(L"", clientId, startFilter.date(), endFilter.date());
 
-    grid.pager = this;
-    grid.rowDoubleClickListener = this;
+    grid.setPager(this);
+    grid.setRowDoubleClickListener(this);
 }
 
 void InvoicesComponent::buildContent() {
@@ -224,7 +224,7 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
     InvoiceDetailsDialog dialog(clock_, L"Edit Invoice");
     if (!readInvoice(row, dialog.invoice) || readId(dialog.invoice.id) <= 0)
         return;
-    grid.selectedRow = row;
+    grid.setSelectedRow(row);
     const std::wstring oldStart = dialog.invoice.startdate;
     const std::wstring oldEnd = dialog.invoice.enddate;
     dialog.showModal(this);
@@ -318,7 +318,7 @@ void InvoicesComponent::deleteSelectedInvoice() {
         return;
     }
     // The row number now belongs to the next invoice; nothing is selected until the user picks.
-    grid.selectedRow = -1;
+    grid.setSelectedRow(-1);
     grid.onScroll(0);
     grid.reload();
 }

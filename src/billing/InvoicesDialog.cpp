@@ -13,11 +13,11 @@ InvoicesDialog::InvoicesDialog(const Clock& clock) : invoices(clock) {
     deleteButton.setColorStyle(ButtonStyle::Red);
     cancelButton.setColorStyle(ButtonStyle::Red);
     for (Button* button : {&editButton, &deleteButton, &selectButton, &cancelButton})
-        button->actionListener = this;
+        button->setActionListener(this);
 }
 
 bool InvoicesDialog::buildContent() {
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     contentPanel.add(&invoices, 0, 0, 5, 1);
     contentPanel.add(&editButton, 0, 2);
     contentPanel.add(&deleteButton, 1, 2);

@@ -9,8 +9,8 @@ PaymentDialog::PaymentDialog(const Clock& clock) : PaymentEntry(clock) {
     setTitle(L"Payment Information");
     width = 700;
     height = 400;
-    invoiceField.readOnly = true;
-    clientField.readOnly = true;
+    invoiceField.setReadOnly(true);
+    clientField.setReadOnly(true);
     wireOkCancel(okButton, cancelButton, this, true);
 }
 

@@ -30,10 +30,10 @@ PaymentsComponent::PaymentsComponent(const Clock& clock) : clock_(clock) {
     title.setFont(18, L"Arial");
     editButton.setColorStyle(ButtonStyle::Green);
     deleteButton.setColorStyle(ButtonStyle::Red);
-    editButton.actionListener = this;
-    deleteButton.actionListener = this;
-    grid.pager = this;
-    grid.rowDoubleClickListener = this;
+    editButton.setActionListener(this);
+    deleteButton.setActionListener(this);
+    grid.setPager(this);
+    grid.setRowDoubleClickListener(this);
 }
 
 void PaymentsComponent::buildContent() {
@@ -137,7 +137,7 @@ void PaymentsComponent::deleteSelectedPayment() {
         warn(error, databaseErrorTitle);
         return;
     }
-    grid.selectedRow = -1;
+    grid.setSelectedRow(-1);
     grid.reload();
 }
 

@@ -97,14 +97,14 @@ bool readInvoice(std::int64_t id, InvoiceRecord& record, std::wstring& error) {
 
 ReceivablesComponent::ReceivablesComponent(const Clock& clock) : asOfPicker(clock) {
     typeName = L"ReceivablesComponent";
-    margin = 20;
+    setMargin(20);
     title.setFont(18, L"Arial");
     asOfCaption.setTextAlignment(1);
-    asOfPicker.selectionChangeListener = this;
-    printChartButton.actionListener = this;
-    grid.pager = this;
-    grid.rowDoubleClickListener = this;
-    chart.title = L"Invoiced and received, last twelve months";
+    asOfPicker.setSelectionChangeListener(this);
+    printChartButton.setActionListener(this);
+    grid.setPager(this);
+    grid.setRowDoubleClickListener(this);
+    chart.setTitle(L"Invoiced and received, last twelve months");
     int year = 0;
     int month = 0;
     int day = 0;
@@ -180,7 +180,7 @@ void ReceivablesComponent::recompute() {
                        L" billed as of " + asOf_ + L"; payment terms " +
                        std::to_wstring(termsDays_) + L" days");
     }
-    grid.selectedRow = -1;
+    grid.setSelectedRow(-1);
     if (grid.hasWindow()) {
         grid.onScroll(0);
         grid.reload();
@@ -336,13 +336,13 @@ ReceivableInvoicesDialog::ReceivableInvoicesDialog(const ReceivablesSummary& sum
     height = 600;
     heading.setText(L"Invoices of " + who + L" as of " + summary.asOf + L" (payment terms " +
                     std::to_wstring(summary.termsDays) + L" days)");
-    closeButton.actionListener = this;
-    grid.rowDoubleClickListener = this;
-    grid.pager = this;
+    closeButton.setActionListener(this);
+    grid.setRowDoubleClickListener(this);
+    grid.setPager(this);
 }
 
 bool ReceivableInvoicesDialog::buildContent() {
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     contentPanel.add(&heading, 0, 0, 2, 1);
     contentPanel.add(&grid, 0, 1, 2, 1);
     contentPanel.add(&closeButton, 1, 3);

@@ -18,10 +18,10 @@ RecordSearchDialog::RecordSearchDialog(const std::wstring& title,
     for (const std::wstring& column : searchColumns)
         searchColumn.addItem(column);
     for (Button* button : {&searchButton, &selectButton, &cancelButton})
-        button->actionListener = this;
+        button->setActionListener(this);
     if (outerPager)
-        grid.pager = this;
-    grid.rowDoubleClickListener = this;
+        grid.setPager(this);
+    grid.setRowDoubleClickListener(this);
 }
 
 void RecordSearchDialog::addColumn(const SearchColumn& column) {
@@ -30,7 +30,7 @@ void RecordSearchDialog::addColumn(const SearchColumn& column) {
 }
 
 bool RecordSearchDialog::buildContent() {
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     contentPanel.add(&searchByCaption, 1, 0);
     contentPanel.add(&searchColumn, 2, 0);
     contentPanel.add(&searchText, 3, 0, 2, 1);
@@ -96,7 +96,7 @@ void RecordSearchDialog::select() {
         error(L"id column name not set");
         return;
     }
-    const std::int64_t row = grid.selectedRow;
+    const std::int64_t row = grid.selectedRow();
     if (row < 0 || row >= grid.rowCount()) {
         error(L"No record is selected");
         return;

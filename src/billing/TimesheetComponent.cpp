@@ -123,13 +123,13 @@ TimesheetComponent::TimesheetComponent(const Clock& clock) : clock_(clock) {
     editInvoiceButton.setColorStyle(ButtonStyle::Green);
     for (Button* button : {&editHoursButton, &clearHoursButton, &printButton, &createInvoiceButton,
                            &editInvoiceButton})
-        button->actionListener = this;
+        button->setActionListener(this);
     selectedClientCaption.setTextAlignment(0);
     clientNameLabel.setTextAlignment(0);
     clientNameLabel.setBackgroundColor(0xFFFFFF);
     clientNameLabel.setTextColor(0x000000);
     clientNameLabel.setBorder(true);
-    grid.rowDoubleClickListener = this;
+    grid.setRowDoubleClickListener(this);
 }
 
 void TimesheetComponent::buildContent() {
@@ -235,8 +235,8 @@ void TimesheetComponent::fillGrid() {
         grid.setCellByName(row, L"clientid", day.clientid);
         grid.setCellByName(row, L"invoiceid", day.invoiceid);
     }
-    if (grid.selectedRow >= grid.rowCount())
-        grid.selectedRow = -1;
+    if (grid.selectedRow() >= grid.rowCount())
+        grid.setSelectedRow(-1);
     grid.refresh();
 }
 
@@ -249,7 +249,7 @@ void TimesheetComponent::clearCurrentInvoice() {
     clientName.clear();
     clientNameLabel.setText(clientName);
     days.clear();
-    grid.selectedRow = -1;
+    grid.setSelectedRow(-1);
     fillGrid();
 }
 

@@ -96,12 +96,12 @@ TimesheetReportDialog::TimesheetReportDialog(const InvoiceRecord& invoiceRecord)
     setTitle(L"Timesheet Report");
     width = 1800;
     height = 1200;
-    printButton.actionListener = this;
-    cancelButton.actionListener = this;
+    printButton.setActionListener(this);
+    cancelButton.setActionListener(this);
 }
 
 bool TimesheetReportDialog::buildContent() {
-    contentPanel.margin = 20;
+    contentPanel.setMargin(20);
     contentPanel.add(&report, 0, 0, 3, 1);
     contentPanel.add(&printButton, 1, 2);
     contentPanel.add(&cancelButton, 2, 2);
@@ -129,7 +129,7 @@ void TimesheetReportDialog::onAction(ActionEvent& event) {
 void TimesheetReportDialog::buildPage() {
     loadContractorProfile(profile);
     const bool clientFound = loadClientRecord(invoice.clientid, client);
-    report.printFileName = invoiceFileName(invoice, clientFound ? client.name : L"");
+    report.setPrintFileName(invoiceFileName(invoice, clientFound ? client.name : L""));
 
     // Every stored row of the client in the period, whichever invoice it was entered under.
     days.clear();
@@ -165,7 +165,7 @@ void TimesheetReportDialog::buildPage() {
 
 void TimesheetReportDialog::beginPage() {
     report.clear();
-    report.margin = 25;
+    report.setMargin(25);
 
     report.addBand({-1, -1});
     report.addRow(kAutomatic, L"");

@@ -11,8 +11,8 @@ PasswordDialog::PasswordDialog() {
     setTitle(L"Password Information");
     width = 700;
     height = 300;
-    passwordField.password = true;
-    confirmField.password = true;
+    passwordField.setPassword(true);
+    confirmField.setPassword(true);
     wireOkCancel(okButton, cancelButton, this, true);
 }
 

@@ -47,9 +47,9 @@ PasswordsComponent::PasswordsComponent() {
     deleteButton.setColorStyle(ButtonStyle::Red);
     showButton.setColorStyle(ButtonStyle::Blue);
     for (Button* button : {&addButton, &editButton, &deleteButton, &showButton})
-        button->actionListener = this;
-    grid.pager = this;
-    grid.rowDoubleClickListener = this;
+        button->setActionListener(this);
+    grid.setPager(this);
+    grid.setRowDoubleClickListener(this);
     grid.screen = this;
 }
 
@@ -195,7 +195,7 @@ void PasswordsComponent::deleteSelectedEntry() {
     if (Database::execute(L"DELETE FROM passwords WHERE id=?", {*id}, error)) {
         // The row number now belongs to the next entry; nothing is selected until the user
         // picks again.
-        grid.selectedRow = -1;
+        grid.setSelectedRow(-1);
         grid.reload();
     } else {
         showMessageBox(*this, error, MessageKind::Error);

@@ -425,7 +425,7 @@ TEST_F(AccessibilityTest, TheTableGivesTheWholeListPagedOnDemandWithoutMovingThe
     EXPECT_FALSE(provider().cell(table, 0, 4));
 
     ASSERT_TRUE(provider().selectRow(table, 60));
-    EXPECT_EQ(grid.selectedRow, 60);
+    EXPECT_EQ(grid.selectedRow(), 60);
     ASSERT_TRUE(provider().table(table, info));
     EXPECT_EQ(info.focusedRow, 60);
 }

@@ -125,11 +125,11 @@ TEST_F(KeyboardTest, AListsRowsAreSelectedAndOpenedAndItsButtonsPressedFromTheKe
 
     ASSERT_TRUE(tabTo(clients.grid.getHandle()));
     driver.press(VK_DOWN, kModControl);
-    EXPECT_EQ(clients.grid.selectedRow, 0);
+    EXPECT_EQ(clients.grid.selectedRow(), 0);
     driver.press(VK_DOWN, kModControl);
-    EXPECT_EQ(clients.grid.selectedRow, 1);
+    EXPECT_EQ(clients.grid.selectedRow(), 1);
     driver.press(platform::VK_UP, kModControl);
-    EXPECT_EQ(clients.grid.selectedRow, 0);
+    EXPECT_EQ(clients.grid.selectedRow(), 0);
     driver.press(VK_DOWN, kModControl);
 
     // Enter opens the selected row; in the dialog Enter is OK.

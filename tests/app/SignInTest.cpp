@@ -73,7 +73,7 @@ TEST_F(ShellTest, AFreshDatabaseAsksForTheFirstAccount) {
     EXPECT_EQ(login.messageLine1.text(),
               L"It appears that you have not created an account yet, please enter a");
     EXPECT_EQ(login.messageLine2.text(), L"username and a password to create a new account.");
-    EXPECT_EQ(login.rows.size(), 16u);
+    EXPECT_EQ(login.rows().size(), 16u);
     // The password is masked on screen.
     EXPECT_TRUE(platform::getStyle(login.passwordField.getHandle()) & platform::ES_PASSWORD);
     EXPECT_TRUE(platform::getStyle(login.confirmField.getHandle()) & platform::ES_PASSWORD);
@@ -212,7 +212,7 @@ TEST_F(ShellTest, CreatingTheFirstAccountSignsInAtOnce) {
     EXPECT_FALSE(login.firstAccountMode);
     EXPECT_EQ(login.actionButton.text(), L"Login");
     EXPECT_EQ(login.title.text(), L"Enter your credentials");
-    EXPECT_EQ(login.rows.size(), 12u);
+    EXPECT_EQ(login.rows().size(), 12u);
     EXPECT_FALSE(platform::isWindow(login.confirmField.getHandle()));
     EXPECT_EQ(login.passwordField.getText(), L"");
     EXPECT_EQ(login.userNameField.getText(), L"  D'Arcy Smith  ");

@@ -40,7 +40,7 @@ std::vector<std::wstring> fieldValues(const std::wstring& text) {
 
 std::vector<std::wstring> reportTexts(const Report& report) {
     std::vector<std::wstring> out;
-    for (const ReportBand& band : report.bands)
+    for (const ReportBand& band : report.bands())
         for (const ReportRow& row : band.rows)
             for (const ReportCell& cell : row.cells)
                 out.push_back(cell.text);

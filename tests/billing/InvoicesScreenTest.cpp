@@ -102,7 +102,7 @@ TEST_F(InvoicesScreenTest, DefaultFiltersCoverThisYearAndNextByUtcToday) {
         EXPECT_EQ(fresh.endFilter.date(), c.end);
         EXPECT_EQ(fresh.listQuery.condition, L"startdate>=? AND startdate<=?");
         EXPECT_EQ(fresh.listQuery.values, (SqlValues{c.start, c.end}));
-        EXPECT_EQ(fresh.margin, 0);
+        EXPECT_EQ(fresh.margin(), 0);
     }
 }
 
@@ -568,7 +568,7 @@ TEST_F(InvoicesDialogTest, SelectHandsBackTheSelectedInvoice) {
         const platform::Rect client = platform::getClientRect(d.contentPanel.getHandle());
         EXPECT_EQ(client.width(), 1600);
         EXPECT_EQ(client.height(), 900);
-        EXPECT_EQ(d.invoices.margin, 0);
+        EXPECT_EQ(d.invoices.margin(), 0);
         EXPECT_EQ(d.invoices.startFilter.date(), L"2024-01-01");
         EXPECT_EQ(d.editButton.colorStyle(), ButtonStyle::Green);
         EXPECT_EQ(d.deleteButton.colorStyle(), ButtonStyle::Red);

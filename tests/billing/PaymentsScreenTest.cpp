@@ -169,8 +169,8 @@ TEST_F(PaymentsScreenTest, EditingChangesTheDateAndAmountAndThePaidDateFollows) 
         EXPECT_EQ(platform::getWindowText(d->getHandle()), L"Payment Information");
         EXPECT_EQ(d->invoiceField.getText(), march);
         EXPECT_EQ(d->clientField.getText(), L"Acme");
-        EXPECT_TRUE(d->invoiceField.readOnly);
-        EXPECT_TRUE(d->clientField.readOnly);
+        EXPECT_TRUE(d->invoiceField.isReadOnly());
+        EXPECT_TRUE(d->clientField.isReadOnly());
         EXPECT_EQ(d->datePicker.date(), L"2024-04-02");
         EXPECT_EQ(d->amountField.getText(), L"100.0");
 

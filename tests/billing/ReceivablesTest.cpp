@@ -667,12 +667,12 @@ TEST_F(ReceivablesTest, TheChartShowsTheMonthsFromTheScreen) {
     open(screen);
     screen.reload();
     driver.pump();
-    ASSERT_EQ(screen.chart.groups.size(), 12u);
-    EXPECT_EQ(screen.chart.groups.front().label, L"Jul");
-    EXPECT_EQ(screen.chart.groups.front().secondLabel, L"2025");
-    EXPECT_EQ(screen.chart.groups[6].secondLabel, L"2026"); // January
-    EXPECT_EQ(screen.chart.groups[10].values, (std::vector<double>{1000, 0}));
-    EXPECT_EQ(screen.chart.groups[11].values, (std::vector<double>{0, 250}));
+    ASSERT_EQ(screen.chart.groups().size(), 12u);
+    EXPECT_EQ(screen.chart.groups().front().label, L"Jul");
+    EXPECT_EQ(screen.chart.groups().front().secondLabel, L"2025");
+    EXPECT_EQ(screen.chart.groups()[6].secondLabel, L"2026"); // January
+    EXPECT_EQ(screen.chart.groups()[10].values, (std::vector<double>{1000, 0}));
+    EXPECT_EQ(screen.chart.groups()[11].values, (std::vector<double>{0, 250}));
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path shots =
         std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "tallyvane-shots";

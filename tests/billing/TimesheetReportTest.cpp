@@ -84,13 +84,13 @@ protected:
 
     // The hours band of the calendar layout: the band with eight columns.
     static const ReportBand& calendarBand(const Report& report) {
-        for (const ReportBand& b : report.bands)
+        for (const ReportBand& b : report.bands())
             if (b.widths.size() == 8)
                 return b;
         ADD_FAILURE() << "no calendar band";
-        return report.bands.front();
+        return report.bands().front();
     }
-    static const ReportBand& totalsBand(const Report& report) { return report.bands.back(); }
+    static const ReportBand& totalsBand(const Report& report) { return report.bands().back(); }
 };
 
 TEST_F(TimesheetReportTest, TheWorkedExampleTotals) {
@@ -242,26 +242,26 @@ TEST_F(TimesheetReportTest, TheHeadOfThePageWithTheVendorAndTheClient) {
     TimesheetReportDialog dialog(invoice(client, L"2024-02-20", L"2024-03-05"));
     dialog.buildPage();
     const Report& r = dialog.report;
-    EXPECT_EQ(r.margin, 25);
-    ASSERT_GE(r.bands.size(), 4u);
+    EXPECT_EQ(r.margin(), 25);
+    ASSERT_GE(r.bands().size(), 4u);
 
-    EXPECT_EQ(r.bands[0].widths, (std::vector<int>{-1, -1}));
-    ASSERT_EQ(r.bands[0].rows.size(), 2u);
-    EXPECT_EQ(texts(r.bands[0].rows[0]),
+    EXPECT_EQ(r.bands()[0].widths, (std::vector<int>{-1, -1}));
+    ASSERT_EQ(r.bands()[0].rows.size(), 2u);
+    EXPECT_EQ(texts(r.bands()[0].rows[0]),
               (std::vector<std::wstring>{L"Invoice", L"Period: 2024-02-20 - 2024-03-05 "}));
-    for (const ReportCell& c : r.bands[0].rows[0].cells) {
+    for (const ReportCell& c : r.bands()[0].rows[0].cells) {
         EXPECT_EQ(c.size, 18);
         EXPECT_TRUE(c.bold && c.italic);
     }
-    EXPECT_EQ(r.bands[0].rows[0].cells[0].alignment, Alignment::Left);
-    EXPECT_EQ(r.bands[0].rows[0].cells[1].alignment, Alignment::Right);
-    EXPECT_EQ(r.bands[0].rows[1].height, 10);
-    EXPECT_TRUE(r.bands[0].rows[1].cells.empty());
+    EXPECT_EQ(r.bands()[0].rows[0].cells[0].alignment, Alignment::Left);
+    EXPECT_EQ(r.bands()[0].rows[0].cells[1].alignment, Alignment::Right);
+    EXPECT_EQ(r.bands()[0].rows[1].height, 10);
+    EXPECT_TRUE(r.bands()[0].rows[1].cells.empty());
 
-    EXPECT_EQ(texts(r.bands[1].rows[0]), (std::vector<std::wstring>{L"Vendor:", L"Client:"}));
-    EXPECT_EQ(r.bands[1].rows[0].cells[0].size, 14);
+    EXPECT_EQ(texts(r.bands()[1].rows[0]), (std::vector<std::wstring>{L"Vendor:", L"Client:"}));
+    EXPECT_EQ(r.bands()[1].rows[0].cells[0].size, 14);
 
-    const ReportBand& people = r.bands[2];
+    const ReportBand& people = r.bands()[2];
     EXPECT_EQ(people.widths, (std::vector<int>{20, -1, 20, -1}));
     ASSERT_EQ(people.rows.size(), 5u);
     const std::vector<std::vector<std::wstring>> lines = {
@@ -283,7 +283,7 @@ TEST_F(TimesheetReportTest, TheHeadOfThePageWithTheVendorAndTheClient) {
 TEST_F(TimesheetReportTest, MissingVendorAndClientPrintPlaceholders) {
     TimesheetReportDialog dialog(invoice(L"77", L"2024-03-01", L"2024-03-31"));
     dialog.buildPage();
-    const ReportBand& people = dialog.report.bands[2];
+    const ReportBand& people = dialog.report.bands()[2];
     const std::vector<std::vector<std::wstring>> lines = {
         {L"", L"VENDOR NAME", L"", L"BILL TO NAME"},
         {L"", L"CONTRACTOR NAME", L"", L"BILL TO ADDRESS LINE 1"},
@@ -417,8 +417,8 @@ TEST_F(TimesheetReportTest, APeriodAcrossMonthsListsEveryStoredRowAsStored) {
     TimesheetReportDialog dialog(inv);
     dialog.buildPage();
     const Report& r = dialog.report;
-    ASSERT_EQ(r.bands.size(), 5u);
-    const ReportBand& list = r.bands[3];
+    ASSERT_EQ(r.bands().size(), 5u);
+    const ReportBand& list = r.bands()[3];
     EXPECT_EQ(list.widths, (std::vector<int>{-1, -1, -1}));
     ASSERT_EQ(list.rows.size(), 5u) << "header, three days, spacer";
     EXPECT_EQ(texts(list.rows[0]),
@@ -528,7 +528,7 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
         EXPECT_EQ(print.height(), 35);
         driver.pump();
         EXPECT_EQ(dialog.report.scroll.first, 0);
-        EXPECT_EQ(dialog.report.scroll.last, dialog.report.rowCount - 1) << "the whole page fits";
+        EXPECT_EQ(dialog.report.scroll.last, dialog.report.rowCount() - 1) << "the whole page fits";
         EXPECT_EQ(dialog.totalHours, L"82.50");
         std::string error;
         EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
@@ -556,11 +556,11 @@ TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLongAndPrintsOnSev
         EXPECT_TRUE(driver.screenshot(dialog.getHandle(), (shotsDir() / "report-list.png").string(),
                                       &error))
             << error;
-        EXPECT_LT(dialog.report.scroll.last, dialog.report.rowCount - 1);
+        EXPECT_LT(dialog.report.scroll.last, dialog.report.rowCount() - 1);
         EXPECT_FALSE(dialog.report.scrollbar.bounds().isEmpty());
         driver.click(dialog.report.getHandle(), {200, 200});
         driver.press(platform::VK_END);
-        EXPECT_EQ(dialog.report.scroll.last, dialog.report.rowCount - 1);
+        EXPECT_EQ(dialog.report.scroll.last, dialog.report.rowCount() - 1);
         EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
                                       (shotsDir() / "report-list-end.png").string(), &error))
             << error;
@@ -667,14 +667,14 @@ TEST_F(TimesheetReportTest, ThePageIsPrintedToAFileNamedAfterTheInvoice) {
     const InvoiceRecord inv = invoice(client, L"2024-03-01", L"2024-03-31");
     TimesheetReportDialog dialog(inv);
     dialog.buildPage();
-    EXPECT_EQ(dialog.report.printFileName, L"Invoice-" + inv.id + L"-Acme-Ltd-2024-03");
+    EXPECT_EQ(dialog.report.printFileName(), L"Invoice-" + inv.id + L"-Acme-Ltd-2024-03");
 
     // A client that cannot be read leaves its placeholder off the name.
     InvoiceRecord orphan = inv;
     orphan.clientid = L"999";
     TimesheetReportDialog other(orphan);
     other.buildPage();
-    EXPECT_EQ(other.report.printFileName, L"Invoice-" + inv.id + L"-2024-03");
+    EXPECT_EQ(other.report.printFileName(), L"Invoice-" + inv.id + L"-2024-03");
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(TimesheetScreenTest, TheScreenShowsItsControlsAndSevenColumns) {
         EXPECT_EQ(c.weight, expected[i].weight);
         EXPECT_EQ(static_cast<int>(c.alignment), expected[i].alignment);
     }
-    EXPECT_EQ(screen.grid.pager, nullptr);
+    EXPECT_EQ(screen.grid.pager(), nullptr);
     EXPECT_EQ(screen.title.text(), L"Timesheet Entries");
     EXPECT_EQ(screen.editHoursButton.colorStyle(), ButtonStyle::Green);
     EXPECT_EQ(screen.clearHoursButton.colorStyle(), ButtonStyle::Red);

@@ -72,7 +72,7 @@ protected:
             combo.addItem(item);
         combo.accessibleName = L"Rate";
         combo.setSelectedText(L"Fixed");
-        combo.selectionChangeListener = &log;
+        combo.setSelectionChangeListener(&log);
     }
     ComboBox combo;
     SelectionLog log;
@@ -142,7 +142,7 @@ class CalendarPartsTest : public AccessiblePartsTest {
 protected:
     void open() {
         ASSERT_TRUE(calendar.create(&panel, Bounds::fromSize(10, 10, 402, 357)));
-        calendar.selectionChangeListener = &log;
+        calendar.setSelectionChangeListener(&log);
         driver.pump();
     }
     AccessibleRef day(int number) { return {calendar.getHandle(), std::uint64_t(number)}; }
@@ -262,7 +262,7 @@ TEST_F(AccessiblePartsTest, AnOpenMenuListsItsItemsFollowsTheKeysAndAnItemsActio
     TestFrame frame;
     ActionLog chosen;
     frame.setMenuBarShown(true);
-    frame.menuBar.actionListener = &chosen;
+    frame.menuBar.setActionListener(&chosen);
     ASSERT_TRUE(frame.open());
     Menu& file = frame.menuBar.addMenu(L"File");
     file.addItem(101, L"Open");
@@ -342,7 +342,7 @@ TEST_F(AccessiblePartsTest, PageTabsHoldTheirCardsAndActivatingOneAsksTheOwnerTo
 
     // With an owner, the owner decides (it shows the card where the user picks screens).
     SelectionLog owner;
-    cards.selectionChangeListener = &owner;
+    cards.setSelectionChangeListener(&owner);
     takeEvents();
     ASSERT_TRUE(provider().doAction(secondTab, 0));
     driver.pump();
@@ -352,7 +352,7 @@ TEST_F(AccessiblePartsTest, PageTabsHoldTheirCardsAndActivatingOneAsksTheOwnerTo
     EXPECT_EQ(cards.currentCard(), L"First");
 
     // Without one, the panel shows it itself, and the change is told.
-    cards.selectionChangeListener = nullptr;
+    cards.setSelectionChangeListener(nullptr);
     ASSERT_TRUE(provider().doAction(secondTab, 0));
     driver.pump();
     EXPECT_EQ(cards.currentCard(), L"Second");

@@ -48,9 +48,9 @@ public:
         menu.setShowSelection(true);
         menu.setSelected(2);
         name.setText(L"O'Brien & Sons");
-        password.password = true;
+        password.setPassword(true);
         password.setText(L"secret42");
-        phone.mask = L"(###) ###-####";
+        phone.setMask(L"(###) ###-####");
         phone.setText(L"(555) 010-4242");
         for (const wchar_t* item : {L"Hourly", L"Fixed"})
             pay.addItem(item);
@@ -70,7 +70,7 @@ public:
             grid.setCell(row, 2, day % 3 == 0 ? L"1.5" : L"0");
             grid.setCell(row, 4, day % 2 ? L"true" : L"false");
         }
-        grid.selectedRow = 2;
+        grid.setSelectedRow(2);
     }
     bool buildContent() override {
         contentPanel.add(&toolbar, 0, 0, 4, 1);

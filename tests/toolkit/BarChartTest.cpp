@@ -21,7 +21,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(host.open(1000, 700)); }
 
     void show(BarChart& chart, int width, int height) {
-        chart.title = L"Invoiced and received";
+        chart.setTitle(L"Invoiced and received");
         ASSERT_TRUE(chart.create(&host, Bounds::fromSize(10, 10, width, height)));
         driver.pump();
     }
@@ -30,7 +30,7 @@ protected:
     // Every bar as tall as its figure says, in its series' colour (read off the legend).
     void expectBars(BarChart& chart) {
         const BarChartLayout layout = chart.currentLayout();
-        ASSERT_EQ(layout.bars.size(), chart.groups.size());
+        ASSERT_EQ(layout.bars.size(), chart.groups().size());
         Colorref colors[2];
         for (int s = 0; s < 2; ++s)
             colors[s] =
@@ -41,7 +41,7 @@ protected:
             for (std::size_t s = 0; s < 2; ++s) {
                 SCOPED_TRACE("group " + std::to_string(g) + " series " + std::to_string(s));
                 const Rect bar = layout.bars[g][s];
-                const double figure = chart.groups[g].values[s];
+                const double figure = chart.groups()[g].values[s];
                 const int expected =
                     int(std::lround(figure / layout.axisMax * layout.plot.height()));
                 EXPECT_EQ(bar.height(), expected);
@@ -194,7 +194,7 @@ TEST_F(BarChartTest, ItPrintsOnAPageAtThePrintersResolution) {
     }
     dc.selectFont(createFont(&dc, L"Arial", 9));
     const BarChartLayout layout =
-        layoutBarChart(area, chart.groups, 2, dc.getTextMetrics().height, true);
+        layoutBarChart(area, chart.groups(), 2, dc.getTextMetrics().height, true);
     const Rect received = layout.bars[1][1];
     EXPECT_EQ(received.height(), int(std::lround(250 / layout.axisMax * layout.plot.height())));
     const int x = (received.left + received.right) / 2;

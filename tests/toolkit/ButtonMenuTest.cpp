@@ -31,7 +31,7 @@ protected:
         for (int i = 0; i < n; ++i)
             m.addEntry(n == 5 ? kScreens[static_cast<std::size_t>(i)]
                               : L"Entry " + std::to_wstring(i));
-        m.selectionChangeListener = &log;
+        m.setSelectionChangeListener(&log);
         ASSERT_TRUE(m.create(&panel, Bounds::fromSize(20, 20, width, height)));
         driver.pump();
     }
@@ -477,7 +477,7 @@ TEST_F(ButtonMenuTest, AListenerMayChangeTheEntriesWhileBeingTold) {
     ButtonMenu m;
     make(m, 5, 400);
     replacing.menu = &m;
-    m.selectionChangeListener = &replacing;
+    m.setSelectionChangeListener(&replacing);
     driver.click(m.getHandle(), middle(m, 4));
     EXPECT_EQ(replacing.text, L"Passwords");
     driver.pump();

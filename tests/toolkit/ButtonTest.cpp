@@ -16,7 +16,7 @@ protected:
 
     // A button of 100 x 40 at (20, 20) of the host, telling `log`.
     void make(Button& b) {
-        b.actionListener = &log;
+        b.setActionListener(&log);
         ASSERT_TRUE(b.create(&host, Bounds::fromSize(20, 20, 100, 40)));
     }
 
@@ -40,7 +40,7 @@ TEST_F(ButtonTest, PressAndReleaseRules) {
     };
     for (const Case& c : cases) {
         Button b(L"OK");
-        b.commandId = 7;
+        b.setCommandId(7);
         make(b);
         log.events.clear();
         driver.drag(b.getHandle(), c.press, c.release);

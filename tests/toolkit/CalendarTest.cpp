@@ -18,7 +18,7 @@ protected:
     void open(Calendar& calendar, int width = 400, int height = 355) {
         // WS_BORDER takes one pixel on each side.
         ASSERT_TRUE(calendar.create(&panel, Bounds::fromSize(10, 10, width + 2, height + 2)));
-        calendar.selectionChangeListener = &log;
+        calendar.setSelectionChangeListener(&log);
         driver.pump();
     }
     Point centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }

@@ -120,7 +120,7 @@ TEST_F(ComboBoxTest, ClearItemsEmptiesTheListButKeepsTheSelectedText) {
 TEST_F(ComboBoxTest, OnlyTheUsersChoicesRaiseSelectionEvents) {
     ComboBox combo;
     SelectionLog log;
-    combo.selectionChangeListener = &log;
+    combo.setSelectionChangeListener(&log);
     for (const wchar_t* item : {L"Name", L"Phone", L"Contact"})
         combo.addItem(item);
     combo.setSelectedText(L"Name");

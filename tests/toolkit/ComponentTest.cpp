@@ -631,9 +631,9 @@ TEST_F(ComponentTest, ListenersGetTheSenderIdAndNullListenersDropEvents) {
     ActionLog actions;
     Probe probe;
     probe.fireAction(1, L"ignored"); // nobody listens: nothing happens
-    probe.dataChangeListener = &log;
-    probe.selectionChangeListener = &log;
-    probe.actionListener = &actions;
+    probe.setDataChangeListener(&log);
+    probe.setSelectionChangeListener(&log);
+    probe.setActionListener(&actions);
     probe.fireDataChange(L"old", L"new");
     probe.fireSelectionChange(3, L"three");
     probe.fireAction(9, L"Go");

@@ -27,7 +27,7 @@ protected:
               int y = 10) {
         moveWindow(host.getHandle(), hostAt.x, hostAt.y, 800, 600, true);
         ASSERT_TRUE(picker.create(&panel, Bounds::fromSize(x, y, width, 25)));
-        picker.selectionChangeListener = &log;
+        picker.setSelectionChangeListener(&log);
         driver.pump();
     }
     SelectionLog log;
@@ -225,9 +225,9 @@ public:
         width = 720;
         height = 460;
         name.setText(L"Marrowick Joinery");
-        password.password = true;
+        password.setPassword(true);
         password.setText(L"secret42");
-        phone.mask = L"(###) ###-####";
+        phone.setMask(L"(###) ###-####");
         phone.setText(L"(555) 010-42");
         for (const wchar_t* item : {L"Hourly", L"Fixed", L"Daily", L"Weekly"})
             pay.addItem(item);

@@ -24,8 +24,8 @@ public:
     bool allowClose = true;
 
     SampleDialog() {
-        ok.actionListener = this;
-        cancel.actionListener = this;
+        ok.setActionListener(this);
+        cancel.setActionListener(this);
         cancel.setColorStyle(ButtonStyle::Red);
     }
     bool buildContent() override {

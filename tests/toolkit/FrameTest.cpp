@@ -238,7 +238,7 @@ class MenuBarTest : public FrameTest {
 protected:
     void SetUp() override {
         frame.setMenuBarShown(true);
-        frame.menuBar.actionListener = &log;
+        frame.menuBar.setActionListener(&log);
         ASSERT_TRUE(frame.open(Bounds{10, 10, 809, 609}));
     }
     TestFrame frame;

@@ -46,7 +46,7 @@ protected:
         grid.addColumn(L"id", L"ID", false, 0);
         pager.list = {L"people", {}, L"name LIKE ?", {L"%12%"}, L"name", false};
         pager.countInSlices = true;
-        grid.pager = &pager;
+        grid.setPager(&pager);
         open(610, 300);
         focusGrid();
     }

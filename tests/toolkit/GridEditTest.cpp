@@ -32,7 +32,7 @@ template <class T> T* findComponent(Hwnd root, const std::function<bool(T&)>& ma
 
 class GridEditTest : public GridTest {
 protected:
-    GridEditTest() { grid.dateClock = &clock; }
+    GridEditTest() { grid.setDateClock(&clock); }
 
     // "Today" of the date cells' dialog: 2025-01-06.
     FixedClock clock{2025, 1, 6};
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(GridEditTest, TextCellsAreEditedInPlaceAndEnterKeepsTheText) {
     RowLog doubleClicks;
-    grid.rowDoubleClickListener = &doubleClicks;
+    grid.setRowDoubleClickListener(&doubleClicks);
     openTable(3);
     doubleClickCell(1, 0);
     ASSERT_EQ(grid.editors().active(), &grid.editors().textEditor);
@@ -95,7 +95,7 @@ TEST_F(GridEditTest, TextCellsAreEditedInPlaceAndEnterKeepsTheText) {
     EXPECT_EQ(grid.editors().active(), nullptr);
     EXPECT_FALSE(editorShown(grid.editors().textEditor));
     EXPECT_EQ(getFocus(), grid.getHandle());
-    EXPECT_EQ(grid.selectedRow, 1);
+    EXPECT_EQ(grid.selectedRow(), 1);
     EXPECT_EQ(grid.selectedColumn(), 0);
 
     // A column that is not editable: an ordinary double click.
@@ -117,7 +117,7 @@ TEST_F(GridEditTest, EscDropsWhatWasTyped) {
 
 TEST_F(GridEditTest, TheHandlerJudgesEveryEdit) {
     ChangeLog handler;
-    grid.cellChangeHandler = &handler;
+    grid.setCellChangeHandler(&handler);
     openTable(3);
     struct Case {
         const char* what;
@@ -176,8 +176,8 @@ TEST_F(GridEditTest, PagedEditsAreJudgedForTheirAbsoluteRow) {
     ChangeLog handler;
     grid.addColumn(L"name", L"Name", true, 1);
     grid.column(0).editable = true;
-    grid.pager = &pager;
-    grid.cellChangeHandler = &handler;
+    grid.setPager(&pager);
+    grid.setCellChangeHandler(&handler);
     open(400, heightForRows(10));
     focusGrid();
     driver.press(VK_NEXT);
@@ -207,7 +207,7 @@ TEST_F(GridEditTest, ClicksAndTheFocusLeavingEndTheEdit) {
     driver.click(grid.getHandle(), cellPoint(2, 2));
     EXPECT_EQ(grid.getCell(0, 0), L"First");
     EXPECT_EQ(grid.editors().active(), nullptr);
-    EXPECT_EQ(grid.selectedRow, 2);
+    EXPECT_EQ(grid.selectedRow(), 2);
 
     // Moving to another control keeps the edit and leaves the focus there.
     doubleClickCell(1, 0);
@@ -287,7 +287,7 @@ TEST_F(GridEditTest, ChoiceCellsAreEditedWithTheListOfOptions) {
 
 TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
     ChangeLog handler;
-    grid.cellChangeHandler = &handler;
+    grid.setCellChangeHandler(&handler);
     openTable(3, 6, 640, 420);       // clear of the dialog, which opens in the middle of the screen
     grid.setCell(1, 3, L"2024-3-5"); // not ten characters: the dialog opens on today
     handler.changes.clear();
@@ -348,7 +348,7 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
 TEST_F(GridEditTest, EditingNeedsAnEditableVisibleCellInView) {
     openTable(10, 4);
     EXPECT_FALSE(grid.beginEdit(0, 2)); // not editable: only selected
-    EXPECT_EQ(grid.selectedRow, 0);
+    EXPECT_EQ(grid.selectedRow(), 0);
     EXPECT_EQ(grid.selectedColumn(), 2);
     EXPECT_FALSE(grid.beginEdit(0, 3));  // dates are edited in their dialog
     EXPECT_FALSE(grid.beginEdit(40, 0)); // no such row
@@ -445,7 +445,7 @@ protected:
         grid.addColumn(L"hidden", L"Hidden", false, 0);
         for (int k : {0, 2, 3})
             grid.column(static_cast<std::size_t>(k)).editable = true;
-        grid.rowDoubleClickListener = &opened;
+        grid.setRowDoubleClickListener(&opened);
         open(600, heightForRows(6));
         for (int i = 0; i < 3; ++i) {
             const std::int64_t r = grid.addRow();
@@ -542,10 +542,10 @@ TEST_F(GridKeyboardEditTest, TheFocusedCellIsEditedAndTheEditEndsByItsKeys) {
         const int pressed = 1 + (caseNumber++ % 2);
         const GridColumn& first = grid.columns()[0];
         clickAt((first.left + first.right) / 2, rowY(pressed));
-        ASSERT_EQ(grid.selectedRow, pressed);
+        ASSERT_EQ(grid.selectedRow(), pressed);
         for (int i = 0; i < pressed; ++i)
             driver.press(VK_UP, kModControl);
-        ASSERT_EQ(grid.selectedRow, 0);
+        ASSERT_EQ(grid.selectedRow(), 0);
         ASSERT_EQ(grid.selectedColumn(), 0);
         for (int key : c.moves)
             driver.press(key);

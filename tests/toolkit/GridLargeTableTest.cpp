@@ -124,7 +124,7 @@ protected:
         grid.addColumn(L"name", L"Name", true, 3);
         grid.addColumn(L"amount", L"Amount", true, 1, Alignment::Right);
         grid.addColumn(L"id", L"ID", false, 0);
-        grid.pager = &pager;
+        grid.setPager(&pager);
         open(610, 300);
         focusGrid();
     }

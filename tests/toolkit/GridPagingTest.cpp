@@ -42,7 +42,7 @@ protected:
         grid.addColumn(L"label", L"Label", true, 3);
         grid.addColumn(L"k", L"Key", true, 1);
         grid.addColumn(L"id", L"ID", false, 0);
-        grid.pager = &pager;
+        grid.setPager(&pager);
         open(610, 300);
         focusGrid();
     }

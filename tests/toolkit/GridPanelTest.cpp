@@ -52,7 +52,7 @@ TEST_F(PanelTest, FillColumnsShareTheWidthLeftByFixedOnes) {
         panel.setRows({30});
         place(panel, c.width, 200);
         std::vector<int> sizes;
-        for (const Track& t : panel.columns)
+        for (const Track& t : panel.columns())
             sizes.push_back(t.size);
         EXPECT_EQ(sizes, c.sizes) << c.width;
         EXPECT_EQ(panel.children[0].x, c.middleX) << c.width;
@@ -64,11 +64,11 @@ TEST_F(PanelTest, FillRowsNeverGetLessThanTheMinimum) {
     panel.setColumns({-1});
     panel.setRows({-1, 40, -1});
     place(panel, 300, 100);
-    EXPECT_EQ(panel.rows[0].size, 30); // not (100 - 20 - 40 - 10) / 2 = 15
-    EXPECT_EQ(panel.rows[1].size, 40);
-    EXPECT_EQ(panel.rows[2].size, 30);
+    EXPECT_EQ(panel.rows()[0].size, 30); // not (100 - 20 - 40 - 10) / 2 = 15
+    EXPECT_EQ(panel.rows()[1].size, 40);
+    EXPECT_EQ(panel.rows()[2].size, 30);
     panel.setBounds(0, 0, 300, 400, true);
-    EXPECT_EQ(panel.rows[0].size, 165); // (400 - 20 - 40 - 10) / 2
+    EXPECT_EQ(panel.rows()[0].size, 165); // (400 - 20 - 40 - 10) / 2
 }
 
 TEST_F(PanelTest, ChildrenSitAtTheTopOfTheirCellsAtTheirPreferredHeight) {
@@ -132,8 +132,8 @@ TEST_F(PanelTest, TallContentScrollsWithTheWheelInStepsOfTwenty) {
     panel.setColumns({-1});
     panel.setRows({275}); // content: 20 + 5 + 275 = 300 pixels
     place(panel, 300, 200);
-    EXPECT_EQ(panel.contentHeight, 300);
-    EXPECT_EQ(panel.scrollMax, 13);
+    EXPECT_EQ(panel.contentHeight(), 300);
+    EXPECT_EQ(panel.scrollMax(), 13);
     EXPECT_EQ(panel.scroll.visible, 10);
     Point inside = driver.center(panel.getHandle());
     for (int notch = 1; notch <= 5; ++notch) {
@@ -200,7 +200,7 @@ TEST_F(PanelTest, DraggingThePanelScrollbarScrollsTheContent) {
     ASSERT_FALSE(panel.scrollbar.thumbRect().isEmpty());
     Rect thumb = panel.scrollbar.thumbRect();
     driver.drag(panel.getHandle(), {thumb.left + 4, thumb.top + 2}, {thumb.left + 4, 400});
-    EXPECT_EQ(panel.scroll.first, panel.scrollMax - panel.scroll.visible + 1);
+    EXPECT_EQ(panel.scroll.first, panel.scrollMax() - panel.scroll.visible + 1);
     EXPECT_LT(childRect(child, panel).top, -500);
 }
 
@@ -212,7 +212,7 @@ TEST_F(PanelTest, BorderAndInsetFrames) {
     EXPECT_EQ(driver.pixel(framed.getHandle(), {50, 25}), panelBackground);
 
     GridPanel banded;
-    banded.insetTop = 2;
+    banded.setInsets(Rect{0, 2, 0, 0});
     ASSERT_TRUE(banded.create(&host, Bounds{0, 100, 99, 149}));
     EXPECT_EQ(driver.pixel(banded.getHandle(), {50, 0}), borderColor);
     EXPECT_EQ(driver.pixel(banded.getHandle(), {50, 1}), borderColor);
@@ -243,7 +243,7 @@ TEST_F(PanelTest, RemoveAllDestroysChildWindowsButKeepsTheObjects) {
     screen.removeAll();
     EXPECT_FALSE(isWindow(oldA));
     EXPECT_EQ(screen.a.parent, nullptr);
-    EXPECT_TRUE(screen.children.empty() && screen.columns.empty() && screen.rows.empty());
+    EXPECT_TRUE(screen.children.empty() && screen.columns().empty() && screen.rows().empty());
     screen.buildContent(); // rebuilding adds the same objects again
     EXPECT_TRUE(isWindow(screen.a.getHandle()));
     EXPECT_EQ(screen.a.parent, &screen);

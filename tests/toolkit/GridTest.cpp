@@ -68,7 +68,7 @@ TEST(GridColumns, WidthsShareTheClientWidthByWeight) {
 TEST_F(GridTest, A300PixelGridWithAPagerAsksForNineRows) {
     ListPager pager;
     grid.addColumn(L"name", L"Name", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(610, 300);
     // 300 - 35 - 48 = 217: eight full rows and a ninth partly visible one (header of 48 pixels
     // with a 16-pixel text height; a slightly taller font leaves 215, with the same result).
@@ -93,7 +93,7 @@ TEST_F(GridTest, EveryColumnIsFetchedInColumnOrderHiddenAndComputedIncluded) {
     grid.addColumn(L"name", L"Name", true, 2);
     grid.addColumn(L"id", L"ID", false, 0);
     grid.addColumn(L"total", L"Total", true, 1, Alignment::Right, cellType::Computed, {}, L"id*2");
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(400, 200);
     EXPECT_EQ(pager.lastColumnNames, (std::vector<std::wstring>{L"name", L"id", L"total"}));
     EXPECT_EQ(grid.getCellByName(3, L"ID"), L"4");
@@ -103,7 +103,7 @@ TEST_F(GridTest, EveryColumnIsFetchedInColumnOrderHiddenAndComputedIncluded) {
 TEST_F(GridTest, EndAndHomeFetchTheLastAndFirstWindows) {
     ListPager pager;
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(610, 300);
     focusGrid();
     ASSERT_EQ(grid.rowsPerPage(), 9);
@@ -146,7 +146,7 @@ TEST_F(GridTest, DownArrowAtTheEndScrollsOnlyWhileTheLastRowIsCutOff) {
         Grid g;
         ListPager pager;
         g.addColumn(L"id", L"ID", true, 1);
-        g.pager = &pager;
+        g.setPager(&pager);
         const int height = headerHeightGuess() + Grid::pagerStripHeight + 9 * Grid::rowPitch;
         ASSERT_TRUE(g.create(&h, Bounds::fromSize(0, 0, 402, height + c.extraPixels + 2)));
         driver.pump();
@@ -163,12 +163,12 @@ TEST_F(GridTest, DownArrowAtTheEndScrollsOnlyWhileTheLastRowIsCutOff) {
 TEST_F(GridTest, KeysMoveTheViewByRowsAndPages) {
     ListPager pager;
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(400, heightForRows(10));
     ASSERT_EQ(grid.rowsPerPage(), 10);
     ASSERT_FALSE(grid.partialLastLine);
     focusGrid();
-    grid.selectedRow = 3;
+    grid.setSelectedRow(3);
 
     driver.press(VK_UP); // at the top: nothing
     EXPECT_EQ(grid.pageStart(), 0);
@@ -185,7 +185,7 @@ TEST_F(GridTest, KeysMoveTheViewByRowsAndPages) {
         driver.press(VK_NEXT);
     EXPECT_EQ(grid.pageStart(), 90); // the last page ends at the last row
     EXPECT_EQ(grid.lastVisibleRow(), 99);
-    EXPECT_EQ(grid.selectedRow, 3); // the keys move the view, not the selection
+    EXPECT_EQ(grid.selectedRow(), 3); // the keys move the view, not the selection
     for (const PageRequest& r : pager.requests)
         EXPECT_EQ(r.pageSize, 10);
 }
@@ -194,7 +194,7 @@ TEST_F(GridTest, WheelScrollsByOneRowPerNotchAndPassesOnAtTheEnds) {
     ListPager pager;
     pager.total = 12;
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(400, heightForRows(10));
     ASSERT_EQ(grid.rowsPerPage(), 10);
 
@@ -218,7 +218,7 @@ TEST_F(GridTest, WheelScrollsByOneRowPerNotchAndPassesOnAtTheEnds) {
 TEST_F(GridTest, PagerButtonsGoToFirstPreviousNextAndLast) {
     ListPager pager;
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(610, heightForRows(10));
     const Rect client = getClientRect(grid.getHandle());
     ASSERT_EQ(grid.pagerButtons()[3],
@@ -241,7 +241,7 @@ TEST_F(GridTest, PagerButtonsGoToFirstPreviousNextAndLast) {
 TEST_F(GridTest, ScrollbarDragsAndTrackPressesFetchTheNewWindow) {
     ListPager pager;
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(400, heightForRows(10));
     const Rect thumb = grid.scrollbar.thumbRect();
     ASSERT_FALSE(thumb.isEmpty());
@@ -265,7 +265,7 @@ TEST_F(GridTest, ScrollbarDragsAndTrackPressesFetchTheNewWindow) {
 TEST_F(GridTest, AFailingPagerLeavesTheGridEmptyAndUsable) {
     ListPager pager;
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(400, 300);
     ASSERT_FALSE(grid.rows().empty());
     pager.fail = true;
@@ -283,7 +283,7 @@ TEST_F(GridTest, APagerServingAnotherGridDeliversNothing) {
     ListPager pager;
     pager.servedGrid = grid.id + 1000;
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(400, 300);
     EXPECT_TRUE(grid.rows().empty());
     EXPECT_FALSE(pager.requests.empty());
@@ -292,7 +292,7 @@ TEST_F(GridTest, APagerServingAnotherGridDeliversNothing) {
 TEST_F(GridTest, AWindowPastTheEndOfAShrunkListMovesBackToTheLastRows) {
     ListPager pager;
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(400, heightForRows(10));
     focusGrid();
     driver.press(VK_END);
@@ -307,7 +307,7 @@ TEST_F(GridTest, AWindowPastTheEndOfAShrunkListMovesBackToTheLastRows) {
 TEST_F(GridTest, ReloadFetchesTheSameWindowAgain) {
     ListPager pager;
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(400, 300);
     const std::size_t fetches = pager.requests.size();
     grid.refresh(); // unchanged window: no fetch
@@ -333,9 +333,9 @@ TEST_F(GridTest, ClicksReportAbsoluteRowsOnTheThirdScreenful) {
     RowLog doubleClicks;
     grid.addColumn(L"name", L"Name", true, 3);
     grid.addColumn(L"id", L"ID", false, 0);
-    grid.pager = &pager;
-    grid.selectionChangeListener = &selections;
-    grid.rowDoubleClickListener = &doubleClicks;
+    grid.setPager(&pager);
+    grid.setSelectionChangeListener(&selections);
+    grid.setRowDoubleClickListener(&doubleClicks);
     open(500, heightForRows(10));
     focusGrid();
     driver.press(VK_NEXT);
@@ -343,7 +343,7 @@ TEST_F(GridTest, ClicksReportAbsoluteRowsOnTheThirdScreenful) {
     ASSERT_EQ(grid.pageStart(), 20);
 
     clickAt(100, rowY(3));
-    EXPECT_EQ(grid.selectedRow, 23);
+    EXPECT_EQ(grid.selectedRow(), 23);
     ASSERT_EQ(selections.events.size(), 1u);
     EXPECT_EQ(selections.events[0].index, 23);
     EXPECT_EQ(selections.events[0].sourceId, grid.id);
@@ -353,22 +353,22 @@ TEST_F(GridTest, ClicksReportAbsoluteRowsOnTheThirdScreenful) {
     ASSERT_EQ(doubleClicks.events.size(), 1u);
     EXPECT_EQ(doubleClicks.events[0].row, 24);
     EXPECT_EQ(doubleClicks.events[0].sourceId, grid.id);
-    EXPECT_EQ(grid.selectedRow, 24);
+    EXPECT_EQ(grid.selectedRow(), 24);
     EXPECT_EQ(grid.getCellByName(doubleClicks.events[0].row, L"ID"), L"25");
     EXPECT_EQ(grid.getCellByName(doubleClicks.events[0].row, L"name"), L"Client 24");
 
     // The selection survives fetches as an absolute row.
     driver.press(VK_UP);
-    EXPECT_EQ(grid.selectedRow, 24);
-    EXPECT_EQ(grid.getCellByName(grid.selectedRow, L"id"), L"25");
+    EXPECT_EQ(grid.selectedRow(), 24);
+    EXPECT_EQ(grid.getCellByName(grid.selectedRow(), L"id"), L"25");
 }
 
 TEST_F(GridTest, PressesOutsideTheRowsSelectNothing) {
     ListPager pager;
     RowSelectionLog selections;
     grid.addColumn(L"name", L"Name", true, 1);
-    grid.pager = &pager;
-    grid.selectionChangeListener = &selections;
+    grid.setPager(&pager);
+    grid.setSelectionChangeListener(&selections);
     open(400, 300);
     ASSERT_FALSE(grid.scrollbar.bounds().isEmpty());
     pager.total = 3; // rows deleted elsewhere
@@ -379,13 +379,13 @@ TEST_F(GridTest, PressesOutsideTheRowsSelectNothing) {
     clickAt(100, rowY(5));  // below the last row
     clickAt(100, 300 - 10); // the pager strip
     EXPECT_TRUE(selections.events.empty());
-    EXPECT_EQ(grid.selectedRow, -1);
+    EXPECT_EQ(grid.selectedRow(), -1);
     EXPECT_EQ(pager.requests.size(), fetches);
     // Only three rows: the scrollbar drawn before and the pager buttons take no presses.
     EXPECT_TRUE(grid.scrollbar.bounds().isEmpty());
     EXPECT_TRUE(grid.pagerButtons()[0].isEmpty());
     clickAt(395, rowY(1));
-    EXPECT_EQ(grid.selectedRow, 1);
+    EXPECT_EQ(grid.selectedRow(), 1);
 }
 
 TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
@@ -393,7 +393,7 @@ TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
     grid.addColumn(L"name", L"Name", true, 1);
     grid.addColumn(L"id", L"ID", true, 1);
     grid.column(0).sortable = true;
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(400, heightForRows(10));
     ASSERT_FALSE(grid.columns()[0].sortMarkerRect.isEmpty());
     EXPECT_TRUE(grid.columns()[1].sortMarkerRect.isEmpty());
@@ -452,7 +452,7 @@ TEST_F(GridTest, UnpagedRowsAreAddressedByStoredIndexAndName) {
 TEST_F(GridTest, UnpagedClicksAfterScrollingSelectTheRowInView) {
     RowSelectionLog selections;
     grid.addColumn(L"day", L"Day", true, 1);
-    grid.selectionChangeListener = &selections;
+    grid.setSelectionChangeListener(&selections);
     open(400, heightForRows(5));
     for (int i = 0; i < 31; ++i)
         grid.setCell(grid.addRow(), 0, std::to_wstring(i + 1));
@@ -462,8 +462,8 @@ TEST_F(GridTest, UnpagedClicksAfterScrollingSelectTheRowInView) {
     ASSERT_EQ(grid.pageStart(), 5);
     driver.pump();
     clickAt(100, rowY(0)); // the first row in view is stored row 5, not the scrolled-off row 0
-    EXPECT_EQ(grid.selectedRow, 5);
-    EXPECT_EQ(grid.getCellByName(grid.selectedRow, L"day"), L"6");
+    EXPECT_EQ(grid.selectedRow(), 5);
+    EXPECT_EQ(grid.getCellByName(grid.selectedRow(), L"day"), L"6");
     driver.press(VK_END);
     EXPECT_EQ(grid.pageStart(), 26);
 }
@@ -558,7 +558,7 @@ TEST_F(GridTest, ComputedColumnsOfFetchedRows) {
     grid.addColumn(L"qty", L"Qty", true, 1, Alignment::Right);
     grid.addColumn(L"amount", L"Amount", true, 1, Alignment::Right, cellType::Computed, {},
                    L"PRICE * QTY");
-    grid.pager = &pager;
+    grid.setPager(&pager);
     open(500, 200);
     EXPECT_EQ(grid.getCellByName(0, L"amount"), L"2.50");
     EXPECT_EQ(grid.getCellByName(3, L"amount"), L"10.00");
@@ -567,7 +567,7 @@ TEST_F(GridTest, ComputedColumnsOfFetchedRows) {
 TEST_F(GridTest, OwnerChangesAreToldToTheHandlerWhichCannotRefuseThem) {
     ChangeLog handler;
     handler.answer = false;
-    grid.cellChangeHandler = &handler;
+    grid.setCellChangeHandler(&handler);
     grid.addColumn(L"name", L"Name", true, 1);
     open(300, 200);
     grid.addRow();
@@ -593,7 +593,7 @@ TEST_F(GridTest, CheckBoxesToggleOnDoubleClickWhenTheHandlerAgrees) {
     grid.addColumn(L"paid", L"Paid", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.addColumn(L"locked", L"Locked", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.column(1).editable = true;
-    grid.rowDoubleClickListener = &doubleClicks;
+    grid.setRowDoubleClickListener(&doubleClicks);
     open(400, 200);
     grid.addRow();
     grid.setCell(0, 1, L"TRUE");
@@ -607,7 +607,7 @@ TEST_F(GridTest, CheckBoxesToggleOnDoubleClickWhenTheHandlerAgrees) {
     EXPECT_EQ(grid.getCell(0, 1), L"true");
     EXPECT_TRUE(doubleClicks.events.empty()); // an edit started: no row double click
 
-    grid.cellChangeHandler = &handler;
+    grid.setCellChangeHandler(&handler);
     handler.answer = false;
     doubleClickAt(paidX, rowY(0));
     EXPECT_EQ(grid.getCell(0, 1), L"true"); // refused
@@ -661,11 +661,11 @@ TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     grid.addColumn(L"total", L"Rate x 8", true, 2, Alignment::Right, cellType::Computed, {},
                    L"rate * 8");
     grid.addColumn(L"paid", L"Paid", true, 1, Alignment::Centre, cellType::CheckBox);
-    grid.pager = &pager;
+    grid.setPager(&pager);
     // The schemes give stripes the content colour; a colour of its own shows where they go.
     alternateRowColor = rgb(0xDD, 0xEB, 0xF7);
     open(600, heightForRows(10) + 12);
-    grid.selectedRow = 2;
+    grid.setSelectedRow(2);
     grid.repaint();
     const Rect client = getClientRect(grid.getHandle());
     const int hh = grid.headerHeight();
@@ -688,12 +688,12 @@ TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     EXPECT_FALSE(
         inkBounds(driver, grid.getHandle(), grid.pagerButtons()[3], panelBackground).isEmpty());
 
-    grid.striped = false;
+    grid.setStriped(false);
     grid.repaint();
     EXPECT_EQ(driver.pixel(grid.getHandle(), Point{1, rowY(1)}), contentBackground);
 
     const std::filesystem::path dir = shotsDirectory();
-    grid.striped = true;
+    grid.setStriped(true);
     grid.repaint();
     std::string error;
     const std::string path = (dir / "grid.png").string();
@@ -719,7 +719,7 @@ TEST_F(GridTest, CellTextKeepsItsAlignmentBlankAndItsAmpersands) {
     grid.addColumn(L"left", L"L", true, 1, Alignment::Left);
     grid.addColumn(L"right", L"R", true, 1, Alignment::Right);
     grid.addColumn(L"amp", L"A", true, 2, Alignment::Left);
-    grid.striped = false;
+    grid.setStriped(false);
     open(400, 100);
     grid.addRow();
     grid.setCell(0, 0, L"M");
@@ -788,7 +788,7 @@ int differingPixels(testing::Driver& driver, Hwnd grid, const Rect& cell, const 
 TEST_F(GridTest, TextTooWideForItsCellIsShortenedNotHidden) {
     grid.addColumn(L"name", L"Name", true, 1);
     grid.addColumn(L"id", L"ID", true, 9);
-    grid.striped = false;
+    grid.setStriped(false);
     open(300, 100);
     grid.addRow();
     const std::wstring text = L"A very long client name that cannot fit";
@@ -827,7 +827,7 @@ TEST_F(GridTest, TextTooWideForItsCellIsShortenedNotHidden) {
 TEST_F(GridTest, CheckBoxCellsDrawABoxTickedForTrue) {
     grid.addColumn(L"a", L"A", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.addColumn(L"b", L"B", true, 1, Alignment::Centre, cellType::CheckBox);
-    grid.striped = false;
+    grid.setStriped(false);
     open(300, 100);
     grid.addRow();
     grid.setCell(0, 0, L"True");

@@ -135,7 +135,7 @@ protected:
     int rowY(int k) const { return grid.headerHeight() + Grid::rowPitch * k + 12; }
     // The client height that gives `rows` full rows and nothing partly visible.
     int heightForRows(int rows) const {
-        return headerHeightGuess() + (grid.pager ? Grid::pagerStripHeight : 0) +
+        return headerHeightGuess() + (grid.pager() ? Grid::pagerStripHeight : 0) +
                Grid::rowPitch * rows;
     }
     // Header height of the default font (2 x (text height + 8)).

@@ -63,20 +63,20 @@ TEST_F(MaskedFieldTest, NumericEntry) {
         {L"12", 2, L",", L"12", 2, Beep::Yes},
     };
     for (const KeyCase& c : cases)
-        run(c, [](MaskedField& f) { f.numeric = true; });
+        run(c, [](MaskedField& f) { f.setNumeric(true); });
 }
 
 TEST_F(MaskedFieldTest, NumericDecimalsSetting) {
     const KeyCase noDecimals{L"3.", 2, L"1", L"3.", 2, Beep::No};
     run(noDecimals, [](MaskedField& f) {
-        f.numeric = true;
-        f.decimals = 0;
+        f.setNumeric(true);
+        f.setDecimals(0);
     });
     const KeyCase four{L"3.", 2, L"123456", L"3.1234", 6, Beep::No};
     run(four, [](MaskedField& f) {
-        f.numeric = true;
-        f.decimals = 4;
-        f.mask = L"##"; // not consulted in numeric entry
+        f.setNumeric(true);
+        f.setDecimals(4);
+        f.setMask(L"##"); // not consulted in numeric entry
     });
 }
 
@@ -118,12 +118,12 @@ TEST_F(MaskedFieldTest, MaskEntry) {
         {date, {L"12/05/20245", 11, L"\b", L"12/05/202", 9, Beep::No}},
     };
     for (const MaskCase& c : cases)
-        run(c.keys, [&](MaskedField& f) { f.mask = c.mask; });
+        run(c.keys, [&](MaskedField& f) { f.setMask(c.mask); });
 }
 
 TEST_F(MaskedFieldTest, TypingNeverReplacesASelection) {
     MaskedField field;
-    field.mask = L"##/##/####";
+    field.setMask(L"##/##/####");
     field.setText(L"12/05/2024");
     place({&field});
     platform::setFocus(field.getHandle());
@@ -135,7 +135,7 @@ TEST_F(MaskedFieldTest, TypingNeverReplacesASelection) {
 
 TEST_F(MaskedFieldTest, RefusalsBeepWithTheExclamationSound) {
     MaskedField field;
-    field.numeric = true;
+    field.setNumeric(true);
     place({&field});
     platform::setFocus(field.getHandle());
     driver.type(L"x");
@@ -145,9 +145,9 @@ TEST_F(MaskedFieldTest, RefusalsBeepWithTheExclamationSound) {
 
 TEST_F(MaskedFieldTest, AcceptedKeysRaiseChangeEventsRefusedOnesNone) {
     MaskedField field;
-    field.mask = L"##/##/####";
+    field.setMask(L"##/##/####");
     DataLog log;
-    field.dataChangeListener = &log;
+    field.setDataChangeListener(&log);
     place({&field});
     platform::setFocus(field.getHandle());
     driver.type(L"1x2");
@@ -165,8 +165,8 @@ TEST_F(MaskedFieldTest, AcceptedKeysRaiseChangeEventsRefusedOnesNone) {
 
 TEST_F(MaskedFieldTest, ReadOnlyAndMasklessFieldsAreNotFiltered) {
     MaskedField readOnly;
-    readOnly.readOnly = true;
-    readOnly.numeric = true;
+    readOnly.setReadOnly(true);
+    readOnly.setNumeric(true);
     readOnly.setText(L"42");
     MaskedField plain; // no mask, not numeric
     place({&readOnly, &plain});
@@ -186,7 +186,7 @@ TEST_F(MaskedFieldTest, ReadOnlyAndMasklessFieldsAreNotFiltered) {
 
 TEST_F(MaskedFieldTest, OtherEditingStillWorksThroughTheEdit) {
     MaskedField field;
-    field.mask = L"##/##/####";
+    field.setMask(L"##/##/####");
     field.setText(L"12/05/2024");
     place({&field});
     caretAt(field.getHandle(), 0);
@@ -198,9 +198,9 @@ TEST_F(MaskedFieldTest, OtherEditingStillWorksThroughTheEdit) {
 
 TEST_F(MaskedFieldTest, TabMovesTheFocus) {
     MaskedField first;
-    first.numeric = true;
+    first.setNumeric(true);
     MaskedField second;
-    second.mask = L"###";
+    second.setMask(L"###");
     place({&first, &second});
     platform::setFocus(first.getHandle());
     driver.press(VK_TAB);
@@ -213,12 +213,12 @@ TEST_F(MaskedFieldTest, TabMovesTheFocus) {
 
 TEST_F(MaskedFieldTest, FieldsShareTheEditProcedureAndOutliveEachOther) {
     MaskedField kept;
-    kept.mask = L"###";
+    kept.setMask(L"###");
     ASSERT_TRUE(kept.create(&panel, Bounds{10, 10, 109, 34}));
     EXPECT_EQ(getWindowProc(kept.getHandle()), &MaskedField::windowProc);
     {
         MaskedField gone;
-        gone.numeric = true;
+        gone.setNumeric(true);
         ASSERT_TRUE(gone.create(&panel, Bounds{10, 40, 109, 64}));
         platform::setFocus(gone.getHandle());
         driver.type(L"7");

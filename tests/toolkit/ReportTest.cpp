@@ -130,12 +130,12 @@ protected:
 TEST_F(ReportTest, BuildingTheDocumentKeepsCellsWithinTheirBandsColumns) {
     report.addRow(-1, L"");
     report.addCell(L"lost", Alignment::Centre, 0, false, false, L"", 0, 0);
-    EXPECT_EQ(report.rowCount, 0);
-    EXPECT_TRUE(report.bands.empty());
+    EXPECT_EQ(report.rowCount(), 0);
+    EXPECT_TRUE(report.bands().empty());
 
     report.addBand({100, -1});
     report.addCell(L"no row yet", Alignment::Centre, 0, false, false, L"", 0, 0);
-    EXPECT_TRUE(report.bands[0].rows.empty());
+    EXPECT_TRUE(report.bands()[0].rows.empty());
 
     report.addRow(30, L"LT");
     report.addCell(L"a", Alignment::Right, 12, true, false, L"B", 0x643200, 0xFFFFFF);
@@ -143,9 +143,9 @@ TEST_F(ReportTest, BuildingTheDocumentKeepsCellsWithinTheirBandsColumns) {
     report.addCell(L"c", Alignment::Centre, 0, false, false, L"", 0, 0); // no third column
     report.addBand({-1});
     report.addRow(-1, L"");
-    EXPECT_EQ(report.rowCount, 2);
-    ASSERT_EQ(report.bands[0].rows[0].cells.size(), 2u);
-    const ReportCell& a = report.bands[0].rows[0].cells[0];
+    EXPECT_EQ(report.rowCount(), 2);
+    ASSERT_EQ(report.bands()[0].rows[0].cells.size(), 2u);
+    const ReportCell& a = report.bands()[0].rows[0].cells[0];
     EXPECT_EQ(a.text, L"a");
     EXPECT_EQ(a.alignment, Alignment::Right);
     EXPECT_EQ(a.size, 12);
@@ -153,13 +153,13 @@ TEST_F(ReportTest, BuildingTheDocumentKeepsCellsWithinTheirBandsColumns) {
     EXPECT_EQ(a.background, 0x643200u);
     EXPECT_EQ(a.textColor, 0xFFFFFFu);
     EXPECT_EQ(a.border, L"B");
-    EXPECT_EQ(report.bands[0].rows[0].height, 30);
-    EXPECT_EQ(report.bands[0].rows[0].border, L"LT");
+    EXPECT_EQ(report.bands()[0].rows[0].height, 30);
+    EXPECT_EQ(report.bands()[0].rows[0].border, L"LT");
 
     report.scroll.first = 1;
     report.clear();
-    EXPECT_EQ(report.rowCount, 0);
-    EXPECT_TRUE(report.bands.empty());
+    EXPECT_EQ(report.rowCount(), 0);
+    EXPECT_TRUE(report.bands().empty());
     EXPECT_EQ(report.scroll.first, 1) << "clear keeps the scroll position";
 }
 
@@ -221,11 +221,11 @@ TEST_F(ReportTest, ARowIsAsTallAsItsLargestFontOrItsFixedHeight) {
         driver.pump();
         // The first cell's bottom edge and the second row's top edge are the same line: the
         // first row's top plus its height (the first cell alone spans max(its font, fixed)).
-        const int top = report.margin;
+        const int top = report.margin();
         const int firstCellBottom = top + std::max(small, c.rowHeight);
-        EXPECT_EQ(pixel(report.margin + 50, firstCellBottom), borderColor);
-        EXPECT_EQ(pixel(report.margin + 50, top + c.expected), borderColor) << "next row's top";
-        EXPECT_NE(pixel(report.margin + 50, top + c.expected + 1), borderColor);
+        EXPECT_EQ(pixel(report.margin() + 50, firstCellBottom), borderColor);
+        EXPECT_EQ(pixel(report.margin() + 50, top + c.expected), borderColor) << "next row's top";
+        EXPECT_NE(pixel(report.margin() + 50, top + c.expected + 1), borderColor);
     }
 }
 
@@ -246,13 +246,13 @@ TEST_F(ReportTest, TheLineAfterAHeadingStartsAtTheHeadingsLineHeight) {
     report.addRow(-1, L"");
     report.addCell(L"", Alignment::Left, -1, false, false, L"T", 0, 0);
     open();
-    const int lineTops[] = {report.margin + heading, report.margin + 2 * heading,
-                            report.margin + 2 * heading + small,
-                            report.margin + 2 * heading + 2 * small};
+    const int lineTops[] = {report.margin() + heading, report.margin() + 2 * heading,
+                            report.margin() + 2 * heading + small,
+                            report.margin() + 2 * heading + 2 * small};
     for (int i = 0; i <= 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(pixel(report.margin + 80, lineTops[i]), borderColor);
-        EXPECT_NE(pixel(report.margin + 80, lineTops[i] - 1), borderColor);
+        EXPECT_EQ(pixel(report.margin() + 80, lineTops[i]), borderColor);
+        EXPECT_NE(pixel(report.margin() + 80, lineTops[i] - 1), borderColor);
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(ReportTest, CellsAreFilledOnlyWhenTheirColoursDiffer) {
     report.addCell(L"SUN", Alignment::Centre, -1, true, false, L"", 0x643200, 0xFFFFFF);
     report.addCell(L"plain", Alignment::Centre, -1, false, false, L"", 0, 0);
     open();
-    const int m = report.margin;
+    const int m = report.margin();
     EXPECT_EQ(pixel(m + 3, m + 3), 0x643200u) << "dark blue fill";
     EXPECT_EQ(pixel(m + 196, m + 57), 0x643200u);
     EXPECT_EQ(pixel(m + 199, m + 3), contentBackground) << "the right edge is not filled";
@@ -331,7 +331,7 @@ TEST_F(ReportTest, RowBordersRunAcrossTheWholeContentWidth) {
     report.addCell(L"", Alignment::Centre, -1, false, false, L"", 0, 0);
     open();
     const platform::Rect client = platform::getClientRect(report.getHandle());
-    const int m = report.margin;
+    const int m = report.margin();
     EXPECT_EQ(pixel(m, m), borderColor);
     EXPECT_EQ(pixel(client.right - m - 1, m), borderColor);
     EXPECT_EQ(pixel(client.right - m - 1, m + 40), borderColor);
@@ -347,7 +347,7 @@ TEST_F(ReportTest, FillColumnsShareWhatTheFixedOnesLeave) {
     report.addCell(L"", Alignment::Centre, -1, false, false, L"R", 0, 0);
     report.addCell(L"", Alignment::Centre, -1, false, false, L"R", 0, 0);
     open();
-    const int m = report.margin;
+    const int m = report.margin();
     ASSERT_EQ(platform::getClientRect(report.getHandle()).width(), 598);
     EXPECT_EQ(pixel(m + 238, m + 20), borderColor);
     EXPECT_EQ(pixel(m + 238 + 99, m + 20), borderColor);
@@ -373,9 +373,9 @@ TEST_F(ReportTest, TheScrollbarAppearsOnlyWhenRowsDoNotFit) {
     EXPECT_EQ(bar.width(), 10);
     // Rows stop 30 pixels above the content bottom.
     const int line = lineHeightOf(11);
-    const int contentBottom = 398 - report.margin;
-    EXPECT_LE(report.margin + report.scroll.visible * line, contentBottom - 30);
-    EXPECT_GT(report.margin + (report.scroll.visible + 1) * line, contentBottom - 30);
+    const int contentBottom = 398 - report.margin();
+    EXPECT_LE(report.margin() + report.scroll.visible * line, contentBottom - 30);
+    EXPECT_GT(report.margin() + (report.scroll.visible + 1) * line, contentBottom - 30);
 }
 
 TEST_F(ReportTest, KeysScrollByWhatTheLastPaintShowed) {
@@ -428,7 +428,7 @@ TEST_F(ReportTest, EndShowsTheLastRowAtTheBottomWhateverTheRowsAtTheTop) {
     driver.press(platform::VK_END);
     const int line = lineHeightOf(11);
     int fit = 0;
-    while (report.margin + 60 * fit + line <= 398 - report.margin - 30)
+    while (report.margin() + 60 * fit + line <= 398 - report.margin() - 30)
         ++fit;
     EXPECT_EQ(report.scroll.last, 69);
     EXPECT_EQ(report.scroll.first, 70 - fit);
@@ -449,7 +449,7 @@ TEST_F(ReportTest, EndShowsTheLastRowAtTheBottomWhateverTheRowsAtTheTop) {
     repaintNow();
     driver.press(platform::VK_END);
     int tallAbove = 0;
-    while (report.margin + 50 * (tallAbove + 1) + 10 * line <= 398 - report.margin - 30)
+    while (report.margin() + 50 * (tallAbove + 1) + 10 * line <= 398 - report.margin() - 30)
         ++tallAbove;
     ASSERT_GT(tallAbove, 0);
     EXPECT_EQ(report.scroll.last, 19);
@@ -557,7 +557,7 @@ TEST_F(ReportTest, WithoutAWindowFixedColumnsKeepTheirSizeInPoints) {
         Graphics g(printer.dc());
         ASSERT_TRUE(report.render(g, {0, 0, 1199, 799}, &printer));
     }
-    const int m = 2 * report.margin;
+    const int m = 2 * report.margin();
     // 96 screen pixels are one inch: 300 printer pixels.
     EXPECT_EQ(printer.pixel(m + 299, m + 5), borderColor);
     EXPECT_NE(printer.pixel(m + 298, m + 5), borderColor);

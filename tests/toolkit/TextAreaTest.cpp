@@ -15,7 +15,7 @@ class TextAreaTest : public InputsTest {};
 TEST_F(TextAreaTest, StyleIsMultiLineWithAScrollBarAndIgnoresAlignment) {
     for (bool readOnly : {false, true}) {
         TextArea area;
-        area.readOnly = readOnly;
+        area.setReadOnly(readOnly);
         area.setAlignment(Alignment::Right);
         ASSERT_TRUE(area.create(&panel, Bounds{0, 0, 299, 99}));
         EXPECT_EQ(getClassName(area.getHandle()), L"EDIT");
@@ -39,7 +39,7 @@ TEST_F(TextAreaTest, HoldsSeveralLinesBeforeAndAfterItsWindow) {
 TEST_F(TextAreaTest, EveryUpdateRaisesAnEventSetTextIncluded) {
     TextArea area;
     DataLog log;
-    area.dataChangeListener = &log;
+    area.setDataChangeListener(&log);
     place({&area}, 300, 100);
     log.events.clear();
 
@@ -58,9 +58,9 @@ TEST_F(TextAreaTest, EveryUpdateRaisesAnEventSetTextIncluded) {
 
 TEST_F(TextAreaTest, LimitAndLongTexts) {
     TextArea area;
-    area.maxLength = 5;
+    area.setMaxLength(5);
     DataLog log;
-    area.dataChangeListener = &log;
+    area.setDataChangeListener(&log);
     place({&area}, 300, 100);
     platform::setFocus(area.getHandle());
     driver.type(L"abcdefgh");

@@ -2,8 +2,15 @@
 // (one per user change, none for setText, at most 511 characters), Tab and read-only colours.
 
 #include "InputsTestSupport.h"
+#include "SetterCases.h"
 
+#include "toolkit/controls/MaskedField.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/controls/TextField.h"
+#include "toolkit/views/BarChart.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/views/Report.h"
 
 namespace tv::test {
 namespace {
@@ -26,8 +33,8 @@ TEST_F(TextFieldTest, StyleFollowsTheOptions) {
     };
     for (const Case& c : cases) {
         TextField field;
-        field.password = c.password;
-        field.readOnly = c.readOnly;
+        field.setPassword(c.password);
+        field.setReadOnly(c.readOnly);
         field.setAlignment(static_cast<Alignment>(c.alignment));
         ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 199, 24}));
         EXPECT_EQ(getClassName(field.getHandle()), L"EDIT");
@@ -54,7 +61,7 @@ TEST_F(TextFieldTest, TextSetBeforeTheWindowIsShownAndSurvivesIt) {
 TEST_F(TextFieldTest, MaxLengthBelowOneMeansNoLimit) {
     for (int limit : {-1, 0, 10}) {
         TextField field;
-        field.maxLength = limit;
+        field.setMaxLength(limit);
         ASSERT_TRUE(field.create(&panel, Bounds{0, 0, 299, 24}));
         platform::setFocus(field.getHandle());
         driver.type(L"abcdefghijklmno");
@@ -65,7 +72,7 @@ TEST_F(TextFieldTest, MaxLengthBelowOneMeansNoLimit) {
 TEST_F(TextFieldTest, EachUserChangeRaisesOneEventAndSetTextNone) {
     TextField field;
     DataLog log;
-    field.dataChangeListener = &log;
+    field.setDataChangeListener(&log);
     field.setText(L"ab");
     place({&field});
     EXPECT_TRUE(log.events.empty()); // creation pushes the text: no event
@@ -95,7 +102,7 @@ TEST_F(TextFieldTest, EachUserChangeRaisesOneEventAndSetTextNone) {
 TEST_F(TextFieldTest, ChangeEventsCarryAtMost511CharactersButTheTextIsKeptWhole) {
     TextField field;
     DataLog log;
-    field.dataChangeListener = &log;
+    field.setDataChangeListener(&log);
     place({&field});
     const std::wstring longText(600, L'a');
     field.setText(longText);
@@ -121,13 +128,13 @@ TEST_F(TextFieldTest, EditsOfAnotherControlAreNotTaken) {
     TextField first;
     TextField second;
     DataLog log;
-    first.dataChangeListener = &log;
+    first.setDataChangeListener(&log);
     place({&first, &second});
     MessageContext context{panel.getHandle(), nullptr};
     setWindowText(second.getHandle(), L"typed elsewhere");
     first.onEditUpdate(second.getHandle(), L"typed elsewhere", context);
     EXPECT_TRUE(log.events.empty());
-    EXPECT_EQ(first.text, L"");
+    EXPECT_EQ(first.text(), L"");
 }
 
 TEST_F(TextFieldTest, TabMovesTheFocusAndNeverReachesTheText) {
@@ -146,7 +153,7 @@ TEST_F(TextFieldTest, TabMovesTheFocusAndNeverReachesTheText) {
 TEST_F(TextFieldTest, ReadOnlyRefusesTypingAndShowsTheWindowBackground) {
     TextField editable;
     TextField readOnly;
-    readOnly.readOnly = true;
+    readOnly.setReadOnly(true);
     readOnly.setText(L"fixed");
     place({&editable, &readOnly});
     platform::setFocus(readOnly.getHandle());
@@ -160,7 +167,7 @@ TEST_F(TextFieldTest, ReadOnlyRefusesTypingAndShowsTheWindowBackground) {
 
 TEST_F(TextFieldTest, PasswordFieldShowsNoText) {
     TextField secret;
-    secret.password = true;
+    secret.setPassword(true);
     secret.setText(L"WWWWWWWW");
     TextField plain;
     plain.setText(L"WWWWWWWW");
@@ -173,6 +180,97 @@ TEST_F(TextFieldTest, PasswordFieldShowsNoText) {
             ++differences;
     }
     EXPECT_GT(differences, 10);
+}
+
+// Whether the edit window, once there is one, carries the style bits too.
+bool windowStyled(const EditInput& input, std::uint32_t bits, bool on) {
+    return !input.getHandle() || ((getStyle(input.getHandle()) & bits) == bits) == on;
+}
+
+TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
+    const SetterCase cases[] = {
+        setterCase<TextField>(
+            "field read-only", [](TextField& f) { f.setReadOnly(true); },
+            [](const TextField& f) {
+                return f.isReadOnly() && windowStyled(f, ES_READONLY, true);
+            }),
+        setterCase<TextField>(
+            "field password", [](TextField& f) { f.setPassword(true); },
+            [](const TextField& f) {
+                return f.isPassword() && windowStyled(f, ES_PASSWORD, true);
+            }),
+        setterCase<TextArea>(
+            "area read-only", [](TextArea& a) { a.setReadOnly(true); },
+            [](const TextArea& a) {
+                return a.isReadOnly() && windowStyled(a, ES_READONLY | ES_MULTILINE, true);
+            }),
+        setterCase<MaskedField>(
+            "masked read-only", [](MaskedField& f) { f.setReadOnly(true); },
+            [](const MaskedField& f) {
+                return f.isReadOnly() && windowStyled(f, ES_READONLY, true);
+            }),
+        setterCase<BarChart>(
+            "chart title", [](BarChart& c) { c.setTitle(L"Year"); },
+            [](const BarChart& c) { return c.title() == L"Year"; }),
+        setterCase<BarChart>(
+            "chart data",
+            [](BarChart& c) {
+                c.setData({{L"Invoiced", 0x123456}}, {{L"Jan", L"2025", {5}}});
+            },
+            [](const BarChart& c) {
+                return c.series() == std::vector<BarSeries>{{L"Invoiced", 0x123456}} &&
+                       c.groups() == std::vector<BarGroup>{{L"Jan", L"2025", {5}}};
+            }),
+        setterCase<Grid>(
+            "grid stripes", [](Grid& g) { g.setStriped(false); },
+            [](const Grid& g) { return !g.isStriped(); }),
+        setterCase<Grid>(
+            "grid selected row", [](Grid& g) { g.setSelectedRow(2); },
+            [](const Grid& g) { return g.selectedRow() == 2; }),
+        setterCase<GridPanel>(
+            "panel margin", [](GridPanel& p) { p.setMargin(3); },
+            [](const GridPanel& p) { return p.margin() == 3; }),
+        setterCase<GridPanel>(
+            "panel row gap", [](GridPanel& p) { p.setRowGap(1); },
+            [](const GridPanel& p) { return p.rowGap() == 1; }),
+        setterCase<GridPanel>(
+            "panel least fill height", [](GridPanel& p) { p.setMinFillHeight(12); },
+            [](const GridPanel& p) { return p.minFillHeight() == 12; }),
+        setterCase<GridPanel>(
+            "panel scroll unit", [](GridPanel& p) { p.setScrollUnit(7); },
+            [](const GridPanel& p) { return p.scrollUnit() == 7; }),
+        setterCase<GridPanel>(
+            "panel insets",
+            [](GridPanel& p) {
+                p.setInsets(Rect{1, 2, 3, 4});
+            },
+            [](const GridPanel& p) {
+                return p.insets() == Rect{1, 2, 3, 4};
+            }),
+        setterCase<Report>(
+            "report margin", [](Report& r) { r.setMargin(4); },
+            [](const Report& r) { return r.margin() == 4; }),
+    };
+    expectSettersRepaintOnlyWhatChanged(driver, cases);
+}
+
+TEST_F(TextFieldTest, OptionsChangedOnAShownFieldApplyAtOnce) {
+    TextField field;
+    field.setText(L"abc");
+    place({&field});
+    field.setReadOnly(true);
+    platform::setFocus(field.getHandle());
+    driver.type(L"x");
+    EXPECT_EQ(field.getText(), L"abc");
+
+    field.setReadOnly(false);
+    field.setMaxLength(4);
+    sendMessage(field.getHandle(), kEmSetSel, 3, 3);
+    driver.type(L"xyz");
+    EXPECT_EQ(field.getText(), L"abcx");
+    field.setMaxLength(0); // no limit again
+    driver.type(L"yz");
+    EXPECT_EQ(field.getText(), L"abcxyz");
 }
 
 } // namespace

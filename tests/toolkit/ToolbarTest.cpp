@@ -40,7 +40,7 @@ protected:
     }
 
     void make(Toolbar& tb, int width, int height = 45) {
-        tb.actionListener = &log;
+        tb.setActionListener(&log);
         ASSERT_TRUE(tb.create(&panel, Bounds::fromSize(10, 10, width, height)));
         driver.pump(); // paint, which lays the buttons out
     }
@@ -427,7 +427,7 @@ TEST_F(ToolbarTest, AListenerMayRemoveTheButtonsWhileBeingTold) {
     tb.addButton(1, L"Gone");
     make(tb, 400);
     clearing.tb = &tb;
-    tb.actionListener = &clearing;
+    tb.setActionListener(&clearing);
     driver.click(tb.getHandle(), inside(tb, 0));
     EXPECT_EQ(clearing.text, L"Gone");
     driver.pump();

@@ -411,7 +411,7 @@ TEST_F(PasswordsScreenTest, DeleteAsksFirstAndRemovesExactlyTheSelectedRow) {
     EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), (RowSet{before[0], before[2]}));
     EXPECT_TRUE(rows(L"SELECT id FROM passwords WHERE id=" + beta).empty());
     EXPECT_EQ(gridColumn(L"accountname"), (std::vector<std::wstring>{L"Alpha", L"Gamma"}));
-    EXPECT_EQ(screen.grid.selectedRow, -1);
+    EXPECT_EQ(screen.grid.selectedRow(), -1);
 
     // Nothing is selected now: a second press deletes nothing.
     driver.click(screen.deleteButton.getHandle());

@@ -51,7 +51,7 @@ public:
     }
     void buildContent() override {
         contentPanel.parent = this;
-        contentPanel.margin = 0;
+        contentPanel.setMargin(0);
         contentPanel.removeAll();
         contentPanel.add(&content_, 0, 0);
         contentPanel.setColumns({-1});

@@ -149,7 +149,7 @@ void CardPanel::doPartAction(std::uint64_t part, int index) {
     if (part == 0 || part > cards_.size())
         return;
     const std::wstring name = cards_[part - 1].name; // the listener may change the cards
-    if (selectionChangeListener)
+    if (selectionChangeListener())
         fireSelectionChange(static_cast<int>(part - 1), name);
     else
         showCard(name);

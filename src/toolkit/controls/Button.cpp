@@ -121,7 +121,7 @@ void Button::paint(Graphics& g) {
 
 void Button::press() {
     if (isWindow(getHandle()) && isWindowEnabled(getHandle()))
-        fireAction(commandId, text_);
+        fireAction(commandId(), text_);
 }
 
 bool Button::onKey(const KeyEvent& event) {
@@ -159,7 +159,7 @@ void Button::pointerReleased(const PointerEvent& event) {
     pressed = false;
     repaint();
     if (insideInclusive(getClientRect(getHandle()), x, y))
-        fireAction(commandId, text_); // last: the listener may close what holds the button
+        fireAction(commandId(), text_); // last: the listener may close what holds the button
 }
 
 void Button::describeAccessible(AccessibleInfo& info) {

@@ -19,7 +19,7 @@ DateTimePicker::DateTimePicker(const Clock& clock) : calendar(clock) {
 
 DateTimePicker::~DateTimePicker() {
     // The popup goes first, while the picker it reports to is still whole.
-    calendar.selectionChangeListener = nullptr;
+    calendar.setSelectionChangeListener(nullptr);
     calendar.destroyWindow();
 }
 
@@ -74,7 +74,7 @@ void DateTimePicker::onCreated() {
     calendar.create(parent, Bounds{0, 0, 0, 0}, false);
     calendar.setVisible(false);
     hidePopup();
-    calendar.selectionChangeListener = this;
+    calendar.setSelectionChangeListener(this);
     if (!date_.empty())
         calendar.setDate(date_);
 }

@@ -13,15 +13,38 @@ using namespace platform;
 
 void EditInput::setText(const std::wstring& value) {
     // Stored first, so the update notification the window sends finds nothing changed.
-    text = value;
+    text_ = value;
     if (isWindow(getHandle()))
-        setWindowText(getHandle(), text);
+        setWindowText(getHandle(), text_);
 }
 
 std::wstring EditInput::getText() {
     if (isWindow(getHandle()))
-        text = getWindowText(getHandle());
-    return text;
+        text_ = getWindowText(getHandle());
+    return text_;
+}
+
+void EditInput::setReadOnly(bool on) {
+    if (readOnly_ == on)
+        return;
+    readOnly_ = on;
+    changeStyle(ES_READONLY, on);
+}
+
+void EditInput::setMaxLength(int value) {
+    if (maxLength_ == value)
+        return;
+    maxLength_ = value;
+    if (isWindow(getHandle()))
+        sendMessage(getHandle(), kEmLimitText, maxLength_ < 1 ? 0 : maxLength_);
+}
+
+void EditInput::changeStyle(std::uint32_t bits, bool on) {
+    if (!isWindow(getHandle()))
+        return;
+    const std::uint32_t style = getStyle(getHandle());
+    setStyle(getHandle(), on ? (style | bits) : (style & ~bits));
+    repaint();
 }
 
 void EditInput::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&) {
@@ -30,27 +53,27 @@ void EditInput::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&)
     // The notification carries at most notificationTextLimit characters; the stored text must
     // keep all of them, or a longer text would be cut short once the window is gone.
     std::wstring whole = getWindowText(getHandle());
-    if (whole == text && !tellEveryUpdate_)
+    if (whole == text_ && !tellEveryUpdate_)
         return;
-    std::wstring old = std::move(text);
-    text = std::move(whole);
-    fireDataChange(notificationText(old), notificationText(text));
+    std::wstring old = std::move(text_);
+    text_ = std::move(whole);
+    fireDataChange(notificationText(old), notificationText(text_));
 }
 
 void EditInput::editCreateParams(std::wstring& windowText, std::uint32_t& style,
                                  std::wstring& className, bool& registerClass,
                                  std::uint32_t ownStyle) const {
-    windowText = text;
+    windowText = text_;
     style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ownStyle;
-    if (readOnly)
+    if (readOnly_)
         style |= ES_READONLY;
     className = kEditClassName;
     registerClass = false;
 }
 
-void EditInput::fillWindow(int maxLength) {
-    setWindowText(getHandle(), text);
-    sendMessage(getHandle(), kEmLimitText, maxLength < 1 ? 0 : maxLength);
+void EditInput::fillWindow() {
+    setWindowText(getHandle(), text_);
+    sendMessage(getHandle(), kEmLimitText, maxLength_ < 1 ? 0 : maxLength_);
 }
 
 std::uint32_t EditInput::alignmentStyle() const {
@@ -66,7 +89,7 @@ void EditInput::describeAccessible(AccessibleInfo& info) {
     info.role = (style & ES_PASSWORD) ? AccessibleRole::PasswordText : AccessibleRole::Text;
     info.states |= accessibleState::Focusable;
     info.states |=
-        (style & ES_READONLY) || readOnly ? accessibleState::ReadOnly : accessibleState::Editable;
+        (style & ES_READONLY) || readOnly_ ? accessibleState::ReadOnly : accessibleState::Editable;
     info.states |=
         (style & ES_MULTILINE) ? accessibleState::MultiLine : accessibleState::SingleLine;
     info.actions = {actionActivate};
@@ -79,10 +102,10 @@ void EditInput::doAccessibleAction(std::uint64_t part, int index) {
 }
 
 bool EditInput::onKey(const KeyEvent& event) {
-    if (event.key != NamedKey::Enter || !enterButton || !isWindow(getHandle()) ||
+    if (event.key != NamedKey::Enter || !enterButton_ || !isWindow(getHandle()) ||
         (getStyle(getHandle()) & ES_MULTILINE))
         return false;
-    enterButton->press();
+    enterButton_->press();
     return true;
 }
 

@@ -6,9 +6,9 @@
 // notificationTextLimit characters); setText tells nobody, except where a derived input tells
 // every update (TextArea).
 //
-// The option fields (readOnly, the derived inputs' own, and Component::alignment where the input
-// honours it) are read when the window is created; changing them later does not restyle an
-// existing window.
+// The options (read-only, the derived inputs' own) are kept before the window exists and used
+// when it is made; a change to a window that exists applies at once. Component::alignment, where
+// the input honours it, is read when the window is created.
 
 #include "toolkit/core/Component.h"
 
@@ -21,16 +21,20 @@ class Button;
 
 class EditInput : public Component {
 public:
-    std::wstring text;     // the last known text
-    bool readOnly = false; // the user cannot change the text
-    // Enter in a one-line input presses this button (a form's action, such as "Login"); none:
-    // Enter is left to the window. Inside a dialog box Enter goes to the dialog instead.
-    Button* enterButton = nullptr;
-
-    // Stores the text and shows it in the window when there is one (no change event).
+    // The last known text: what setText stored or the user's latest change.
+    const std::wstring& text() const { return text_; }
+    // Stores the text and shows it in the window when there is one (no change event). The window
+    // takes it even when it is the same (the caret goes to the start).
     void setText(const std::wstring& value);
     // The window's whole text when the window exists (and stored), else the stored text.
     std::wstring getText();
+    // The user cannot change the text; a change repaints a window that exists.
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool on);
+    // Enter in a one-line input presses this button (a form's action, such as "Login"); none:
+    // Enter is left to the window. Inside a dialog box Enter goes to the dialog instead.
+    Button* enterButton() const { return enterButton_; }
+    void setEnterButton(Button* button) { enterButton_ = button; }
 
     void describeAccessible(platform::AccessibleInfo& info) override;
     void doAccessibleAction(std::uint64_t part, int index) override;
@@ -47,13 +51,23 @@ protected:
     // read-only when asked, with the input's own style bits added.
     void editCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                           bool& registerClass, std::uint32_t ownStyle) const;
-    // Shows the stored text in the new window and limits what the user may type (below 1: no
-    // limit).
-    void fillWindow(int maxLength);
+    // Shows the stored text in the new window and limits what the user may type.
+    void fillWindow();
     // Component alignment as edit style bits.
     std::uint32_t alignmentStyle() const;
+    // Sets or clears edit style bits of a window that exists and repaints it.
+    void changeStyle(std::uint32_t bits, bool on);
+
+    // Most characters the user may type; below 1 means no limit (the inputs that take a limit
+    // make these public). A change applies at once to a window that exists.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int value);
 
 private:
+    std::wstring text_;
+    bool readOnly_ = false;
+    Button* enterButton_ = nullptr;
+    int maxLength_ = -1;
     bool tellEveryUpdate_;
 };
 

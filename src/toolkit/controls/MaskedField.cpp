@@ -136,7 +136,7 @@ bool MaskedField::getCreateParams(std::wstring& windowText, std::uint32_t& style
 }
 
 void MaskedField::onCreated() {
-    fillWindow(-1);
+    fillWindow();
     // The window's data slot already leads to this component (Component::create).
     WindowProc current = getWindowProc(getHandle());
     if (current != &MaskedField::windowProc) {
@@ -153,7 +153,7 @@ void MaskedField::onTypedCharacter(wchar_t c) {
         selStart < 0 ? 0 : std::min(static_cast<std::size_t>(selStart), value.size());
 
     Outcome outcome =
-        numeric ? numericKey(value, caret, decimals, c) : maskKey(value, caret, mask, c);
+        numeric_ ? numericKey(value, caret, decimals_, c) : maskKey(value, caret, mask_, c);
     if (outcome == Outcome::Refuse) {
         messageBeep(MB_ICONEXCLAMATION);
         return;
@@ -172,7 +172,7 @@ MessageResult MaskedField::windowProc(const Message& m) {
         static_cast<MaskedField*>(reinterpret_cast<Component*>(getWindowUserData(m.window)));
     if (!self || self->getHandle() != m.window || !self->passOn_)
         return defWindowProc(m);
-    if (m.id != MessageId::Char || self->readOnly || (!self->numeric && self->mask.empty()))
+    if (m.id != MessageId::Char || self->isReadOnly() || (!self->numeric_ && self->mask_.empty()))
         return callWindowProc(self->passOn_, m);
     if (m.character == L'\t')
         return callWindowProc(self->passOn_, m); // the toolkit's Tab rule takes it

@@ -2,9 +2,9 @@
 // MaskedField: one line of text whose typed characters are filtered, over the layer's "EDIT"
 // control.
 //
-// Numeric entry (`numeric` set): digits anywhere, at most `decimals` of them after the first
+// Numeric entry (setNumeric): digits anywhere, at most decimals() of them after the first
 // point, a "." that cuts the text at the caret; Backspace removes the character before the
-// caret. Mask entry (`mask` not empty): the mask's placeholders take one character each - '#' a
+// caret. Mask entry (a mask not empty): the mask's placeholders take one character each - '#' a
 // digit, '@' a letter, '*' a letter or a digit - and every other mask character is a literal
 // that is filled in as the caret passes it; Backspace removes back to the previous placeholder.
 // Typing never replaces a selection: the caret is taken as the selection's start. A refused key
@@ -16,8 +16,8 @@
 // commands sent as messages act as in any edit.
 //
 // Changes are told to the dataChangeListener as for every EditInput; setText takes the text as
-// it is, not checked against the mask. readOnly also switches the filter off. The option fields
-// are read when the window is created. Honours Component::alignment.
+// it is, not checked against the mask. Read-only also switches the filter off. The filter's
+// options are read at every typed character. Honours Component::alignment.
 
 #include "platform/Message.h"
 #include "toolkit/controls/EditInput.h"
@@ -31,9 +31,15 @@ public:
     MaskedField();
     ~MaskedField() override;
 
-    std::wstring mask;    // the input mask; empty means no mask filtering
-    bool numeric = false; // numeric entry instead of mask entry
-    int decimals = 2;     // most digits after the decimal point in numeric entry
+    // The input mask; empty means no mask filtering.
+    const std::wstring& mask() const { return mask_; }
+    void setMask(const std::wstring& value) { mask_ = value; }
+    // Numeric entry instead of mask entry.
+    bool isNumeric() const { return numeric_; }
+    void setNumeric(bool on) { numeric_ = on; }
+    // Most digits after the decimal point in numeric entry.
+    int decimals() const { return decimals_; }
+    void setDecimals(int value) { decimals_ = value; }
 
     bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
@@ -47,6 +53,9 @@ public:
 private:
     void onTypedCharacter(wchar_t character);
 
+    std::wstring mask_;
+    bool numeric_ = false;
+    int decimals_ = 2;
     platform::WindowProc passOn_ = nullptr; // the procedure the filter passes messages on to
 };
 

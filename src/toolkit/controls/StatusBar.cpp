@@ -13,10 +13,10 @@ StatusBar::StatusBar() {
     themeButton.setIcon(IconSpec::drawn(DrawnIcon::Theme), IconPosition::Left);
     themeButton.setShadow(false);
     themeButton.setFont(14, L"Arial");
-    themeButton.actionListener = this;
+    themeButton.setActionListener(this);
     themeButton.accessibleName = L"Next Theme";
-    margin = 5;
-    insetTop = 2;
+    setMargin(5);
+    setInsets(platform::Rect{0, 2, 0, 0});
 }
 
 void StatusBar::buildContent() {

@@ -19,7 +19,7 @@ bool TextArea::getCreateParams(std::wstring& windowText, std::uint32_t& style,
 }
 
 void TextArea::onCreated() {
-    fillWindow(maxLength);
+    fillWindow();
 }
 
 } // namespace tv

@@ -11,7 +11,8 @@ class TextArea : public EditInput {
 public:
     TextArea();
 
-    int maxLength = -1; // most characters the user may type; below 1 means no limit
+    using EditInput::maxLength;
+    using EditInput::setMaxLength;
 
     bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;

@@ -10,13 +10,20 @@ class TextField : public EditInput {
 public:
     TextField();
 
-    bool password = false; // show a mask character for every character of the text
-    int maxLength = -1;    // most characters the user may type; below 1 means no limit
+    // A mask character shown for every character of the text; a change repaints a window that
+    // exists.
+    bool isPassword() const { return password_; }
+    void setPassword(bool on);
+    using EditInput::maxLength;
+    using EditInput::setMaxLength;
 
     bool getCreateParams(std::wstring& windowText, std::uint32_t& style, std::wstring& className,
                          bool& registerClass) override;
     void onCreated() override;
     int getPreferredHeight() override { return 25; }
+
+private:
+    bool password_ = false;
 };
 
 } // namespace tv

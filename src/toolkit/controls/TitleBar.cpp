@@ -31,9 +31,9 @@ TitleBar::TitleBar() : minimizeButton(L"-"), closeButton(L"X") {
     minimizeButton.accessibleName = L"Minimize";
     maximizeButton.accessibleName = L"Maximize";
     closeButton.accessibleName = L"Close";
-    minimizeButton.actionListener = this;
-    maximizeButton.actionListener = this;
-    closeButton.actionListener = this;
+    minimizeButton.setActionListener(this);
+    maximizeButton.setActionListener(this);
+    closeButton.setActionListener(this);
 }
 
 void TitleBar::setCaption(const std::wstring& text) {

@@ -466,7 +466,7 @@ bool Component::create(Component* parentComponent, const Bounds& bounds, bool ke
         replacedProc_ = setWindowProc(window_, &nativeControlProc);
     }
 
-    commandId = -1;
+    commandId_ = -1;
     if (!visible_)
         showWindow(window_, SW_HIDE);
     applyFont();
@@ -576,24 +576,24 @@ Component* Component::findOwnerWindow() const {
 }
 
 void Component::fireDataChange(const std::wstring& oldText, const std::wstring& newText) {
-    if (!dataChangeListener)
+    if (!dataChangeListener_)
         return;
     DataChangeEvent event{id, oldText, newText};
-    dataChangeListener->onDataChange(event);
+    dataChangeListener_->onDataChange(event);
 }
 
 void Component::fireSelectionChange(int index, const std::wstring& text) {
-    if (!selectionChangeListener)
+    if (!selectionChangeListener_)
         return;
     SelectionEvent event{id, index, text};
-    selectionChangeListener->onSelectionChange(event);
+    selectionChangeListener_->onSelectionChange(event);
 }
 
 void Component::fireAction(int command, const std::wstring& text) {
-    if (!actionListener)
+    if (!actionListener_)
         return;
     ActionEvent event{id, command, text};
-    actionListener->onAction(event);
+    actionListener_->onAction(event);
 }
 
 void Component::startTimer(std::uintptr_t timerId, unsigned periodMs) {

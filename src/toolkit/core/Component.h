@@ -3,12 +3,12 @@
 // the grid, the frame, dialogs and the screens built from them), and the one window procedure
 // that all toolkit windows share.
 //
-// A component is constructed without a window, configured through its public fields (text,
-// listeners) and its appearance setters (font, visibility, border, alignment: stored now, applied
-// when the window is made; a change after that repaints),
-// created by its container (or explicitly with create), used, and destroyed with its owner.
-// Components are plain members of the screen, panel or dialog that owns them; containers hold
-// non-owning pointers to their children.
+// A component is constructed without a window, configured through its public fields, its
+// listener and command setters and its appearance setters (font, visibility, border, alignment:
+// stored now, applied when the window is made; a change after that repaints), created by its
+// container (or explicitly with create), used, and destroyed with its owner. Components are plain
+// members of the screen, panel or dialog that owns them; containers hold non-owning pointers to
+// their children.
 //
 // The shared window procedure turns the layer's messages into calls of the virtual operations
 // below, paints through an off-screen bitmap, and applies the toolkit-wide rules: Tab never
@@ -92,13 +92,8 @@ public:
 
     // ---- Fields (owners set them directly; most take effect at creation or the next paint) ----
 
-    int id;                      // unique, from the process-wide counter; events carry it
-    Component* parent = nullptr; // the container the component was created in
-    int commandId = -1;          // carried by ActionEvent; set to -1 again at every creation
-    DataChangeListener* dataChangeListener = nullptr;
-    SelectionChangeListener* selectionChangeListener = nullptr;
-    ActionListener* actionListener = nullptr;
-    RowDoubleClickListener* rowDoubleClickListener = nullptr;
+    int id;                              // unique, from the process-wide counter; events carry it
+    Component* parent = nullptr;         // the container the component was created in
     platform::WheelNotches wheelNotches; // wheel movement not yet worth a notch
     std::vector<PendingTimer> pendingTimers;
     // A name for people reading tests and diagnostics. No rule depends on it: see role().
@@ -109,6 +104,25 @@ public:
     // grid's title, a field without a caption beside it); empty: worked out from the component.
     std::wstring accessibleName;
     std::wstring accessibleDescription;
+
+    // ---- Who hears of the component's events (not drawn: setting one repaints nothing) ----
+
+    // Carried by ActionEvent; set to -1 again at every creation.
+    int commandId() const { return commandId_; }
+    void setCommandId(int value) { commandId_ = value; }
+    // Null: nobody is told.
+    DataChangeListener* dataChangeListener() const { return dataChangeListener_; }
+    void setDataChangeListener(DataChangeListener* listener) { dataChangeListener_ = listener; }
+    SelectionChangeListener* selectionChangeListener() const { return selectionChangeListener_; }
+    void setSelectionChangeListener(SelectionChangeListener* listener) {
+        selectionChangeListener_ = listener;
+    }
+    ActionListener* actionListener() const { return actionListener_; }
+    void setActionListener(ActionListener* listener) { actionListener_ = listener; }
+    RowDoubleClickListener* rowDoubleClickListener() const { return rowDoubleClickListener_; }
+    void setRowDoubleClickListener(RowDoubleClickListener* listener) {
+        rowDoubleClickListener_ = listener;
+    }
 
     // ---- Appearance: kept before the window exists, applied when it is made ----
     // A setter that changes what is drawn repaints a window that exists; the same value again
@@ -258,6 +272,11 @@ private:
 
     platform::Hwnd window_;
     WindowRole role_ = WindowRole::Plain;
+    int commandId_ = -1;
+    DataChangeListener* dataChangeListener_ = nullptr;
+    SelectionChangeListener* selectionChangeListener_ = nullptr;
+    ActionListener* actionListener_ = nullptr;
+    RowDoubleClickListener* rowDoubleClickListener_ = nullptr;
     bool border_ = true;
     bool visible_ = true;
     Alignment alignment_ = Alignment::Left;

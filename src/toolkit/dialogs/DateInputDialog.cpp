@@ -17,8 +17,8 @@ DateInputDialog::DateInputDialog(const Clock& clock, const std::wstring& dateTex
     }
     calendar.setDate(date);
     cancelButton.setColorStyle(ButtonStyle::Red);
-    okButton.actionListener = this;
-    cancelButton.actionListener = this;
+    okButton.setActionListener(this);
+    cancelButton.setActionListener(this);
 }
 
 bool DateInputDialog::buildContent() {

@@ -28,8 +28,8 @@ void wireOkCancel(Button& ok, Button& cancel, ActionListener* listener, bool col
         ok.setColorStyle(ButtonStyle::DarkBlue);
         cancel.setColorStyle(ButtonStyle::Red);
     }
-    ok.actionListener = listener;
-    cancel.actionListener = listener;
+    ok.setActionListener(listener);
+    cancel.setActionListener(listener);
     if (auto* dialog = dynamic_cast<Dialog*>(listener))
         dialog->defaultButton = &ok;
 }

@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
+#include "toolkit/draw/Printing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,24 +133,43 @@ BarChart::BarChart() {
     setBorder(true);
 }
 
+void BarChart::setTitle(const std::wstring& value) {
+    if (title_ == value)
+        return;
+    title_ = value;
+    repaint();
+}
+
 void BarChart::setData(std::vector<BarSeries> newSeries, std::vector<BarGroup> newGroups) {
-    series = std::move(newSeries);
-    groups = std::move(newGroups);
+    if (series_ == newSeries && groups_ == newGroups)
+        return;
+    series_ = std::move(newSeries);
+    groups_ = std::move(newGroups);
+    refreshHover();
+    repaint();
+}
+
+void BarChart::setFormatValue(std::function<std::wstring(double)> format) {
+    formatValue_ = std::move(format);
+    refreshHover();
+    repaint();
+}
+
+void BarChart::refreshHover() {
     const int g = hoverGroup_;
     const int s = hoverSeries_;
     hover(-1, -1);
     hover(g, s); // the same bar shows its new figure
-    repaint();
 }
 
 std::wstring BarChart::format(double value) const {
-    return formatValue ? formatValue(value) : formatTwoDecimals(value);
+    return formatValue_ ? formatValue_(value) : formatTwoDecimals(value);
 }
 
 BarChartLayout BarChart::currentLayout() const {
     const Rect client = getClientRect(getHandle());
     const Font font = createFont(nullptr, L"Arial", 9);
-    return layoutBarChart(client, groups, series.size(), font.metrics().height, !title.empty());
+    return layoutBarChart(client, groups_, series_.size(), font.metrics().height, !title_.empty());
 }
 
 bool BarChart::barAt(int x, int y, int& group, int& seriesIndex) const {
@@ -170,8 +190,8 @@ bool BarChart::barAt(int x, int y, int& group, int& seriesIndex) const {
 }
 
 void BarChart::hover(int group, int seriesIndex) {
-    const bool valid = group >= 0 && seriesIndex >= 0 && std::size_t(group) < groups.size() &&
-                       std::size_t(seriesIndex) < series.size();
+    const bool valid = group >= 0 && seriesIndex >= 0 && std::size_t(group) < groups_.size() &&
+                       std::size_t(seriesIndex) < series_.size();
     if (!valid)
         group = seriesIndex = -1;
     if (group == hoverGroup_ && seriesIndex == hoverSeries_)
@@ -180,10 +200,10 @@ void BarChart::hover(int group, int seriesIndex) {
     hoverSeries_ = seriesIndex;
     hoverText_.clear();
     if (valid) {
-        const BarGroup& g = groups[std::size_t(group)];
+        const BarGroup& g = groups_[std::size_t(group)];
         const double v =
             std::size_t(seriesIndex) < g.values.size() ? g.values[std::size_t(seriesIndex)] : 0.0;
-        hoverText_ = series[std::size_t(seriesIndex)].name + L", " + g.label;
+        hoverText_ = series_[std::size_t(seriesIndex)].name + L", " + g.label;
         if (!g.secondLabel.empty())
             hoverText_ += L" " + g.secondLabel;
         hoverText_ += L": " + format(v);
@@ -232,21 +252,21 @@ void BarChart::render(Graphics& g, const Rect& area, bool withTip) const {
     g.selectFont(font);
     const int textHeight = dc->getTextMetrics().height;
     const BarChartLayout layout =
-        layoutBarChart(area, groups, series.size(), textHeight, !title.empty());
+        layoutBarChart(area, groups_, series_.size(), textHeight, !title_.empty());
     const Colorref oldText = dc->setTextColor(contentText);
 
-    if (!title.empty()) {
+    if (!title_.empty()) {
         g.selectFont(titleFont);
-        g.drawTextLine(layout.title, title, -1);
+        g.drawTextLine(layout.title, title_, -1);
         g.selectFont(font);
     }
-    for (std::size_t s = 0; s < series.size(); ++s) {
+    for (std::size_t s = 0; s < series_.size(); ++s) {
         const Rect swatch = layout.legendSwatches[s];
         dc->fillRect(swatch, seriesColor(s));
         dc->frameRect(swatch, borderColor);
         g.drawTextLine({swatch.right + 6, layout.legend.top, swatch.left + kLegendEntryWidth,
                         layout.legend.bottom},
-                       series[s].name, -1);
+                       series_[s].name, -1);
     }
 
     // Grid lines and the axis labels at each step.
@@ -273,10 +293,10 @@ void BarChart::render(Graphics& g, const Rect& area, bool withTip) const {
         }
         const Rect labels = layout.groupLabels[gi];
         const int mid = labels.top + textHeight + 2;
-        g.drawTextLine({labels.left, labels.top, labels.right, mid}, groups[gi].label, 0);
-        if (!groups[gi].secondLabel.empty())
+        g.drawTextLine({labels.left, labels.top, labels.right, mid}, groups_[gi].label, 0);
+        if (!groups_[gi].secondLabel.empty())
             g.drawTextLine({labels.left, mid, labels.right, mid + textHeight + 2},
-                           groups[gi].secondLabel, 0);
+                           groups_[gi].secondLabel, 0);
     }
 
     if (withTip && !hoverText_.empty() && hoverGroup_ >= 0 &&
@@ -299,13 +319,10 @@ void BarChart::render(Graphics& g, const Rect& area, bool withTip) const {
 }
 
 bool BarChart::print(std::wstring& error) {
-    error.clear();
     bool pageFailed = false;
-    std::wstring reason;
     PrintRequest request;
-    request.documentName = title.empty() ? L"Chart" : title;
+    request.documentName = title_.empty() ? L"Chart" : title_;
     request.proposeLandscape = true;
-    request.failureReason = &reason;
     request.render = [&](PrintTarget& target) {
         if (!target.startPage()) {
             pageFailed = true;
@@ -323,18 +340,9 @@ bool BarChart::print(std::wstring& error) {
         render(g, area, false);
         target.endPage();
     };
-    const PrintOutcome outcome = platform::print(getHandle(), request);
-    if (outcome == PrintOutcome::Cancelled)
-        return true;
-    if (outcome == PrintOutcome::Failed) {
-        error = reason.empty() ? L"The chart could not be printed." : reason;
-        return false;
-    }
-    if (pageFailed) {
-        error = L"The printer could not start a page; the chart was not printed.";
-        return false;
-    }
-    return true;
+    return runPrintRequest(getHandle(), request, pageFailed, L"The chart could not be printed.",
+                           L"The printer could not start a page; the chart was not printed.",
+                           error);
 }
 
 } // namespace tv

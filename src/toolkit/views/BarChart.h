@@ -21,12 +21,14 @@ namespace tv {
 struct BarSeries {
     std::wstring name;
     platform::Colorref color = 0;
+    friend bool operator==(const BarSeries&, const BarSeries&) = default;
 };
 
 struct BarGroup {
     std::wstring label;
     std::wstring secondLabel;   // under the label; empty for none
     std::vector<double> values; // one per series; missing values count as 0
+    friend bool operator==(const BarGroup&, const BarGroup&) = default;
 };
 
 // Where everything goes. The value axis runs from axisMin (0, or below it when a value is
@@ -59,14 +61,18 @@ class BarChart : public Component {
 public:
     BarChart();
 
-    std::wstring title;
-    std::vector<BarSeries> series;
-    std::vector<BarGroup> groups;
-    // How values are written in the tip and on the axis (two decimals by default).
-    std::function<std::wstring(double)> formatValue;
-
-    // Replaces the data and repaints.
+    // What is drawn. Each setter repaints a window that exists when the value changes; the same
+    // value again changes nothing.
+    const std::wstring& title() const { return title_; } // none: no title line
+    void setTitle(const std::wstring& value);
+    const std::vector<BarSeries>& series() const { return series_; }
+    const std::vector<BarGroup>& groups() const { return groups_; }
+    // Replaces the data; a bar hovered keeps its tip, with its new figure.
     void setData(std::vector<BarSeries> newSeries, std::vector<BarGroup> newGroups);
+    void clearData() { setData({}, {}); }
+    // How values are written in the tip and on the axis (none: two decimals). A function cannot
+    // be compared, so setting one always repaints.
+    void setFormatValue(std::function<std::wstring(double)> format);
     // The geometry of the window as it is now.
     BarChartLayout currentLayout() const;
     // The bar under a point of the window: its group and series, or false.
@@ -91,6 +97,12 @@ public:
 
 private:
     std::wstring format(double value) const;
+    // Works the hovered bar's tip out again from the data.
+    void refreshHover();
+    std::wstring title_;
+    std::vector<BarSeries> series_;
+    std::vector<BarGroup> groups_;
+    std::function<std::wstring(double)> formatValue_;
     int hoverGroup_ = -1;
     int hoverSeries_ = -1;
     std::wstring hoverText_;

@@ -60,7 +60,7 @@ void Grid::setCell(std::int64_t index, int column, const std::wstring& text) {
         return;
     storeCell(index, column, text);
     // The owner's change is told to the handler too; it cannot refuse it.
-    if (!loading() && cellChangeHandler)
+    if (!loading() && cellChangeHandler_)
         judgeChange(absoluteRow(index), column, oldText, text);
 }
 
@@ -71,18 +71,32 @@ void Grid::storeCell(std::int64_t index, int column, const std::wstring& text) {
 }
 
 std::int64_t Grid::storedIndex(std::int64_t row) const {
-    const std::int64_t index = pager ? row - scroll.first : row;
+    const std::int64_t index = pager_ ? row - scroll.first : row;
     if (row < 0 || index < 0 || index >= model_.size())
         return -1;
     return index;
 }
 
 std::int64_t Grid::rowCount() const {
-    return pager ? totalRows() : model_.size();
+    return pager_ ? totalRows() : model_.size();
+}
+
+void Grid::setStriped(bool on) {
+    if (striped_ == on)
+        return;
+    striped_ = on;
+    repaint();
+}
+
+void Grid::setSelectedRow(std::int64_t row) {
+    if (selectedRow_ == row)
+        return;
+    selectedRow_ = row;
+    repaint();
 }
 
 std::int64_t Grid::selectedListRow() const {
-    return selectedRow >= 0 && selectedRow < rowCount() ? selectedRow : -1;
+    return selectedRow_ >= 0 && selectedRow_ < rowCount() ? selectedRow_ : -1;
 }
 
 bool Grid::bringRowIntoView(std::int64_t row) {
@@ -114,7 +128,7 @@ void Grid::setCellByName(std::int64_t row, const std::wstring& sqlName, const st
 // ---- Loading ----
 
 void Grid::refresh() {
-    if (pager) {
+    if (pager_) {
         loadPage(true);
     } else {
         placeScroll();
@@ -133,9 +147,9 @@ void Grid::loadPage(bool repaintAfter) {
             repaint();
         return;
     }
-    if (loading() || !pager)
+    if (loading() || !pager_)
         return;
-    paging_.load(*pager, id, scroll.first, scroll.visible, model_, [this] { endEdit(); });
+    paging_.load(*pager_, id, scroll.first, scroll.visible, model_, [this] { endEdit(); });
     asideRows_.clear();
     placeScroll();
     watchCount();
@@ -146,7 +160,7 @@ void Grid::loadPage(bool repaintAfter) {
 
 void Grid::watchCount() {
     // Without a window there is no idle time to count in: the next fetch after creation asks.
-    const bool wanted = pager && paging_.totalProvisional() && hasWindow();
+    const bool wanted = pager_ && paging_.totalProvisional() && hasWindow();
     if (wanted == countTimerRunning_)
         return;
     countTimerRunning_ = wanted;
@@ -161,14 +175,14 @@ void Grid::onTimer(std::uintptr_t timerId) {
         ScrollView::onTimer(timerId);
         return;
     }
-    if (!pager || loading()) {
+    if (!pager_ || loading()) {
         watchCount();
         return;
     }
     // Only the scrollbar and the pager strip follow the total. The rows stay as fetched: a
     // fetch the user did not ask for would end an edit, and the search dialog would read a text
     // typed since; rows changed meanwhile show at the next step, as any change does.
-    if (paging_.countOn(*pager, id, model_.keys(), false)) {
+    if (paging_.countOn(*pager_, id, model_.keys(), false)) {
         placeScroll();
         repaint();
     }
@@ -176,9 +190,9 @@ void Grid::onTimer(std::uintptr_t timerId) {
 }
 
 void Grid::settleTotal() {
-    if (!pager || loading() || !paging_.totalProvisional())
+    if (!pager_ || loading() || !paging_.totalProvisional())
         return;
-    paging_.countOn(*pager, id, model_.keys(), true);
+    paging_.countOn(*pager_, id, model_.keys(), true);
     placeScroll();
     watchCount();
     repaint();
@@ -200,7 +214,7 @@ void Grid::pageDown() {
     // more: a full one raises the total, a short one settles it (then the view stops where the
     // last page fills it, as at a known end).
     const int step = pageStep();
-    if (pager && paging_.totalProvisional() && scroll.first + 2 * step > totalRows()) {
+    if (pager_ && paging_.totalProvisional() && scroll.first + 2 * step > totalRows()) {
         scrollTo(scroll.first + step);
         if (!paging_.totalProvisional()) {
             const std::int64_t lastStart = std::max<std::int64_t>(0, totalRows() - step);
@@ -312,10 +326,10 @@ void Grid::paint(Graphics& g) {
     GridPainter::Frame frame;
     frame.client = client;
     frame.rowSlots = scroll.visible;
-    frame.firstStored = pager ? 0 : scroll.first;
-    frame.selectedStored = pager ? selectedRow - scroll.first : selectedRow;
-    frame.striped = striped;
-    frame.paged = pager != nullptr;
+    frame.firstStored = pager_ ? 0 : scroll.first;
+    frame.selectedStored = pager_ ? selectedRow_ - scroll.first : selectedRow_;
+    frame.striped = striped_;
+    frame.paged = pager_ != nullptr;
     frame.scrolls = scroll.first > 0 || scroll.canScrollDown(total);
     frame.sortColumn = sortColumn();
     frame.sortDirection = sortDirection();
@@ -390,7 +404,7 @@ void Grid::pressRow(std::int64_t index, int x, int clicks) {
     const std::int64_t row = absoluteRow(index);
     endEdit();
     if (clicks == 1) {
-        selectedRow = row;
+        selectedRow_ = row;
         repaint();
         tv::notifyAccessible(AccessibleEventKind::SelectionChanged, *this);
         fireSelectionChange(static_cast<int>(row), L"");
@@ -420,20 +434,20 @@ void Grid::openCell(std::int64_t index, int column) {
         else
             started = true;
     }
-    selectedRow = row;
+    selectedRow_ = row;
     repaint();
     if (!started) {
-        if (rowDoubleClickListener) {
+        if (rowDoubleClickListener()) {
             RowEvent event{id, row};
-            rowDoubleClickListener->onRowDoubleClick(event);
+            rowDoubleClickListener()->onRowDoubleClick(event);
         }
         return;
     }
     selectedColumn_ = column;
     if (type == cellType::CheckBox) {
         applyUserChange(index, column, isCheckedText(getCell(index, column)) ? L"false" : L"true");
-    } else if (type == cellType::Date && dateClock) {
-        DateInputDialog dialog(*dateClock, getCell(index, column));
+    } else if (type == cellType::Date && dateClock_) {
+        DateInputDialog dialog(*dateClock_, getCell(index, column));
         if (dialog.showModal(this) == 1 && dialog.result == 1) {
             // Found again by its absolute row: the rows may have been fetched meanwhile.
             const std::int64_t now = storedIndex(row);
@@ -449,10 +463,10 @@ bool Grid::judgeChange(std::int64_t row, int column, const std::wstring& oldText
                        const std::wstring& newText) {
     if (oldText == newText)
         return false;
-    if (!cellChangeHandler)
+    if (!cellChangeHandler_)
         return true;
     try {
-        return cellChangeHandler->onCellChange(
+        return cellChangeHandler_->onCellChange(
             id, row, model_.columns[static_cast<std::size_t>(column)].sqlName, oldText, newText);
     } catch (...) {
         return false;
@@ -476,7 +490,7 @@ bool Grid::beginEdit(std::int64_t row, int column) {
     const std::int64_t index = storedIndex(row);
     if (index < 0 || column < 0 || column >= static_cast<int>(model_.columns.size()))
         return false;
-    selectedRow = row;
+    selectedRow_ = row;
     selectedColumn_ = column;
     repaint();
 
@@ -520,7 +534,7 @@ void Grid::editNextCell(bool shift) {
     const int count = static_cast<int>(model_.columns.size());
     if (count == 0)
         return;
-    std::int64_t row = selectedRow >= 0 ? selectedRow : (pager ? scroll.first : 0);
+    std::int64_t row = selectedRow_ >= 0 ? selectedRow_ : (pager_ ? scroll.first : 0);
     int column = selectedColumn_;
     if (column < 0)
         column = shift ? count : -1;
@@ -668,10 +682,10 @@ void Grid::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
     for (std::size_t c = 0; c < shown.size(); ++c)
         out.push_back(headerPart | c);
     // The rows in view; the others are reached through the table.
-    const std::int64_t first = pager ? scroll.first : std::max<std::int64_t>(0, scroll.first);
+    const std::int64_t first = pager_ ? scroll.first : std::max<std::int64_t>(0, scroll.first);
     const std::int64_t count =
-        pager ? model_.size()
-              : std::clamp<std::int64_t>(model_.size() - first, 0, std::max(scroll.visible, 0));
+        pager_ ? model_.size()
+               : std::clamp<std::int64_t>(model_.size() - first, 0, std::max(scroll.visible, 0));
     for (std::int64_t i = 0; i < count; ++i)
         for (std::size_t c = 0; c < shown.size(); ++c)
             out.push_back(cellPart(first + i, static_cast<int>(c)));
@@ -701,7 +715,7 @@ std::wstring Grid::cellTextAnywhere(std::int64_t row, int column) {
     const std::int64_t index = storedIndex(row);
     if (index >= 0)
         return getCell(index, column);
-    if (!pager || row < 0 || row >= rowCount())
+    if (!pager_ || row < 0 || row >= rowCount())
         return {};
     const std::int64_t at = row - asideStart_;
     if (asideRows_.empty() || at < 0 || at >= static_cast<std::int64_t>(asideRows_.size())) {
@@ -710,7 +724,7 @@ std::wstring Grid::cellTextAnywhere(std::int64_t row, int column) {
         std::vector<std::vector<std::wstring>> fetched;
         asideRows_.clear();
         asideStart_ = row - row % block;
-        if (!paging_.fetchAside(*pager, id, asideStart_, block, model_.keys(), fetched))
+        if (!paging_.fetchAside(*pager_, id, asideStart_, block, model_.keys(), fetched))
             return {};
         for (auto& values : fetched) {
             GridRow r;
@@ -752,7 +766,7 @@ bool Grid::describePart(std::uint64_t part, AccessibleInfo& info) {
     info.role = AccessibleRole::TableCell;
     info.name = cellTextAnywhere(row, shown[column]);
     info.states |= accessibleState::Selectable;
-    if (row == selectedRow)
+    if (row == selectedRow_)
         info.states |= accessibleState::Selected;
     if (col.type == cellType::CheckBox) {
         info.states |= accessibleState::Checkable;

@@ -32,8 +32,8 @@
 //
 //     grid.addColumn(L"name", L"Client Name", true, 4);
 //     grid.addColumn(L"id", L"ID", false, 0);
-//     grid.pager = this;                      // the screen implements Pager
-//     grid.rowDoubleClickListener = this;
+//     grid.setPager(this);                    // the screen implements Pager
+//     grid.setRowDoubleClickListener(this);
 //     grid.refresh();
 //
 // and after changing the data behind it: grid.reload().
@@ -82,14 +82,23 @@ public:
 
     // ---- The owner's settings ----
 
-    Pager* pager = nullptr; // paged mode when set; store it before the first refresh()
+    // Paged mode when set; set it before the first refresh().
+    Pager* pager() const { return pager_; }
+    void setPager(Pager* value) { pager_ = value; }
     // Optional judge of in-place changes; without one every change is kept.
-    CellChangeHandler* cellChangeHandler = nullptr;
+    CellChangeHandler* cellChangeHandler() const { return cellChangeHandler_; }
+    void setCellChangeHandler(CellChangeHandler* handler) { cellChangeHandler_ = handler; }
     // The clock a Date cell's dialog opens on today by; a grid with Date columns needs one (their
     // cells open no dialog without it).
-    const Clock* dateClock = nullptr;
-    bool striped = true;           // every second row in alternateRowColor
-    std::int64_t selectedRow = -1; // absolute; -1 none. Owners may clear it before a reload.
+    const Clock* dateClock() const { return dateClock_; }
+    void setDateClock(const Clock* clock) { dateClock_ = clock; }
+    // What is drawn; a change repaints a window that exists, the same value again changes
+    // nothing. Every second row in alternateRowColor:
+    bool isStriped() const { return striped_; }
+    void setStriped(bool on);
+    // Absolute; -1 none. Owners may clear it before a reload. Tells no listener.
+    std::int64_t selectedRow() const { return selectedRow_; }
+    void setSelectedRow(std::int64_t row);
 
     // ---- Columns and rows ----
 
@@ -156,7 +165,7 @@ public:
     int rowsPerPage() const { return scroll.visible; }
     std::int64_t lastVisibleRow() const { return scroll.last; }
     int headerHeight() const { return painter_.headerHeight(); }
-    int pagerHeight() const { return pager ? pagerStripHeight : 0; }
+    int pagerHeight() const { return pager_ ? pagerStripHeight : 0; }
     // first, previous, next, last; set while painting, empty when the strip shows no buttons
     const std::array<platform::Rect, 4>& pagerButtons() const { return painter_.pagerButtons(); }
     // Recomputes the column widths for a client width (done by every resize and paint).
@@ -242,7 +251,7 @@ private:
     int textHeightForLayout() const;
     // The absolute row of a stored index.
     std::int64_t absoluteRow(std::int64_t index) const {
-        return pager ? scroll.first + index : index;
+        return pager_ ? scroll.first + index : index;
     }
     // A click on a sort marker: sorts by that column from the top.
     void sortBy(const GridColumn& column);
@@ -275,6 +284,11 @@ private:
     std::int64_t asideStart_ = -1;
     std::vector<GridRow> asideRows_;
 
+    Pager* pager_ = nullptr;
+    CellChangeHandler* cellChangeHandler_ = nullptr;
+    const Clock* dateClock_ = nullptr;
+    bool striped_ = true;
+    std::int64_t selectedRow_ = -1;
     GridModel model_;
     GridPaging paging_;
     GridPainter painter_;

@@ -28,7 +28,7 @@ constexpr int previousCellCommand = 0x4704;
 
 GridEditors::GridEditors() {
     listChoice_.editors = this;
-    listEditor.selectionChangeListener = &listChoice_;
+    listEditor.setSelectionChangeListener(&listChoice_);
 }
 
 GridEditors::~GridEditors() {

@@ -76,17 +76,47 @@ void GridPanel::add(Component* component, int column, int row, int columnSpan, i
     onSize();
 }
 
+void GridPanel::respace(int& field, int value) {
+    if (field == value)
+        return;
+    field = value;
+    onSize();
+}
+
+void GridPanel::setMargin(int value) {
+    respace(margin_, value);
+}
+
+void GridPanel::setRowGap(int value) {
+    respace(rowGap_, value);
+}
+
+void GridPanel::setMinFillHeight(int value) {
+    respace(minFillHeight_, value);
+}
+
+void GridPanel::setScrollUnit(int value) {
+    respace(scrollUnit_, value);
+}
+
+void GridPanel::setInsets(const Rect& value) {
+    if (insets_ == value)
+        return;
+    insets_ = value;
+    repaint();
+}
+
 void GridPanel::setColumns(std::initializer_list<int> specs) {
     setColumns(std::vector<int>(specs));
 }
 void GridPanel::setColumns(const std::vector<int>& specs) {
-    columns = tracksOf(specs);
+    columns_ = tracksOf(specs);
 }
 void GridPanel::setRows(std::initializer_list<int> specs) {
     setRows(std::vector<int>(specs));
 }
 void GridPanel::setRows(const std::vector<int>& specs) {
-    rows = tracksOf(specs);
+    rows_ = tracksOf(specs);
 }
 
 void GridPanel::removeAll() {
@@ -97,8 +127,8 @@ void GridPanel::removeAll() {
         }
     }
     children.clear();
-    columns.clear();
-    rows.clear();
+    columns_.clear();
+    rows_.clear();
     onSize();
 }
 
@@ -106,14 +136,14 @@ void GridPanel::layout() {
     Rect client = getClientRect(getHandle());
     const int W = client.width();
     const int H = client.height();
-    const int m = margin;
-    const int g = rowGap;
+    const int m = margin_;
+    const int g = rowGap_;
 
     // Columns: fixed ones keep their size, fill ones share what is left.
     {
         int fills = 0, fixed = 0;
-        const int n = static_cast<int>(columns.size());
-        for (const Track& t : columns) {
+        const int n = static_cast<int>(columns_.size());
+        for (const Track& t : columns_) {
             if (t.spec < 0)
                 ++fills;
             else
@@ -122,50 +152,50 @@ void GridPanel::layout() {
         int w = 0;
         if (fills > 0)
             w = n == 1 ? W - 2 * m : (W - 2 * m - fixed - columnGap * (n - 1)) / fills;
-        for (Track& t : columns)
+        for (Track& t : columns_)
             t.size = t.spec >= 0 ? t.spec : w;
     }
     // Rows: the same, but a fill row is never lower than minFillHeight.
     {
         int fills = 0, fixed = 0;
-        const int n = static_cast<int>(rows.size());
-        for (const Track& t : rows) {
+        const int n = static_cast<int>(rows_.size());
+        for (const Track& t : rows_) {
             if (t.spec < 0)
                 ++fills;
             else
                 fixed += t.spec;
         }
-        int h = minFillHeight;
+        int h = minFillHeight_;
         if (fills > 0) {
             int e = (H - 2 * m - fixed - g * (n - 1)) / fills;
-            if (e >= minFillHeight)
+            if (e >= minFillHeight_)
                 h = e;
         }
-        for (Track& t : rows)
+        for (Track& t : rows_)
             t.size = t.spec >= 0 ? t.spec : h;
     }
-    contentHeight = 2 * m;
-    for (const Track& t : rows)
-        contentHeight += g + t.size;
+    contentHeight_ = 2 * m;
+    for (const Track& t : rows_)
+        contentHeight_ += g + t.size;
 
     for (ChildCell& cell : children) {
-        cell.x = m + offsetOf(columns, cell.column, columnGap);
-        cell.width = extentOf(columns, cell.column, cell.columnSpan, columnGap);
-        cell.y = m + client.top + offsetOf(rows, cell.row, g);
-        cell.height = extentOf(rows, cell.row, cell.rowSpan, g);
+        cell.x = m + offsetOf(columns_, cell.column, columnGap);
+        cell.width = extentOf(columns_, cell.column, cell.columnSpan, columnGap);
+        cell.y = m + client.top + offsetOf(rows_, cell.row, g);
+        cell.height = extentOf(rows_, cell.row, cell.rowSpan, g);
     }
     for (ChildCell& cell : children) {
         Component* child = cell.component;
         if (!child || !isWindow(child->getHandle()))
             continue;
         const int height = child->heightInCell(cell.height);
-        child->setBounds(cell.x, cell.y - static_cast<int>(scroll.first) * scrollUnit, cell.width,
+        child->setBounds(cell.x, cell.y - static_cast<int>(scroll.first) * scrollUnit_, cell.width,
                          height, false);
     }
 
-    scroll.visible = ceilDiv(H, scrollUnit);
-    scrollMax = ceilDiv(contentHeight, scrollUnit) - 2;
-    scroll.place(scrollMax);
+    scroll.visible = ceilDiv(H, scrollUnit_);
+    scrollMax_ = ceilDiv(contentHeight_, scrollUnit_) - 2;
+    scroll.place(scrollMax_);
 
     // Painting waits for the loop to go idle, so a run of relayouts repaints once.
     if (isWindow(getHandle()))
@@ -193,10 +223,10 @@ void GridPanel::paint(Graphics& g) {
     Rect area = client;
     if (hasBorder()) {
         dc->frameRect(client, borderColor);
-    } else if (insetLeft >= 1 || insetTop >= 1 || insetRight >= 1 || insetBottom >= 1) {
+    } else if (insets_.left >= 1 || insets_.top >= 1 || insets_.right >= 1 || insets_.bottom >= 1) {
         dc->fillRect(client, borderColor);
-        area = {client.left + insetLeft, client.top + insetTop, client.right - insetRight,
-                client.bottom - insetBottom};
+        area = {client.left + insets_.left, client.top + insets_.top, client.right - insets_.right,
+                client.bottom - insets_.bottom};
         dc->fillRect(area, panelBackground);
     }
 
@@ -204,15 +234,15 @@ void GridPanel::paint(Graphics& g) {
     // has started to show, so the panel's own position knows no partly shown step.
     const int hs = area.height();
     ScrollPosition shown = scroll;
-    shown.visible = hs / scrollUnit;
-    shown.partialSlot = shown.visible * scrollUnit < hs - 5;
+    shown.visible = hs / scrollUnit_;
+    shown.partialSlot = shown.visible * scrollUnit_ < hs - 5;
     if (shown.partialSlot)
         ++shown.visible;
-    shown.place(scrollMax);
+    shown.place(scrollMax_);
     partialLastLine = shown.partialLast;
     scroll.visible = shown.visible;
-    scroll.place(scrollMax);
-    paintScrollbar(g, area, shown.first > 0 || shown.canScrollDown(scrollMax));
+    scroll.place(scrollMax_);
+    paintScrollbar(g, area, shown.first > 0 || shown.canScrollDown(scrollMax_));
 }
 
 void GridPanel::onSize() {

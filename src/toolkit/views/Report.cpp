@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/draw/Graphics.h"
+#include "toolkit/draw/Printing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,33 +57,40 @@ Report::Report() {
 }
 
 void Report::clear() {
-    bands.clear();
-    rowCount = 0;
+    bands_.clear();
+    rowCount_ = 0;
+    repaint();
+}
+
+void Report::setMargin(int value) {
+    if (margin_ == value)
+        return;
+    margin_ = value;
     repaint();
 }
 
 void Report::addBand(const std::vector<int>& widths) {
     ReportBand band;
     band.widths = widths;
-    bands.push_back(std::move(band));
+    bands_.push_back(std::move(band));
 }
 
 void Report::addRow(int height, const std::wstring& border) {
-    if (bands.empty())
+    if (bands_.empty())
         return;
     ReportRow row;
     row.height = height;
     row.border = border;
-    bands.back().rows.push_back(std::move(row));
-    ++rowCount;
+    bands_.back().rows.push_back(std::move(row));
+    ++rowCount_;
 }
 
 void Report::addCell(const std::wstring& text, Alignment alignment, int size, bool bold,
                      bool italic, const std::wstring& border, Colorref background,
                      Colorref textColor) {
-    if (bands.empty() || bands.back().rows.empty())
+    if (bands_.empty() || bands_.back().rows.empty())
         return;
-    ReportBand& band = bands.back();
+    ReportBand& band = bands_.back();
     ReportRow& row = band.rows.back();
     if (row.cells.size() >= band.widths.size())
         return;
@@ -100,14 +108,14 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
     const bool printing = printer != nullptr;
 
     // Content box and the scale from the window's content to the target.
-    int m = margin;
+    int m = margin_;
     int screenWidth = 0;
     int screenHeight = 0;
     if (printing) {
         const Rect client = hasWindow() ? getClientRect(getHandle()) : Rect{};
-        screenWidth = client.width() - 2 * margin;
-        screenHeight = client.height() - 2 * margin;
-        m = screenWidth > 0 ? scaled(target.width(), margin, screenWidth) : 2 * margin;
+        screenWidth = client.width() - 2 * margin_;
+        screenHeight = client.height() - 2 * margin_;
+        m = screenWidth > 0 ? scaled(target.width(), margin_, screenWidth) : 2 * margin_;
     }
     const Rect content{target.left + m, target.top + m, target.right - m, target.bottom - m};
     const int contentWidth = content.width();
@@ -134,7 +142,7 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
         scroll.last = scroll.first - 1;
     }
     // A start past the document (it was rebuilt shorter) shows it from the top.
-    if (start < 0 || start >= rowCount) {
+    if (start < 0 || start >= rowCount_) {
         start = 0;
         if (!printing) {
             scroll.first = 0;
@@ -145,9 +153,9 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
     std::size_t startRow = 0;
     {
         int index = start;
-        while (startBand < bands.size() &&
-               index >= static_cast<int>(bands[startBand].rows.size())) {
-            index -= static_cast<int>(bands[startBand].rows.size());
+        while (startBand < bands_.size() &&
+               index >= static_cast<int>(bands_[startBand].rows.size())) {
+            index -= static_cast<int>(bands_[startBand].rows.size());
             ++startBand;
         }
         startRow = static_cast<std::size_t>(std::max(0, index));
@@ -164,8 +172,8 @@ bool Report::render(Graphics& g, const Rect& target, PrintTarget* printer) {
     int y = content.top;
     int global = start;
 
-    for (std::size_t b = startBand; b < bands.size() && !stop; ++b) {
-        const ReportBand& band = bands[b];
+    for (std::size_t b = startBand; b < bands_.size() && !stop; ++b) {
+        const ReportBand& band = bands_[b];
         // Fixed columns first; the fill columns share what is left equally (negative when the
         // fixed ones are wider than the content: nothing is clamped).
         std::vector<int> widths(band.widths.size());
@@ -268,18 +276,15 @@ void Report::paint(Graphics& g) {
     render(g, client);
     dc->setTextColor(previousText);
 
-    paintScrollbar(g, client, scroll.first > 0 || scroll.last < rowCount - 1);
+    paintScrollbar(g, client, scroll.first > 0 || scroll.last < rowCount_ - 1);
 }
 
 bool Report::print(std::wstring& error) {
-    error.clear();
     bool pageFailed = false;
-    std::wstring reason;
     PrintRequest request;
     request.documentName = L"Report";
-    request.fileName = printFileName;
+    request.fileName = printFileName_;
     request.proposeLandscape = true;
-    request.failureReason = &reason;
     request.render = [&](PrintTarget& target) {
         const Size paper = target.paperSize();
         const Point offset = target.printableOffset();
@@ -289,18 +294,9 @@ bool Report::print(std::wstring& error) {
         if (!render(g, area, &target))
             pageFailed = true;
     };
-    const PrintOutcome outcome = platform::print(getHandle(), request);
-    if (outcome == PrintOutcome::Cancelled)
-        return true;
-    if (outcome == PrintOutcome::Failed) {
-        error = reason.empty() ? L"The document could not be printed." : reason;
-        return false;
-    }
-    if (pageFailed) {
-        error = L"The printer could not start a new page; the document was not printed whole.";
-        return false;
-    }
-    return true;
+    return runPrintRequest(
+        getHandle(), request, pageFailed, L"The document could not be printed.",
+        L"The printer could not start a new page; the document was not printed whole.", error);
 }
 
 void Report::scrollTo(std::int64_t row) {
@@ -329,13 +325,13 @@ void Report::pointerPressed(const PointerEvent& event) {
 }
 
 std::optional<std::int64_t> Report::endPosition() {
-    if (scroll.last >= rowCount - 1)
+    if (scroll.last >= rowCount_ - 1)
         return std::nullopt;
     // Lay the window out (off screen) from candidate first rows until the last row is shown
     // with as many rows above it as fit.
     const std::int64_t guess =
-        std::clamp<std::int64_t>(rowCount - pageStep(), 0, std::max(0, rowCount - 1));
-    if (!hasWindow() || rowCount <= 0)
+        std::clamp<std::int64_t>(rowCount_ - pageStep(), 0, std::max(0, rowCount_ - 1));
+    if (!hasWindow() || rowCount_ <= 0)
         return guess;
     const Rect client = getClientRect(getHandle());
     Bitmap scratch(1, 1);
@@ -345,7 +341,7 @@ std::optional<std::int64_t> Report::endPosition() {
         scroll.first = first;
         Graphics g(dc);
         render(g, client);
-        return scroll.last >= rowCount - 1;
+        return scroll.last >= rowCount_ - 1;
     };
     std::int64_t first = guess;
     if (showsTheEnd(first)) {
@@ -354,7 +350,7 @@ std::optional<std::int64_t> Report::endPosition() {
     } else {
         do {
             ++first;
-        } while (first < rowCount - 1 && !showsTheEnd(first));
+        } while (first < rowCount_ - 1 && !showsTheEnd(first));
     }
     scroll = saved;
     return first;
@@ -367,7 +363,7 @@ void Report::describeAccessible(AccessibleInfo& info) {
 
 std::wstring Report::readingText() const {
     std::wstring out;
-    for (const ReportBand& band : bands) {
+    for (const ReportBand& band : bands_) {
         for (const ReportRow& row : band.rows) {
             std::wstring line;
             for (const ReportCell& cell : row.cells) {

@@ -69,11 +69,16 @@ public:
     std::wstring readingText() const;
     Report();
 
-    std::vector<ReportBand> bands;
-    int margin = 10;  // screen pixels between the window edge and the content, on every side
-    int rowCount = 0; // rows added since the last clear, over all bands
+    const std::vector<ReportBand>& bands() const { return bands_; }
+    // Rows added since the last clear, over all bands.
+    int rowCount() const { return rowCount_; }
+    // Screen pixels between the window edge and the content, on every side; a change repaints a
+    // window that exists.
+    int margin() const { return margin_; }
+    void setMargin(int value);
     // The name proposed when the document is printed to a file; "Report" when empty.
-    std::wstring printFileName;
+    const std::wstring& printFileName() const { return printFileName_; }
+    void setPrintFileName(const std::wstring& value) { printFileName_ = value; }
 
     // ---- The document (none of these repaints except clear) ----
     // Removes every band; keeps the scroll position (a document built before the first paint starts
@@ -108,13 +113,18 @@ public:
     bool onPointer(const PointerEvent& event) override;
 
 protected:
-    std::int64_t scrollTotal() const override { return rowCount; }
+    std::int64_t scrollTotal() const override { return rowCount_; }
     void scrollTo(std::int64_t row) override;
     // The rows shown at the top are no measure for the end, where rows may be taller or
     // shorter: the first row from which the document's last row is shown at the bottom.
     std::optional<std::int64_t> endPosition() override;
 
 private:
+    std::vector<ReportBand> bands_;
+    int margin_ = 10;
+    int rowCount_ = 0;
+    std::wstring printFileName_;
+
     // The parts of onPointer.
     void pointerPressed(const PointerEvent& event);
 };
