@@ -71,7 +71,7 @@ public:
     }
     void buildContent() override {
         contentPanel.parent = this;
-        contentPanel.margin = 0;
+        contentPanel.setMargin(0);
         contentPanel.removeAll();
         contentPanel.add(&screen, 0, 0);
         contentPanel.setColumns({-1});
@@ -133,7 +133,7 @@ struct GridScene {
         const int height = header + Grid::pagerStripHeight + rowsInView * Grid::rowPitch;
         host.create(nullptr, Bounds::fromSize(0, 0, width + 40, height + 40));
         addColumns(grid);
-        grid.pager = &pager;
+        grid.setPager(&pager);
         grid.create(&host, Bounds::fromSize(10, 10, width + 2, height + 2));
         platform::updateAllWindows();
     }

@@ -41,7 +41,7 @@ void addOkCancel(GridPanel& panel, Button& ok, Button& cancel, int column, int r
 
 void layOutRecordForm(GridPanel& panel, std::initializer_list<FormRow> rows, int formRows,
                       Button& ok, Button& cancel, const std::vector<int>& columns) {
-    panel.margin = 20;
+    panel.setMargin(20);
     addFormRows(panel, rows);
     addOkCancel(panel, ok, cancel, 3, formRows + 1);
     panel.setColumns(columns);
