@@ -77,11 +77,7 @@ void ButtonMenu::setEntries(std::vector<ButtonMenuEntry> entries) {
 }
 
 void ButtonMenu::clearEntries() {
-    if (entries_.empty())
-        return;
-    entries_.clear();
-    forgetGoneEntries();
-    repaint();
+    setEntries({});
 }
 
 void ButtonMenu::forgetGoneEntries() {
@@ -270,9 +266,7 @@ void ButtonMenu::describeAccessible(AccessibleInfo& info) {
 }
 
 void ButtonMenu::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
-    if (part == 0)
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            out.push_back(i + 1);
+    listParts(part, entries_.size(), out);
 }
 
 bool ButtonMenu::describePart(std::uint64_t part, AccessibleInfo& info) {
@@ -286,12 +280,7 @@ bool ButtonMenu::describePart(std::uint64_t part, AccessibleInfo& info) {
         info.states |= accessibleState::Enabled;
     if (selected_ == static_cast<int>(part - 1))
         info.states |= accessibleState::Selected;
-    if (!e.rect.isEmpty() && isWindowVisible(getHandle())) {
-        info.states |= accessibleState::Showing;
-        const Point origin = clientToScreen(getHandle(), Point{0, 0});
-        info.bounds = Rect{e.rect.left, e.rect.top, e.rect.right + 1, e.rect.bottom + 1}.offset(
-            origin.x, origin.y);
-    }
+    describeDrawnPart(getHandle(), e.rect, info);
     info.actions = {actionPress};
     return true;
 }
@@ -306,9 +295,7 @@ void ButtonMenu::doPartAction(std::uint64_t part, int index) {
         repaint();
         updateWindow(getHandle());
     }
-    const Rect r = entries_[part - 1].rect;
-    if (!r.isEmpty())
-        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    pressPart(getHandle(), entries_[part - 1].rect);
 }
 
 // ---- Keyboard ----

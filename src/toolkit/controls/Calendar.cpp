@@ -548,9 +548,7 @@ void Calendar::doPartAction(std::uint64_t part, int index) {
     if (!isWindow(getHandle()))
         return;
     layoutCells(getClientRect(getHandle()));
-    const Rect r = partRect(part);
-    if (!r.isEmpty()) // as a click in the middle of it
-        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    pressPart(getHandle(), partRect(part)); // as a click in the middle of it
 }
 
 } // namespace tv

@@ -60,11 +60,7 @@ void Toolbar::setButtons(std::vector<ToolbarButton> buttons) {
 }
 
 void Toolbar::clearButtons() {
-    if (buttons_.empty())
-        return;
-    buttons_.clear();
-    resetAfterNewButtons();
-    repaint();
+    setButtons({});
 }
 
 void Toolbar::resetAfterNewButtons() {
@@ -243,9 +239,7 @@ void Toolbar::describeAccessible(AccessibleInfo& info) {
 }
 
 void Toolbar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
-    if (part == 0)
-        for (int i = 0; i < count(); ++i)
-            out.push_back(static_cast<std::uint64_t>(i) + 1);
+    listParts(part, buttons_.size(), out);
 }
 
 bool Toolbar::describePart(std::uint64_t part, AccessibleInfo& info) {
@@ -254,15 +248,9 @@ bool Toolbar::describePart(std::uint64_t part, AccessibleInfo& info) {
     const ToolbarButton& b = buttons_[part - 1];
     info.role = AccessibleRole::PushButton;
     info.name = b.text;
-    const bool drawn = !b.rect.isEmpty() && isWindowVisible(getHandle());
     if (!b.disabled && isWindowEnabled(getHandle()))
         info.states |= accessibleState::Enabled;
-    if (drawn) {
-        info.states |= accessibleState::Showing;
-        const Point origin = clientToScreen(getHandle(), Point{0, 0});
-        info.bounds = Rect{b.rect.left, b.rect.top, b.rect.right + 1, b.rect.bottom + 1}.offset(
-            origin.x, origin.y);
-    }
+    describeDrawnPart(getHandle(), b.rect, info);
     info.actions = {actionPress};
     return true;
 }
@@ -279,9 +267,7 @@ void Toolbar::doPartAction(std::uint64_t part, int index) {
         repaint();
         updateWindow(getHandle());
     }
-    const Rect r = buttons_[part - 1].rect;
-    if (!r.isEmpty())
-        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    pressPart(getHandle(), buttons_[part - 1].rect);
 }
 
 // ---- Keyboard ----
