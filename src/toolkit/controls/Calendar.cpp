@@ -1,4 +1,5 @@
 #include "toolkit/controls/Calendar.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "base/Dates.h"
 #include "platform/Dc.h"
@@ -67,10 +68,8 @@ void Calendar::setDate(const std::wstring& text) {
 }
 
 void Calendar::setLayout(const std::wstring& name) {
-    if (layout_ == name)
-        return;
-    layout_ = name;
-    repaint();
+    if (assignChanged(layout_, name))
+        repaint();
 }
 
 void Calendar::showMonth(int year, int month) {

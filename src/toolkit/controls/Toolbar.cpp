@@ -1,4 +1,5 @@
 #include "toolkit/controls/Toolbar.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "platform/Dc.h"
 #include "platform/Paint.h"
@@ -50,11 +51,8 @@ void Toolbar::setButtonDisabled(int index, bool disabled) {
 }
 
 void Toolbar::setButtons(std::vector<ToolbarButton> buttons) {
-    for (ToolbarButton& button : buttons)
-        button.rect = {}; // placed at the next paint
-    if (std::equal(buttons.begin(), buttons.end(), buttons_.begin(), buttons_.end(), sameFace))
+    if (!replaceDrawnEntries(buttons_, std::move(buttons), sameFace))
         return;
-    buttons_ = std::move(buttons);
     resetAfterNewButtons();
     repaint();
 }
@@ -71,10 +69,8 @@ void Toolbar::resetAfterNewButtons() {
 }
 
 void Toolbar::setFirst(int index) {
-    if (first_ == index)
-        return;
-    first_ = index;
-    repaint();
+    if (assignChanged(first_, index))
+        repaint();
 }
 
 bool Toolbar::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
