@@ -118,9 +118,7 @@ void CardPanel::describeAccessible(AccessibleInfo& info) {
 }
 
 void CardPanel::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
-    if (part == 0)
-        for (std::size_t i = 0; i < cards_.size(); ++i)
-            out.push_back(i + 1);
+    listParts(part, cards_.size(), out);
 }
 
 bool CardPanel::describePart(std::uint64_t part, AccessibleInfo& info) {

@@ -1,4 +1,5 @@
 #include "toolkit/containers/Frame.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "platform/Dc.h"
 #include "platform/MessageLoop.h"
@@ -32,18 +33,16 @@ Frame::~Frame() {
 }
 
 void Frame::setTitle(const std::wstring& text) {
-    if (caption_ == text)
+    if (!assignChanged(caption_, text))
         return;
-    caption_ = text;
     titleBar.setCaption(text);
     if (isWindow(getHandle()))
         setWindowText(getHandle(), text);
 }
 
 void Frame::setMenuBarShown(bool shown) {
-    if (menuBarShown_ == shown)
+    if (!assignChanged(menuBarShown_, shown))
         return;
-    menuBarShown_ = shown;
     if (isWindow(getHandle()))
         onSize();
 }

@@ -1,4 +1,5 @@
 #include "toolkit/controls/ButtonMenu.h"
+#include "toolkit/core/DrawnState.h"
 #include "toolkit/core/PointerRoutes.h"
 
 #include "platform/Dc.h"
@@ -39,9 +40,8 @@ int ButtonMenu::addEntry(const std::wstring& text, const std::wstring& key) {
 }
 
 void ButtonMenu::setTitle(const std::wstring& text) {
-    if (title_ == text)
+    if (!assignChanged(title_, text))
         return;
-    title_ = text;
     if (isWindow(getHandle()))
         setWindowText(getHandle(), title_);
     repaint();
@@ -49,10 +49,8 @@ void ButtonMenu::setTitle(const std::wstring& text) {
 
 void ButtonMenu::setSelected(int index) {
     index = index >= 0 && index < static_cast<int>(entries_.size()) ? index : -1;
-    if (selected_ == index)
-        return;
-    selected_ = index;
-    repaint();
+    if (assignChanged(selected_, index))
+        repaint();
 }
 
 void ButtonMenu::setEntryDisabled(int index, bool disabled) {
@@ -64,24 +62,17 @@ void ButtonMenu::setEntryDisabled(int index, bool disabled) {
 }
 
 void ButtonMenu::setEntries(std::vector<ButtonMenuEntry> entries) {
-    for (ButtonMenuEntry& entry : entries) {
+    for (ButtonMenuEntry& entry : entries)
         if (entry.key.empty())
             entry.key = entry.text;
-        entry.rect = {}; // placed at the next paint
-    }
-    if (std::equal(entries.begin(), entries.end(), entries_.begin(), entries_.end(), sameEntry))
+    if (!replaceDrawnEntries(entries_, std::move(entries), sameEntry))
         return;
-    entries_ = std::move(entries);
     forgetGoneEntries();
     repaint();
 }
 
 void ButtonMenu::clearEntries() {
-    if (entries_.empty())
-        return;
-    entries_.clear();
-    forgetGoneEntries();
-    repaint();
+    setEntries({});
 }
 
 void ButtonMenu::forgetGoneEntries() {
@@ -92,24 +83,18 @@ void ButtonMenu::forgetGoneEntries() {
 }
 
 void ButtonMenu::setIconPosition(IconPosition position) {
-    if (iconPosition_ == position)
-        return;
-    iconPosition_ = position;
-    repaint();
+    if (assignChanged(iconPosition_, position))
+        repaint();
 }
 
 void ButtonMenu::setShowSelection(bool on) {
-    if (showSelection_ == on)
-        return;
-    showSelection_ = on;
-    repaint();
+    if (assignChanged(showSelection_, on))
+        repaint();
 }
 
 void ButtonMenu::setEntryStyle(int style) {
-    if (entryStyle_ == style)
-        return;
-    entryStyle_ = style;
-    repaint();
+    if (assignChanged(entryStyle_, style))
+        repaint();
 }
 
 bool ButtonMenu::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
@@ -270,9 +255,7 @@ void ButtonMenu::describeAccessible(AccessibleInfo& info) {
 }
 
 void ButtonMenu::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
-    if (part == 0)
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            out.push_back(i + 1);
+    listParts(part, entries_.size(), out);
 }
 
 bool ButtonMenu::describePart(std::uint64_t part, AccessibleInfo& info) {
@@ -286,12 +269,7 @@ bool ButtonMenu::describePart(std::uint64_t part, AccessibleInfo& info) {
         info.states |= accessibleState::Enabled;
     if (selected_ == static_cast<int>(part - 1))
         info.states |= accessibleState::Selected;
-    if (!e.rect.isEmpty() && isWindowVisible(getHandle())) {
-        info.states |= accessibleState::Showing;
-        const Point origin = clientToScreen(getHandle(), Point{0, 0});
-        info.bounds = Rect{e.rect.left, e.rect.top, e.rect.right + 1, e.rect.bottom + 1}.offset(
-            origin.x, origin.y);
-    }
+    describeDrawnPart(getHandle(), e.rect, info);
     info.actions = {actionPress};
     return true;
 }
@@ -306,9 +284,7 @@ void ButtonMenu::doPartAction(std::uint64_t part, int index) {
         repaint();
         updateWindow(getHandle());
     }
-    const Rect r = entries_[part - 1].rect;
-    if (!r.isEmpty())
-        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    pressPart(getHandle(), entries_[part - 1].rect);
 }
 
 // ---- Keyboard ----

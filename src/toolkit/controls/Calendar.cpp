@@ -1,4 +1,5 @@
 #include "toolkit/controls/Calendar.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "base/Dates.h"
 #include "platform/Dc.h"
@@ -67,10 +68,8 @@ void Calendar::setDate(const std::wstring& text) {
 }
 
 void Calendar::setLayout(const std::wstring& name) {
-    if (layout_ == name)
-        return;
-    layout_ = name;
-    repaint();
+    if (assignChanged(layout_, name))
+        repaint();
 }
 
 void Calendar::showMonth(int year, int month) {
@@ -548,9 +547,7 @@ void Calendar::doPartAction(std::uint64_t part, int index) {
     if (!isWindow(getHandle()))
         return;
     layoutCells(getClientRect(getHandle()));
-    const Rect r = partRect(part);
-    if (!r.isEmpty()) // as a click in the middle of it
-        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    pressPart(getHandle(), partRect(part)); // as a click in the middle of it
 }
 
 } // namespace tv

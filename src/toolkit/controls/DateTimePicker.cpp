@@ -1,4 +1,5 @@
 #include "toolkit/controls/DateTimePicker.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "platform/Dc.h"
 #include "platform/Styles.h"
@@ -25,10 +26,8 @@ DateTimePicker::~DateTimePicker() {
 
 void DateTimePicker::setDate(const std::wstring& text) {
     calendar.setDate(text); // shows the date's month again, also after browsing elsewhere
-    if (date_ == text)
-        return;
-    date_ = text;
-    repaint();
+    if (assignChanged(date_, text))
+        repaint();
 }
 
 bool DateTimePicker::isPopupOpen() const {

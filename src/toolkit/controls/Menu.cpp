@@ -1,5 +1,6 @@
 #include "toolkit/controls/Menu.h"
 #include "toolkit/controls/MenuBar.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "platform/Dc.h"
 #include "platform/Keys.h"
@@ -198,9 +199,8 @@ MenuItem& Menu::addItem(int commandId, const std::wstring& text) {
 }
 
 void Menu::setTitle(const std::wstring& text) {
-    if (title_ == text)
+    if (!assignChanged(title_, text))
         return;
-    title_ = text;
     if (bar_)
         bar_->repaint();
 }

@@ -122,9 +122,7 @@ void MenuBar::describeAccessible(AccessibleInfo& info) {
 }
 
 void MenuBar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
-    if (part == 0)
-        for (std::size_t i = 0; i < menus_.size(); ++i)
-            out.push_back(i + 1);
+    listParts(part, menus_.size(), out);
 }
 
 bool MenuBar::describePart(std::uint64_t part, AccessibleInfo& info) {
@@ -135,12 +133,7 @@ bool MenuBar::describePart(std::uint64_t part, AccessibleInfo& info) {
     info.name = m.title_;
     if (isWindowEnabled(getHandle()))
         info.states |= accessibleState::Enabled;
-    if (!m.rect_.isEmpty() && isWindowVisible(getHandle())) {
-        info.states |= accessibleState::Showing;
-        const Point origin = clientToScreen(getHandle(), Point{0, 0});
-        info.bounds = Rect{m.rect_.left, m.rect_.top, m.rect_.right + 1, m.rect_.bottom + 1}.offset(
-            origin.x, origin.y);
-    }
+    describeDrawnPart(getHandle(), m.rect_, info);
     info.actions = {actionOpen};
     return true;
 }
@@ -149,9 +142,7 @@ void MenuBar::doPartAction(std::uint64_t part, int index) {
     (void)index;
     if (part == 0 || part > menus_.size())
         return;
-    const Rect r = menus_[part - 1]->rect_;
-    if (!r.isEmpty())
-        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    pressPart(getHandle(), menus_[part - 1]->rect_);
 }
 
 } // namespace tv

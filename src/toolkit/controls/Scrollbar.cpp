@@ -1,4 +1,5 @@
 #include "toolkit/controls/Scrollbar.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "platform/Dc.h"
 #include "platform/Window.h"
@@ -83,9 +84,8 @@ void Scrollbar::paint(Graphics& g, const Rect& area, std::int64_t newTotal,
 }
 
 void Scrollbar::setOrientation(const std::wstring& name) {
-    if (orientation_ == name)
+    if (!assignChanged(orientation_, name))
         return;
-    orientation_ = name;
     if (listener)
         listener->onScrollbarRepaint();
 }

@@ -1,4 +1,5 @@
 #include "toolkit/controls/TitleBar.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "platform/Dc.h"
 #include "platform/Image.h"
@@ -37,10 +38,8 @@ TitleBar::TitleBar() : minimizeButton(L"-"), closeButton(L"X") {
 }
 
 void TitleBar::setCaption(const std::wstring& text) {
-    if (caption_ == text)
-        return;
-    caption_ = text;
-    repaint();
+    if (assignChanged(caption_, text))
+        repaint();
 }
 
 void TitleBar::setIcon(int kind, const std::wstring& file, int number, int resourceId, int format) {

@@ -1,4 +1,5 @@
 #include "toolkit/controls/ToolTip.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "platform/Dc.h"
 #include "platform/MessageLoop.h"
@@ -33,17 +34,13 @@ bool ToolTip::getCreateParams(std::wstring& windowText, std::uint32_t& style,
 }
 
 void ToolTip::setText(const std::wstring& message) {
-    if (text_ == message)
-        return;
-    text_ = message;
-    repaint();
+    if (assignChanged(text_, message))
+        repaint();
 }
 
 void ToolTip::setColorStyle(ButtonStyle style) {
-    if (colorStyle_ == style)
-        return;
-    colorStyle_ = style;
-    repaint();
+    if (assignChanged(colorStyle_, style))
+        repaint();
 }
 
 void ToolTip::paint(Graphics& g) {

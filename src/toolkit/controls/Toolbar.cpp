@@ -1,4 +1,5 @@
 #include "toolkit/controls/Toolbar.h"
+#include "toolkit/core/DrawnState.h"
 
 #include "platform/Dc.h"
 #include "platform/Paint.h"
@@ -50,21 +51,14 @@ void Toolbar::setButtonDisabled(int index, bool disabled) {
 }
 
 void Toolbar::setButtons(std::vector<ToolbarButton> buttons) {
-    for (ToolbarButton& button : buttons)
-        button.rect = {}; // placed at the next paint
-    if (std::equal(buttons.begin(), buttons.end(), buttons_.begin(), buttons_.end(), sameFace))
+    if (!replaceDrawnEntries(buttons_, std::move(buttons), sameFace))
         return;
-    buttons_ = std::move(buttons);
     resetAfterNewButtons();
     repaint();
 }
 
 void Toolbar::clearButtons() {
-    if (buttons_.empty())
-        return;
-    buttons_.clear();
-    resetAfterNewButtons();
-    repaint();
+    setButtons({});
 }
 
 void Toolbar::resetAfterNewButtons() {
@@ -75,10 +69,8 @@ void Toolbar::resetAfterNewButtons() {
 }
 
 void Toolbar::setFirst(int index) {
-    if (first_ == index)
-        return;
-    first_ = index;
-    repaint();
+    if (assignChanged(first_, index))
+        repaint();
 }
 
 bool Toolbar::getCreateParams(std::wstring& text, std::uint32_t& style, std::wstring& className,
@@ -243,9 +235,7 @@ void Toolbar::describeAccessible(AccessibleInfo& info) {
 }
 
 void Toolbar::partChildren(std::uint64_t part, std::vector<std::uint64_t>& out) {
-    if (part == 0)
-        for (int i = 0; i < count(); ++i)
-            out.push_back(static_cast<std::uint64_t>(i) + 1);
+    listParts(part, buttons_.size(), out);
 }
 
 bool Toolbar::describePart(std::uint64_t part, AccessibleInfo& info) {
@@ -254,15 +244,9 @@ bool Toolbar::describePart(std::uint64_t part, AccessibleInfo& info) {
     const ToolbarButton& b = buttons_[part - 1];
     info.role = AccessibleRole::PushButton;
     info.name = b.text;
-    const bool drawn = !b.rect.isEmpty() && isWindowVisible(getHandle());
     if (!b.disabled && isWindowEnabled(getHandle()))
         info.states |= accessibleState::Enabled;
-    if (drawn) {
-        info.states |= accessibleState::Showing;
-        const Point origin = clientToScreen(getHandle(), Point{0, 0});
-        info.bounds = Rect{b.rect.left, b.rect.top, b.rect.right + 1, b.rect.bottom + 1}.offset(
-            origin.x, origin.y);
-    }
+    describeDrawnPart(getHandle(), b.rect, info);
     info.actions = {actionPress};
     return true;
 }
@@ -279,9 +263,7 @@ void Toolbar::doPartAction(std::uint64_t part, int index) {
         repaint();
         updateWindow(getHandle());
     }
-    const Rect r = buttons_[part - 1].rect;
-    if (!r.isEmpty())
-        pressAt(getHandle(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    pressPart(getHandle(), buttons_[part - 1].rect);
 }
 
 // ---- Keyboard ----

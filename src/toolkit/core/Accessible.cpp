@@ -391,6 +391,26 @@ void pressAt(Hwnd window, Point client) {
     sendMessage(up);
 }
 
+void pressPart(Hwnd window, const Rect& drawn) {
+    if (!drawn.isEmpty())
+        pressAt(window, Point{(drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2});
+}
+
+void listParts(std::uint64_t part, std::size_t count, std::vector<std::uint64_t>& out) {
+    if (part == 0)
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(i + 1);
+}
+
+void describeDrawnPart(Hwnd window, const Rect& drawn, AccessibleInfo& info) {
+    if (drawn.isEmpty() || !isWindowVisible(window))
+        return;
+    info.states |= accessibleState::Showing;
+    const Point origin = clientToScreen(window, Point{0, 0});
+    info.bounds =
+        Rect{drawn.left, drawn.top, drawn.right + 1, drawn.bottom + 1}.offset(origin.x, origin.y);
+}
+
 void Component::doAccessibleAction(std::uint64_t part, int index) {
     (void)index;
     if (part != 0 || !isWindow(getHandle()))

@@ -96,6 +96,14 @@ bool runAccessibleAction(const platform::Message& message);
 // Presses and releases the left button at a client point of the window, as a click there would
 // (an action on a part drawn at that place).
 void pressAt(platform::Hwnd window, platform::Point client);
+// Presses the middle of a part drawn at `drawn` (client coordinates); nothing for an empty one.
+void pressPart(platform::Hwnd window, const platform::Rect& drawn);
+// The parts of a list of `count` entries: 1 to count, the children of part 0 (of no other).
+void listParts(std::uint64_t part, std::size_t count, std::vector<std::uint64_t>& out);
+// A part drawn at `drawn` (client coordinates, right and bottom edges counted in) is showing, at
+// its screen rectangle, while the window is visible; one not drawn (empty) is not.
+void describeDrawnPart(platform::Hwnd window, const platform::Rect& drawn,
+                       platform::AccessibleInfo& info);
 
 // A window whose procedure is not the toolkit's own (a dialog box, an open menu) and the
 // component behind it.
