@@ -118,7 +118,7 @@ void PaintCalendarPage(benchmark::State& state) {
             Graphics g(dc);
             report.paint(g);
         }
-        if (report.scroll.last != report.rowCount() - 1)
+        if (report.scrollPosition().last != report.rowCount() - 1)
             state.SkipWithError("the page did not fit the window");
         benchmark::DoNotOptimize(client);
     }

@@ -527,8 +527,8 @@ TEST_F(TimesheetReportDialogTest, ShowsThePageFittedToTheScreenWithPrintAndCance
         EXPECT_LT(print.right, cancel.right);
         EXPECT_EQ(print.height(), 35);
         driver.pump();
-        EXPECT_EQ(dialog.report.scroll.first, 0);
-        EXPECT_EQ(dialog.report.scroll.last, dialog.report.rowCount() - 1) << "the whole page fits";
+        EXPECT_EQ(dialog.report.scrollPosition().first, 0);
+        EXPECT_EQ(dialog.report.scrollPosition().last, dialog.report.rowCount() - 1) << "the whole page fits";
         EXPECT_EQ(dialog.totalHours, L"82.50");
         std::string error;
         EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
@@ -556,11 +556,11 @@ TEST_F(TimesheetReportDialogTest, TheListLayoutScrollsWhenItIsLongAndPrintsOnSev
         EXPECT_TRUE(driver.screenshot(dialog.getHandle(), (shotsDir() / "report-list.png").string(),
                                       &error))
             << error;
-        EXPECT_LT(dialog.report.scroll.last, dialog.report.rowCount() - 1);
-        EXPECT_FALSE(dialog.report.scrollbar.bounds().isEmpty());
+        EXPECT_LT(dialog.report.scrollPosition().last, dialog.report.rowCount() - 1);
+        EXPECT_FALSE(dialog.report.drawnScrollbar().bounds().isEmpty());
         driver.click(dialog.report.getHandle(), {200, 200});
         driver.press(platform::VK_END);
-        EXPECT_EQ(dialog.report.scroll.last, dialog.report.rowCount() - 1);
+        EXPECT_EQ(dialog.report.scrollPosition().last, dialog.report.rowCount() - 1);
         EXPECT_TRUE(driver.screenshot(dialog.getHandle(),
                                       (shotsDir() / "report-list-end.png").string(), &error))
             << error;

@@ -43,8 +43,7 @@ protected:
     }
 
     void scrollTo(ButtonMenu& m, std::int64_t first) {
-        m.scroll.first = first;
-        m.repaint();
+        m.setScrollFirst(first);
         driver.pump();
     }
 
@@ -64,18 +63,18 @@ TEST_F(ButtonMenuTest, FiveEntriesInTwoHundredPixelsShowThreeRowsAndAPartialOne)
     EXPECT_EQ(getClassName(m.getHandle()), L"ButtonMenuClassName");
     EXPECT_EQ(getStyle(m.getHandle()) & 0xFFFF0000u, 0x50810000u);
     const Rect client = getClientRect(m.getHandle());
-    EXPECT_EQ(m.scroll.visible, 4); // three complete rows and one cut off
+    EXPECT_EQ(m.scrollPosition().visible, 4); // three complete rows and one cut off
     EXPECT_TRUE(m.partialLastLine);
-    EXPECT_EQ(m.scroll.first, 0);
-    EXPECT_EQ(m.scroll.last, 3);
+    EXPECT_EQ(m.scrollPosition().first, 0);
+    EXPECT_EQ(m.scrollPosition().last, 3);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(m.entries()[i].rect, (Rect{10, 10 + 48 * i, client.right - 20, 52 + 48 * i}))
             << i;
     EXPECT_TRUE(m.entries()[4].rect.isEmpty());
     // The scrollbar occupies the right edge.
-    EXPECT_FALSE(m.scrollbar.bounds().isEmpty());
-    EXPECT_EQ(m.scrollbar.total(), 5);
-    EXPECT_EQ(m.scrollbar.page(), 4);
+    EXPECT_FALSE(m.drawnScrollbar().bounds().isEmpty());
+    EXPECT_EQ(m.drawnScrollbar().total(), 5);
+    EXPECT_EQ(m.drawnScrollbar().page(), 4);
     EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 10, client.bottom / 2}), borderColor);
     EXPECT_EQ(driver.pixel(m.getHandle(), {client.right - 15, client.bottom / 2}),
               contentBackground);
@@ -110,12 +109,12 @@ TEST_F(ButtonMenuTest, RowsAndScrollbarFollowTheWindowTitleAndRowPitch) {
         if (c.title)
             m.setTitle(L"Screens");
         make(m, c.entries, c.height + 2); // the window's border takes one pixel each side
-        EXPECT_EQ(m.scroll.visible, c.visibleCount) << c.name;
+        EXPECT_EQ(m.scrollPosition().visible, c.visibleCount) << c.name;
         EXPECT_EQ(m.partialLastLine, c.partial) << c.name;
-        EXPECT_EQ(m.scroll.last, c.last) << c.name;
-        EXPECT_EQ(!m.scrollbar.bounds().isEmpty(), c.scrollbar) << c.name;
+        EXPECT_EQ(m.scrollPosition().last, c.last) << c.name;
+        EXPECT_EQ(!m.drawnScrollbar().bounds().isEmpty(), c.scrollbar) << c.name;
         const Rect client = getClientRect(m.getHandle());
-        if (m.scroll.last >= 0) {
+        if (m.scrollPosition().last >= 0) {
             const Rect r = m.entries()[0].rect;
             EXPECT_EQ(r.top, c.title ? 45 : 10) << c.name;
             EXPECT_EQ(r.height(), m.rowPitch() - 6) << c.name;
@@ -357,7 +356,7 @@ TEST_F(ButtonMenuTest, KeysScrollWithoutChangingTheSelection) {
         scrollTo(m, c.start);
         focus(m);
         driver.press(c.key);
-        EXPECT_EQ(m.scroll.first, c.expect) << c.name;
+        EXPECT_EQ(m.scrollPosition().first, c.expect) << c.name;
         EXPECT_EQ(m.selected(), 2) << c.name;
         EXPECT_TRUE(log.events.empty()) << c.name;
         EXPECT_FALSE(m.entries()[static_cast<std::size_t>(c.expect)].rect.isEmpty()) << c.name;
@@ -371,18 +370,18 @@ TEST_F(ButtonMenuTest, PageDownOnAMenuShowingItsLastEntryWholeDoesNothing) {
     focus(m);
     for (int key : {VK_NEXT, VK_DOWN, VK_END, VK_UP, VK_PRIOR, VK_HOME}) {
         driver.press(key);
-        EXPECT_EQ(m.scroll.first, 0) << key;
+        EXPECT_EQ(m.scrollPosition().first, 0) << key;
     }
     // With the last entry cut off, End shows it whole.
     ButtonMenu cut;
     make(cut, 4, 200);
     EXPECT_TRUE(cut.partialLastLine);
-    EXPECT_EQ(cut.scroll.last, 3);
+    EXPECT_EQ(cut.scrollPosition().last, 3);
     focus(cut);
     driver.press(VK_END);
-    EXPECT_EQ(cut.scroll.first, 1);
+    EXPECT_EQ(cut.scrollPosition().first, 1);
     EXPECT_FALSE(cut.partialLastLine);
-    EXPECT_EQ(cut.scroll.last, 3);
+    EXPECT_EQ(cut.scrollPosition().last, 3);
 }
 
 TEST_F(ButtonMenuTest, WheelScrollsAndPassesOnWhatItCannotUse) {
@@ -411,7 +410,7 @@ TEST_F(ButtonMenuTest, WheelScrollsAndPassesOnWhatItCannotUse) {
         scrollTo(m, c.start);
         panel.wheel.clear();
         driver.wheel(m.getHandle(), c.delta);
-        EXPECT_EQ(m.scroll.first, c.expect) << c.name;
+        EXPECT_EQ(m.scrollPosition().first, c.expect) << c.name;
         EXPECT_EQ(!panel.wheel.empty(), c.passedOn) << c.name;
     }
 }
@@ -419,26 +418,26 @@ TEST_F(ButtonMenuTest, WheelScrollsAndPassesOnWhatItCannotUse) {
 TEST_F(ButtonMenuTest, ScrollbarArrowsTrackAndThumbScrollTheMenu) {
     ButtonMenu m;
     make(m, 10, 200);
-    const Scrollbar& bar = m.scrollbar;
+    const Scrollbar& bar = m.drawnScrollbar();
     auto centre = [](const Rect& r) {
         return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     };
 
     driver.click(m.getHandle(), centre(bar.downRect()));
-    EXPECT_EQ(m.scroll.first, 1);
+    EXPECT_EQ(m.scrollPosition().first, 1);
     driver.click(m.getHandle(), centre(bar.upRect()));
-    EXPECT_EQ(m.scroll.first, 0);
+    EXPECT_EQ(m.scrollPosition().first, 0);
     driver.click(m.getHandle(),
                  {centre(bar.downRect()).x, bar.downRect().top - 3}); // track below the thumb
-    EXPECT_EQ(m.scroll.first, 4);
+    EXPECT_EQ(m.scrollPosition().first, 4);
     EXPECT_EQ(m.selected(), -1); // the bar's clicks select nothing
     EXPECT_TRUE(log.events.empty());
 
     // Dragging the thumb to the bottom reaches the end.
     driver.drag(m.getHandle(), centre(bar.thumbRect()),
                 {centre(bar.thumbRect()).x, bar.downRect().top + 50});
-    EXPECT_GE(m.scroll.first, 7);
-    EXPECT_LE(m.scroll.first, 9);
+    EXPECT_GE(m.scrollPosition().first, 7);
+    EXPECT_LE(m.scrollPosition().first, 9);
     EXPECT_EQ(getCapture(), Hwnd{});
 }
 
@@ -446,17 +445,17 @@ TEST_F(ButtonMenuTest, AHiddenScrollbarTakesNoClicks) {
     ButtonMenu m;
     m.setShowSelection(true);
     make(m, 5, 200);
-    ASSERT_FALSE(m.scrollbar.bounds().isEmpty());
-    const Rect oldBar = m.scrollbar.bounds();
+    ASSERT_FALSE(m.drawnScrollbar().bounds().isEmpty());
+    const Rect oldBar = m.drawnScrollbar().bounds();
     // Taller: everything fits and the bar goes.
     m.setBounds(20, 20, 250, 400);
     driver.pump();
     ASSERT_FALSE(m.partialLastLine);
-    EXPECT_TRUE(m.scrollbar.bounds().isEmpty());
+    EXPECT_TRUE(m.drawnScrollbar().bounds().isEmpty());
     driver.mouseDownAt(clientToScreen(m.getHandle(), {oldBar.left + 5, oldBar.top + 100}));
     EXPECT_EQ(getCapture(), Hwnd{});
     driver.mouseUpAt(clientToScreen(m.getHandle(), {oldBar.left + 5, oldBar.top + 100}));
-    EXPECT_EQ(m.scroll.first, 0);
+    EXPECT_EQ(m.scrollPosition().first, 0);
     // The entries are wider now and can be clicked up to their new right edge.
     EXPECT_EQ(m.entries()[0].rect.right, getClientRect(m.getHandle()).right - 10);
     driver.click(m.getHandle(), {m.entries()[0].rect.right, 30});
@@ -481,7 +480,7 @@ TEST_F(ButtonMenuTest, AListenerMayChangeTheEntriesWhileBeingTold) {
     driver.click(m.getHandle(), middle(m, 4));
     EXPECT_EQ(replacing.text, L"Passwords");
     driver.pump();
-    EXPECT_EQ(m.scroll.last, 0);
+    EXPECT_EQ(m.scrollPosition().last, 0);
     EXPECT_EQ(m.entries()[0].text, L"Only");
 }
 

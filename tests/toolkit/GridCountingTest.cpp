@@ -146,13 +146,13 @@ TEST_F(GridCounting, MovesThatNeedTheEndFinishTheCountFirst) {
         {"the last-page button", [&] { driver.click(grid.getHandle(), pagerButtonCentre(3)); }},
         {"the thumb dragged to the bottom of the bar",
          [&] {
-             const Rect thumb = grid.scrollbar.thumbRect();
+             const Rect thumb = grid.drawnScrollbar().thumbRect();
              ASSERT_FALSE(thumb.isEmpty());
              const int x = thumb.left + 4;
              driver.mouseDownAt(clientToScreen(grid.getHandle(), Point{x, thumb.top + 3}));
-             driver.moveMouse(grid.getHandle(), Point{x, grid.scrollbar.downRect().top - 1});
+             driver.moveMouse(grid.getHandle(), Point{x, grid.drawnScrollbar().downRect().top - 1});
              driver.mouseUpAt(
-                 clientToScreen(grid.getHandle(), Point{x, grid.scrollbar.downRect().top - 1}));
+                 clientToScreen(grid.getHandle(), Point{x, grid.drawnScrollbar().downRect().top - 1}));
          }},
     };
     for (const Move& move : moves) {

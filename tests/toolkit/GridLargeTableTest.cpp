@@ -206,13 +206,13 @@ TEST_F(GridLargeTable, WheelFetchesTheWindowItScrolledTo) {
 }
 
 TEST_F(GridLargeTable, ScrollbarDragsFetchEachWindowPassedThrough) {
-    const Rect thumb = grid.scrollbar.thumbRect();
+    const Rect thumb = grid.drawnScrollbar().thumbRect();
     ASSERT_FALSE(thumb.isEmpty());
     const Rect client = getClientRect(grid.getHandle());
     const int x = thumb.left + 4;
     const Point grab{x, thumb.top + 5};
-    const int travelTop = grid.scrollbar.upRect().bottom;
-    const int travel = grid.scrollbar.downRect().top - travelTop - thumb.height();
+    const int travelTop = grid.drawnScrollbar().upRect().bottom;
+    const int travel = grid.drawnScrollbar().downRect().top - travelTop - thumb.height();
     ASSERT_GT(travel, 40);
 
     // The drag, one pointer move at a time. Each move to a new place must fetch the window it

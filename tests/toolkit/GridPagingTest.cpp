@@ -132,14 +132,14 @@ TEST_P(GridPaging, EveryWayOfSteppingShowsTheListsOwnWindow) {
     }
 
     // Jumps with the scrollbar's thumb, to anywhere, then a step from there each way.
-    const Rect thumb = grid.scrollbar.thumbRect();
+    const Rect thumb = grid.drawnScrollbar().thumbRect();
     ASSERT_FALSE(thumb.isEmpty());
     const int x = thumb.left + 4;
-    const int travelTop = grid.scrollbar.upRect().bottom;
-    const int travel = grid.scrollbar.downRect().top - travelTop - thumb.height();
+    const int travelTop = grid.drawnScrollbar().upRect().bottom;
+    const int travel = grid.drawnScrollbar().downRect().top - travelTop - thumb.height();
     for (const double share : {0.5, 0.9, 0.1, 0.73, 0.31}) {
         SCOPED_TRACE("thumb dragged to " + std::to_string(share));
-        const Rect now = grid.scrollbar.thumbRect();
+        const Rect now = grid.drawnScrollbar().thumbRect();
         driver.mouseDownAt(clientToScreen(grid.getHandle(), Point{x, now.top + 5}));
         driver.moveMouse(grid.getHandle(),
                          Point{x, travelTop + 5 + static_cast<int>(share * travel)});

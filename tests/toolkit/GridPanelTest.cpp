@@ -134,21 +134,21 @@ TEST_F(PanelTest, TallContentScrollsWithTheWheelInStepsOfTwenty) {
     place(panel, 300, 200);
     EXPECT_EQ(panel.contentHeight(), 300);
     EXPECT_EQ(panel.scrollMax(), 13);
-    EXPECT_EQ(panel.scroll.visible, 10);
+    EXPECT_EQ(panel.scrollPosition().visible, 10);
     Point inside = driver.center(panel.getHandle());
     for (int notch = 1; notch <= 5; ++notch) {
         driver.wheel(panel.getHandle(), inside, -120);
         int expected = std::min(notch, 3);
-        EXPECT_EQ(panel.scroll.first, expected);
+        EXPECT_EQ(panel.scrollPosition().first, expected);
         EXPECT_EQ(childRect(child, panel).top, 10 - 20 * expected);
     }
     driver.wheel(panel.getHandle(), inside, 240);
-    EXPECT_EQ(panel.scroll.first, 1);
+    EXPECT_EQ(panel.scrollPosition().first, 1);
     driver.wheel(panel.getHandle(), inside, 360);
-    EXPECT_EQ(panel.scroll.first, 0);
+    EXPECT_EQ(panel.scrollPosition().first, 0);
     // The scrollbar is drawn at the right edge while the content does not fit.
     EXPECT_EQ(driver.pixel(panel.getHandle(), {290, 100}), borderColor);
-    EXPECT_FALSE(panel.scrollbar.bounds().isEmpty());
+    EXPECT_FALSE(panel.drawnScrollbar().bounds().isEmpty());
 }
 
 TEST_F(PanelTest, WhenEverythingFitsThereIsNoScrollbarAndTheWheelGoesToTheParent) {
@@ -162,9 +162,9 @@ TEST_F(PanelTest, WhenEverythingFitsThereIsNoScrollbarAndTheWheelGoesToTheParent
     panel.setRows({50});
     ASSERT_TRUE(panel.create(&outer, Bounds{0, 0, 299, 199}));
     driver.wheel(panel.getHandle(), driver.center(panel.getHandle()), -120);
-    EXPECT_EQ(panel.scroll.first, 0);
+    EXPECT_EQ(panel.scrollPosition().first, 0);
     EXPECT_EQ(outer.wheel, std::vector<int>{-1});
-    EXPECT_TRUE(panel.scrollbar.bounds().isEmpty());
+    EXPECT_TRUE(panel.drawnScrollbar().bounds().isEmpty());
     EXPECT_EQ(driver.pixel(panel.getHandle(), {295, 100}), panelBackground);
 }
 
@@ -176,16 +176,16 @@ TEST_F(PanelTest, ABarNoLongerDrawnTakesNoPresses) {
     panel.setRows({275});
     place(panel, 300, 200);
     driver.pump();
-    ASSERT_FALSE(panel.scrollbar.bounds().isEmpty());
-    const Rect bar = panel.scrollbar.bounds();
+    ASSERT_FALSE(panel.drawnScrollbar().bounds().isEmpty());
+    const Rect bar = panel.drawnScrollbar().bounds();
     // Tall enough for everything: the bar goes, and where it was is panel.
     panel.setBounds(0, 0, 300, 600, true);
     driver.pump();
-    EXPECT_TRUE(panel.scrollbar.bounds().isEmpty());
-    EXPECT_TRUE(panel.scrollbar.thumbRect().isEmpty());
+    EXPECT_TRUE(panel.drawnScrollbar().bounds().isEmpty());
+    EXPECT_TRUE(panel.drawnScrollbar().thumbRect().isEmpty());
     driver.click(panel.getHandle(), {(bar.left + bar.right) / 2, bar.bottom - 20});
-    EXPECT_EQ(panel.scroll.first, 0);
-    EXPECT_TRUE(panel.scrollbar.pressedPart().empty());
+    EXPECT_EQ(panel.scrollPosition().first, 0);
+    EXPECT_TRUE(panel.drawnScrollbar().pressedPart().empty());
     EXPECT_EQ(getCapture(), Hwnd{});
 }
 
@@ -197,10 +197,10 @@ TEST_F(PanelTest, DraggingThePanelScrollbarScrollsTheContent) {
     panel.setRows({975}); // 1000 pixels: 48 steps
     place(panel, 300, 200);
     driver.pump();
-    ASSERT_FALSE(panel.scrollbar.thumbRect().isEmpty());
-    Rect thumb = panel.scrollbar.thumbRect();
+    ASSERT_FALSE(panel.drawnScrollbar().thumbRect().isEmpty());
+    Rect thumb = panel.drawnScrollbar().thumbRect();
     driver.drag(panel.getHandle(), {thumb.left + 4, thumb.top + 2}, {thumb.left + 4, 400});
-    EXPECT_EQ(panel.scroll.first, panel.scrollMax() - panel.scroll.visible + 1);
+    EXPECT_EQ(panel.scrollPosition().first, panel.scrollMax() - panel.scrollPosition().visible + 1);
     EXPECT_LT(childRect(child, panel).top, -500);
 }
 

@@ -243,7 +243,7 @@ TEST_F(GridTest, ScrollbarDragsAndTrackPressesFetchTheNewWindow) {
     grid.addColumn(L"id", L"ID", true, 1);
     grid.setPager(&pager);
     open(400, heightForRows(10));
-    const Rect thumb = grid.scrollbar.thumbRect();
+    const Rect thumb = grid.drawnScrollbar().thumbRect();
     ASSERT_FALSE(thumb.isEmpty());
     const Rect client = getClientRect(grid.getHandle());
 
@@ -256,7 +256,7 @@ TEST_F(GridTest, ScrollbarDragsAndTrackPressesFetchTheNewWindow) {
     EXPECT_EQ(pager.last().pageSize, 10);
 
     // A press on the track above the thumb goes back a page.
-    const Rect moved = grid.scrollbar.thumbRect();
+    const Rect moved = grid.drawnScrollbar().thumbRect();
     clickAt(moved.left + 4, moved.top - 5);
     EXPECT_EQ(grid.pageStart(), 81);
     EXPECT_EQ(pager.last().pageStart, 81);
@@ -370,7 +370,7 @@ TEST_F(GridTest, PressesOutsideTheRowsSelectNothing) {
     grid.setPager(&pager);
     grid.setSelectionChangeListener(&selections);
     open(400, 300);
-    ASSERT_FALSE(grid.scrollbar.bounds().isEmpty());
+    ASSERT_FALSE(grid.drawnScrollbar().bounds().isEmpty());
     pager.total = 3; // rows deleted elsewhere
     grid.reload();
     driver.pump();
@@ -382,7 +382,7 @@ TEST_F(GridTest, PressesOutsideTheRowsSelectNothing) {
     EXPECT_EQ(grid.selectedRow(), -1);
     EXPECT_EQ(pager.requests.size(), fetches);
     // Only three rows: the scrollbar drawn before and the pager buttons take no presses.
-    EXPECT_TRUE(grid.scrollbar.bounds().isEmpty());
+    EXPECT_TRUE(grid.drawnScrollbar().bounds().isEmpty());
     EXPECT_TRUE(grid.pagerButtons()[0].isEmpty());
     clickAt(395, rowY(1));
     EXPECT_EQ(grid.selectedRow(), 1);
@@ -682,7 +682,7 @@ TEST_F(GridTest, PaintsHeaderStripesSelectionLinesAndPagerStrip) {
     EXPECT_EQ(driver.pixel(grid.getHandle(), Point{3, client.bottom - Grid::pagerStripHeight}),
               borderColor);
     // The scrollbar in the right-hand 10 pixels, over the rows only.
-    EXPECT_EQ(grid.scrollbar.bounds(),
+    EXPECT_EQ(grid.drawnScrollbar().bounds(),
               (Rect{client.right - 10, hh + 1, client.right, client.bottom - 35 - 1}));
     // The pager buttons' labels are drawn in the strip.
     EXPECT_FALSE(
@@ -707,7 +707,7 @@ TEST_F(GridTest, WithoutPagerAndRowsOnlyTheHeaderShows) {
     open(300, 200);
     const Rect client = getClientRect(grid.getHandle());
     EXPECT_EQ(driver.pixel(grid.getHandle(), Point{3, grid.headerHeight() / 2}), headerBottomColor);
-    EXPECT_TRUE(grid.scrollbar.bounds().isEmpty());
+    EXPECT_TRUE(grid.drawnScrollbar().bounds().isEmpty());
     // No scrollbar: the last column reaches the right edge, nothing is drawn at the bar's place.
     EXPECT_EQ(grid.columns()[0].right, client.right);
     EXPECT_EQ(driver.pixel(grid.getHandle(), Point{client.right - 5, rowY(1)}), alternateRowColor);

@@ -156,11 +156,11 @@ TEST_F(ReportTest, BuildingTheDocumentKeepsCellsWithinTheirBandsColumns) {
     EXPECT_EQ(report.bands()[0].rows[0].height, 30);
     EXPECT_EQ(report.bands()[0].rows[0].border, L"LT");
 
-    report.scroll.first = 1;
+    report.setScrollFirst(1);
     report.clear();
     EXPECT_EQ(report.rowCount(), 0);
     EXPECT_TRUE(report.bands().empty());
-    EXPECT_EQ(report.scroll.first, 1) << "clear keeps the scroll position";
+    EXPECT_EQ(report.scrollPosition().first, 1) << "clear keeps the scroll position";
 }
 
 TEST_F(ReportTest, AScreenReaderReadsTheDocumentBandByBandRowByRowLeftToRight) {
@@ -357,60 +357,60 @@ TEST_F(ReportTest, FillColumnsShareWhatTheFixedOnesLeave) {
 TEST_F(ReportTest, TheScrollbarAppearsOnlyWhenRowsDoNotFit) {
     addRows(5);
     open();
-    EXPECT_EQ(report.scroll.visible, 5);
-    EXPECT_EQ(report.scroll.last, 4);
-    EXPECT_TRUE(report.scrollbar.bounds().isEmpty());
+    EXPECT_EQ(report.scrollPosition().visible, 5);
+    EXPECT_EQ(report.scrollPosition().last, 4);
+    EXPECT_TRUE(report.drawnScrollbar().bounds().isEmpty());
 
     report.clear();
     addRows(100);
     driver.pump();
-    EXPECT_LT(report.scroll.visible, 100);
-    EXPECT_GT(report.scroll.visible, 5);
-    EXPECT_EQ(report.scroll.last, report.scroll.visible - 1);
-    const platform::Rect bar = report.scrollbar.bounds();
+    EXPECT_LT(report.scrollPosition().visible, 100);
+    EXPECT_GT(report.scrollPosition().visible, 5);
+    EXPECT_EQ(report.scrollPosition().last, report.scrollPosition().visible - 1);
+    const platform::Rect bar = report.drawnScrollbar().bounds();
     ASSERT_FALSE(bar.isEmpty());
     EXPECT_EQ(bar.right, platform::getClientRect(report.getHandle()).right);
     EXPECT_EQ(bar.width(), 10);
     // Rows stop 30 pixels above the content bottom.
     const int line = lineHeightOf(11);
     const int contentBottom = 398 - report.margin();
-    EXPECT_LE(report.margin() + report.scroll.visible * line, contentBottom - 30);
-    EXPECT_GT(report.margin() + (report.scroll.visible + 1) * line, contentBottom - 30);
+    EXPECT_LE(report.margin() + report.scrollPosition().visible * line, contentBottom - 30);
+    EXPECT_GT(report.margin() + (report.scrollPosition().visible + 1) * line, contentBottom - 30);
 }
 
 TEST_F(ReportTest, KeysScrollByWhatTheLastPaintShowed) {
     addRows(100);
     open();
     driver.click(report.getHandle(), {100, 100}); // the focus
-    const int shown = report.scroll.visible;
+    const int shown = report.scrollPosition().visible;
     ASSERT_GT(shown, 2);
 
     driver.press(platform::VK_NEXT);
-    EXPECT_EQ(report.scroll.first, shown) << "Page Down by the rows shown";
-    EXPECT_EQ(report.scroll.last, 2 * shown - 1);
+    EXPECT_EQ(report.scrollPosition().first, shown) << "Page Down by the rows shown";
+    EXPECT_EQ(report.scrollPosition().last, 2 * shown - 1);
 
     driver.press(platform::VK_DOWN);
-    EXPECT_EQ(report.scroll.first, shown + 1);
+    EXPECT_EQ(report.scrollPosition().first, shown + 1);
     driver.press(platform::VK_UP);
     driver.press(platform::VK_UP);
-    EXPECT_EQ(report.scroll.first, shown - 1);
+    EXPECT_EQ(report.scrollPosition().first, shown - 1);
     driver.press(platform::VK_PRIOR);
-    EXPECT_EQ(report.scroll.first, 0);
+    EXPECT_EQ(report.scrollPosition().first, 0);
     driver.press(platform::VK_PRIOR);
     driver.press(platform::VK_UP);
-    EXPECT_EQ(report.scroll.first, 0) << "nothing above the top";
+    EXPECT_EQ(report.scrollPosition().first, 0) << "nothing above the top";
 
     driver.press(platform::VK_END);
-    EXPECT_EQ(report.scroll.first, 100 - shown);
-    EXPECT_EQ(report.scroll.last, 99) << "the last row at the bottom";
+    EXPECT_EQ(report.scrollPosition().first, 100 - shown);
+    EXPECT_EQ(report.scrollPosition().last, 99) << "the last row at the bottom";
     driver.press(platform::VK_DOWN);
     driver.press(platform::VK_NEXT);
-    EXPECT_EQ(report.scroll.first, 100 - shown) << "nothing below the end";
-    EXPECT_EQ(report.scrollbar.position(), 100 - shown);
+    EXPECT_EQ(report.scrollPosition().first, 100 - shown) << "nothing below the end";
+    EXPECT_EQ(report.drawnScrollbar().position(), 100 - shown);
 
     driver.press(platform::VK_HOME);
-    EXPECT_EQ(report.scroll.first, 0);
-    EXPECT_EQ(report.scroll.last, shown - 1);
+    EXPECT_EQ(report.scrollPosition().first, 0);
+    EXPECT_EQ(report.scrollPosition().last, shown - 1);
 }
 
 TEST_F(ReportTest, EndShowsTheLastRowAtTheBottomWhateverTheRowsAtTheTop) {
@@ -423,16 +423,16 @@ TEST_F(ReportTest, EndShowsTheLastRowAtTheBottomWhateverTheRowsAtTheTop) {
         report.addCell(L"Tall " + std::to_wstring(i), Alignment::Left, -1, false, false, L"", 0, 0);
     }
     open();
-    ASSERT_GT(report.scroll.visible, 30);
+    ASSERT_GT(report.scrollPosition().visible, 30);
     driver.click(report.getHandle(), {100, 100});
     driver.press(platform::VK_END);
     const int line = lineHeightOf(11);
     int fit = 0;
     while (report.margin() + 60 * fit + line <= 398 - report.margin() - 30)
         ++fit;
-    EXPECT_EQ(report.scroll.last, 69);
-    EXPECT_EQ(report.scroll.first, 70 - fit);
-    EXPECT_EQ(report.scroll.visible, fit);
+    EXPECT_EQ(report.scrollPosition().last, 69);
+    EXPECT_EQ(report.scrollPosition().first, 70 - fit);
+    EXPECT_EQ(report.scrollPosition().visible, fit);
 
     // Short rows at the end: as many as fit are shown above the last one.
     report.clear();
@@ -445,21 +445,21 @@ TEST_F(ReportTest, EndShowsTheLastRowAtTheBottomWhateverTheRowsAtTheTop) {
         report.addRow(-1, L"");
         report.addCell(L"Short", Alignment::Left, -1, false, false, L"", 0, 0);
     }
-    report.scroll.first = 0;
+    report.setScrollFirst(0);
     repaintNow();
     driver.press(platform::VK_END);
     int tallAbove = 0;
     while (report.margin() + 50 * (tallAbove + 1) + 10 * line <= 398 - report.margin() - 30)
         ++tallAbove;
     ASSERT_GT(tallAbove, 0);
-    EXPECT_EQ(report.scroll.last, 19);
-    EXPECT_EQ(report.scroll.first, 10 - tallAbove) << "the short rows and the tall ones that fit";
+    EXPECT_EQ(report.scrollPosition().last, 19);
+    EXPECT_EQ(report.scrollPosition().first, 10 - tallAbove) << "the short rows and the tall ones that fit";
 }
 
 TEST_F(ReportTest, TheWheelIsHandledOnlyWhenItScrolls) {
     addRows(100);
     open();
-    const int shown = report.scroll.visible;
+    const int shown = report.scrollPosition().visible;
     struct Step {
         int notches;
         bool handled;
@@ -478,40 +478,40 @@ TEST_F(ReportTest, TheWheelIsHandledOnlyWhenItScrolls) {
         SCOPED_TRACE(s.notches);
         EXPECT_EQ(report.onPointer(PointerEvent::wheel(s.notches)), s.handled);
         driver.pump();
-        EXPECT_EQ(report.scroll.first, s.firstAfter);
+        EXPECT_EQ(report.scrollPosition().first, s.firstAfter);
     }
     // Through the window: a wheel turn towards the user scrolls down.
-    report.scroll.first = 0;
+    report.setScrollFirst(0);
     repaintNow();
     driver.wheel(report.getHandle(), -120 * 2);
-    EXPECT_EQ(report.scroll.first, 2);
+    EXPECT_EQ(report.scrollPosition().first, 2);
 }
 
 TEST_F(ReportTest, TheScrollbarAndAResizeMoveTheFirstRow) {
     addRows(100);
     open();
-    const platform::Rect down = report.scrollbar.downRect();
+    const platform::Rect down = report.drawnScrollbar().downRect();
     ASSERT_FALSE(down.isEmpty());
     driver.click(report.getHandle(), {(down.left + down.right) / 2, (down.top + down.bottom) / 2});
-    EXPECT_EQ(report.scroll.first, 1);
+    EXPECT_EQ(report.scrollPosition().first, 1);
     EXPECT_EQ(platform::getFocus(), report.getHandle()) << "a click gives the report the focus";
 
-    report.scroll.first = 40;
+    report.setScrollFirst(40);
     report.setBounds(10, 10, 600, 300);
     driver.pump();
-    EXPECT_EQ(report.scroll.first, 0);
+    EXPECT_EQ(report.scrollPosition().first, 0);
 }
 
 TEST_F(ReportTest, AStartPastAShorterRebuiltDocumentShowsItFromTheTop) {
     addRows(100);
     open();
-    report.scroll.first = 90;
+    report.setScrollFirst(90);
     report.clear();
     addRows(3);
     driver.pump();
-    EXPECT_EQ(report.scroll.first, 0);
-    EXPECT_EQ(report.scroll.last, 2);
-    EXPECT_TRUE(report.scrollbar.bounds().isEmpty());
+    EXPECT_EQ(report.scrollPosition().first, 0);
+    EXPECT_EQ(report.scrollPosition().last, 2);
+    EXPECT_TRUE(report.drawnScrollbar().bounds().isEmpty());
 }
 
 TEST_F(ReportTest, PrintingScalesFixedSizesToThePaperButKeepsFontSizes) {

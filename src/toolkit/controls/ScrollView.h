@@ -27,8 +27,18 @@ class Graphics;
 
 template <class Base> class ScrollView : public Base, public ScrollbarListener {
 public:
-    Scrollbar scrollbar;
-    ScrollPosition scroll;
+    // Where the view stands: its first unit, what is in view, a drag of the bar under way.
+    const ScrollPosition& scrollPosition() const { return scroll; }
+    // The drawn bar as it was drawn at the last paint.
+    const Scrollbar& drawnScrollbar() const { return scrollbar; }
+    // Shows the content from `first` on as it stands, laid out at the next paint (no refetch):
+    // for an owner about to rebuild the content. A change repaints.
+    void setScrollFirst(std::int64_t first) {
+        if (scroll.first == first)
+            return;
+        scroll.first = first;
+        this->repaint();
+    }
 
     // The bar takes the release and the drag of a press it took; the wheel scrolls.
     bool onPointer(const PointerEvent& event) override;
@@ -42,6 +52,9 @@ public:
     Scrollbar* accessibleScrollbar() override { return &scrollbar; }
 
 protected:
+    Scrollbar scrollbar;
+    ScrollPosition scroll;
+
     // Arguments go to the base (a panel's window role, for example).
     template <class... Args>
     explicit ScrollView(Args&&... args) : Base(std::forward<Args>(args)...) {
