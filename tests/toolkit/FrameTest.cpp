@@ -223,7 +223,7 @@ TEST_F(FrameTest, ThemeButtonStepsThroughTheSchemesAndRemembersTheChoice) {
 TEST_F(FrameTest, CommandsThatReachTheFrameGoToItsListener) {
     TestFrame frame;
     ActionLog log;
-    frame.commandListener = &log;
+    frame.setCommandListener(&log);
     ASSERT_TRUE(frame.open());
     Message m = makeMessage(frame.getHandle(), MessageId::Command);
     m.commandId = 77;

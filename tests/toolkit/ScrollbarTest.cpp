@@ -82,7 +82,7 @@ class ScrollbarTest : public ToolkitTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(host.open(400, 300));
-        bar.listener = &log;
+        bar.setListener(&log);
         paintBar(bar, {0, 0, 200, 100}, 50, 0, 10);
     }
     void press(int x, int y) { ASSERT_TRUE(bar.mouseDown(host.getHandle(), x, y)); }

@@ -109,10 +109,10 @@ void Frame::onMove() {
 
 void Frame::onCommand(Hwnd control, int command, MessageContext& context) {
     (void)control, (void)context;
-    if (!commandListener)
+    if (!commandListener_)
         return;
     ActionEvent event{id, command, L""};
-    commandListener->onAction(event);
+    commandListener_->onAction(event);
 }
 
 bool Frame::onPointer(const PointerEvent& event) {

@@ -27,7 +27,9 @@ public:
     TitleBar titleBar;
     MenuBar menuBar;
     bool centred = false;                      // centre on the screen when created
-    ActionListener* commandListener = nullptr; // told about commands that reach the frame
+    // Told about commands that reach the frame; null: nobody.
+    ActionListener* commandListener() const { return commandListener_; }
+    void setCommandListener(ActionListener* listener) { commandListener_ = listener; }
     // create() runs the message loop until the window is destroyed. Tests and benchmarks that
     // drive the loop themselves clear it.
     bool runsMessageLoop = true;
@@ -54,6 +56,7 @@ public:
     bool onPointer(const PointerEvent& event) override;
 
 private:
+    ActionListener* commandListener_ = nullptr;
     std::wstring caption_;
     bool menuBarShown_ = false;
     int exitCode_ = 0;

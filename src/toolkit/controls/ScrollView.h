@@ -58,7 +58,7 @@ protected:
     // Arguments go to the base (a panel's window role, for example).
     template <class... Args>
     explicit ScrollView(Args&&... args) : Base(std::forward<Args>(args)...) {
-        scrollbar.listener = this;
+        scrollbar.setListener(this);
     }
 
     // The units of the content.

@@ -86,8 +86,8 @@ void Scrollbar::paint(Graphics& g, const Rect& area, std::int64_t newTotal,
 void Scrollbar::setOrientation(const std::wstring& name) {
     if (!assignChanged(orientation_, name))
         return;
-    if (listener)
-        listener->onScrollbarRepaint();
+    if (listener_)
+        listener_->onScrollbarRepaint();
 }
 
 void Scrollbar::forget() {
@@ -98,8 +98,8 @@ void Scrollbar::forget() {
 }
 
 void Scrollbar::report() {
-    if (listener)
-        listener->onScroll(static_cast<int>(position_));
+    if (listener_)
+        listener_->onScroll(static_cast<int>(position_));
 }
 
 bool Scrollbar::mouseDown(Hwnd window, int x, int y) {
@@ -118,8 +118,8 @@ bool Scrollbar::mouseDown(Hwnd window, int x, int y) {
         pressedPart_ = L"track";
     }
     setCapture(window);
-    if (pressedPart_ != L"track" && listener)
-        listener->onScrollbarRepaint();
+    if (pressedPart_ != L"track" && listener_)
+        listener_->onScrollbarRepaint();
     return true;
 }
 
@@ -129,8 +129,8 @@ bool Scrollbar::mouseUp(int x, int y) {
     std::wstring part = pressedPart_;
     pressedPart_.clear();
     releaseCapture();
-    if (listener)
-        listener->onScrollbarRepaint();
+    if (listener_)
+        listener_->onScrollbarRepaint();
     if (part == L"up") {
         if (insideInclusive(upRect_, x, y) && position_ >= 1) {
             --position_;

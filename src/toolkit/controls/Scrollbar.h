@@ -21,7 +21,9 @@ class Graphics;
 
 class Scrollbar {
 public:
-    ScrollbarListener* listener = nullptr;
+    // Told of moves and of a repaint the bar needs; null: nobody.
+    ScrollbarListener* listener() const { return listener_; }
+    void setListener(ScrollbarListener* listener) { listener_ = listener; }
 
     // What the last paint drew (the owner passes total, position and page to each paint).
     const platform::Rect& bounds() const { return bounds_; }       // the whole bar
@@ -54,6 +56,7 @@ public:
     bool mouseMove(int y);
 
 private:
+    ScrollbarListener* listener_ = nullptr;
     platform::Rect bounds_;
     platform::Rect thumbRect_;
     platform::Rect upRect_;

@@ -308,12 +308,12 @@ public:
     bool setValue(const AccessibleRef& node, double wanted) override {
         Scrollbar* bar =
             node.part == scrollbarPart ? drawnScrollbar(componentOf(node.window)) : nullptr;
-        if (!bar || !bar->listener || !isWindowEnabled(node.window))
+        if (!bar || !bar->listener() || !isWindowEnabled(node.window))
             return false;
         // As a drag of the thumb to that place: the view moves and draws itself there.
         const AccessibleValue range = scrollbarValue(*bar);
         const double clamped = std::clamp(wanted, range.minimum, range.maximum);
-        bar->listener->onScroll(static_cast<int>(clamped));
+        bar->listener()->onScroll(static_cast<int>(clamped));
         return true;
     }
 
