@@ -1,6 +1,7 @@
 #include "testing/Driver.h"
 
 #include "base/Text.h"
+#include "platform/Accessibility.h"
 #include "platform/Keys.h"
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
@@ -381,6 +382,20 @@ platform::Bitmap Driver::picture(Hwnd topLevel) {
     const Dc from(live);
     to.bitBlt(0, 0, live.width(), live.height(), from, 0, 0);
     return copy;
+}
+
+std::vector<std::wstring> Driver::takeAccessibleEvents() {
+    std::vector<std::wstring> lines;
+    platform::AccessibilityProvider* provider = platform::accessibilityProvider();
+    for (const platform::AccessibleEvent& e : backend_->accessibleEvents()) {
+        platform::AccessibleInfo info;
+        if (provider)
+            provider->describe(e.node, info);
+        lines.push_back(std::wstring(platform::eventName(e.kind)) + L" " +
+                        platform::roleName(info.role) + L" \"" + info.name + L"\"");
+    }
+    backend_->accessibleEvents().clear();
+    return lines;
 }
 
 } // namespace tv::testing

@@ -31,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tv::testing {
 
@@ -109,6 +110,9 @@ public:
     // ---- Message boxes -----------------------------------------------------------------------
     // Queues the answer (IDOK, IDCANCEL, IDYES, IDNO...) for the next message box.
     void answerMessageBox(int answer);
+    // What a screen reader heard since the last call: each accessibility event as a
+    // `kind role "name"` line (the node described as it is now).
+    std::vector<std::wstring> takeAccessibleEvents();
     const std::vector<platform::HeadlessBackend::MessageBoxRecord>& messageBoxes() const;
 
     // ---- What the user sees ------------------------------------------------------------------

@@ -7,10 +7,15 @@
 #include "billing/ClientDialog.h"
 #include "toolkit/core/Accessible.h"
 
+#include <gmock/gmock.h>
+
 #include <functional>
 
 namespace tv::test {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
 
 using platform::AccessibilityProvider;
 using platform::AccessibleEvent;
@@ -31,27 +36,6 @@ public:
         return findAccessible({frame->getHandle(), 0}, role, name);
     }
     std::vector<AccessibleEvent>& events() { return driver.backend().accessibleEvents(); }
-    // The events since the last call, as `kind role "name"` lines.
-    std::vector<std::wstring> takeEvents() {
-        std::vector<std::wstring> out;
-        for (const AccessibleEvent& e : events()) {
-            AccessibleInfo info;
-            provider().describe(e.node, info);
-            out.push_back(std::wstring(platform::eventName(e.kind)) + L" " +
-                          platform::roleName(info.role) + L" \"" + info.name + L"\"");
-        }
-        events().clear();
-        return out;
-    }
-    static bool has(const std::vector<std::wstring>& list, const std::wstring& line) {
-        return std::find(list.begin(), list.end(), line) != list.end();
-    }
-    static std::string joined(const std::vector<std::wstring>& list) {
-        std::wstring all;
-        for (const std::wstring& l : list)
-            all += l + L"\n";
-        return toUtf8(all);
-    }
 
     void addClients(int count) {
         ASSERT_TRUE(Database::isOpen());
@@ -255,26 +239,26 @@ TEST_F(AccessibilityTest, TabAndShiftTabTellTheFieldThatGetsTheFocus) {
     storeAccount(L"Alice", L"Secret1!");
     start();
     driver.click(frame->loginPanel.userNameField.getHandle());
-    takeEvents();
+    driver.takeAccessibleEvents();
     driver.press(platform::VK_TAB);
-    EXPECT_EQ(takeEvents(), std::vector<std::wstring>{L"focus password text \"Password\""});
+    EXPECT_EQ(driver.takeAccessibleEvents(), std::vector<std::wstring>{L"focus password text \"Password\""});
     driver.press(platform::VK_TAB, platform::kModShift);
-    EXPECT_EQ(takeEvents(), std::vector<std::wstring>{L"focus text \"User Name\""});
+    EXPECT_EQ(driver.takeAccessibleEvents(), std::vector<std::wstring>{L"focus text \"User Name\""});
 }
 
 TEST_F(AccessibilityTest, TypingTellsTheTextAndAClickOnLoginTellsTheBalloonThatOpens) {
     storeAccount(L"Alice", L"Secret1!");
     start();
     driver.click(frame->loginPanel.userNameField.getHandle());
-    takeEvents();
+    driver.takeAccessibleEvents();
     driver.type(L"Al");
-    EXPECT_EQ(takeEvents(),
+    EXPECT_EQ(driver.takeAccessibleEvents(),
               (std::vector<std::wstring>{L"text text \"User Name\"", L"text text \"User Name\""}));
     frame->loginPanel.passwordField.setText(L"wrong");
-    takeEvents();
+    driver.takeAccessibleEvents();
     driver.click(frame->loginPanel.actionButton.getHandle());
-    const std::vector<std::wstring> seen = takeEvents();
-    EXPECT_TRUE(has(seen, L"open tool tip \"Invalid credentials\"")) << joined(seen);
+    const std::vector<std::wstring> seen = driver.takeAccessibleEvents();
+    EXPECT_THAT(seen, Contains(std::wstring(L"open tool tip \"Invalid credentials\"")));
 }
 
 TEST_F(AccessibilityTest, APageStepTellsTheTableItsRowsChangedAndAClickTellsTheSelection) {
@@ -287,11 +271,11 @@ TEST_F(AccessibilityTest, APageStepTellsTheTableItsRowsChangedAndAClickTellsTheS
     ASSERT_LT(perPage, 100);
 
     driver.click(grid.getHandle(), Point{20, grid.headerHeight() + Grid::rowPitch / 2 + 1});
-    std::vector<std::wstring> seen = takeEvents();
-    EXPECT_TRUE(has(seen, L"selection table \"Client Entries\"")) << joined(seen);
+    std::vector<std::wstring> seen = driver.takeAccessibleEvents();
+    EXPECT_THAT(seen, Contains(std::wstring(L"selection table \"Client Entries\"")));
 
     driver.press(platform::VK_NEXT);
-    seen = takeEvents();
+    seen = driver.takeAccessibleEvents();
     EXPECT_EQ(seen, (std::vector<std::wstring>{L"content table \"Client Entries\"",
                                                L"value scroll bar \"\""}));
     // The cells under the table now are the next page's.
@@ -355,7 +339,7 @@ TEST_F(AccessibilityTest, TheListsScrollBarTellsItsRangeAndMovesTheListWhenItsVa
 
 TEST_F(AccessibilityTest, AScreensPageTabShowsItAsTheMenuWouldAndTheChangeIsTold) {
     openClients(3);
-    takeEvents();
+    driver.takeAccessibleEvents();
     const AccessibleRef payments = find(AccessibleRole::PageTab, L"Payments");
     ASSERT_TRUE(payments);
     ASSERT_TRUE(provider().doAction(payments, 0));
@@ -365,8 +349,8 @@ TEST_F(AccessibilityTest, AScreensPageTabShowsItAsTheMenuWouldAndTheChangeIsTold
     AccessibleInfo about;
     ASSERT_TRUE(provider().describe(payments, about));
     EXPECT_TRUE(about.states & platform::accessibleState::Selected);
-    const std::vector<std::wstring> seen = takeEvents();
-    EXPECT_TRUE(has(seen, L"selection page tab list \"\"")) << joined(seen);
+    const std::vector<std::wstring> seen = driver.takeAccessibleEvents();
+    EXPECT_THAT(seen, Contains(std::wstring(L"selection page tab list \"\"")));
     // The screen shown reads under its tab, the others' under none.
     std::vector<AccessibleRef> under;
     provider().children(payments, under);

@@ -12,12 +12,17 @@
 #include "toolkit/controls/ComboBox.h"
 #include "toolkit/core/Accessible.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace tv::test {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
 
 using namespace platform;
 
@@ -38,27 +43,6 @@ protected:
     }
     static Point middle(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-    // The events since the last call, as `kind role "name"` lines.
-    std::vector<std::wstring> takeEvents() {
-        std::vector<std::wstring> out;
-        for (const AccessibleEvent& e : driver.backend().accessibleEvents()) {
-            AccessibleInfo info;
-            provider().describe(e.node, info);
-            out.push_back(std::wstring(eventName(e.kind)) + L" " + roleName(info.role) + L" \"" +
-                          info.name + L"\"");
-        }
-        driver.backend().accessibleEvents().clear();
-        return out;
-    }
-    static bool has(const std::vector<std::wstring>& list, const std::wstring& line) {
-        return std::find(list.begin(), list.end(), line) != list.end();
-    }
-    static std::string joined(const std::vector<std::wstring>& list) {
-        std::wstring all;
-        for (const std::wstring& l : list)
-            all += l + L"\n";
-        return toUtf8(all);
-    }
 
     FixedClock clock{2025, 1, 6}; // a Monday
 };
@@ -106,7 +90,7 @@ TEST_F(ComboPartsTest, HoldsItsListAndItemsWhichShowWhereTheOpenListDrawsThem) {
 TEST_F(ComboPartsTest, AnItemsActionChoosesItAndEveryChangeOfTheChoiceIsTold) {
     place({&combo});
     setFocus(combo.getHandle());
-    takeEvents();
+    driver.takeAccessibleEvents();
     const AccessibleRef annual = find(combo, AccessibleRole::ListItem, L"Annual");
     ASSERT_TRUE(annual);
     EXPECT_EQ(about(annual).actions, std::vector<std::wstring>{L"activate"});
@@ -129,8 +113,12 @@ TEST_F(ComboPartsTest, AnItemsActionChoosesItAndEveryChangeOfTheChoiceIsTold) {
         driver.pump();
         EXPECT_EQ(getWindowText(combo.getHandle()), s.chosen) << s.what;
         EXPECT_EQ(log.events.size(), s.listenerEvents) << s.what;
-        const std::vector<std::wstring> seen = takeEvents();
-        EXPECT_EQ(has(seen, L"selection list \"\""), s.told) << s.what << "\n" << joined(seen);
+        const std::vector<std::wstring> seen = driver.takeAccessibleEvents();
+        const auto toldOfIt = Contains(std::wstring(L"selection list \"\""));
+        if (s.told)
+            EXPECT_THAT(seen, toldOfIt) << s.what;
+        else
+            EXPECT_THAT(seen, Not(toldOfIt)) << s.what;
         const AccessibleRef chosen = find(combo, AccessibleRole::ListItem, s.chosen);
         EXPECT_TRUE(about(chosen).states & accessibleState::Selected) << s.what;
     }
@@ -229,21 +217,21 @@ TEST_F(CalendarPartsTest, TheFocusFollowsTheChosenDayAndAnotherMonthIsToldAsNewC
     calendar.setDate(L"2025-01-20");
     setFocus(calendar.getHandle());
     driver.pump();
-    takeEvents();
+    driver.takeAccessibleEvents();
 
     driver.clickAt(middle(about(day(10)).bounds));
-    std::vector<std::wstring> seen = takeEvents();
-    EXPECT_TRUE(has(seen, L"selection calendar \"\"")) << joined(seen);
-    EXPECT_TRUE(has(seen, L"focus table cell \"Friday, 10 January 2025\"")) << joined(seen);
+    std::vector<std::wstring> seen = driver.takeAccessibleEvents();
+    EXPECT_THAT(seen, Contains(std::wstring(L"selection calendar \"\"")));
+    EXPECT_THAT(seen, Contains(std::wstring(L"focus table cell \"Friday, 10 January 2025\"")));
 
     // Set by the program while the calendar has the focus: told the same way.
     calendar.setDate(L"2025-01-21");
-    seen = takeEvents();
-    EXPECT_TRUE(has(seen, L"focus table cell \"Tuesday, 21 January 2025\"")) << joined(seen);
+    seen = driver.takeAccessibleEvents();
+    EXPECT_THAT(seen, Contains(std::wstring(L"focus table cell \"Tuesday, 21 January 2025\"")));
 
     provider().doAction({calendar.getHandle(), Calendar::firstMonthPart + 1}, 0);
     driver.pump();
-    seen = takeEvents();
+    seen = driver.takeAccessibleEvents();
     EXPECT_EQ(seen, std::vector<std::wstring>{L"content calendar \"\""});
     std::vector<AccessibleRef> kids;
     provider().children({calendar.getHandle(), 0}, kids);
@@ -284,9 +272,9 @@ TEST_F(AccessiblePartsTest, AnOpenMenuListsItsItemsFollowsTheKeysAndAnItemsActio
     driver.queue([&] {
         const AccessibleRef menu = openedMenu();
         ASSERT_TRUE(menu);
-        takeEvents();
+        driver.takeAccessibleEvents();
         driver.press(VK_DOWN);
-        keyEvents = takeEvents();
+        keyEvents = driver.takeAccessibleEvents();
         shown = describeTree(menu);
         // A click where an item says it is chooses that item.
         const AccessibleRef quit = findAccessible(menu, AccessibleRole::MenuItem, L"Quit");
@@ -343,7 +331,7 @@ TEST_F(AccessiblePartsTest, PageTabsHoldTheirCardsAndActivatingOneAsksTheOwnerTo
     // With an owner, the owner decides (it shows the card where the user picks screens).
     SelectionLog owner;
     cards.setSelectionChangeListener(&owner);
-    takeEvents();
+    driver.takeAccessibleEvents();
     ASSERT_TRUE(provider().doAction(secondTab, 0));
     driver.pump();
     ASSERT_EQ(owner.events.size(), 1u);
@@ -356,8 +344,8 @@ TEST_F(AccessiblePartsTest, PageTabsHoldTheirCardsAndActivatingOneAsksTheOwnerTo
     ASSERT_TRUE(provider().doAction(secondTab, 0));
     driver.pump();
     EXPECT_EQ(cards.currentCard(), L"Second");
-    const std::vector<std::wstring> seen = takeEvents();
-    EXPECT_TRUE(has(seen, L"selection page tab list \"\"")) << joined(seen);
+    const std::vector<std::wstring> seen = driver.takeAccessibleEvents();
+    EXPECT_THAT(seen, Contains(std::wstring(L"selection page tab list \"\"")));
     EXPECT_EQ(tree(cards), L"page tab list \"\"\n"
                            L"  page tab \"First\" [hidden]\n"
                            L"  page tab \"Second\" [selected]\n"
