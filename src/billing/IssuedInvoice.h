@@ -132,4 +132,8 @@ struct IssuedInvoice {
     bool operator==(const IssuedInvoice&) const = default;
 };
 
+// The e-invoice formats: XRechnung 3.0 in UN/CEFACT CII D16B or in UBL 2.1, and Factur-X 1.0
+// (profile EN 16931), a PDF/A-3b of the invoice page carrying the same invoice as factur-x.xml.
+enum class EInvoiceFormat { XRechnungCii, XRechnungUbl, FacturX };
+
 } // namespace tv
