@@ -171,7 +171,7 @@ std::wstring formatHundredths(std::int64_t value) {
 
 std::int64_t printedCents(double value) {
     // Exactly the hundredths "%0.2f" writes (to_chars rounds as printf does in the C locale).
-    if (!std::isfinite(value))
+    if (std::isnan(value))
         return 0;
     constexpr double limit = 9.0e16; // cents still far inside 64 bits
     if (value > limit / 100)

@@ -34,7 +34,8 @@ std::wstring formatHundredths(std::int64_t value);
 
 // The cents a binary figure shows when written with "%0.2f" (printf's rounding of the exact
 // binary value): how an amount computed the older way enters an exact sum, so that a sum always
-// agrees with the figures it adds. Not a number: 0; beyond +-9e14 it is held there.
+// agrees with the figures it adds. Not a number: 0; beyond +-9e14 (infinity too) it is held
+// there.
 std::int64_t printedCents(double value);
 
 // a + b, held at the ends of the 64-bit range instead of wrapping.
