@@ -63,9 +63,10 @@ bool startPage(const PageRequest& request, const Grid& grid,
 // `cellsOf(r)` gives row r's cells, cell i being the column keyed `keys[i]`; a column with no
 // such key stays empty.
 template <class Keys, class CellsOf>
-std::vector<std::vector<std::wstring>>
-pageRows(const PageRequest& request, std::int64_t total, const Keys& keys,
-         const std::vector<std::wstring>& columnNames, CellsOf&& cellsOf) {
+std::vector<std::vector<std::wstring>> pageRows(const PageRequest& request, std::int64_t total,
+                                                const Keys& keys,
+                                                const std::vector<std::wstring>& columnNames,
+                                                CellsOf&& cellsOf) {
     std::vector<std::vector<std::wstring>> rows;
     for (std::int64_t r = request.pageStart;
          r < total && r < request.pageStart + std::max(request.pageSize, 0); ++r) {
