@@ -4,7 +4,9 @@
 #include "base/Text.h"
 #include "billing/Amounts.h"
 #include "billing/InvoiceTotals.h"
+#include "billing/Issuing.h"
 #include "billing/RecordFields.h"
+#include "billing/TaxDetails.h"
 #include "data/RowStream.h"
 #include "data/StoredText.h"
 
@@ -15,12 +17,14 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 namespace tv {
 
 namespace {
 
-enum Statement : std::size_t { Clients, Invoices, Payments };
+// What each statement of the load reads (the issued invoices only from a file that has them).
+enum Statement : std::size_t { Clients, Issued, Invoices, Payments };
 
 std::string_view bytesOf(sqlite3_value* value) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
@@ -190,8 +194,11 @@ class BookBuilder {
 public:
     explicit BookBuilder(ReceivablesBook& book) : book_(book) {}
 
-    bool onRow(std::size_t statement, const Row& row) {
+    bool onRow(Statement statement, const Row& row) {
         switch (statement) {
+        case Issued:
+            addIssuedLine(row);
+            return true;
         case Clients:
             if (clientFields().read(row, clientRow_))
                 if (const auto id = readId(clientRow_.id))
@@ -225,7 +232,31 @@ private:
         out.startdate = row[2];
         out.enddate = row[3];
         out.amountDue = invoiceAmountDue(paysFixedRate(row[4]), row[5], days);
+        // An issued invoice is owed what it shows: its total payable, VAT included, due on its
+        // own date.
+        if (!issued_.empty())
+            if (const auto found = issued_.find(*id); found != issued_.end()) {
+                out.amountDue = double(computeIssuedFigures(found->second).payableCents) / 100;
+                out.duedate = found->second.duedate;
+            }
         book_.invoices.push_back(std::move(out));
+    }
+
+    // One line of an issued invoice (or the invoice alone when it has none).
+    void addIssuedLine(const Row& row) {
+        if (row.size() < 8)
+            return;
+        const auto id = readId(row[0]);
+        if (!id)
+            return;
+        IssuedInvoice& invoice = issued_[*id];
+        invoice.treatment = vatTreatmentFromCode(row[1]);
+        invoice.vatRateHundredths = readId(row[2]).value_or(0);
+        invoice.duedate = row[3];
+        if (row[4].empty())
+            return;
+        invoice.lines.push_back({ChargeKind::RegularHours, readId(row[5]).value_or(0),
+                                 readId(row[6]).value_or(0), readId(row[7]).value_or(0)});
     }
 
     void addPayment(const Row& row) {
@@ -240,8 +271,9 @@ private:
     }
 
     ReceivablesBook& book_;
-    ClientRecord clientRow_;   // the client row being read
-    PaymentRecord paymentRow_; // the payment row being read
+    std::unordered_map<std::int64_t, IssuedInvoice> issued_; // by invoice id
+    ClientRecord clientRow_;                                 // the client row being read
+    PaymentRecord paymentRow_;                               // the payment row being read
 };
 
 } // namespace
@@ -316,17 +348,43 @@ std::wstring receivableInvoicesStatement() {
            L"AND t.workdate <= tv_stored_text(i.enddate) GROUP BY i.id";
 }
 
+std::wstring issuedFiguresStatement() {
+    // What computeIssuedFigures needs of each issued invoice, with its due date; the kind of a
+    // line does not change the figures.
+    return L"SELECT s.invoiceid, s.vattreatment, s.vatrate, s.duedate, l.kind, l.quantity, "
+           L"l.price, l.net FROM issuedinvoices AS s LEFT JOIN issuedinvoicelines AS l ON "
+           L"l.invoiceid = s.invoiceid ORDER BY s.invoiceid, l.position";
+}
+
 bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::wstring& error) {
     book = ReceivablesBook{};
     BookBuilder builder(book);
-    const std::vector<std::wstring> statements{
-        clientFields().select(),
-        receivableInvoicesStatement(),
-        paymentFields().select(),
-    };
+    // A file that could not gain the issued invoices' tables (opened read-only) has none.
+    bool hasIssued = false;
+    std::wstring ignored;
+    source({L"SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name IN "
+            L"('issuedinvoices', 'issuedinvoicelines')"},
+           ignored,
+           [&](std::size_t, const Row& row) {
+               hasIssued = !row.empty() && row[0] == L"2";
+               return true;
+           },
+           {});
+    std::vector<std::wstring> statements{clientFields().select()};
+    std::vector<Statement> kinds{Clients};
+    if (hasIssued) {
+        statements.push_back(issuedFiguresStatement());
+        kinds.push_back(Issued);
+    }
+    statements.push_back(receivableInvoicesStatement());
+    kinds.push_back(Invoices);
+    statements.push_back(paymentFields().select());
+    kinds.push_back(Payments);
     if (!source(
             statements, error,
-            [&](std::size_t statement, const Row& row) { return builder.onRow(statement, row); },
+            [&](std::size_t statement, const Row& row) {
+                return statement < kinds.size() ? builder.onRow(kinds[statement], row) : true;
+            },
             registerReceivablesFunctions)) {
         book = ReceivablesBook{};
         return false;
