@@ -6,7 +6,6 @@
 #include "billing/InvoiceTotals.h"
 #include "billing/Issuing.h"
 #include "billing/RecordFields.h"
-#include "billing/TaxDetails.h"
 #include "data/RowStream.h"
 #include "data/StoredText.h"
 
@@ -243,21 +242,7 @@ private:
     }
 
     // One line of an issued invoice (or the invoice alone when it has none).
-    void addIssuedLine(const Row& row) {
-        if (row.size() < 8)
-            return;
-        const auto id = readId(row[0]);
-        if (!id)
-            return;
-        IssuedInvoice& invoice = issued_[*id];
-        invoice.treatment = vatTreatmentFromCode(row[1]);
-        invoice.vatRateHundredths = readId(row[2]).value_or(0);
-        invoice.duedate = row[3];
-        if (row[4].empty())
-            return;
-        invoice.lines.push_back({ChargeKind::RegularHours, readId(row[5]).value_or(0),
-                                 readId(row[6]).value_or(0), readId(row[7]).value_or(0)});
-    }
+    void addIssuedLine(const Row& row) { readIssuedFiguresRow(row, issued_); }
 
     void addPayment(const Row& row) {
         if (!paymentFields().read(row, paymentRow_))
@@ -348,25 +333,15 @@ std::wstring receivableInvoicesStatement() {
            L"AND t.workdate <= tv_stored_text(i.enddate) GROUP BY i.id";
 }
 
-std::wstring issuedFiguresStatement() {
-    // What computeIssuedFigures needs of each issued invoice, with its due date; the kind of a
-    // line does not change the figures.
-    return L"SELECT s.invoiceid, s.vattreatment, s.vatrate, s.duedate, l.kind, l.quantity, "
-           L"l.price, l.net FROM issuedinvoices AS s LEFT JOIN issuedinvoicelines AS l ON "
-           L"l.invoiceid = s.invoiceid ORDER BY s.invoiceid, l.position";
-}
-
 bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::wstring& error) {
     book = ReceivablesBook{};
     BookBuilder builder(book);
     // A file that could not gain the issued invoices' tables (opened read-only) has none.
     bool hasIssued = false;
     std::wstring ignored;
-    source({L"SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name IN "
-            L"('issuedinvoices', 'issuedinvoicelines')"},
-           ignored,
+    source({issuedInvoiceTablesStatement()}, ignored,
            [&](std::size_t, const Row& row) {
-               hasIssued = !row.empty() && row[0] == L"2";
+               hasIssued = !row.empty() && row[0] == L"1";
                return true;
            },
            {});

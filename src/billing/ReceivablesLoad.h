@@ -34,9 +34,6 @@ RowSource databaseFileRows(const std::wstring& path);
 bool registerReceivablesFunctions(sqlite3* db, std::wstring& error);
 // The statement that reads every invoice with what its days pay (it calls those functions).
 std::wstring receivableInvoicesStatement();
-// The statement that reads what the figures of every issued invoice are worked out from (read
-// before the invoices: an issued invoice is owed its total payable).
-std::wstring issuedFiguresStatement();
 
 // False with SQLite's message in `error` when a table cannot be read; `book` is then empty.
 bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::wstring& error);
