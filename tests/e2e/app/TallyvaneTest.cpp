@@ -120,8 +120,10 @@ TEST_F(Tallyvane, StartsInAnEmptyDirectoryWithItsDatabaseAndWindow) {
         },
         &tables, nullptr);
     sqlite3_close(handle);
-    EXPECT_EQ(tables, (std::vector<std::string>{"clients", "contractorprofile", "invoices",
-                                                "passwords", "payments", "timesheet", "users"}));
+    EXPECT_EQ(tables, (std::vector<std::string>{
+                          "clients", "clienttaxdetails", "contractorprofile", "invoices",
+                          "issuedinvoicelines", "issuedinvoiceparties", "issuedinvoices",
+                          "passwords", "payments", "timesheet", "users", "vendortaxdetails"}));
     closeAndExpectZero();
 }
 
