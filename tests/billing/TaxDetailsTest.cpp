@@ -13,9 +13,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tv::test {
 namespace {
@@ -188,32 +191,51 @@ TEST(TaxDetailsChecks, TreatmentCodesGoBothWays) {
     EXPECT_EQ(vatTreatmentFromCode(L"Exempt"), VatTreatment::Standard);
 }
 
-// The environment names the locale; the process's own locale is not touched.
+// localeCurrency() in a child process whose environment has `locale` for LC_ALL and `locPath`
+// for LOCPATH: the test's own environment stays as it was, and glibc's caching of a LOCPATH
+// locale stays in the child.
+std::string currencyUnder(const std::string& locale, const std::string& locPath) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "pipe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        setenv("LC_ALL", locale.c_str(), 1);
+        setenv("LOCPATH", locPath.c_str(), 1);
+        const std::string code = toUtf8(localeCurrency());
+        const ssize_t written = write(fds[1], code.data(), code.size());
+        _exit(written == ssize_t(code.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[64];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, std::size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return out;
+}
+
+// The environment names the locale (a private copy of a US one here); the process's own locale
+// is not touched.
 TEST(TaxDetailsLocale, CurrencyComesFromTheMonetaryLocale) {
-    const char* saved = std::getenv("LC_ALL");
-    const std::string keep = saved ? saved : "";
-    const struct {
-        const char* locale;
-        const wchar_t* currency;
-    } cases[] = {
-        {"C", L"EUR"},
-        {"C.UTF-8", L"EUR"},
-        {"no_such_locale.UTF-8", L"EUR"},
-    };
-    for (const auto& c : cases) {
-        setenv("LC_ALL", c.locale, 1);
-        EXPECT_EQ(localeCurrency(), c.currency) << c.locale;
+    dbtest::TempDir dir;
+    const std::string built = (dir.path() / "en_US.UTF-8").string();
+    const bool haveUs =
+        std::system(("localedef -i en_US -f UTF-8 " + built + " >/dev/null 2>&1").c_str()) == 0;
+    const std::string processLocale = setlocale(LC_MONETARY, nullptr);
+    const std::string locPath = dir.path().string();
+    EXPECT_EQ(currencyUnder("C", locPath), "EUR");
+    EXPECT_EQ(currencyUnder("C.UTF-8", locPath), "EUR");
+    EXPECT_EQ(currencyUnder("no_such_locale.UTF-8", locPath), "EUR");
+    if (haveUs) {
+        EXPECT_EQ(currencyUnder("en_US.UTF-8", locPath), "USD");
     }
-    // A real locale when the system has one.
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    if (locale_t l = newlocale(LC_MONETARY_MASK, "", static_cast<locale_t>(nullptr))) {
-        freelocale(l);
-        EXPECT_EQ(localeCurrency(), L"USD");
-    }
-    if (saved)
-        setenv("LC_ALL", keep.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    EXPECT_EQ(setlocale(LC_MONETARY, nullptr), processLocale);
+    if (!haveUs)
+        GTEST_SKIP() << "localedef could not build en_US: the locale's own currency is untested";
 }
 
 class TaxDetailsStorage : public dbtest::DatabaseTest {
