@@ -65,12 +65,13 @@ std::int64_t number(const std::wstring& text) {
 const std::wstring limitText = formatHundredths(kMaxAmountCents);
 
 // A rate or amount of the invoice row as the issued invoice takes it: exactly, at most two
-// decimals, within the limit; empty text is none (0). Refused with `error` otherwise.
+// decimals, within the limit; empty text is none (0). Refused with `error` otherwise. (A
+// negative rate pays nothing, as on the page; a negative amount is refused where asked.)
 std::optional<std::int64_t> exactAmount(const std::wstring& what, const std::wstring& stored,
-                                        std::wstring& error) {
+                                        std::wstring& error, bool negativeAllowed = true) {
     if (stored.empty())
         return std::int64_t{0};
-    if (const auto cents = parseExactHundredths(stored))
+    if (const auto cents = parseExactHundredths(stored); cents && (negativeAllowed || *cents >= 0))
         return cents;
     error = L"The " + what + L" of this invoice, \"" + stored +
             L"\", is not an amount with at most two decimals from 0 to " + limitText +
@@ -227,7 +228,8 @@ IssueResult gather(std::int64_t id, const Clock& clock, Gathered& out, std::wstr
 
     // The lines: quantity x price = net, each net rounded half up to the cent.
     if (paysFixedRate(invoice.paytype)) {
-        const auto amount = exactAmount(L"fixed amount", invoice.fixedrate, error);
+        // A negative amount would ask for money back, which only a credit note may do.
+        const auto amount = exactAmount(L"fixed amount", invoice.fixedrate, error, false);
         if (!amount)
             return IssueResult::Refused;
         issued.lines.push_back({ChargeKind::FixedAmount, 100, *amount, *amount});

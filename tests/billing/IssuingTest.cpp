@@ -380,6 +380,8 @@ TEST_F(IssuingTest, WhatCannotBeReadExactlyOrExceedsTheLimitIsRefused) {
          "999999999.99"},
         {"a fixed amount that is no number", L"Fixed", L"", L"", L"1500 EUR", L"", L"",
          "fixed amount"},
+        {"a negative fixed amount", L"Fixed", L"", L"", L"-100", L"", L"",
+         "fixed amount of this invoice, \"-100.0\""},
         {"a net beyond the limit", L"Hourly", L"999999999.99", L"", L"", L"2", L"",
          "net total, 1999999999.98, is more than the largest amount"},
     };
