@@ -171,7 +171,9 @@ IssueResult gather(std::int64_t id, const Clock& clock, Gathered& out, std::wstr
                       error);
     const Row profile = rows.front();
     VendorTaxDetails vendor;
-    loadVendorTaxDetails(vendor);
+    error.clear();
+    if (!readVendorTaxDetails(vendor, error) && !error.empty())
+        return IssueResult::Failed;
 
     // The client and its tax details.
     const RecordTable<ClientRecord>& clientTable = clientFields();
@@ -184,7 +186,8 @@ IssueResult gather(std::int64_t id, const Clock& clock, Gathered& out, std::wstr
                           L"with Edit Invoice, then issue it.",
                       error);
     ClientTaxDetails buyerTax;
-    loadClientTaxDetails(std::to_wstring(*clientid), buyerTax);
+    if (!readClientTaxDetails(*clientid, buyerTax, error) && !error.empty())
+        return IssueResult::Failed;
 
     // Dates and terms.
     issued.issuedate = todayText(clock, year, month, day);

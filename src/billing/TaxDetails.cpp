@@ -202,14 +202,16 @@ template <class Details> std::wstring columnList(std::span<const Column<Details>
     return list;
 }
 
+// Found (true), not stored (false, `error` untouched) or not readable (false, `error` set).
 template <class Details>
 bool readDetails(std::span<const Column<Details>> columns, const std::wstring& sql,
-                 const SqlValues& values, Details& details) {
+                 const SqlValues& values, Details& details, std::wstring& error) {
     details = Details{};
-    if (!Database::isOpen())
+    if (!Database::isOpen()) {
+        error = L"No database is open.";
         return false;
+    }
     RowSet rows;
-    std::wstring error;
     if (!Database::query(sql, values, error, rows) || rows.empty() ||
         rows.front().size() < columns.size())
         return false;
@@ -449,16 +451,28 @@ std::wstring localeCurrency() {
     return code;
 }
 
-bool loadVendorTaxDetails(VendorTaxDetails& details) {
+bool readVendorTaxDetails(VendorTaxDetails& details, std::wstring& error) {
     return readDetails<VendorTaxDetails>(vendorColumns,
                                          L"SELECT " + columnList<VendorTaxDetails>(vendorColumns) +
                                              L" FROM vendortaxdetails WHERE id=1",
-                                         {}, details);
+                                         {}, details, error);
+}
+
+bool loadVendorTaxDetails(VendorTaxDetails& details) {
+    std::wstring ignored;
+    return readVendorTaxDetails(details, ignored);
 }
 
 bool saveVendorTaxDetails(const VendorTaxDetails& details, std::wstring& error) {
     return writeDetails<VendorTaxDetails>(vendorColumns, L"vendortaxdetails", L"id",
                                           std::int64_t{1}, details, error);
+}
+
+bool readClientTaxDetails(std::int64_t clientid, ClientTaxDetails& details, std::wstring& error) {
+    return readDetails<ClientTaxDetails>(clientColumns,
+                                         L"SELECT " + columnList<ClientTaxDetails>(clientColumns) +
+                                             L" FROM clienttaxdetails WHERE clientid=?",
+                                         {clientid}, details, error);
 }
 
 bool loadClientTaxDetails(const std::wstring& clientid, ClientTaxDetails& details) {
@@ -467,10 +481,8 @@ bool loadClientTaxDetails(const std::wstring& clientid, ClientTaxDetails& detail
         details = ClientTaxDetails{};
         return false;
     }
-    return readDetails<ClientTaxDetails>(clientColumns,
-                                         L"SELECT " + columnList<ClientTaxDetails>(clientColumns) +
-                                             L" FROM clienttaxdetails WHERE clientid=?",
-                                         {*id}, details);
+    std::wstring ignored;
+    return readClientTaxDetails(*id, details, ignored);
 }
 
 bool saveClientTaxDetails(const std::wstring& clientid, const ClientTaxDetails& details,

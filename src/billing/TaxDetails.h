@@ -5,6 +5,7 @@
 
 #include "billing/IssuedInvoice.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tv {
@@ -40,6 +41,12 @@ bool saveClientTaxDetails(const std::wstring& clientid, const ClientTaxDetails& 
 // Where the iso-codes lists are read from (/usr/share/iso-codes/json unless set); the lists are
 // read again on next use. Tests point it at a folder without them.
 void setIsoCodesDirectory(const std::string& directory);
+
+// The same, telling a file that cannot be read (false with SQLite's message in `error`) from
+// details not stored yet (false, `error` left empty): issuing must not copy nothing for a
+// failed read.
+bool readVendorTaxDetails(VendorTaxDetails& details, std::wstring& error);
+bool readClientTaxDetails(std::int64_t clientid, ClientTaxDetails& details, std::wstring& error);
 
 // Whether the vendor has entered tax details (a VAT or tax number): printing then asks whether to
 // issue the invoice first.

@@ -456,6 +456,14 @@ TEST_F(IssuingTest, AFailureHalfWayLeavesNothing) {
     EXPECT_NE(sqlite3_get_autocommit(Database::nativeHandle()), 0); // no transaction left open
 
     exec(L"DROP TRIGGER temp.fail_lines");
+
+    // Details that cannot be read are not copied as none.
+    exec(L"DROP TABLE clienttaxdetails");
+    EXPECT_EQ(issue(id, &message), IssueResult::Failed);
+    EXPECT_THAT(toUtf8(message), HasSubstr("no such table: clienttaxdetails"));
+    EXPECT_EQ(snapshotRows(), (RowSet{{L"0", L"0", L"0"}}));
+    createSchema();
+
     ASSERT_EQ(issue(id), IssueResult::Issued);
     EXPECT_EQ(issued(id).number, L"1");
 }
