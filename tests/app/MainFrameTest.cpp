@@ -88,12 +88,10 @@ TEST_F(MainFrameTest, StartsInAnEmptyDirectoryWithTheDatabaseAndTheSignInCard) {
     std::vector<std::wstring> tables;
     for (const Row& r : rows)
         tables.push_back(r[0]);
-    EXPECT_EQ(tables,
-              (std::vector<std::wstring>{L"clients", L"clienttaxdetails", L"contractorprofile",
-                                         L"invoices", L"issuedinvoicelines",
-                                         L"issuedinvoiceparties", L"issuedinvoices",
-                                         L"passwords", L"payments", L"timesheet", L"users",
-                                         L"vendortaxdetails"}));
+    EXPECT_EQ(tables, (std::vector<std::wstring>{
+                          L"clients", L"clienttaxdetails", L"contractorprofile", L"invoices",
+                          L"issuedinvoicelines", L"issuedinvoiceparties", L"issuedinvoices",
+                          L"passwords", L"payments", L"timesheet", L"users", L"vendortaxdetails"}));
 
     EXPECT_EQ(frame.cardPanel.currentCard(), L"Login");
     EXPECT_TRUE(isWindowVisible(frame.loginPanel.getHandle()));

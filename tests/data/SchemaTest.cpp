@@ -113,12 +113,11 @@ TEST_F(Schema, NewFileGetsItsTablesWithAllColumnsInOrder) {
     const RowSet tables =
         rows(L"SELECT name FROM sqlite_master WHERE type='table' AND name<>'sqlite_sequence' "
              L"ORDER BY rowid");
-    EXPECT_THAT(tables,
-                ElementsAre(Row{L"users"}, Row{L"clients"}, Row{L"timesheet"}, Row{L"invoices"},
-                            Row{L"payments"}, Row{L"passwords"}, Row{L"contractorprofile"},
-                            Row{L"vendortaxdetails"}, Row{L"clienttaxdetails"},
-                            Row{L"issuedinvoices"}, Row{L"issuedinvoiceparties"},
-                            Row{L"issuedinvoicelines"}));
+    EXPECT_THAT(tables, ElementsAre(Row{L"users"}, Row{L"clients"}, Row{L"timesheet"},
+                                    Row{L"invoices"}, Row{L"payments"}, Row{L"passwords"},
+                                    Row{L"contractorprofile"}, Row{L"vendortaxdetails"},
+                                    Row{L"clienttaxdetails"}, Row{L"issuedinvoices"},
+                                    Row{L"issuedinvoiceparties"}, Row{L"issuedinvoicelines"}));
     for (const auto& expected : expectedTables()) {
         SCOPED_TRACE(toUtf8(expected.table));
         EXPECT_EQ(columnsOf(expected.table), expected.columns);
@@ -200,12 +199,12 @@ TEST(SchemaOlderFile, GainsTheTaxAndIssuingTablesAndKeepsItsInvoices) {
     // Back to the previous build's schema: without anything this build adds.
     std::wstring error;
     RowSet triggers;
-    ASSERT_TRUE(Database::query(L"SELECT name FROM sqlite_master WHERE type='trigger'", error,
-                                triggers));
+    ASSERT_TRUE(
+        Database::query(L"SELECT name FROM sqlite_master WHERE type='trigger'", error, triggers));
     for (const Row& trigger : triggers)
         ASSERT_TRUE(Database::execute(L"DROP TRIGGER " + trigger[0], error)) << toUtf8(error);
-    for (const wchar_t* table : {L"issuedinvoicelines", L"issuedinvoiceparties",
-                                 L"issuedinvoices", L"clienttaxdetails", L"vendortaxdetails"})
+    for (const wchar_t* table : {L"issuedinvoicelines", L"issuedinvoiceparties", L"issuedinvoices",
+                                 L"clienttaxdetails", L"vendortaxdetails"})
         ASSERT_TRUE(Database::execute(L"DROP TABLE " + std::wstring(table), error))
             << toUtf8(error);
     ASSERT_TRUE(Database::execute(
