@@ -154,7 +154,7 @@ inline std::vector<InvoiceCase> validCases() {
         inv.buyer.postcode = L"94105";
         inv.buyer.city = L"San Francisco";
         inv.buyer.country = L"US";
-        inv.buyer.vatid = L"";
+        inv.buyer.vatid = L"US123456789"; // recorded, but such an invoice may show no VAT id
         inv.iban = L"DE02120300000000202051";
     });
     add("chf", [](IssuedInvoice& inv) {
