@@ -175,9 +175,15 @@ inline std::vector<InvoiceCase> validCases() {
         inv.buyer.buyerreference = L"ref & <1> \"q\"";
         inv.accountholder = L"Müller & Söhne";
     });
+    // The largest net an invoice may have, at the largest rate; the VAT goes beyond it.
     add("largest-amounts", [](IssuedInvoice& inv) {
-        inv.lines = {hours(ChargeKind::RegularHours, 100, kMaxAmountCents),
-                     hours(ChargeKind::OvertimeHours, 50, kMaxAmountCents)};
+        inv.lines = {hours(ChargeKind::RegularHours, 100, kMaxAmountCents)};
+    });
+    // An hourly invoice without hours in its period: a line of nothing, a total of nothing.
+    add("no-hours-due-on-receipt", [](IssuedInvoice& inv) {
+        inv.lines = {hours(ChargeKind::RegularHours, 0, 9500)};
+        inv.paymenttermsdays = 0;
+        inv.duedate = inv.issuedate;
     });
     add("largest-fixed", [](IssuedInvoice& inv) {
         inv.paytype = L"Fixed";
