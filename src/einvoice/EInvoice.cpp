@@ -99,7 +99,9 @@ std::wstring missingDetailsMessage(const std::wstring& number,
             text += L"; ";
         text += missing[i];
     }
-    return text + L".";
+    // Only issued invoices get this far, and what they were issued with never changes.
+    return text + L". An issued invoice keeps the details it was issued with: what is entered now "
+                  L"applies to the invoices issued after it.";
 }
 
 bool makeEInvoice(const IssuedInvoice& invoice, const IssuedFigures& figures, EInvoiceFormat format,
