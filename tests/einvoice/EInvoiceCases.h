@@ -41,14 +41,10 @@ inline InvoiceParty germanBuyer() {
     return p;
 }
 
-// quantity x price, half up: the line's net as issuing stores it.
-inline std::int64_t lineNet(std::int64_t quantityHundredths, std::int64_t priceCents) {
-    return (quantityHundredths * priceCents + 50) / 100;
-}
-
 inline InvoiceLine hours(ChargeKind kind, std::int64_t quantityHundredths,
                          std::int64_t priceCents) {
-    return {kind, quantityHundredths, priceCents, lineNet(quantityHundredths, priceCents)};
+    return {kind, quantityHundredths, priceCents,
+            multiplyHundredths(quantityHundredths, priceCents)};
 }
 
 inline InvoiceLine fixed(std::int64_t cents) {
@@ -78,19 +74,9 @@ inline IssuedInvoice baseInvoice() {
     return inv;
 }
 
-// The figures the writers are given.
+// The figures the writers are given: the one function every screen and file uses.
 inline IssuedFigures figuresOf(const IssuedInvoice& inv) {
-    IssuedFigures f;
-    f.lines = inv.lines;
-    for (const InvoiceLine& line : inv.lines) {
-        f.netCents += line.netCents;
-        if (line.kind != ChargeKind::FixedAmount)
-            f.totalHoursHundredths += line.quantityHundredths;
-    }
-    if (inv.treatment == VatTreatment::Standard)
-        f.vatCents = (f.netCents * inv.vatRateHundredths + 5000) / 10000;
-    f.payableCents = f.netCents + f.vatCents;
-    return f;
+    return computeIssuedFigures(inv);
 }
 
 struct InvoiceCase {
