@@ -12,6 +12,8 @@
 #include "einvoice/EInvoice.h"
 #include "platform/PdfPrinter.h"
 #include "platform/Styles.h"
+#include "platform/Window.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "toolkit/draw/Graphics.h"
 
 #include <sys/stat.h>
@@ -96,6 +98,15 @@ public:
     std::wstring failure;
 
     bool onInitDialog() override {
+        // Laid out at the size the command line lays it out (on the off-screen backend's
+        // screen), never shown: the page, and so the file, is the same from the window and from
+        // the command line, whatever the monitor.
+        const platform::Rect place =
+            Dialog::placement(width, height, platform::HeadlessBackend().screenSize());
+        platform::moveWindow(getHandle(), place.left, place.top, place.width(), place.height(),
+                             false);
+        const platform::Rect client = platform::getClientRect(getHandle());
+        contentPanel.setBounds(0, 0, client.width(), client.height(), false);
         TimesheetReportDialog::onInitDialog();
         platform::PdfPrinter printer(
             [this](std::string_view bytes) {
