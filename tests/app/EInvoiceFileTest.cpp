@@ -171,6 +171,65 @@ TEST_F(EInvoiceFileTest, CommandLineOutcomes) {
     EXPECT_EQ(readAll(database), before) << "the database was changed";
 }
 
+TEST(EInvoiceCommandLine, TheFormatFollowsTheFileAndGoesWithEInvoiceOnly) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error; // empty: parsed
+        std::string id, file;
+        EInvoiceFormat format;
+    };
+    const Case cases[] = {
+        {{"--einvoice", "1", "x.pdf"}, "", "1", "x.pdf", EInvoiceFormat::FacturX},
+        {{"--einvoice=004", "x.xml", "--format=xrechnung-ubl"},
+         "",
+         "4",
+         "x.xml",
+         EInvoiceFormat::XRechnungUbl},
+        {{"--einvoice", "1", "x.xml", "--format", "xrechnung-cii"},
+         "",
+         "1",
+         "x.xml",
+         EInvoiceFormat::XRechnungCii},
+        // After "--" it is a file's name.
+        {{"--einvoice", "1", "--", "--format"}, "", "1", "--format", EInvoiceFormat::FacturX},
+        {{"--einvoice", "1", "x.xml", "--format"},
+         "option '--format' needs a format (xrechnung-cii, xrechnung-ubl or factur-x)",
+         "",
+         "",
+         EInvoiceFormat::FacturX},
+        {{"--einvoice", "1", "x.xml", "--format", "XRechnung-CII"},
+         "unknown e-invoice format 'XRechnung-CII': the formats are xrechnung-cii, "
+         "xrechnung-ubl and factur-x",
+         "",
+         "",
+         EInvoiceFormat::FacturX},
+        {{"--invoice-pdf", "1", "x.pdf", "--format", "factur-x"},
+         "option '--format' goes with --einvoice, after its FILE (see --help)",
+         "",
+         "",
+         EInvoiceFormat::FacturX},
+        {{"--einvoice", "1", "x.xml", "--format", "factur-x", "extra"},
+         "unexpected argument 'extra' (one option at a time; see --help)",
+         "",
+         "",
+         EInvoiceFormat::FacturX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        CommandLine line;
+        std::string error;
+        EXPECT_EQ(parseCommandLine(c.args, line, error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        if (!c.error.empty())
+            continue;
+        EXPECT_EQ(line.action, CommandLine::Action::EInvoice);
+        EXPECT_EQ(line.invoiceId, c.id);
+        EXPECT_EQ(line.file, c.file);
+        EXPECT_EQ(line.format, c.format);
+    }
+    EXPECT_NE(usageText().find("--einvoice ID FILE [--format FORMAT]"), std::string::npos);
+}
+
 TEST_F(EInvoiceFileTest, EveryMissingDetailIsListedInOneMessage) {
     ASSERT_TRUE(Database::open(widePath(database)));
     exec(L"DELETE FROM vendortaxdetails");
