@@ -4,6 +4,8 @@
 //     XML (and for Factur-X compose and render the invoice page and assemble the PDF/A-3), write
 //     the file;
 //   - Writer/<format>: the XML writer alone on the invoice read once.
+// A job's wall time includes the flush to the disk that makes its file complete or absent
+// (data/PendingFile.h): on a busy disk most of an XML job's time; TMPDIR=/dev/shm leaves it out.
 // The generated file is cached (TV_BENCH_CACHE or <build>/bench-cache); a copy of it gets the tax
 // details and has its first invoice issued, once.
 

@@ -27,7 +27,6 @@ std::vector<std::wstring> missingEInvoiceDetails(const IssuedInvoice& invoice,
     // The seller, in the order of its dialogs.
     need(!blank(seller.name), L"the seller's name", L"Vendor Profile");
     if (xrechnung) {
-        need(!blank(einvoice::streetLine(seller)), L"the seller's street", kVendorTax);
         need(!blank(seller.postcode), L"the seller's post code", kVendorTax);
         need(!blank(seller.city), L"the seller's city", kVendorTax);
     }
@@ -68,7 +67,6 @@ std::vector<std::wstring> missingEInvoiceDetails(const IssuedInvoice& invoice,
     // The buyer.
     need(!blank(buyer.name), L"the buyer's name", L"the client's dialog");
     if (xrechnung) {
-        need(!blank(einvoice::streetLine(buyer)), L"the buyer's street", kClientTax);
         need(!blank(buyer.postcode), L"the buyer's post code", kClientTax);
         need(!blank(buyer.city), L"the buyer's city", kClientTax);
     }

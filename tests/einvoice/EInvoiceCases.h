@@ -107,6 +107,10 @@ inline std::vector<InvoiceCase> validCases() {
         inv.duedate = L"2026-03-20";
         inv.paymenttermsdays = 14;
         inv.vatRateHundredths = 750; // a rate with decimals
+        // The vendor profile's address lines instead of a street.
+        inv.seller.street.clear();
+        inv.seller.addressline1 = L"Hinterhof 3";
+        inv.seller.addressline2 = L"c/o Coworking Mitte";
         inv.lines = {hours(ChargeKind::RegularHours, 7725, 8850)};
     });
     add("zero-rated", [](IssuedInvoice& inv) {
@@ -145,6 +149,7 @@ inline std::vector<InvoiceCase> validCases() {
     });
     add("chf", [](IssuedInvoice& inv) {
         inv.currency = L"CHF";
+        inv.buyer.street.clear(); // a street is not required
         inv.lines = {hours(ChargeKind::RegularHours, 2000, 15000)};
     });
     add("names-escaped", [](IssuedInvoice& inv) {
