@@ -66,7 +66,7 @@ bool writeFile(const std::string& file, const KeptFiles& kept, const std::string
     return true;
 }
 
-// Leaves the database closed and the windowing layer as it was, on every way out.
+// Closes the database the job opened, on every way out.
 struct DatabaseScope {
     ~DatabaseScope() { Database::close(); }
 };
