@@ -99,6 +99,7 @@ inline std::vector<InvoiceCase> validCases() {
         inv.paytype = L"Fixed";
         inv.vatRateHundredths = 700;
         inv.lines = {fixed(250000)};
+        inv.seller.vatid.clear(); // VAT charged under the tax number alone
     });
     add("two-months", [](IssuedInvoice& inv) {
         inv.startdate = L"2026-02-20";
