@@ -31,5 +31,9 @@ TV_SANITIZER_HOOK __lsan_default_suppressions() {
            "leak:libcairo.so\n"
            "leak:libharfbuzz.so\n"
            "leak:libX11.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           // libp11-kit (loaded with libqpdf, through GnuTLS) makes a locale object at load time
+           // and keeps it; the fast unwinder sees only glibc's locale-name helper.
+           "leak:libp11-kit.so\n"
+           "leak:__argz_add_sep\n";
 }

@@ -2,11 +2,13 @@
 
 #include "app/Backup.h"
 #include "app/CsvExport.h"
+#include "app/EInvoiceFile.h"
 #include "app/InvoicePdf.h"
 #include "app/ReceivablesReport.h"
 #include "base/Dates.h"
 #include "base/Text.h"
 #include "data/DatabaseFile.h"
+#include "einvoice/EInvoice.h"
 
 #include <charconv>
 #include <cstdint>
@@ -35,6 +37,7 @@ const KnownOption options[] = {
     {"--export", CommandLine::Action::Export, 2},
     {"--invoice-pdf", CommandLine::Action::InvoicePdf, 2},
     {"--report", CommandLine::Action::Report, 2},
+    {"--einvoice", CommandLine::Action::EInvoice, 2},
 };
 
 // A date as the program writes it: YYYY-MM-DD, a day that exists.
@@ -126,7 +129,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
         missing[0] = "FILE";
     if (known->action == CommandLine::Action::Export)
         missing[0] = "TABLE", missing[1] = "FILE";
-    if (known->action == CommandLine::Action::InvoicePdf)
+    if (known->action == CommandLine::Action::InvoicePdf ||
+        known->action == CommandLine::Action::EInvoice)
         missing[0] = "ID", missing[1] = "FILE";
     if (known->action == CommandLine::Action::Report)
         missing[0] = "REPORT", missing[1] = "FILE";
@@ -170,7 +174,35 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             return false;
         }
     }
+    // --einvoice takes the format after its file: --format NAME or --format=NAME.
+    EInvoiceFormat format = EInvoiceFormat::FacturX;
+    if (known->action == CommandLine::Action::EInvoice && next < words.size() && !literal[next] &&
+        (words[next] == "--format" || words[next].rfind("--format=", 0) == 0)) {
+        std::string name;
+        if (words[next] == "--format") {
+            if (next + 1 >= words.size()) {
+                error = "option '--format' needs a format (xrechnung-cii, xrechnung-ubl or "
+                        "factur-x)";
+                return false;
+            }
+            name = words[next + 1];
+            next += 2;
+        } else {
+            name = words[next].substr(9);
+            next += 1;
+        }
+        if (!eInvoiceFormatFromName(name, format)) {
+            error = "unknown e-invoice format '" + name +
+                    "': the formats are xrechnung-cii, xrechnung-ubl and factur-x";
+            return false;
+        }
+    }
     if (next < words.size()) {
+        if (!literal[next] &&
+            (words[next] == "--format" || words[next].rfind("--format=", 0) == 0)) {
+            error = "option '--format' goes with --einvoice, after its FILE (see --help)";
+            return false;
+        }
         error = "unexpected argument '" + words[next] + "' (one option at a time; see --help)";
         return false;
     }
@@ -202,8 +234,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
             return false;
         }
     }
-    if (line.action == CommandLine::Action::InvoicePdf) {
+    if (line.action == CommandLine::Action::InvoicePdf ||
+        line.action == CommandLine::Action::EInvoice) {
         line.file = values[1];
+        line.format = format;
         // An invoice's number: ASCII digits only, above zero, as SQLite's 64-bit row ids.
         const std::string& id = values[0];
         std::int64_t number = 0;
@@ -268,6 +302,14 @@ std::string usageText() {
            "  --invoice-pdf ID FILE  write the invoice page of invoice number ID to FILE as a\n"
            "                         PDF (landscape, the locale's paper: A4 or Letter); needs\n"
            "                         no display\n"
+           "  --einvoice ID FILE [--format FORMAT]\n"
+           "                         write the issued invoice number ID to FILE as an\n"
+           "                         e-invoice (EN 16931); FORMAT is factur-x (the default: a\n"
+           "                         PDF/A-3 of the invoice page carrying the invoice as XML),\n"
+           "                         xrechnung-cii or xrechnung-ubl (XRechnung 3.0 XML). An\n"
+           "                         invoice that is not issued or misses a detail the format\n"
+           "                         needs gets no file: the message lists every missing\n"
+           "                         detail and where to enter it; needs no display\n"
            "  --report receivables FILE [--as-of YYYY-MM-DD]\n"
            "                         write who owes what to FILE as CSV: per client the\n"
            "                         invoiced, received and outstanding amounts and their\n"
@@ -277,8 +319,8 @@ std::string usageText() {
            "  --scale N              draw the window at scale N (1 to 4): for a desktop that\n"
            "                         does not say its scale (GDK_SCALE=N does the same)\n"
            "A value may also follow its option after '=' (--backup=FILE). For --export,\n"
-           "--invoice-pdf and --report, FILE - is the standard output. After -- every\n"
-           "argument is a value (-- --notes.csv is a file named --notes.csv).\n"
+           "--invoice-pdf, --einvoice and --report, FILE - is the standard output. After --\n"
+           "every argument is a value (-- --notes.csv is a file named --notes.csv).\n"
            "Files are written readable by you only (0600), never over the database or the\n"
            "files SQLite keeps beside it (-journal, -wal, -shm), and never to a pipe, a\n"
            "device, a link to nothing or another user's link in a shared folder such as /tmp.\n"
@@ -346,6 +388,19 @@ int runCommandLine(const CommandLine& line, const std::wstring& database, const 
         if (!toStdout)
             out += "Wrote the receivables of " + std::to_string(clients) +
                    (clients == 1 ? " client" : " clients") + " to " + line.file + "\n";
+        return exitDone;
+    }
+    case CommandLine::Action::EInvoice: {
+        err += databasePrivacyWarning(toUtf8(database));
+        const EInvoiceFileResult result =
+            writeEInvoice(database, line.invoiceId, line.file, line.format, localePaper(), error);
+        if (result != EInvoiceFileResult::Written) {
+            err += "tallyvane: e-invoice failed: " + toUtf8(error) + "\n";
+            return exitFailed;
+        }
+        if (!toStdout)
+            out += "Wrote invoice " + line.invoiceId + " to " + line.file + " as " +
+                   eInvoiceFormatName(line.format) + "\n";
         return exitDone;
     }
     case CommandLine::Action::InvoicePdf: {

@@ -7,6 +7,8 @@
 //   --invoice-pdf ID FILE         the invoice page of invoice ID as a PDF (app/InvoicePdf.h)
 //   --report receivables FILE [--as-of DATE]   who owes what, per client, as CSV
 //                                 (app/ReceivablesReport.h)
+//   --einvoice ID FILE [--format F]   the issued invoice ID as an e-invoice: factur-x (the
+//                                 default), xrechnung-cii or xrechnung-ubl (app/EInvoiceFile.h)
 //   --help, --version
 // The database is Tallyvane.db in the working directory, as for the window; the jobs only read
 // it. A value may also follow its option after "=" (--backup=FILE); FILE "-" is the standard
@@ -17,6 +19,7 @@
 // command line was wrong (a one-line message says how).
 
 #include "base/Clock.h"
+#include "billing/IssuedInvoice.h"
 
 #include <string>
 #include <vector>
@@ -28,14 +31,15 @@ constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
 struct CommandLine {
-    enum class Action { StartProgram, Help, Version, Backup, Export, InvoicePdf, Report };
+    enum class Action { StartProgram, Help, Version, Backup, Export, InvoicePdf, Report, EInvoice };
     Action action = Action::StartProgram;
     std::string table;     // --export
-    std::string invoiceId; // --invoice-pdf: the number in decimal, without leading zeros
+    std::string invoiceId; // --invoice-pdf, --einvoice: the number in decimal, no leading zeros
     bool csvRaw = false;   // --export, --report: cells exactly as stored, formulas and all
-    std::string file;      // --backup, --export, --invoice-pdf, --report
+    std::string file;      // --backup, --export, --invoice-pdf, --report, --einvoice
     std::string report;    // --report: "receivables"
     std::string asOf;      // --report: YYYY-MM-DD, or empty for today
+    EInvoiceFormat format = EInvoiceFormat::FacturX; // --einvoice
 };
 
 // Reads the arguments after the program's name. False with a one-line `error` (without the

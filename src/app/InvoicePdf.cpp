@@ -13,8 +13,10 @@
 #include "toolkit/containers/Frame.h"
 
 #include <clocale>
+#include <functional>
 #include <langinfo.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace tv {
@@ -71,9 +73,16 @@ Size localePaper() {
     return paperForLocaleSize(width, height);
 }
 
-InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string& invoiceId,
-                                 const std::string& file, Size paper, std::wstring& error,
-                                 int* pages) {
+namespace {
+
+// The job both writeInvoicePdf and renderInvoicePdf run: reads invoice `invoiceId`, lets
+// `openOutput` prepare where the bytes go (false with its reason stops the job before anything
+// is drawn), and prints the page as the dialog's Print button does onto `sink`.
+InvoicePdfResult printInvoicePage(const std::wstring& database, const std::string& invoiceId,
+                                  Size paper, const std::function<bool(std::wstring&)>& openOutput,
+                                  const platform::PdfPrinter::Sink& sink,
+                                  const std::function<std::wstring()>& sinkError,
+                                  std::wstring& error, int* pages) {
     // Only a number names an invoice; no statement may stand in a made-up one for it.
     const std::optional<std::int64_t> id = readId(fromUtf8(invoiceId));
     if (!id || *id <= 0) {
@@ -106,17 +115,10 @@ InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string
                 invoice.clientid + L"')";
         return InvoicePdfResult::NoInvoice;
     }
-
-    // Readable by the user only, like the database it comes from, and never over that database.
-    PendingFile out(file, 0600, databaseFiles(toUtf8(database)));
-    if (!out.ok()) {
-        error = out.error();
+    if (!openOutput(error))
         return InvoicePdfResult::Failed;
-    }
 
-    auto owned = std::make_unique<platform::PdfPrintBackend>(
-        [&out](std::string_view bytes) { return out.write(std::string(bytes)); },
-        [&out] { return out.error(); }, paper, printDpi);
+    auto owned = std::make_unique<platform::PdfPrintBackend>(sink, sinkError, paper, printDpi);
     platform::PdfPrintBackend& backend = *owned;
     platform::resetPlatform();
     platform::setBackend(std::move(owned));
@@ -150,13 +152,51 @@ InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string
                                              : L"the page could not be composed";
         return InvoicePdfResult::Failed;
     }
-    if (!out.commit()) {
-        error = out.error();
-        return InvoicePdfResult::Failed;
-    }
     if (pages)
         *pages = backend.pages();
     return InvoicePdfResult::Written;
+}
+
+} // namespace
+
+InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string& invoiceId,
+                                 const std::string& file, Size paper, std::wstring& error,
+                                 int* pages) {
+    // Readable by the user only, like the database it comes from, and never over that database.
+    std::optional<PendingFile> out;
+    auto openOutput = [&](std::wstring& why) {
+        out.emplace(file, 0600, databaseFiles(toUtf8(database)));
+        if (out->ok())
+            return true;
+        why = out->error();
+        return false;
+    };
+    const InvoicePdfResult result = printInvoicePage(
+        database, invoiceId, paper, openOutput,
+        [&out](std::string_view bytes) { return out->write(std::string(bytes)); },
+        [&out] { return out->error(); }, error, pages);
+    if (result != InvoicePdfResult::Written)
+        return result;
+    if (!out->commit()) {
+        error = out->error();
+        return InvoicePdfResult::Failed;
+    }
+    return InvoicePdfResult::Written;
+}
+
+InvoicePdfResult renderInvoicePdf(const std::wstring& database, const std::string& invoiceId,
+                                  Size paper, std::string& pdf, std::wstring& error) {
+    pdf.clear();
+    const InvoicePdfResult result = printInvoicePage(
+        database, invoiceId, paper, [](std::wstring&) { return true; },
+        [&pdf](std::string_view bytes) {
+            pdf.append(bytes);
+            return true;
+        },
+        [] { return std::wstring(); }, error, nullptr);
+    if (result != InvoicePdfResult::Written)
+        pdf.clear();
+    return result;
 }
 
 } // namespace tv

@@ -27,4 +27,9 @@ InvoicePdfResult writeInvoicePdf(const std::wstring& database, const std::string
                                  const std::string& file, platform::Size paper, std::wstring& error,
                                  int* pages = nullptr);
 
+// The same page as writeInvoicePdf writes, composed and printed the same way, as PDF bytes in
+// memory (for files that carry the page inside another, such as a Factur-X e-invoice).
+InvoicePdfResult renderInvoicePdf(const std::wstring& database, const std::string& invoiceId,
+                                  platform::Size paper, std::string& pdf, std::wstring& error);
+
 } // namespace tv

@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "app/EInvoiceFile.h"
+
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "platform/Styles.h"
@@ -20,6 +22,7 @@ MainFrame::MainFrame(const Clock& clock)
     setApplicationKeyText(std::wstring(standardApplicationKeyText));
     theme().applyDark();
     setTitle(windowTitle);
+    setEInvoiceSaver(&windowEInvoiceSaver()); // the screens' "Save e-invoice..." writes through it
     // The copy is taken before the schema statements (or anything else) touch the file.
     std::error_code ec;
     std::filesystem::path database = std::filesystem::absolute(databaseFile, ec);
