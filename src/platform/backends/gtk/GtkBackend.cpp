@@ -53,7 +53,7 @@ struct Surface {
     bool mapped = false;    // the X server has mapped it (map-event seen, no unmap since)
     bool dying = false;
     bool maximized = false; // asked of the desktop, until the program restores it
-    WheelNotches wheel; // smooth scrolling not yet worth a whole notch
+    WheelNotches wheel;     // smooth scrolling not yet worth a whole notch
     GObjectPtr<GtkIMContext> im;
     TopLevelPtr window; // last member: destroyed first, while the rest is still there
 };
@@ -92,6 +92,7 @@ public:
     void beep(std::uint32_t type) override;
     int messageBox(SurfaceId owner, const MessageBoxRequest& request) override;
     PrintOutcome print(SurfaceId owner, const PrintRequest& request) override;
+    std::string proposedFileFolder() override { return printFolder(printMemory_); }
     std::wstring clipboardText() override;
     bool setClipboardText(const std::wstring& text) override;
     bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) override;
