@@ -1,6 +1,7 @@
 #include "billing/Amounts.h"
 
 #include "base/Numbers.h"
+#include "billing/Money.h"
 
 namespace tv {
 
@@ -17,7 +18,18 @@ std::wstring checkTypedAmount(const std::wstring& what, const std::wstring& type
     std::wstring value;
     switch (readTypedNumber(typed, 2, true, value)) {
     case TypedNumber::Empty:
+        stored = value;
+        return {};
     case TypedNumber::Accepted:
+        // Anything larger could not be invoiced exactly: sums and taxes stay far inside the
+        // range of exact cents below it.
+        if (!parseHundredths(value)) {
+            const std::wstring largest = formatHundredths(kMaxAmountCents);
+            return L"The " + what + L" \"" + typed +
+                   L"\" is more than the largest amount the "
+                   L"program accepts, " +
+                   largest + L". Type at most " + largest + L".";
+        }
         stored = value;
         return {};
     case TypedNumber::AmbiguousComma: {

@@ -18,7 +18,8 @@ double readAmount(std::string_view bytes);
 
 // Checks an amount of money typed into a field (`what` names it in the message, e.g. "hourly
 // rate"): empty, or a non-negative number with at most two decimals and '.' or ',' as the point;
-// "1,500" is refused as ambiguous. Returns the warning to show, or empty text with `stored` set
+// "1,500" is refused as ambiguous, and so is more than the largest amount (kMaxAmountCents,
+// billing/Money.h). Returns the warning to show, or empty text with `stored` set
 // to what to store (the point written '.'; empty when nothing was typed).
 std::wstring checkTypedAmount(const std::wstring& what, const std::wstring& typed,
                               std::wstring& stored);

@@ -42,10 +42,10 @@ struct VendorTaxDetails {
     std::wstring iban;          // stored without blanks, upper case
     std::wstring bic;
     std::wstring accountholder;
-    std::wstring currency;      // ISO 4217; empty: the locale's
-    std::wstring vattreatment;  // vatTreatmentCode text; empty: standard
-    std::wstring vatrate;       // percent, "19" or "7.5"; checked 0-100
-    std::wstring exemptnote;    // printed on invoices without VAT
+    std::wstring currency;     // ISO 4217; empty: the locale's
+    std::wstring vattreatment; // vatTreatmentCode text; empty: standard
+    std::wstring vatrate;      // percent, "19" or "7.5"; checked 0-100
+    std::wstring exemptnote;   // printed on invoices without VAT
 
     bool operator==(const VendorTaxDetails&) const = default;
 };
@@ -128,6 +128,9 @@ struct IssuedInvoice {
     std::wstring accountholder;
     // The charges as they were at issue (the invoice's rates and the hours of its period).
     std::vector<InvoiceLine> lines;
+    // The hours of the period counted at issue (regular and overtime; a fixed-amount invoice's
+    // too, which its lines do not show).
+    std::int64_t periodHoursHundredths = 0;
 
     bool operator==(const IssuedInvoice&) const = default;
 };

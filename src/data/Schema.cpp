@@ -87,6 +87,85 @@ constexpr const wchar_t* profileStatement =
 // The account's vault key, wrapped under its sign-in password; files of earlier builds gain it.
 constexpr const wchar_t* vaultKeyStatement = L"ALTER TABLE users add column vaultkey TEXT";
 
+// Tax and e-invoicing details: the vendor's (one row, id 1) and each client's, written whole.
+constexpr const wchar_t* taxDetailsStatements[] = {
+    L"CREATE TABLE IF NOT EXISTS vendortaxdetails(id INTEGER NOT NULL PRIMARY KEY, street TEXT, "
+    L"postcode TEXT, city TEXT, country TEXT, vatid TEXT, taxnumber TEXT, contactname TEXT, "
+    L"telephone TEXT, email TEXT, einvoiceemail TEXT, iban TEXT, bic TEXT, accountholder TEXT, "
+    L"currency TEXT, vattreatment TEXT, vatrate TEXT, exemptnote TEXT)",
+    L"CREATE TABLE IF NOT EXISTS clienttaxdetails(clientid INTEGER NOT NULL PRIMARY KEY, street "
+    L"TEXT, postcode TEXT, city TEXT, country TEXT, vatid TEXT, buyerreference TEXT, "
+    L"einvoiceemail TEXT, vattreatment TEXT)",
+};
+
+// Issued invoices: what an invoice was when it was issued (its number, dates, VAT, both parties
+// and its lines, money in cents and hours in hundredths), kept apart from the invoice row so that
+// nothing that changes later changes the document. The number is unique and follows the order
+// of issuing. The triggers refuse, whatever program writes to the file, any change that would
+// make an issued invoice differ from what was sent: its row (except the paid mark), its hours,
+// its client, and the copy itself. AFTER triggers compare the values as stored.
+constexpr const wchar_t* issuedStatements[] = {
+    L"CREATE TABLE IF NOT EXISTS issuedinvoices(invoiceid INTEGER NOT NULL PRIMARY KEY, number "
+    L"INTEGER NOT NULL UNIQUE, clientid INTEGER, issuedate TEXT, duedate TEXT, startdate TEXT, "
+    L"enddate TEXT, paymenttermsdays INTEGER, paytype TEXT, currency TEXT, vattreatment TEXT, "
+    L"vatrate INTEGER, exemptnote TEXT, iban TEXT, bic TEXT, accountholder TEXT, periodhours "
+    L"INTEGER)",
+    L"CREATE TABLE IF NOT EXISTS issuedinvoiceparties(invoiceid INTEGER NOT NULL, role TEXT NOT "
+    L"NULL, name TEXT, contactname TEXT, addressline1 TEXT, addressline2 TEXT, street TEXT, "
+    L"postcode TEXT, city TEXT, country TEXT, vatid TEXT, taxnumber TEXT, telephone TEXT, email "
+    L"TEXT, einvoiceemail TEXT, buyerreference TEXT, PRIMARY KEY(invoiceid, role))",
+    L"CREATE TABLE IF NOT EXISTS issuedinvoicelines(invoiceid INTEGER NOT NULL, position INTEGER "
+    L"NOT NULL, kind TEXT, quantity INTEGER, price INTEGER, net INTEGER, PRIMARY KEY(invoiceid, "
+    L"position))",
+    // The hours triggers look up the issued periods of a day's client.
+    L"CREATE INDEX IF NOT EXISTS idx_issuedinvoices_client_period ON issuedinvoices(clientid, "
+    L"enddate, startdate)",
+    L"CREATE TRIGGER IF NOT EXISTS issued_invoice_update AFTER UPDATE ON invoices WHEN EXISTS "
+    L"(SELECT 1 FROM issuedinvoices WHERE invoiceid=OLD.id) AND (OLD.id IS NOT NEW.id OR "
+    L"OLD.clientid IS NOT NEW.clientid OR OLD.startdate IS NOT NEW.startdate OR OLD.enddate IS "
+    L"NOT NEW.enddate OR OLD.paytype IS NOT NEW.paytype OR OLD.hourlyrate IS NOT NEW.hourlyrate "
+    L"OR OLD.overtimerate IS NOT NEW.overtimerate OR OLD.fixedrate IS NOT NEW.fixedrate OR "
+    L"OLD.createddate IS NOT NEW.createddate) BEGIN SELECT RAISE(ABORT, 'This invoice has been "
+    L"issued and can no longer be changed: an issued invoice is a legal document. Payments can "
+    L"still be recorded for it.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_invoice_delete BEFORE DELETE ON invoices WHEN EXISTS "
+    L"(SELECT 1 FROM issuedinvoices WHERE invoiceid=OLD.id) BEGIN SELECT RAISE(ABORT, 'This "
+    L"invoice has been issued and cannot be deleted: an issued invoice is a legal document that "
+    L"must be kept.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_hours_insert AFTER INSERT ON timesheet WHEN EXISTS "
+    L"(SELECT 1 FROM issuedinvoices WHERE clientid=NEW.clientid AND enddate>=NEW.workdate AND "
+    L"startdate<=NEW.workdate) BEGIN SELECT RAISE(ABORT, 'This day lies in the period of an "
+    L"issued invoice of the client: hours can no longer be added to it.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_hours_update AFTER UPDATE ON timesheet WHEN (OLD.id IS "
+    L"NOT NEW.id OR OLD.workdate IS NOT NEW.workdate OR OLD.regularhours IS NOT "
+    L"NEW.regularhours OR OLD.overtimehours IS NOT NEW.overtimehours OR OLD.clientid IS NOT "
+    L"NEW.clientid OR OLD.invoiceid IS NOT NEW.invoiceid OR OLD.createddate IS NOT "
+    L"NEW.createddate) AND (EXISTS (SELECT 1 FROM issuedinvoices WHERE clientid=OLD.clientid AND "
+    L"enddate>=OLD.workdate AND startdate<=OLD.workdate) OR EXISTS (SELECT 1 FROM issuedinvoices "
+    L"WHERE clientid=NEW.clientid AND enddate>=NEW.workdate AND startdate<=NEW.workdate)) BEGIN "
+    L"SELECT RAISE(ABORT, 'These hours lie in the period of an issued invoice of the client and "
+    L"can no longer be changed.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_hours_delete BEFORE DELETE ON timesheet WHEN EXISTS "
+    L"(SELECT 1 FROM issuedinvoices WHERE clientid=OLD.clientid AND enddate>=OLD.workdate AND "
+    L"startdate<=OLD.workdate) BEGIN SELECT RAISE(ABORT, 'These hours lie in the period of an "
+    L"issued invoice of the client and can no longer be deleted.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_client_delete BEFORE DELETE ON clients WHEN EXISTS "
+    L"(SELECT 1 FROM issuedinvoices WHERE clientid=OLD.id) BEGIN SELECT RAISE(ABORT, 'This "
+    L"client has issued invoices and cannot be deleted.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_copy_update BEFORE UPDATE ON issuedinvoices BEGIN "
+    L"SELECT RAISE(ABORT, 'An issued invoice cannot be changed.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_copy_delete BEFORE DELETE ON issuedinvoices BEGIN "
+    L"SELECT RAISE(ABORT, 'An issued invoice cannot be deleted.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_parties_update BEFORE UPDATE ON issuedinvoiceparties "
+    L"BEGIN SELECT RAISE(ABORT, 'An issued invoice cannot be changed.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_parties_delete BEFORE DELETE ON issuedinvoiceparties "
+    L"BEGIN SELECT RAISE(ABORT, 'An issued invoice cannot be deleted.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_lines_update BEFORE UPDATE ON issuedinvoicelines BEGIN "
+    L"SELECT RAISE(ABORT, 'An issued invoice cannot be changed.'); END",
+    L"CREATE TRIGGER IF NOT EXISTS issued_lines_delete BEFORE DELETE ON issuedinvoicelines BEGIN "
+    L"SELECT RAISE(ABORT, 'An issued invoice cannot be deleted.'); END",
+};
+
 void runStartupSequence() {
     std::wstring ignored;
     for (const wchar_t* statement : startupStatements)
@@ -97,6 +176,10 @@ void runStartupSequence() {
     Database::execute(profileStatement, ignored);
     // Added later; a file without it gains it, and reads the default terms until they are set.
     Database::execute(L"ALTER TABLE contractorprofile add column paymentterms TEXT", ignored);
+    for (const wchar_t* statement : taxDetailsStatements)
+        Database::execute(statement, ignored);
+    for (const wchar_t* statement : issuedStatements)
+        Database::execute(statement, ignored);
 }
 
 } // namespace
