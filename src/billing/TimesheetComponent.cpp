@@ -363,8 +363,9 @@ void TimesheetComponent::clearHours() {
     std::optional<std::int64_t> id;
     if (!readEntryId(row, id))
         return;
-    if (showRefusal(*this, issuedHoursRefusalFor(invoice.clientid, invoice.id,
-                                                 grid.getCellByName(row, L"workdate"))))
+    // A day without a stored row has nothing to clear, issued or not.
+    if (id && showRefusal(*this, issuedHoursRefusalFor(invoice.clientid, invoice.id,
+                                                       grid.getCellByName(row, L"workdate"))))
         return;
     if (!askYesNo(*this, L"Are you sure you want to clear the selected work date hours?",
                   L"Confirm Clearing Hours"))
