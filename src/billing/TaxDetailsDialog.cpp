@@ -121,7 +121,7 @@ VendorTaxDetailsDialog::VendorTaxDetailsDialog() {
     typeName = L"VendorTaxDetailsDialog";
     setTitle(L"Tax and e-invoicing");
     width = 720;
-    height = 620;
+    height = 590;
     wireOkCancel(okButton, cancelButton, this, true);
 }
 
@@ -166,7 +166,7 @@ bool VendorTaxDetailsDialog::buildContent() {
                       {&noteCaption, &noteField, 4}},
                      17, okButton, cancelButton, taxFormColumns);
     // The hints stand right of their short fields, after the form in the keyboard's order.
-    contentPanel.add(&countryHint, 2, 3);
+    contentPanel.add(&countryHint, 2, 3, 3, 1);
     contentPanel.add(&currencyHint, 2, 13, 3, 1);
     contentPanel.onSize();
     return true;
@@ -256,7 +256,7 @@ bool ClientTaxDetailsDialog::buildContent() {
                       {&einvoiceEmailCaption, &einvoiceEmailField, 2},
                       {&treatmentCaption, &treatmentCombo, 2}},
                      8, okButton, cancelButton, taxFormColumns);
-    contentPanel.add(&countryHint, 2, 3);
+    contentPanel.add(&countryHint, 2, 3, 3, 1);
     contentPanel.onSize();
     return true;
 }
