@@ -414,10 +414,16 @@ std::vector<std::wstring> partyLines(const InvoiceParty& party, bool seller) {
     };
     add(party.name);
     add(party.contactname);
-    add(party.addressline1);
-    add(party.addressline2);
-    add(party.street);
-    add(joined({joined({party.postcode, party.city}, L" "), party.country}, L", "));
+    // The address as entered with the tax details when it was, else the profile's or the
+    // client's two address lines (printing both would repeat it).
+    if (!party.street.empty() || !party.city.empty()) {
+        add(party.street);
+        add(joined({joined({party.postcode, party.city}, L" "), party.country}, L", "));
+    } else {
+        add(party.addressline1);
+        add(party.addressline2);
+        add(party.country);
+    }
     add(joined({party.vatid.empty() ? L"" : L"VAT No. " + party.vatid,
                 party.taxnumber.empty() ? L"" : L"Tax No. " + party.taxnumber},
                L"    "));
@@ -515,14 +521,17 @@ void TimesheetReportDialog::addGroupedList() {
     columns = std::min(columns, kMostListColumns);
     const std::size_t perColumn = std::max<std::size_t>(1, (count + columns - 1) / columns);
 
+    // Three or four lists side by side are narrow on paper: smaller type, shorter captions.
+    const bool narrow = columns > 2;
+    const int size = narrow ? kNoteSize : kDefaultSize;
     report.addBand(std::vector<int>(columns * 3, -1));
     report.addRow(kAutomatic, L"");
     for (std::size_t c = 0; c < columns; ++c) {
-        report.addCell(L" Date", kLeft, kDefaultSize, true, true, L"RBLT", kDarkBlue, kWhite);
-        report.addCell(L"Regular Hours ", kRight, kDefaultSize, true, true, L"RBLT", kDarkBlue,
-                       kWhite);
-        report.addCell(L"Overtime Hours ", kRight, kDefaultSize, true, true, L"RBLT", kDarkBlue,
-                       kWhite);
+        report.addCell(L" Date", kLeft, size, true, true, L"RBLT", kDarkBlue, kWhite);
+        report.addCell(narrow ? L"Regular " : L"Regular Hours ", kRight, size, true, true, L"RBLT",
+                       kDarkBlue, kWhite);
+        report.addCell(narrow ? L"Overtime " : L"Overtime Hours ", kRight, size, true, true,
+                       L"RBLT", kDarkBlue, kWhite);
     }
     for (std::size_t r = 0; r < perColumn && r < count; ++r) {
         report.addRow(kAutomatic, L"");
@@ -530,16 +539,15 @@ void TimesheetReportDialog::addGroupedList() {
             const std::size_t index = c * perColumn + r;
             if (index >= count) {
                 for (int k = 0; k < 3; ++k)
-                    report.addCell(L"", kLeft, kDefaultSize, true, true, L"", kBlack, kBlack);
+                    report.addCell(L"", kLeft, size, true, true, L"", kBlack, kBlack);
                 continue;
             }
             const TimesheetDay& day = days[index];
-            report.addCell(L" " + day.workdate, kLeft, kDefaultSize, true, true, L"RBLT", kBlack,
+            report.addCell(L" " + day.workdate, kLeft, size, true, true, L"RBLT", kBlack, kBlack);
+            report.addCell(day.regularhours + L" ", kRight, size, true, true, L"RBLT", kBlack,
                            kBlack);
-            report.addCell(day.regularhours + L" ", kRight, kDefaultSize, true, true, L"RBLT",
-                           kBlack, kBlack);
-            report.addCell(day.overtimehours + L" ", kRight, kDefaultSize, true, true, L"RBLT",
-                           kBlack, kBlack);
+            report.addCell(day.overtimehours + L" ", kRight, size, true, true, L"RBLT", kBlack,
+                           kBlack);
         }
     }
     report.addRow(kGap, L"");
@@ -574,7 +582,8 @@ void TimesheetReportDialog::addCharges() {
                    : rateText(charge.quantityHundredths),
              formatHundredths(charge.priceCents), formatHundredths(charge.netCents), false);
     }
-    line(L"Net total", L"Total hours: " + formatHundredths(figures.totalHoursHundredths), L"",
+    // The quantity of the total is the hours of the period, as the draft's "Total Hours:".
+    line(L"Net total", formatHundredths(figures.totalHoursHundredths) + L" h", L"",
          formatHundredths(figures.netCents), true);
     const std::wstring vatCaption =
         legal.treatment == VatTreatment::Standard
