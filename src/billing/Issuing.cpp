@@ -78,16 +78,37 @@ std::optional<std::int64_t> exactAmount(const std::wstring& what, const std::wst
     return std::nullopt;
 }
 
-// The day's hours as the issued invoice takes them: empty is none; anything else exactly.
+// Hours are typed with any number of decimals (20 minutes as 0.333): a day's hours are read
+// exactly in millionths and only their sum must come to whole hundredths.
+constexpr int hourDecimals = 6;
+constexpr std::int64_t millionthsPerHundredth = 10000;
+
+// The day's hours in millionths: empty is none; anything else exactly.
 std::optional<std::int64_t> exactHours(const std::wstring& stored, const std::wstring& workdate,
                                        std::wstring& error) {
     if (stored.empty())
         return std::int64_t{0};
-    if (const auto hundredths = parseExactHundredths(stored))
-        return hundredths;
+    if (const auto millionths = parseExactDecimal(stored, hourDecimals))
+        return millionths;
     error = L"The hours \"" + stored + L"\" of " + workdate +
-            L" are not a number of hours with at most two decimals, so the invoice cannot be "
-            L"issued. Correct them on the Timesheet, then issue it.";
+            L" are not a number of hours the invoice can show exactly, so it cannot be issued. "
+            L"Correct them on the Timesheet, then issue it.";
+    return std::nullopt;
+}
+
+// A sum of hours in hundredths, or the refusal when it has more decimals than that.
+std::optional<std::int64_t> hundredthsOfHours(const wchar_t* what, std::int64_t millionths,
+                                              std::wstring& error) {
+    if (millionths % millionthsPerHundredth == 0)
+        return millionths / millionthsPerHundredth;
+    std::wstring rest = std::to_wstring(millionths % millionthsPerHundredth + 10000).substr(1);
+    while (!rest.empty() && rest.back() == L'0')
+        rest.pop_back();
+    error = L"The " + std::wstring(what) + L" of this invoice's period add up to " +
+            formatHundredths(millionths / millionthsPerHundredth) + rest +
+            L", which an invoice cannot show exactly (it shows hours in hundredths), so it "
+            L"cannot be issued. Correct the hours on the Timesheet so that they add up to whole "
+            L"hundredths of an hour, then issue it.";
     return std::nullopt;
 }
 
@@ -174,8 +195,8 @@ IssueResult gather(std::int64_t id, const Clock& clock, Gathered& out, std::wstr
                          L"clientid=? AND workdate>=? AND workdate<=? ORDER BY workdate ASC",
                          {*clientid, invoice.startdate, invoice.enddate}, error, rows))
         return IssueResult::Failed;
-    std::int64_t regular = 0;
-    std::int64_t overtime = 0;
+    std::int64_t regularMillionths = 0;
+    std::int64_t overtimeMillionths = 0;
     for (const Row& row : rows) {
         if (row.size() < 3)
             continue;
@@ -184,15 +205,24 @@ IssueResult gather(std::int64_t id, const Clock& clock, Gathered& out, std::wstr
         if (!r || !o)
             return IssueResult::Refused;
         // Hours of at least 0.01 count, as on the page.
-        if (*r >= 1)
-            regular += *r;
-        if (*o >= 1)
-            overtime += *o;
-        if (regular > kMaxAmountCents || overtime > kMaxAmountCents)
+        if (*r >= millionthsPerHundredth)
+            regularMillionths += *r;
+        if (*o >= millionthsPerHundredth)
+            overtimeMillionths += *o;
+        constexpr std::int64_t limit = kMaxAmountCents * millionthsPerHundredth;
+        if (regularMillionths > limit || overtimeMillionths > limit)
             return refuse(L"The hours of this invoice's period add up to more than " + limitText +
                               L", so the invoice cannot be issued.",
                           error);
     }
+    const auto regularHours = hundredthsOfHours(L"regular hours", regularMillionths, error);
+    if (!regularHours)
+        return IssueResult::Refused;
+    const auto overtimeHours = hundredthsOfHours(L"overtime hours", overtimeMillionths, error);
+    if (!overtimeHours)
+        return IssueResult::Refused;
+    const std::int64_t regular = *regularHours;
+    const std::int64_t overtime = *overtimeHours;
     issued.periodHoursHundredths = regular + overtime;
 
     // The lines: quantity x price = net, each net rounded half up to the cent.

@@ -1,5 +1,6 @@
 #include "billing/Money.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,7 +17,8 @@ __extension__ typedef __int128 Wide;
 // SQLite writes large REAL values). Surrounding blanks and tabs are allowed; nothing else is.
 // `exact` refuses a value with non-zero digits below the hundredths instead of rounding them.
 template <class Char>
-std::optional<std::int64_t> parseDecimal(const Char* text, std::size_t size, bool exact) {
+std::optional<std::int64_t> parseDecimal(const Char* text, std::size_t size, bool exact,
+                                         int decimals = 2) {
     std::size_t begin = 0;
     std::size_t end = size;
     auto blank = [](Char c) { return c == Char(' ') || c == Char('\t'); };
@@ -86,12 +88,12 @@ std::optional<std::int64_t> parseDecimal(const Char* text, std::size_t size, boo
     if (i != end)
         return std::nullopt;
 
-    // Value = 0.d1d2d3... x 10^(pointShift + exponent); in hundredths, the digits before
-    // position `whole` (counted from d1) are the integer part.
-    const std::int64_t whole = pointShift + exponent + 2;
+    // Value = 0.d1d2d3... x 10^(pointShift + exponent); in units of 10^-decimals (hundredths
+    // by default), the digits before position `whole` (counted from d1) are the integer part.
+    const std::int64_t whole = pointShift + exponent + decimals;
     if (count == 0)
         return std::int64_t{0};
-    if (whole > 13) // more than 13 digits of hundredths: beyond any limit
+    if (whole > 11 + decimals) // more digits than the limit has: beyond it
         return std::nullopt;
     std::int64_t value = 0;
     for (std::int64_t d = 0; d < whole; ++d)
@@ -112,7 +114,10 @@ std::optional<std::int64_t> parseDecimal(const Char* text, std::size_t size, boo
         return std::nullopt;
     if (firstDropped >= 5)
         ++value;
-    if (value > kMaxAmountCents)
+    std::int64_t limit = kMaxAmountCents;
+    for (int d = 2; d < decimals; ++d)
+        limit = limit * 10 + 9;
+    if (value > limit)
         return std::nullopt;
     return negative ? -value : value;
 }
@@ -146,6 +151,10 @@ std::optional<std::int64_t> parseExactHundredths(std::wstring_view text) {
 
 std::optional<std::int64_t> parseExactHundredths(std::string_view bytes) {
     return parseDecimal(bytes.data(), bytes.size(), true);
+}
+
+std::optional<std::int64_t> parseExactDecimal(std::wstring_view text, int decimals) {
+    return parseDecimal(text.data(), text.size(), true, std::clamp(decimals, 2, 6));
 }
 
 std::int64_t multiplyHundredths(std::int64_t quantityHundredths, std::int64_t priceCents) {

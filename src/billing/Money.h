@@ -22,6 +22,9 @@ std::optional<std::int64_t> parseHundredths(std::string_view bytes);
 // for figures that must be taken as they are (an issued invoice's rates and hours).
 std::optional<std::int64_t> parseExactHundredths(std::wstring_view text);
 std::optional<std::int64_t> parseExactHundredths(std::string_view bytes);
+// The same in units of 10^-decimals (2 to 6; 6: millionths), within the same limit: for hours,
+// which are typed with any number of decimals and added up before they are invoiced.
+std::optional<std::int64_t> parseExactDecimal(std::wstring_view text, int decimals);
 
 // quantity (hundredths) x price (cents) in cents, rounded half up (away from zero).
 std::int64_t multiplyHundredths(std::int64_t quantityHundredths, std::int64_t priceCents);

@@ -369,8 +369,12 @@ TEST_F(IssuingTest, WhatCannotBeReadExactlyOrExceedsTheLimitIsRefused) {
          "at most two decimals"},
         {"an overtime rate that is no amount, with overtime", L"Hourly", L"10", L"abc", L"", L"8",
          L"2", "overtime rate"},
-        {"hours with three decimals", L"Hourly", L"10", L"", L"", L"7.333", L"",
-         "hours \"7.333\" of 2026-02-02"},
+        {"hours that add up to thousandths", L"Hourly", L"10", L"", L"", L"7.333", L"",
+         "regular hours of this invoice's period add up to 7.333, which an invoice cannot show"},
+        {"overtime that adds up to thousandths", L"Hourly", L"10", L"10", L"", L"", L"1.005",
+         "overtime hours of this invoice's period add up to 1.005"},
+        {"overtime hours with more than six decimals", L"Hourly", L"10", L"10", L"", L"",
+         L"1.0000001", "hours \"1.0000001\" of 2026-02-02 are not a number of hours"},
         {"hours that are text", L"Hourly", L"10", L"", L"", L"eight", L"", "Timesheet"},
         {"a fixed amount beyond the limit", L"Fixed", L"", L"", L"1000000000", L"", L"",
          "999999999.99"},
@@ -393,12 +397,18 @@ TEST_F(IssuingTest, WhatCannotBeReadExactlyOrExceedsTheLimitIsRefused) {
         EXPECT_FALSE(isInvoiceIssued(id));
         EXPECT_EQ(snapshotRows(), (RowSet{{L"0", L"0", L"0"}}));
     }
-    // An odd overtime rate does not matter while there are no overtime hours.
+    // An odd overtime rate does not matter while there are no overtime hours, and hours typed
+    // in thirds that add up to whole hundredths are invoiced exactly.
     const std::wstring client = addClient(L"Client");
     const std::wstring id =
         addInvoice(client, L"2026-02-01", L"2026-02-28", L"Hourly", L"10", L"abc", L"");
-    addDay(client, id, L"2026-02-02", L"8", L"");
-    EXPECT_EQ(issue(id), IssueResult::Issued);
+    addDay(client, id, L"2026-02-02", L"0.333", L"");
+    addDay(client, id, L"2026-02-03", L"0.333", L"");
+    addDay(client, id, L"2026-02-04", L"7.334", L"");
+    addDay(client, id, L"2026-02-05", L"0.005", L""); // below 0.01: not counted, as on the page
+    ASSERT_EQ(issue(id), IssueResult::Issued);
+    EXPECT_EQ(issued(id).lines,
+              (std::vector<InvoiceLine>{{ChargeKind::RegularHours, 800, 1000, 8000}}));
 }
 
 TEST_F(IssuingTest, MissingInvoiceClientOrVendorNameIsRefused) {

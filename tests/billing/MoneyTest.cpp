@@ -86,6 +86,23 @@ TEST(Money, ReadsDecimalsIntoHundredths) {
     }
 }
 
+// Hours in millionths, exactly, within the same limit.
+TEST(Money, ReadsHoursInMillionths) {
+    const std::pair<const wchar_t*, std::optional<std::int64_t>> cases[] = {
+        {L"0.333", 333000},
+        {L"7.5", 7500000},
+        {L"0.000001", 1},
+        {L"0.0000001", std::nullopt},
+        {L"999999999.999999", 999'999'999'999'999},
+        {L"1000000000", std::nullopt},
+        {L"8h", std::nullopt},
+        {L"", std::nullopt},
+    };
+    for (const auto& [text, millionths] : cases)
+        EXPECT_EQ(parseExactDecimal(text, 6), millionths) << toUtf8(text);
+    EXPECT_EQ(parseExactDecimal(L"0.125", 2), std::nullopt);
+}
+
 TEST(Money, MultipliesAndTakesPercentagesHalfUp) {
     struct Product {
         std::int64_t quantity;

@@ -115,7 +115,10 @@ TEST_F(Schema, NewFileGetsItsTablesWithAllColumnsInOrder) {
              L"ORDER BY rowid");
     EXPECT_THAT(tables,
                 ElementsAre(Row{L"users"}, Row{L"clients"}, Row{L"timesheet"}, Row{L"invoices"},
-                            Row{L"payments"}, Row{L"passwords"}, Row{L"contractorprofile"}));
+                            Row{L"payments"}, Row{L"passwords"}, Row{L"contractorprofile"},
+                            Row{L"vendortaxdetails"}, Row{L"clienttaxdetails"},
+                            Row{L"issuedinvoices"}, Row{L"issuedinvoiceparties"},
+                            Row{L"issuedinvoicelines"}));
     for (const auto& expected : expectedTables()) {
         SCOPED_TRACE(toUtf8(expected.table));
         EXPECT_EQ(columnsOf(expected.table), expected.columns);
@@ -184,6 +187,78 @@ TEST(SchemaOlderFile, GainsWhatIsMissingAndKeepsItsRows) {
     EXPECT_EQ(rows, (RowSet{{L"Acme", L"555-0100", L""}}));
     ASSERT_TRUE(Database::query(L"SELECT username, password FROM users", error, rows));
     EXPECT_EQ(rows, (RowSet{{L"admin", L"abc"}}));
+    Database::close();
+}
+
+// The file of the build before tax details and issuing, with its invoices: it opens, gains the
+// new tables and triggers, and every row reads as before.
+TEST(SchemaOlderFile, GainsTheTaxAndIssuingTablesAndKeepsItsInvoices) {
+    TempDir dir;
+    const auto path = dir.file("Tallyvane.db");
+    ASSERT_TRUE(Database::open(widePath(path)));
+    createSchema();
+    // Back to the previous build's schema: without anything this build adds.
+    std::wstring error;
+    RowSet triggers;
+    ASSERT_TRUE(Database::query(L"SELECT name FROM sqlite_master WHERE type='trigger'", error,
+                                triggers));
+    for (const Row& trigger : triggers)
+        ASSERT_TRUE(Database::execute(L"DROP TRIGGER " + trigger[0], error)) << toUtf8(error);
+    for (const wchar_t* table : {L"issuedinvoicelines", L"issuedinvoiceparties",
+                                 L"issuedinvoices", L"clienttaxdetails", L"vendortaxdetails"})
+        ASSERT_TRUE(Database::execute(L"DROP TABLE " + std::wstring(table), error))
+            << toUtf8(error);
+    ASSERT_TRUE(Database::execute(
+        L"INSERT INTO invoices (clientid, startdate, enddate, paytype, hourlyrate, overtimerate, "
+        L"fixedrate, paid, paiddate) VALUES (1, '2024-03-01', '2024-03-31', 'Hourly', '12.5', "
+        L"'18.8', '', 'N', NULL), (1, '2024-04-01', '2024-04-30', 'Fixed', '', '', '12abc', 'Y', "
+        L"'2024-05-02');"
+        L"INSERT INTO timesheet (workdate, regularhours, overtimehours, clientid, invoiceid) "
+        L"VALUES ('2024-03-04', 8, '', 1, 1), ('2024-03-05', '7.333', 2.5, 1, 1)",
+        error))
+        << toUtf8(error);
+    RowSet objects;
+    ASSERT_TRUE(Database::query(L"SELECT COUNT(*) FROM sqlite_master WHERE type='trigger'", error,
+                                objects));
+    EXPECT_EQ(objects, (RowSet{{L"0"}}));
+    const std::wstring everything =
+        L"SELECT * FROM invoices ORDER BY id; SELECT * FROM timesheet ORDER BY id";
+    RowSet before;
+    ASSERT_TRUE(Database::query(everything, error, before));
+    Database::close();
+
+    ASSERT_TRUE(Database::open(widePath(path)));
+    createSchema();
+    RowSet after;
+    ASSERT_TRUE(Database::query(everything, error, after));
+    EXPECT_EQ(after, before);
+    RowSet names;
+    ASSERT_TRUE(Database::query(L"SELECT name FROM sqlite_master WHERE type IN ('table', "
+                                L"'trigger') AND (name LIKE 'issued%' OR name LIKE '%taxdetails') "
+                                L"ORDER BY name",
+                                error, names));
+    EXPECT_EQ(names, (RowSet{{L"clienttaxdetails"},
+                             {L"issued_client_delete"},
+                             {L"issued_copy_delete"},
+                             {L"issued_copy_update"},
+                             {L"issued_hours_delete"},
+                             {L"issued_hours_insert"},
+                             {L"issued_hours_update"},
+                             {L"issued_invoice_delete"},
+                             {L"issued_invoice_update"},
+                             {L"issued_lines_delete"},
+                             {L"issued_lines_update"},
+                             {L"issued_parties_delete"},
+                             {L"issued_parties_update"},
+                             {L"issuedinvoicelines"},
+                             {L"issuedinvoiceparties"},
+                             {L"issuedinvoices"},
+                             {L"vendortaxdetails"}}));
+    // Nothing is issued, so everything can change as before.
+    EXPECT_TRUE(Database::execute(L"UPDATE invoices SET hourlyrate=13; DELETE FROM timesheet; "
+                                  L"DELETE FROM invoices; DELETE FROM clients",
+                                  error))
+        << toUtf8(error);
     Database::close();
 }
 
