@@ -203,10 +203,10 @@ void TimesheetReportDialog::buildPage() {
     // A client id that is not a number has no hours (callers refuse such an invoice first).
     const std::optional<std::int64_t> clientid = readId(invoice.clientid);
     const RecordTable<TimesheetDay>& fields = timesheetFields();
-    if (clientid &&
-        Database::query(fields.select() + L" WHERE clientid=? AND workdate>=? AND workdate<=? "
-                                          L"ORDER BY workdate ASC",
-                        {*clientid, invoice.startdate, invoice.enddate}, error, rows)) {
+    if (clientid && Database::query(fields.select() +
+                                        L" WHERE clientid=? AND workdate>=? AND workdate<=? "
+                                        L"ORDER BY workdate ASC",
+                                    {*clientid, invoice.startdate, invoice.enddate}, error, rows)) {
         for (const Row& row : rows) {
             TimesheetDay day;
             if (!fields.read(row, day))
