@@ -8,6 +8,7 @@
 
 #include "billing/EInvoiceSaveDialog.h"
 #include "billing/EInvoiceSaver.h"
+#include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicePaymentDialog.h"
 #include "billing/InvoicesComponent.h"
 #include "billing/InvoicesDialog.h"
@@ -270,6 +271,24 @@ TEST_F(IssuedScreensTest, PrintAsksToIssueFirstYesIssuesNoPrintsTheDraftCancelNo
             EXPECT_EQ(text.find("Total payable"), std::string::npos) << text;
         }
     }
+}
+
+TEST_F(IssuedScreensTest, AnIssueThatFailsSaysWhyAndPrintsNothing) {
+    setVendorTax();
+    const InvoiceRecord invoice = march();
+    failOn(L"INSERT", L"issuedinvoices", L"disk I/O error");
+    showPage(invoice, [&](TimesheetReportDialog& d) {
+        driver.answerMessageBox(IDYES);
+        driver.click(d.printButton.getHandle());
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(boxes()[1].request.icon, MessageBoxIcon::Error);
+        EXPECT_NE(boxes()[1].request.text.find(L"disk I/O error"), std::wstring::npos)
+            << toUtf8(boxes()[1].request.text);
+        EXPECT_FALSE(d.issued);
+        EXPECT_TRUE(platform::isWindowVisible(d.issueButton.getHandle()));
+    });
+    EXPECT_FALSE(isInvoiceIssued(invoice.id));
+    EXPECT_TRUE(driver.backend().printJobs().empty());
 }
 
 TEST_F(IssuedScreensTest, AnIssuedInvoiceOrAVendorWithoutTaxDetailsPrintsWithoutAQuestion) {
@@ -561,6 +580,27 @@ TEST_F(IssuedScreensTest, AnIssuedInvoiceIsRefusedEditAndDeleteButTakesPayments)
     EXPECT_EQ(rows(L"SELECT COUNT(*) FROM timesheet WHERE invoiceid=" + invoice.id),
               (RowSet{{L"11"}}));
     (void)before;
+}
+
+TEST_F(IssuedScreensTest, AnInvoiceIssuedWhileItsDetailsAreOpenIsRefusedOnOk) {
+    const InvoiceRecord invoice = march();
+    InvoicesComponent screen(clock);
+    open(screen);
+    const RowSet before = rows(L"SELECT * FROM invoices");
+    driver.queue([&] {
+        auto* details = findOpenDialog<InvoiceDetailsDialog>();
+        ASSERT_NE(details, nullptr);
+        driver.pump();
+        issue(invoice.id);
+        replaceText(details->rateField, L"60");
+        driver.click(details->okButton.getHandle());
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].request.text, issuedInvoiceChangeRefusal(numberOf(invoice.id)));
+        EXPECT_TRUE(platform::isWindow(details->getHandle()));
+        driver.click(details->cancelButton.getHandle());
+    });
+    doubleClickRow(screen.grid, 0);
+    EXPECT_EQ(rows(L"SELECT * FROM invoices"), before);
 }
 
 TEST_F(IssuedScreensTest, HoursInAnIssuedInvoicesPeriodAreRefusedAndTheFilesRefusalIsShown) {
