@@ -52,7 +52,7 @@ EInvoiceSaveDialog::EInvoiceSaveDialog(EInvoiceSaver& saver, std::wstring invoic
     typeName = L"EInvoiceSaveDialog";
     setTitle(saveTitle);
     width = 760;
-    height = 230;
+    height = 180;
     wireOkCancel(saveButton, cancelButton, this, true);
     formatCombo.setSelectionChangeListener(this);
 }

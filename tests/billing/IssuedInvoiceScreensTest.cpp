@@ -704,6 +704,7 @@ TEST_F(IssuedScreensTest, SaveEInvoiceProposesTheFileTakesTheFormatAndShowsTheSa
             choose(s->formatCombo, 2);
             driver.click(s->saveButton.getHandle());
         });
+        shot(d.getHandle(), "report-dialog-commands.png");
         driver.click(d.eInvoiceButton.getHandle());
         EXPECT_EQ(boxes().size(), 1u) << "an issued invoice is not asked about";
     });
@@ -757,6 +758,7 @@ TEST_F(IssuedScreensTest, TheInvoicesScreenSavesTheSelectedInvoicesEInvoice) {
     EXPECT_EQ(save.left, pay.left);
     EXPECT_GE(save.top, pay.bottom);
 
+    shot(host->getHandle(), "invoices-screen-einvoice.png");
     driver.click(screen.eInvoiceButton.getHandle());
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text, L"No record is currently selected");
