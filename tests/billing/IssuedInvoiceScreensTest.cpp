@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -771,6 +772,15 @@ TEST_F(IssuedScreensTest, TheInvoicesScreenSavesTheSelectedInvoicesEInvoice) {
         EXPECT_EQ(s->fileField.getText(),
                   fromUtf8(dir.path().string()) + L"/Invoice-" + invoice.id + L"-Acme-2024-03.pdf");
         replaceText(s->fileField, L"acme.pdf");
+        // A file that exists is replaced only when the person says so.
+        { std::ofstream existing(dir.path() / "acme.pdf"); }
+        driver.answerMessageBox(IDNO);
+        driver.click(s->saveButton.getHandle());
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_NE(boxes()[1].request.text.find(L"already exists. Replace it?"), std::wstring::npos);
+        EXPECT_TRUE(saver.calls.empty());
+        EXPECT_TRUE(platform::isWindow(s->getHandle()));
+        driver.answerMessageBox(IDYES);
         driver.click(s->saveButton.getHandle());
     });
     driver.click(screen.eInvoiceButton.getHandle());
