@@ -192,6 +192,11 @@ void TimesheetReportDialog::saveEInvoice() {
 
 void TimesheetReportDialog::buildPage() {
     issued = isInvoiceIssued(invoice.id) && loadIssuedInvoice(invoice.id, issuedInvoice);
+    if (issued) {
+        // The hours shown are those of the period as issued, whatever record the caller had.
+        invoice.startdate = issuedInvoice.startdate;
+        invoice.enddate = issuedInvoice.enddate;
+    }
     loadContractorProfile(profile);
     const bool clientFound = loadClientRecord(invoice.clientid, client);
     report.setPrintFileName(invoiceFileName(invoice, clientFound ? client.name : L""));
