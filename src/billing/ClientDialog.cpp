@@ -1,5 +1,6 @@
 #include "billing/ClientDialog.h"
 
+#include "billing/TaxDetailsDialog.h"
 #include "toolkit/dialogs/FormLayout.h"
 
 namespace tv {
@@ -10,6 +11,7 @@ ClientDialog::ClientDialog() {
     width = 700;
     height = 370;
     wireOkCancel(okButton, cancelButton, this, true);
+    taxButton.setActionListener(this);
 }
 
 bool ClientDialog::buildContent() {
@@ -30,6 +32,9 @@ bool ClientDialog::buildContent() {
                       {&contactTelephoneCaption, &contactTelephoneField},
                       {&realNameCaption, &realNameField, 2}},
                      7, okButton, cancelButton);
+    // Left of OK on the buttons' row, where the form has nothing; last in the keyboard's order.
+    contentPanel.add(&taxButton, 0, 8, 2, 1);
+    contentPanel.onSize();
     return true;
 }
 
@@ -46,6 +51,12 @@ void ClientDialog::onAction(ActionEvent& event) {
             endModal(1);
     } else if (event.sourceId == cancelButton.id) {
         cancel();
+    } else if (event.sourceId == taxButton.id) {
+        ClientTaxDetailsDialog dialog;
+        dialog.details = taxDetails;
+        dialog.showModal(this);
+        if (dialog.result == 1)
+            taxDetails = dialog.details;
     }
 }
 

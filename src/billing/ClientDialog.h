@@ -2,7 +2,11 @@
 // ClientDialog: edits the seven values of one client. The caller fills the values (or leaves
 // them empty for a new client), runs it with showModal and, when `result` is 1, reads them back.
 // Every value is accepted as typed, empty ones included.
+//
+// "Tax and e-invoicing..." edits the client's tax details (a ClientTaxDetailsDialog) in
+// `taxDetails`; the caller stores them with the client when the result is 1.
 
+#include "billing/IssuedInvoice.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
@@ -24,6 +28,9 @@ public:
     std::wstring contactname;
     std::wstring contacttelephone;
     std::wstring realclientname;
+    // The client's tax and e-invoicing details: the caller fills them (empty for a new client)
+    // and stores them after a result of 1.
+    ClientTaxDetails taxDetails;
 
     Label nameCaption{L"Name:"};
     TextField nameField;
@@ -40,6 +47,7 @@ public:
     TextField realNameField;
     Button okButton{L"OK"};
     Button cancelButton{L"Cancel"};
+    Button taxButton{L"Tax and e-invoicing..."};
 
     bool buildContent() override;
     void onAction(ActionEvent& event) override;

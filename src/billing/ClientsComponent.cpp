@@ -3,6 +3,7 @@
 #include "billing/ClientDialog.h"
 #include "billing/PageQuery.h"
 #include "billing/RecordFields.h"
+#include "billing/TaxDetails.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
 #include "toolkit/views/ListScreen.h"
@@ -92,12 +93,31 @@ void ClientsComponent::store(const SqlStatement& statement) {
         showMessageBox(*this, error, MessageKind::Error);
 }
 
+void ClientsComponent::store(const SqlStatement& statement, const std::wstring& id,
+                             const ClientTaxDetails& details, const ClientTaxDetails& before) {
+    if (details == before) {
+        store(statement);
+        return;
+    }
+    std::wstring error;
+    Transaction transaction;
+    const bool stored =
+        transaction.begin(error) && Database::execute(statement.sql, statement.values, error) &&
+        saveClientTaxDetails(id.empty() ? std::to_wstring(Database::lastInsertId()) : id, details,
+                             error) &&
+        transaction.commit(error);
+    if (stored)
+        grid.reload();
+    else
+        showMessageBox(*this, error, MessageKind::Error);
+}
+
 void ClientsComponent::addClient() {
     ClientDialog dialog;
     dialog.showModal(this);
     if (dialog.result != 1)
         return;
-    store(clientFields().insert(typedClient(dialog, L"")));
+    store(clientFields().insert(typedClient(dialog, L"")), L"", dialog.taxDetails, {});
 }
 
 void ClientsComponent::editClient(std::int64_t row) {
@@ -114,11 +134,16 @@ void ClientsComponent::editClient(std::int64_t row) {
     dialog.contactname = grid.getCellByName(row, L"contactname");
     dialog.contacttelephone = grid.getCellByName(row, L"contacttelephone");
     dialog.realclientname = grid.getCellByName(row, L"realclientname");
+    const std::wstring clientid = std::to_wstring(*id);
+    ClientTaxDetails before;
+    loadClientTaxDetails(clientid, before);
+    dialog.taxDetails = before;
     dialog.showModal(this);
     if (dialog.result != 1)
         return;
 
-    store(clientFields().update(typedClient(dialog, std::to_wstring(*id))));
+    store(clientFields().update(typedClient(dialog, clientid)), clientid, dialog.taxDetails,
+          before);
 }
 
 void ClientsComponent::deleteSelectedClient() {

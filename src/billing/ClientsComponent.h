@@ -3,6 +3,7 @@
 // and Delete; editing happens in the ClientDialog, and a client that invoices still refer to
 // cannot be deleted. Every change is written at once and the grid's page is fetched again.
 
+#include "billing/IssuedInvoice.h"
 #include "data/SqlValue.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
@@ -38,6 +39,10 @@ public:
 private:
     // Runs an insert or update of a client: the list shows the outcome, or the error is shown.
     void store(const SqlStatement& statement);
+    // The client's row and, when they changed from `before`, its tax details, in one transaction.
+    // `id` is empty for a client being added: the details go with the row just inserted.
+    void store(const SqlStatement& statement, const std::wstring& id,
+               const ClientTaxDetails& details, const ClientTaxDetails& before);
     void addClient();
     void editClient(std::int64_t row);
     void deleteSelectedClient();

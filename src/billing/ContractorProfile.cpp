@@ -4,6 +4,8 @@
 
 #include "base/Text.h"
 #include "billing/Receivables.h"
+#include "billing/TaxDetails.h"
+#include "billing/TaxDetailsDialog.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
 
@@ -62,6 +64,7 @@ ContractorProfileDialog::ContractorProfileDialog() {
     width = 700;
     height = 290;
     wireOkCancel(okButton, cancelButton, this, true);
+    taxButton.setActionListener(this);
 }
 
 bool ContractorProfileDialog::buildContent() {
@@ -73,6 +76,9 @@ bool ContractorProfileDialog::buildContent() {
     address1Field.setText(profile.addressline1);
     address2Field.setText(profile.addressline2);
     paymentTermsField.setText(profile.paymentterms);
+    storedTaxDetails_ = {};
+    loadVendorTaxDetails(storedTaxDetails_);
+    taxDetails = storedTaxDetails_;
 
     layOutRecordForm(contentPanel,
                      {{&vendorNameCaption, &vendorNameField, 4},
@@ -81,6 +87,9 @@ bool ContractorProfileDialog::buildContent() {
                       {nullptr, &address2Field, 4},
                       {&paymentTermsCaption, &paymentTermsField, 1}},
                      5, okButton, cancelButton);
+    // Left of OK on the buttons' row, where the form has nothing; last in the keyboard's order.
+    contentPanel.add(&taxButton, 0, 6, 2, 1);
+    contentPanel.onSize();
     return true;
 }
 
@@ -97,14 +106,29 @@ void ContractorProfileDialog::onAction(ActionEvent& event) {
             return;
         }
         std::wstring error;
-        if (!saveContractorProfile(typed, error)) {
+        bool saved = false;
+        if (taxDetails == storedTaxDetails_) {
+            saved = saveContractorProfile(typed, error);
+        } else {
+            Transaction transaction;
+            saved = transaction.begin(error) && saveContractorProfile(typed, error) &&
+                    saveVendorTaxDetails(taxDetails, error) && transaction.commit(error);
+        }
+        if (!saved) {
             showMessageBox(*this, error, MessageKind::Error);
             return;
         }
         profile = typed;
+        storedTaxDetails_ = taxDetails;
         endModal(1);
     } else if (event.sourceId == cancelButton.id) {
         cancel();
+    } else if (event.sourceId == taxButton.id) {
+        VendorTaxDetailsDialog dialog;
+        dialog.details = taxDetails;
+        dialog.showModal(this);
+        if (dialog.result == 1)
+            taxDetails = dialog.details;
     }
 }
 

@@ -5,6 +5,7 @@
 // Until the user saves a profile, the page prints placeholder texts in their place, as it does
 // for a client that cannot be read.
 
+#include "billing/IssuedInvoice.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/TextField.h"
@@ -47,12 +48,15 @@ bool saveContractorProfile(const ContractorProfile& profile, std::wstring& error
 // "Vendor Profile": edits the four lines and the payment terms (refused with a warning unless
 // isPaymentTermsText). Opening it shows what is stored (empty fields before
 // the first save); OK stores what was typed and closes with result 1, or shows why it could not
-// be stored and stays open; Cancel closes without storing.
+// be stored and stays open; Cancel closes without storing. "Tax and e-invoicing..." edits the
+// seller's tax details (VendorTaxDetailsDialog); OK stores them with the profile, in one
+// transaction.
 class ContractorProfileDialog : public Dialog, public ActionListener {
 public:
     ContractorProfileDialog();
 
-    ContractorProfile profile; // what is stored; after a result of 1, what was saved
+    ContractorProfile profile;   // what is stored; after a result of 1, what was saved
+    VendorTaxDetails taxDetails; // likewise: read when the dialog opens, saved with the profile
 
     Label vendorNameCaption{L"Vendor Name:"};
     TextField vendorNameField;
@@ -65,9 +69,13 @@ public:
     TextField paymentTermsField;
     Button okButton{L"OK"};
     Button cancelButton{L"Cancel"};
+    Button taxButton{L"Tax and e-invoicing..."};
 
     bool buildContent() override;
     void onAction(ActionEvent& event) override;
+
+private:
+    VendorTaxDetails storedTaxDetails_;
 };
 
 } // namespace tv

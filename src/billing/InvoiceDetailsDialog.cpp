@@ -3,6 +3,7 @@
 #include "toolkit/dialogs/FormLayout.h"
 
 #include "billing/Amounts.h"
+#include "billing/IssuingOnScreen.h"
 #include "billing/RecordSearchDialog.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
@@ -98,6 +99,9 @@ void InvoiceDetailsDialog::warn(const std::wstring& text) {
 }
 
 void InvoiceDetailsDialog::accept() {
+    // Issued while the dialog was open (from another window or copy of the program).
+    if (showRefusal(*this, issuedChangeRefusalFor(invoice.id)))
+        return;
     if (readId(invoice.clientid) < 1) {
         warn(L"Please select a client");
         return;

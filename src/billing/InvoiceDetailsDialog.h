@@ -10,7 +10,7 @@
 // start; the pay type is "Hourly" or "Fixed"; for Fixed, the amount is typed as an amount
 // (checkTypedAmount) and is more than 0.01; for Hourly, the hourly rate is typed as an amount and
 // is more than 0.01, then the overtime rate (may be empty) is typed as an amount. Amounts are
-// stored with '.' as the point.
+// stored with '.' as the point. An invoice issued meanwhile is refused before any check.
 
 #include "billing/Records.h"
 #include "data/SqlValue.h"

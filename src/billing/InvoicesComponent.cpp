@@ -3,12 +3,16 @@
 #include "base/Dates.h"
 #include "base/Numbers.h"
 #include "billing/ClientsComponent.h"
+#include "billing/EInvoiceSaveDialog.h"
+#include "billing/EInvoiceSaver.h"
 #include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicePaymentDialog.h"
+#include "billing/IssuingOnScreen.h"
 #include "billing/PageQuery.h"
 #include "billing/PaymentEntry.h"
 #include "billing/RecordFields.h"
 #include "billing/RecordSearchDialog.h"
+#include "billing/TimesheetReportDialog.h"
 #include "data/Database.h"
 #include "toolkit/dialogs/MessageBox.h"
 
@@ -70,7 +74,8 @@ InvoicesComponent::InvoicesComponent(const Clock& clock)
     clientLabel.setBackgroundColor(0xFFFFFF);
     clientLabel.setTextColor(0x000000);
     clientLabel.setBorder(true);
-    for (Button* button : {&selectClientButton, &applyButton, &clearClientButton, &payButton})
+    for (Button* button :
+         {&selectClientButton, &applyButton, &clearClientButton, &payButton, &eInvoiceButton})
         button->setActionListener(this);
 
     int year = 0, month = 0, day = 0;
@@ -100,6 +105,9 @@ void InvoicesComponent::buildContent() {
     add(&applyButton, 2, 10, 2, 1);
     add(&clearClientButton, 2, 11, 2, 1);
     add(&payButton, 2, 12, 2, 1);
+    // The row under "Pay Invoice" was empty.
+    add(&eInvoiceButton, 2, 13, 2, 1);
+    eInvoiceButton.setVisible(eInvoiceSaver() != nullptr);
     setColumns({-1, 10, 100, 100});
     setRows({35, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, -1});
 
@@ -169,6 +177,8 @@ void InvoicesComponent::onAction(ActionEvent& event) {
         clearClient();
     else if (event.sourceId == payButton.id)
         paySelectedInvoice();
+    else if (event.sourceId == eInvoiceButton.id)
+        saveSelectedEInvoice();
 }
 
 void InvoicesComponent::onRowDoubleClick(RowEvent& event) {
@@ -225,6 +235,8 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
     if (!readInvoice(row, dialog.invoice) || readId(dialog.invoice.id) <= 0)
         return;
     grid.setSelectedRow(row);
+    if (showRefusal(*this, issuedChangeRefusalFor(dialog.invoice.id)))
+        return;
     const std::wstring oldStart = dialog.invoice.startdate;
     const std::wstring oldEnd = dialog.invoice.enddate;
     dialog.showModal(this);
@@ -280,6 +292,8 @@ void InvoicesComponent::deleteSelectedInvoice() {
         return;
     const std::optional<std::int64_t> id = readId(grid.getCellByName(row, L"id"));
     if (!id || *id <= 0)
+        return;
+    if (showRefusal(*this, issuedChangeRefusalFor(std::to_wstring(*id))))
         return;
     // Its payments would point at nothing. Said before the question, and checked again inside
     // the deleting transaction in case one was recorded meanwhile.
@@ -362,6 +376,24 @@ void InvoicesComponent::paySelectedInvoice() {
         invoice.paiddate = stored.paiddate;
     }
     writeSelectedInvoice(invoice);
+}
+
+void InvoicesComponent::saveSelectedEInvoice() {
+    EInvoiceSaver* saver = eInvoiceSaver();
+    if (!saver)
+        return;
+    InvoiceRecord invoice;
+    if (!readSelectedInvoice(invoice) || readId(invoice.id) <= 0) {
+        showMessageBox(*this, noSelectionMessage, MessageKind::Warning);
+        return;
+    }
+    if (askToIssueFirst(*this, invoice.id, clock_, false) == IssueAnswer::Cancelled)
+        return;
+    ClientRecord client;
+    const bool clientFound = loadClientRecord(invoice.clientid, client);
+    EInvoiceSaveDialog dialog(*saver, invoice.id,
+                              invoiceFileName(invoice, clientFound ? client.name : L""));
+    dialog.showModal(this);
 }
 
 } // namespace tv

@@ -7,6 +7,7 @@
 // adds editing, deleting and choosing the selected invoice.
 //
 // Every change of several statements is one transaction: it takes effect whole or not at all.
+// An issued invoice is refused every change and the deletion, with the reason; payments go on.
 
 #include "billing/Records.h"
 #include "data/PagedQuery.h"
@@ -54,6 +55,8 @@ public:
     Button applyButton{L"Apply Filter(s)"};
     Button clearClientButton{L"Clear Client"};
     Button payButton{L"Pay Invoice"};
+    // Offered only when the program has an e-invoice saver (billing/EInvoiceSaver.h).
+    Button eInvoiceButton{L"Save e-invoice..."};
 
     void buildContent() override;
     // Its grid's pages.
@@ -83,6 +86,9 @@ public:
     void deleteSelectedInvoice();
     // Records a payment of the selected row's invoice and marks it paid.
     void paySelectedInvoice();
+    // Saves the selected row's invoice as an e-invoice, asking first whether to issue it when it
+    // is not issued and the vendor has tax details.
+    void saveSelectedEInvoice();
 
 private:
     const Clock& clock_;

@@ -4,6 +4,7 @@
 #include "billing/ClientsComponent.h"
 #include "billing/InvoiceDetailsDialog.h"
 #include "billing/InvoicesDialog.h"
+#include "billing/IssuingOnScreen.h"
 #include "billing/RecordFields.h"
 #include "billing/TimesheetEntryDialog.h"
 #include "billing/TimesheetReportDialog.h"
@@ -323,6 +324,8 @@ void TimesheetComponent::editHours(std::int64_t row) {
         return;
     }
     const std::wstring workdate = grid.getCellByName(row, L"workdate");
+    if (showRefusal(*this, issuedHoursRefusalFor(invoice.clientid, invoice.id, workdate)))
+        return;
 
     TimesheetEntryDialog dialog;
     dialog.clientName = clientName;
@@ -359,6 +362,10 @@ void TimesheetComponent::clearHours() {
     // row with no stored entry is only blanked.
     std::optional<std::int64_t> id;
     if (!readEntryId(row, id))
+        return;
+    // A day without a stored row has nothing to clear, issued or not.
+    if (id && showRefusal(*this, issuedHoursRefusalFor(invoice.clientid, invoice.id,
+                                                       grid.getCellByName(row, L"workdate"))))
         return;
     if (!askYesNo(*this, L"Are you sure you want to clear the selected work date hours?",
                   L"Confirm Clearing Hours"))
@@ -497,7 +504,7 @@ void TimesheetComponent::printInvoice() {
                        MessageKind::Error);
         return;
     }
-    TimesheetReportDialog dialog(invoice);
+    TimesheetReportDialog dialog(invoice, clock_);
     dialog.showModal(this);
 }
 

@@ -13,7 +13,8 @@
 //
 // Every hours save reloads the period, so the grid always shows what is stored. Before a day is
 // edited, and after the invoices dialog closes, the current invoice is read again, so hours are
-// never saved under an invoice that was deleted or whose period moved elsewhere.
+// never saved under an invoice that was deleted or whose period moved elsewhere. The hours of a
+// day in the period of an issued invoice are refused any change, with the reason.
 
 #include "billing/Records.h"
 #include "toolkit/controls/Button.h"

@@ -149,6 +149,9 @@ public:
     virtual int messageBox(SurfaceId owner, const MessageBoxRequest& request) = 0;
     // The print dialog and, when confirmed, the job.
     virtual PrintOutcome print(SurfaceId owner, const PrintRequest& request) = 0;
+    // The folder printing to a file proposes its file in (the system's bytes); other files the
+    // program offers to save are proposed there too. By default the current directory.
+    virtual std::string proposedFileFolder() { return "."; }
     virtual std::wstring clipboardText() = 0;
     virtual bool setClipboardText(const std::wstring& text) = 0;
     // Text that must not outlive its use (a password): never handed to a clipboard manager to

@@ -341,4 +341,9 @@ PrintOutcome print(Hwnd owner, const PrintRequest& request) {
     return withOwnerDisabled(owner, [&](SurfaceId s) { return b->print(s, request); });
 }
 
+std::string proposedFileFolder() {
+    Backend* b = backendOrNull();
+    return b ? b->proposedFileFolder() : std::string(".");
+}
+
 } // namespace tv::platform

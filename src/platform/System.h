@@ -117,4 +117,9 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 // Shows the print dialog owned by `owner` and runs the job when the user confirms.
 PrintOutcome print(Hwnd owner, const PrintRequest& request);
 
+// The folder printing to a file proposes its file in (the system's bytes, no trailing slash):
+// where the last file was printed, else the user's documents folder. Files the program offers to
+// save beside a printed page (an e-invoice) are proposed there too.
+std::string proposedFileFolder();
+
 } // namespace tv::platform

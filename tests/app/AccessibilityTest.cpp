@@ -230,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                    L"    label \"Client Name:\"\n"
                    L"    text \"Client Name\" [editable]\n"
                    L"    push button \"OK\"\n"
-                   L"    push button \"Cancel\"\n"}),
+                   L"    push button \"Cancel\"\n"
+                   L"    push button \"Tax and e-invoicing...\"\n"}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.label); });
 
 // ---- Events ----

@@ -92,6 +92,7 @@ public:
     void beep(std::uint32_t type) override;
     int messageBox(SurfaceId owner, const MessageBoxRequest& request) override;
     PrintOutcome print(SurfaceId owner, const PrintRequest& request) override;
+    std::string proposedFileFolder() override { return printFolder(printMemory_); }
     std::wstring clipboardText() override;
     bool setClipboardText(const std::wstring& text) override;
     bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) override;

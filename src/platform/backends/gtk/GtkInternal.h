@@ -43,6 +43,8 @@ struct PrintMemory {
 
 // GtkPrintUnixDialog and, when confirmed, a GtkPrintJob drawn through request.render.
 PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory& memory);
+// The folder the next print to a file proposes: the last file's, else the documents folder.
+std::string printFolder(const PrintMemory& memory);
 
 // False unless the display is an X11 one; then, with a scale above 0, makes every layer pixel
 // that many screen pixels whatever the desktop says (0 keeps GDK's own choice: GDK_SCALE or the

@@ -277,6 +277,21 @@ void proposeOutput(GtkPrintSettings* settings, bool chosenBefore, const std::str
 
 } // namespace
 
+std::string printFolder(const PrintMemory& memory) {
+    const char* uri = memory.settings ? gtk_print_settings_get(memory.settings.get(),
+                                                               GTK_PRINT_SETTINGS_OUTPUT_URI)
+                                      : nullptr;
+    if (uri && g_str_has_prefix(uri, "file:")) {
+        GCharPtr path(g_filename_from_uri(uri, nullptr, nullptr));
+        if (path) {
+            GCharPtr folder(g_path_get_dirname(path.get()));
+            if (folder && g_file_test(folder.get(), G_FILE_TEST_IS_DIR))
+                return folder.get();
+        }
+    }
+    return documentsFolder();
+}
+
 PrintOutcome runPrint(GtkWindow* owner, const PrintRequest& request, PrintMemory& memory) {
     const std::string title = request.documentName.empty() ? "Print" : utf8(request.documentName);
     TopLevelPtr dialogWidget(gtk_print_unix_dialog_new(title.c_str(), owner));

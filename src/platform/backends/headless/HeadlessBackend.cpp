@@ -262,6 +262,10 @@ int HeadlessBackend::messageBox(SurfaceId owner, const MessageBoxRequest& reques
     return rec.answer;
 }
 
+std::string HeadlessBackend::proposedFileFolder() {
+    return printDir_.empty() ? tempDirectory() : printDir_;
+}
+
 PrintOutcome HeadlessBackend::print(SurfaceId owner, const PrintRequest& request) {
     PrintRecord rec;
     rec.owner = owner;

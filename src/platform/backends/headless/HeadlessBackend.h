@@ -79,6 +79,8 @@ public:
     void beep(std::uint32_t type) override { beeps_.push_back(type); }
     int messageBox(SurfaceId owner, const MessageBoxRequest& request) override;
     PrintOutcome print(SurfaceId owner, const PrintRequest& request) override;
+    // The print directory (see setPrintDirectory).
+    std::string proposedFileFolder() override;
     std::wstring clipboardText() override;
     bool setClipboardText(const std::wstring& text) override {
         clipboard_ = text;
