@@ -308,8 +308,23 @@ bool createAccount(const std::wstring& userName, const std::wstring& email,
     // Sign-in reads the first row: a row there without a user name or hash is the one to fill,
     // or the new account would sit behind it, never to be reached.
     RowSet first;
-    if (!Database::query(L"SELECT id FROM users LIMIT 1", error, first))
+    if (!Database::query(L"SELECT id, username, password, vaultkey FROM users LIMIT 1", error,
+                         first))
         return false;
+    if (!first.empty()) {
+        // Read again under the write lock: another window on the same new file (or a lock that
+        // hid the account when the form was shown) may have made the account since. Filling the
+        // row then would replace its sign-in and vault key, and every entry would be lost.
+        first.front().resize(4);
+        const std::wstring &user = first.front()[1], &hash = first.front()[2],
+                           &storedKey = first.front()[3];
+        if (!storedKey.empty() || isSignInVerifier(hash) || (!user.empty() && !hash.empty())) {
+            error = L"An account is already stored in Tallyvane.db (made in another Tallyvane "
+                    L"window, perhaps), so no new one was made and nothing was changed. Close "
+                    L"Tallyvane and start it again to sign in.";
+            return false;
+        }
+    }
     const std::optional<std::int64_t> firstId =
         first.empty() || first.front().empty() ? std::nullopt : readId(first.front().front());
     std::int64_t id = 0;
