@@ -166,8 +166,12 @@ bool storedAccountId(const AccountRecord& stored, std::int64_t& id, std::wstring
 // making or upgrading an account, done before any transaction opens.
 bool deriveAccountSecrets(std::wstring_view password, std::wstring& verifier, SecretBytes& key,
                           std::wstring& wrapped, std::wstring& error) {
+    if (!sodiumReady()) {
+        error = sodiumFailureMessage();
+        return false;
+    }
     if (!makeVaultKey(key)) {
-        error = L"No vault key could be made (the system gave no random bytes or locked memory).";
+        error = L"No vault key could be made (the system gave no locked memory for it).";
         return false;
     }
     return makeSignInVerifier(password, verifier, error) &&
@@ -230,6 +234,11 @@ SignInResult signInAccount(const AccountRecord& stored, std::wstring_view passwo
         return SignInResult::Failed;
     if (password.empty() || verifier.empty())
         return SignInResult::WrongPassword;
+    // Without the library nothing can be checked; the file is not to blame.
+    if (!sodiumReady()) {
+        error = sodiumFailureMessage();
+        return SignInResult::Failed;
+    }
     const int format = storedFileFormat(error);
     if (format < 0)
         return SignInResult::Failed;
@@ -350,16 +359,45 @@ bool createAccount(const std::wstring& userName, const std::wstring& email,
     return true;
 }
 
-bool currentPasswordMatches(const Session& session, std::wstring_view password) {
-    std::wstring verifier, wrapped, error;
-    if (password.empty() || !readSignIn(session.account().id, verifier, wrapped, error))
+bool currentPasswordMatches(const Session& session, std::wstring_view password,
+                            std::wstring& error) {
+    error.clear();
+    std::wstring verifier, wrapped, readError;
+    if (password.empty())
         return false;
-    if (isSignInVerifier(verifier))
-        return checkSignInVerifier(password, verifier) == VerifierCheck::Match;
+    if (!readSignIn(session.account().id, verifier, wrapped, readError)) {
+        error = L"The current password cannot be checked: Tallyvane.db could not be read (" +
+                readError + L").";
+        return false;
+    }
+    if (isSignInVerifier(verifier)) {
+        if (!sodiumReady()) {
+            error = sodiumFailureMessage();
+            return false;
+        }
+        switch (checkSignInVerifier(password, verifier)) {
+        case VerifierCheck::Match:
+            return true;
+        case VerifierCheck::NoMatch:
+            return false;
+        case VerifierCheck::Unusable:
+            error = L"The current password cannot be checked: the stored sign-in asks for more "
+                    L"work or memory than Tallyvane ever uses, so Tallyvane.db was changed "
+                    L"outside Tallyvane."s +
+                    restoreAdvice;
+            return false;
+        }
+        return false;
+    }
     // Signed in to a read-only file of the earlier format, which keeps its plain hash (its
     // shared hash never matches: no sign-in got past it).
-    return storedFileFormat(error) == earlierFileFormat &&
-           verifier != legacyUnreadablePasswordHash() &&
+    const int format = storedFileFormat(readError);
+    if (format < 0) {
+        error = L"The current password cannot be checked: Tallyvane.db could not be read (" +
+                readError + L").";
+        return false;
+    }
+    return format == earlierFileFormat && verifier != legacyUnreadablePasswordHash() &&
            equalInConstantTime(toUtf8(hashSignInPassword(password)), toUtf8(verifier));
 }
 

@@ -94,7 +94,11 @@ bool createAccount(const std::wstring& userName, const std::wstring& email,
 
 // Whether `password` is the session's account's, checked against its sign-in as stored now (an
 // earlier build's hash only in a file of the earlier format, which a read-only file stays).
-bool currentPasswordMatches(const Session& session, std::wstring_view password);
+// When it cannot be checked at all (the file cannot be read, the account is gone, the stored
+// sign-in asks for more than the program ever uses, no cryptography library), `error` says why;
+// for a password that is simply wrong it is left empty.
+bool currentPasswordMatches(const Session& session, std::wstring_view password,
+                            std::wstring& error);
 
 // Stores the verifier of `fresh` and the vault key wrapped anew under it, in one statement; the
 // vault's entries are not touched. Needs the session's vault key; the session then holds the new

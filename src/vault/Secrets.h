@@ -3,12 +3,20 @@
 // wiped when it is let go: libsodium's guarded allocations behind an owner of our own.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tv {
 
 // False when libsodium cannot be initialised (no source of randomness): nothing may be sealed.
 bool sodiumReady();
+
+// What the user is told when sodiumReady() is false: what failed, not a damaged file.
+std::wstring sodiumFailureMessage();
+
+// Makes sodiumReady() answer as if libsodium could not start (true) or as it really did (false).
+// For tests of what the user is told then.
+void simulateSodiumFailure(bool failing);
 
 class SecretBytes {
 public:

@@ -142,8 +142,11 @@ bool makeSignInVerifier(std::wstring_view password, std::wstring& verifier, std:
     char out[crypto_pwhash_STRBYTES] = {};
     const KdfLimits limits = passwordKdfLimits();
     const PasswordBytes bytes(password);
-    if (!sodiumReady() ||
-        crypto_pwhash_str_alg(out, bytes.data(), bytes.size(), limits.opsLimit, limits.memLimit,
+    if (!sodiumReady()) {
+        error = sodiumFailureMessage();
+        return false;
+    }
+    if (crypto_pwhash_str_alg(out, bytes.data(), bytes.size(), limits.opsLimit, limits.memLimit,
                               crypto_pwhash_ALG_ARGON2ID13) != 0) {
         error = L"The password could not be protected (not enough memory for its key derivation).";
         return false;
@@ -207,8 +210,12 @@ bool makeVaultKey(SecretBytes& key) {
 
 bool wrapVaultKey(const SecretBytes& key, std::wstring_view password, std::wstring& wrapped,
                   std::wstring& error) {
+    if (!sodiumReady()) {
+        error = sodiumFailureMessage();
+        return false;
+    }
     error = L"The vault key could not be protected (not enough memory for its key derivation).";
-    if (key.size() != vaultKeyBytes || !sodiumReady())
+    if (key.size() != vaultKeyBytes)
         return false;
     const KdfLimits limits = passwordKdfLimits();
     unsigned char salt[saltBytes];

@@ -36,8 +36,10 @@ KdfLimits passwordKdfLimits();
 void setPasswordKdfLimits(KdfLimits limits);
 
 // Stored texts whose limits exceed these are refused rather than tried: a file from elsewhere
-// must not make a sign-in hang or exhaust memory.
-inline constexpr KdfLimits highestAcceptedKdfLimits{64, std::size_t{4} << 30};
+// must not make each sign-in attempt take minutes and gigabytes. A small multiple of the
+// program's own (some three times the passes, sixteen times the memory), so that limits raised in
+// a later version still open.
+inline constexpr KdfLimits highestAcceptedKdfLimits{16, std::size_t{1} << 30};
 
 // ---- Sign-in verifier ----
 

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace tv::test {
 namespace {
 
@@ -182,6 +184,58 @@ TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
     EXPECT_EQ(account().passwordHash, userBefore[0][0]);
     EXPECT_EQ(vaultPassword(entry), sealedBefore);
     EXPECT_EQ(openedEntry(entry), L"mail-pw");
+}
+
+// A current password that cannot be checked is not called incorrect: the message says why.
+TEST_F(HomeTest, ACurrentPasswordThatCannotBeCheckedSaysWhy) {
+    const std::wstring verifier = rows(L"SELECT password FROM users")[0][0];
+    std::wstring endless = verifier;
+    endless.replace(endless.find(L"t=1,"), 4, L"t=100,");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare, undo;
+        const wchar_t* says;
+    };
+    const auto sql = [](const std::wstring& statement) {
+        return [statement] {
+            std::wstring error;
+            EXPECT_TRUE(Database::execute(statement, error)) << toUtf8(error);
+        };
+    };
+    const Case cases[] = {
+        {"the file cannot be read", sql(L"ALTER TABLE users RENAME TO gone"),
+         sql(L"ALTER TABLE gone RENAME TO users"), L"could not be read (no such table: users)"},
+        {"a stored sign-in asking for endless work",
+         sql(L"UPDATE users SET password=" + sqlText(endless)),
+         sql(L"UPDATE users SET password=" + sqlText(verifier)), L"changed outside Tallyvane"},
+        {"no cryptography library", [] { simulateSodiumFailure(true); },
+         [] { simulateSodiumFailure(false); }, L"libsodium"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t boxesBefore = driver.messageBoxes().size();
+        std::wstring told = L"(not asked)";
+        driver.queue([&] {
+            auto* dialog = findOpenDialog<ChangePasswordDialog>();
+            ASSERT_NE(dialog, nullptr);
+            replaceText(dialog->currentField, L"Secret1!");
+            replaceText(dialog->newField, L"NewSecret2@");
+            replaceText(dialog->confirmField, L"NewSecret2@");
+            hideBalloon();
+            c.prepare();
+            driver.click(dialog->okButton.getHandle());
+            c.undo();
+            told = balloon();
+            driver.click(dialog->cancelButton.getHandle());
+        });
+        clickToolbarButton(L"Change Password");
+        EXPECT_EQ(told, L"") << "a balloon instead of the reason";
+        ASSERT_EQ(driver.messageBoxes().size(), boxesBefore + 1);
+        const std::wstring& text = driver.messageBoxes().back().request.text;
+        EXPECT_NE(text.find(c.says), std::wstring::npos) << toUtf8(text);
+        EXPECT_EQ(text.find(L"Incorrect"), std::wstring::npos) << toUtf8(text);
+    }
+    EXPECT_EQ(rows(L"SELECT password FROM users")[0][0], verifier);
 }
 
 // The new verifier and the key's new wrapping are one statement: refused, neither changes.

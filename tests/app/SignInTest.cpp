@@ -524,6 +524,44 @@ TEST_F(ShellTest, StoredSignInsWrittenOutsideTheProgramAreRefused) {
     }
 }
 
+// Without its cryptography library the program can neither check nor store a password, and
+// says so: the file is not called changed or damaged, and nothing is written.
+TEST_F(ShellTest, ACryptographyLibraryThatCannotStartIsSaidToBeThat) {
+    struct Case {
+        const char* name;
+        bool account;
+    };
+    for (const Case c : {Case{"signing in", true}, Case{"creating the first account", false}}) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        Database::close();
+        fs::remove(dir / "Tallyvane.db");
+        if (c.account)
+            storeAccount(L"Alice", L"Secret1!");
+        MainFrame& f = start();
+        const std::size_t boxes = driver.messageBoxes().size();
+        simulateSodiumFailure(true);
+        if (c.account) {
+            EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+        } else {
+            replaceText(f.loginPanel.userNameField, L"Alice");
+            replaceText(f.loginPanel.passwordField, L"Secret1!");
+            replaceText(f.loginPanel.confirmField, L"Secret1!");
+            replaceText(f.loginPanel.emailField, L"a@example.com");
+            EXPECT_EQ(pressActionButton(), L"");
+        }
+        simulateSodiumFailure(false);
+        ASSERT_EQ(driver.messageBoxes().size(), boxes + 1);
+        const std::wstring& text = driver.messageBoxes().back().request.text;
+        EXPECT_NE(text.find(L"libsodium"), std::wstring::npos) << toUtf8(text);
+        EXPECT_EQ(text.find(L"changed outside"), std::wstring::npos) << toUtf8(text);
+        EXPECT_EQ(text.find(L"memory"), std::wstring::npos) << toUtf8(text);
+        EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
+        EXPECT_EQ(rows(L"SELECT count(*) FROM users WHERE vaultkey <> ''"),
+                  (RowSet{{c.account ? L"1" : L"0"}}));
+    }
+}
+
 // Stored limits below the ones in effect are raised at the next sign-in, and the vault still
 // opens under the raised ones.
 TEST_F(ShellTest, ASignInUnderWeakerLimitsRaisesThem) {

@@ -91,6 +91,38 @@ TEST_F(VaultCryptoTest, TextsThatAreNotVerifiersOrAskTooMuchAreUnusable) {
         EXPECT_EQ(checkSignInVerifier(L"pw", c), VerifierCheck::Unusable) << c.size();
 }
 
+// An edited verifier or wrapped key must not make each attempt take minutes and gigabytes:
+// beyond 16 passes or 1 GiB it is refused without deriving anything.
+TEST_F(VaultCryptoTest, LimitsBeyondSixteenPassesOrOneGibibyteAreRefusedUntried) {
+    const SecretBytes key = newKey();
+    struct Case {
+        unsigned long long passes;
+        bool accepted;
+    };
+    for (const Case c : {Case{16, true}, Case{17, false}, Case{64, false}}) {
+        SCOPED_TRACE(c.passes);
+        setPasswordKdfLimits({c.passes, testLimits.memLimit});
+        const std::wstring verifier = verifierOf(L"Secret1!");
+        std::wstring wrapped, error;
+        ASSERT_TRUE(wrapVaultKey(key, L"Secret1!", wrapped, error));
+        EXPECT_EQ(checkSignInVerifier(L"Secret1!", verifier),
+                  c.accepted ? VerifierCheck::Match : VerifierCheck::Unusable);
+        SecretBytes opened;
+        EXPECT_EQ(unwrapVaultKey(wrapped, L"Secret1!", opened), c.accepted);
+    }
+    setPasswordKdfLimits(testLimits);
+    // Memory just over 1 GiB (in KiB, as the verifier states it), which would take a second and
+    // a gibibyte to try; at 1 GiB exactly the limits themselves are accepted.
+    std::wstring overGiB = verifierOf(L"Secret1!");
+    overGiB.replace(overGiB.find(L"m=8,"), 4, L"m=1048577,");
+    EXPECT_EQ(checkSignInVerifier(L"Secret1!", overGiB), VerifierCheck::Unusable);
+    std::wstring atGiB = verifierOf(L"Secret1!");
+    atGiB.replace(atGiB.find(L"m=8,"), 4, L"m=1048576,");
+    const std::optional<KdfLimits> limits = verifierLimits(atGiB);
+    ASSERT_TRUE(limits);
+    EXPECT_EQ(limits->memLimit, std::size_t{1} << 30);
+}
+
 TEST_F(VaultCryptoTest, AWrappedKeyOpensWithItsPasswordOnlyAndAlteredNever) {
     const SecretBytes key = newKey();
     std::wstring wrapped, again, error;
