@@ -63,6 +63,12 @@ void SecretBytes::reset() {
     size_ = 0;
 }
 
+void wipeText(std::wstring& text) {
+    if (!text.empty())
+        sodium_memzero(text.data(), text.size() * sizeof(wchar_t));
+    text.clear();
+}
+
 bool equalInConstantTime(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;

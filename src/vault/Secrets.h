@@ -41,6 +41,10 @@ private:
     std::size_t size_ = 0;
 };
 
+// Overwrites the characters of `text` with zeros (in a way the compiler cannot leave out) and
+// empties it: for plain passwords held only as long as they are needed.
+void wipeText(std::wstring& text);
+
 // Equal lengths and equal bytes, in a time that depends on the length only.
 bool equalInConstantTime(std::string_view a, std::string_view b);
 

@@ -35,16 +35,15 @@ protected:
                 sqlText(account) + L",'me','','')",
             error));
         const std::int64_t id = Database::lastInsertId();
-        EXPECT_TRUE(
-            Database::execute(L"UPDATE passwords SET password=" +
-                                  sqlText(sealVaultEntry(vaultKey(), id, L"password", password)) +
-                                  L" WHERE id=" + std::to_wstring(id),
-                              error));
+        EXPECT_TRUE(Database::execute(L"UPDATE passwords SET password=" +
+                                          sqlText(sealForRow(vaultKey(), id, password)) +
+                                          L" WHERE id=" + std::to_wstring(id),
+                                      error));
         return std::to_wstring(id);
     }
     // The entry's password as the signed-in key opens it, or "(shut)".
     std::wstring openedEntry(const std::wstring& id) {
-        return openVaultEntry(vaultKey(), readId(id).value_or(0), L"password", vaultPassword(id))
+        return openForRow(vaultKey(), readId(id).value_or(0), vaultPassword(id))
             .value_or(L"(shut)");
     }
     std::wstring vaultPassword(const std::wstring& id) {
@@ -292,11 +291,16 @@ TEST_F(HomeTest, AFailedStoreOfTheNewPasswordKeepsTheDialogOpenAndChangesNothing
 
 // The vault key is wrapped anew under the new password; the entries' stored bytes stay exactly
 // as they were and open under the new password only.
-TEST_F(HomeTest, AChangedPasswordRewrapsTheVaultKeyAndReplacesTheOldOne) {
+// A password change brings a new random vault key and seals every entry anew under it, so an old
+// copy of the file and the old password open nothing stored after the change.
+TEST_F(HomeTest, AChangedPasswordBringsANewVaultKeyThatTheOldPasswordNeverOpens) {
     const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw");
     const std::wstring bank = addVaultEntry(L"Bank", L"b\u00E4nk'pw");
     const RowSet userBefore = rows(L"SELECT password, vaultkey FROM users");
     const RowSet vaultBefore = rows(L"SELECT * FROM passwords ORDER BY id");
+    // What an old backup holds: the old wrapped key, which the old password opens.
+    SecretBytes oldKey;
+    ASSERT_TRUE(unwrapVaultKey(userBefore[0][1], L"Secret1!", oldKey));
 
     driver.queue([&] {
         auto* dialog = findOpenDialog<ChangePasswordDialog>();
@@ -316,7 +320,28 @@ TEST_F(HomeTest, AChangedPasswordRewrapsTheVaultKeyAndReplacesTheOldOne) {
     EXPECT_EQ(account().passwordHash, user[0][0]);
     SecretBytes key;
     EXPECT_FALSE(unwrapVaultKey(user[0][1], L"Secret1!", key));
-    EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), vaultBefore);
+    ASSERT_TRUE(unwrapVaultKey(user[0][1], L"Brand New 2", key));
+    EXPECT_NE(std::string(key.data(), key.data() + key.size()),
+              std::string(oldKey.data(), oldKey.data() + oldKey.size()));
+    EXPECT_EQ(std::string(key.data(), key.data() + key.size()),
+              std::string(vaultKey().data(), vaultKey().data() + vaultKey().size()));
+
+    // Every entry sealed anew, its labels untouched; the old key opens none of them, nor an
+    // entry added after the change.
+    const RowSet vaultAfter = rows(L"SELECT * FROM passwords ORDER BY id");
+    ASSERT_EQ(vaultAfter.size(), vaultBefore.size());
+    const std::wstring later = addVaultEntry(L"Later", L"later-pw");
+    for (const std::wstring& id : {mail, bank, later}) {
+        SCOPED_TRACE(toUtf8(id));
+        EXPECT_FALSE(openForRow(oldKey, readId(id).value_or(0), vaultPassword(id)));
+    }
+    for (std::size_t i = 0; i < vaultBefore.size(); ++i) {
+        EXPECT_NE(vaultAfter[i], vaultBefore[i]);
+        Row withoutPassword = vaultAfter[i], before = vaultBefore[i];
+        withoutPassword.pop_back();
+        before.pop_back();
+        EXPECT_EQ(withoutPassword, before);
+    }
 
     clickToolbarButton(L"Logout");
     EXPECT_FALSE(vaultUnlocked());
@@ -326,6 +351,7 @@ TEST_F(HomeTest, AChangedPasswordRewrapsTheVaultKeyAndReplacesTheOldOne) {
     EXPECT_EQ(frame->cardPanel.currentCard(), L"Home");
     EXPECT_EQ(openedEntry(mail), L"mail-pw");
     EXPECT_EQ(openedEntry(bank), L"b\u00E4nk'pw");
+    EXPECT_EQ(openedEntry(later), L"later-pw");
 }
 
 TEST_F(HomeTest, ProfileEditsTheVendorLinesOfTheInvoicePage) {
