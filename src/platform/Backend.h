@@ -39,19 +39,19 @@ enum class MouseButton { None, Left, Middle, Right };
 // One raw input event.
 struct InputEvent {
     enum class Kind {
-        MouseMove,    // pointer moved: screen
-        ButtonDown,   // button pressed at screen
-        ButtonUp,     // button released at screen
-        Wheel,        // wheelDelta at screen
-        KeyDown,      // key pressed (auto-repeat sends more); text = what it types, if anything
-        KeyUp,        // key released
-        Text,         // text committed without a key press of its own (input methods)
-        FocusIn,      // the surface got the keyboard focus from the host
-        FocusOut,     // the surface lost it
-        CloseRequest, // the user asked to close the surface (the caption's close box)
-        Expose,       // rect (surface coordinates) must be put on the screen again
-        Configure,    // the host moved or resized the surface: rect = new bounds (screen)
-        Terminate,    // no more input will ever come: every running loop must end
+        MouseMove,       // pointer moved: screen
+        ButtonDown,      // button pressed at screen
+        ButtonUp,        // button released at screen
+        Wheel,           // wheelDelta at screen
+        KeyDown,         // key pressed (auto-repeat sends more); text = what it types, if anything
+        KeyUp,           // key released
+        Text,            // text committed without a key press of its own (input methods)
+        FocusIn,         // the surface got the keyboard focus from the host
+        FocusOut,        // the surface lost it
+        CloseRequest,    // the user asked to close the surface (the caption's close box)
+        Expose,          // rect (surface coordinates) must be put on the screen again
+        Configure,       // the host moved or resized the surface: rect = new bounds (screen)
+        Terminate,       // no more input will ever come: every running loop must end
         WorkAreaChanged, // the desktop's work area changed (a panel or dock came, went or moved)
     };
     Kind kind = Kind::MouseMove;
@@ -108,6 +108,9 @@ public:
     virtual void setCursorShape(SurfaceId surface, CursorShape shape) = 0;
     // Where text input happens (caret), for input-method windows; surface coordinates.
     virtual void setTextInputRect(SurfaceId surface, const Rect& rect) = 0;
+    // What the focused text input of the surface takes (see TextInputPurpose). A backend
+    // without an input method ignores it.
+    virtual void setTextInputPurpose(SurfaceId /*surface*/, TextInputPurpose /*purpose*/) {}
     // Device pixels per layer pixel on the display (1, or 2 and 3 on high-resolution screens).
     // Everything the layer and the backend exchange - bounds, pointer positions, the screen's
     // size - is in layer pixels; only the backing pictures hold this many device pixels per

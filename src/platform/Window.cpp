@@ -166,8 +166,7 @@ void fitTopLevelsToWorkArea() {
     const std::vector<Hwnd> tops = desktop().topLevels;
     for (Hwnd h : tops) {
         WindowData* w = find(h);
-        if (!w || !isDesktopWindow(*w) || !w->visibleFlag() || w->minimized ||
-            w->desktopMaximized)
+        if (!w || !isDesktopWindow(*w) || !w->visibleFlag() || w->minimized || w->desktopMaximized)
             continue;
         const Rect fitted = fitInto(w->rect, area);
         if (fitted != w->rect)
@@ -1107,6 +1106,16 @@ void setTextInputRect(Hwnd h, const Rect& caret) {
     Point o = clientOriginInTop(*w);
     if (t.surface)
         b->setTextInputRect(t.surface, caret.offset(o.x, o.y));
+}
+
+void setTextInputPurpose(Hwnd h, TextInputPurpose purpose) {
+    WindowData* w = find(h);
+    Backend* b = backendOrNull();
+    if (!w || !b)
+        return;
+    WindowData& t = top(*w);
+    if (t.surface)
+        b->setTextInputPurpose(t.surface, purpose);
 }
 
 // ---- Tab order ------------------------------------------------------------------------------

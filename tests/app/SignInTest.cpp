@@ -7,6 +7,8 @@
 #include "TestDatabase.h"
 #include "app/ChangePasswordDialog.h"
 #include "data/DatabaseFile.h"
+#include "platform/Platform.h"
+#include "vault/PasswordDialog.h"
 #include "vault/VaultSeal.h"
 
 #include <fstream>
@@ -677,6 +679,75 @@ TEST_F(ShellTest, ACryptographyLibraryThatCannotStartIsSaidToBeThat) {
         EXPECT_EQ(rows(L"SELECT count(*) FROM users WHERE vaultkey <> ''"),
                   (RowSet{{c.account ? L"1" : L"0"}}));
     }
+}
+
+// The input method is told when a password field has the focus, so that one which learns,
+// predicts or looks words up leaves the password alone; any other field is ordinary text again.
+// The sign-in form, the password change and the vault's entry dialog alike.
+TEST_F(ShellTest, TheInputMethodIsToldWhileAPasswordFieldHasTheFocus) {
+    using platform::TextInputPurpose;
+    // The purpose the window of `field` was told last.
+    const auto told = [&](const Component& field) {
+        const Hwnd top = platform::getTopLevel(field.getHandle());
+        const auto* surface = driver.backend().surface(platform::surfaceOf(top));
+        EXPECT_NE(surface, nullptr);
+        return surface && !surface->textInputPurposes.empty() ? surface->textInputPurposes.back()
+                                                              : TextInputPurpose::Text;
+    };
+    struct Step {
+        const TextField* field;
+        TextInputPurpose purpose;
+    };
+    const auto walk = [&](const char* form, std::initializer_list<Step> steps) {
+        SCOPED_TRACE(form);
+        for (const Step& step : steps) {
+            driver.click(step.field->getHandle());
+            EXPECT_EQ(told(*step.field), step.purpose) << &step - steps.begin();
+        }
+    };
+
+    MainFrame& f = start();
+    LoginPanel& login = f.loginPanel;
+    ASSERT_TRUE(login.firstAccountMode);
+    walk("first account", {{&login.userNameField, TextInputPurpose::Text},
+                           {&login.passwordField, TextInputPurpose::Password},
+                           {&login.confirmField, TextInputPurpose::Password},
+                           {&login.emailField, TextInputPurpose::Text},
+                           {&login.confirmField, TextInputPurpose::Password},
+                           {&login.userNameField, TextInputPurpose::Text}});
+    replaceText(login.userNameField, L"Alice");
+    replaceText(login.passwordField, L"Secret1!");
+    replaceText(login.confirmField, L"Secret1!");
+    replaceText(login.emailField, L"a@example.com");
+    ASSERT_EQ(pressActionButton(), L"");
+
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ChangePasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        walk("password change", {{&dialog->currentField, TextInputPurpose::Password},
+                                 {&dialog->newField, TextInputPurpose::Password},
+                                 {&dialog->confirmField, TextInputPurpose::Password}});
+        driver.click(dialog->cancelButton.getHandle());
+    });
+    clickToolbarButton(L"Change Password");
+
+    chooseMenuEntry(L"Passwords");
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<PasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        walk("vault entry", {{&dialog->accountField, TextInputPurpose::Text},
+                             {&dialog->passwordField, TextInputPurpose::Password},
+                             {&dialog->emailField, TextInputPurpose::Text},
+                             {&dialog->confirmField, TextInputPurpose::Password},
+                             {&dialog->userField, TextInputPurpose::Text}});
+        driver.click(dialog->cancelButton.getHandle());
+    });
+    driver.click(f.homePanel.passwordsScreen.addButton.getHandle());
+
+    clickToolbarButton(L"Logout");
+    walk("sign-in", {{&login.userNameField, TextInputPurpose::Text},
+                     {&login.passwordField, TextInputPurpose::Password},
+                     {&login.userNameField, TextInputPurpose::Text}});
 }
 
 // Stored limits below the ones in effect are raised at the next sign-in, and the vault still
