@@ -39,19 +39,19 @@ enum class MouseButton { None, Left, Middle, Right };
 // One raw input event.
 struct InputEvent {
     enum class Kind {
-        MouseMove,       // pointer moved: screen
-        ButtonDown,      // button pressed at screen
-        ButtonUp,        // button released at screen
-        Wheel,           // wheelDelta at screen
-        KeyDown,         // key pressed (auto-repeat sends more); text = what it types, if anything
-        KeyUp,           // key released
-        Text,            // text committed without a key press of its own (input methods)
-        FocusIn,         // the surface got the keyboard focus from the host
-        FocusOut,        // the surface lost it
-        CloseRequest,    // the user asked to close the surface (the caption's close box)
-        Expose,          // rect (surface coordinates) must be put on the screen again
-        Configure,       // the host moved or resized the surface: rect = new bounds (screen)
-        Terminate,       // no more input will ever come: every running loop must end
+        MouseMove,    // pointer moved: screen
+        ButtonDown,   // button pressed at screen
+        ButtonUp,     // button released at screen
+        Wheel,        // wheelDelta at screen
+        KeyDown,      // key pressed (auto-repeat sends more); text = what it types, if anything
+        KeyUp,        // key released
+        Text,         // text committed without a key press of its own (input methods)
+        FocusIn,      // the surface got the keyboard focus from the host
+        FocusOut,     // the surface lost it
+        CloseRequest, // the user asked to close the surface (the caption's close box)
+        Expose,       // rect (surface coordinates) must be put on the screen again
+        Configure,    // the host moved or resized the surface: rect = new bounds (screen)
+        Terminate,    // no more input will ever come: every running loop must end
         WorkAreaChanged, // the desktop's work area changed (a panel or dock came, went or moved)
     };
     Kind kind = Kind::MouseMove;

@@ -166,7 +166,8 @@ void fitTopLevelsToWorkArea() {
     const std::vector<Hwnd> tops = desktop().topLevels;
     for (Hwnd h : tops) {
         WindowData* w = find(h);
-        if (!w || !isDesktopWindow(*w) || !w->visibleFlag() || w->minimized || w->desktopMaximized)
+        if (!w || !isDesktopWindow(*w) || !w->visibleFlag() || w->minimized ||
+            w->desktopMaximized)
             continue;
         const Rect fitted = fitInto(w->rect, area);
         if (fitted != w->rect)

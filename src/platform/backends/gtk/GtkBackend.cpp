@@ -53,7 +53,7 @@ struct Surface {
     bool mapped = false;    // the X server has mapped it (map-event seen, no unmap since)
     bool dying = false;
     bool maximized = false; // asked of the desktop, until the program restores it
-    WheelNotches wheel;     // smooth scrolling not yet worth a whole notch
+    WheelNotches wheel; // smooth scrolling not yet worth a whole notch
     GObjectPtr<GtkIMContext> im;
     TopLevelPtr window; // last member: destroyed first, while the rest is still there
 };
