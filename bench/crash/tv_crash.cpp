@@ -434,7 +434,7 @@ std::string check() {
     const Row user = rows[0];
     std::wstring error;
     const int format = storedFileFormat(error);
-    rows = query(L"SELECT id, accountname, password FROM passwords ORDER BY id");
+    rows = query(L"SELECT id, accountname, password, username, email FROM passwords ORDER BY id");
     if (rows.size() != vaultEntries)
         return "the vault holds " + std::to_string(rows.size()) + " entries";
 
@@ -466,7 +466,8 @@ std::string check() {
     for (int i = 0; i < vaultEntries; ++i) {
         const std::optional<std::int64_t> id = readId(rows[i][0]);
         const std::optional<std::wstring> plain =
-            id ? openVaultEntry(key, *id, L"password", rows[i][2]) : std::nullopt;
+            id ? openVaultEntry(key, {*id, rows[i][1], rows[i][3], rows[i][4]}, rows[i][2])
+               : std::nullopt;
         if (!plain || *plain != vaultPlain(i))
             return "vault entry " + toUtf8(rows[i][1]) + " does not open under the vault key";
     }
@@ -580,18 +581,18 @@ int runKills(const std::string& self, const Options& options) {
             std::printf("%d kills, all intact\n", round);
         std::fflush(stdout);
     }
-    std::printf(
-        "\n%d kills with SIGKILL; %d of them left a journal behind (killed mid-save).\n"
-        "Completed before the kills: %ld payments, %ld period edits, %ld invoice "
-        "deletions, %ld payment deletions, %ld password changes (vault key wrapped anew), %ld "
-        "invoices added with their hours.\n"
-        "%d rounds started from a file of the earlier format; in %d the kill left it "
-        "unconverted, %d of them in the middle of the conversion's transaction (a journal "
-        "left behind); %ld conversions completed in all.\n"
-        "After every kill: integrity_check ok and every action wholly there or wholly "
-        "absent.\n",
-        options.kills, hotJournals, done['P'], done['E'], done['D'], done['U'], done['K'],
-        done['N'], conversions, unconverted, midConversion, done['G']);
+    std::printf("\n%d kills with SIGKILL; %d of them left a journal behind (killed mid-save).\n"
+                "Completed before the kills: %ld payments, %ld period edits, %ld invoice "
+                "deletions, %ld payment deletions, %ld password changes (a new vault key, every "
+                "entry sealed anew), %ld "
+                "invoices added with their hours.\n"
+                "%d rounds started from a file of the earlier format; in %d the kill left it "
+                "unconverted, %d of them in the middle of the conversion's transaction (a journal "
+                "left behind); %ld conversions completed in all.\n"
+                "After every kill: integrity_check ok and every action wholly there or wholly "
+                "absent.\n",
+                options.kills, hotJournals, done['P'], done['E'], done['D'], done['U'], done['K'],
+                done['N'], conversions, unconverted, midConversion, done['G']);
     if (options.keep.empty())
         fs::remove_all(dir);
     return 0;

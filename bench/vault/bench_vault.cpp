@@ -4,8 +4,12 @@
 //   BM_ConvertEarlierFile/N   the first sign-in on a file of the earlier format with N vault
 //                             entries: both derivations, every entry opened with the old ciphers
 //                             and sealed anew, one transaction, then VACUUM
-//   BM_ChangePassword/N       a password change with N entries: a new verifier and the key
-//                             wrapped anew; the entries are not touched, so N does not matter
+//   BM_ChangePassword/N       a password change with N entries: a new verifier, a new vault
+//                             key wrapped under the password, every entry sealed anew under it,
+//                             one transaction
+//   BM_ResealEntries/N        the part of it that grows with N: every entry opened under the old
+//                             key and sealed under the new one, with its labels (goal: 10^4
+//                             entries well under a second)
 //   BM_Derivation             one derivation at the program's limits, for reference
 // Every run uses the program's own limits (standardKdfLimits).
 //
@@ -15,8 +19,8 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "vault/Cipher.h"
-#include "vault/VaultCrypto.h"
 #include "vault/Session.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultSeal.h"
 
 #include <benchmark/benchmark.h>
@@ -161,6 +165,33 @@ void BM_ChangePassword(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ChangePassword)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ResealEntries(benchmark::State& state) {
+    if (!openCopy(currentFile(static_cast<int>(state.range(0))), scratch() / "reseal.db")) {
+        state.SkipWithError("cannot prepare the file");
+        return;
+    }
+    std::wstring error;
+    SignedIn signedIn;
+    if (signIn(signedIn, error) != SignInResult::SignedIn) {
+        state.SkipWithError("cannot sign in");
+        return;
+    }
+    SecretBytes from = std::move(signedIn.vaultKey);
+    for (auto _ : state) {
+        SecretBytes to;
+        makeVaultKey(to);
+        Transaction transaction;
+        const int sealed =
+            transaction.begin(error) ? resealVaultEntries(from, to, false, error) : -1;
+        if (sealed != state.range(0) || !transaction.commit(error))
+            state.SkipWithError("the re-sealing failed");
+        from = std::move(to);
+    }
+    Database::close();
+    state.counters["entries"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ResealEntries)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

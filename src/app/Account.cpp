@@ -166,8 +166,12 @@ bool storedAccountId(const AccountRecord& stored, std::int64_t& id, std::wstring
 // making or upgrading an account, done before any transaction opens.
 bool deriveAccountSecrets(std::wstring_view password, std::wstring& verifier, SecretBytes& key,
                           std::wstring& wrapped, std::wstring& error) {
+    if (!sodiumReady()) {
+        error = sodiumFailureMessage();
+        return false;
+    }
     if (!makeVaultKey(key)) {
-        error = L"No vault key could be made (the system gave no random bytes or locked memory).";
+        error = L"No vault key could be made (the system gave no locked memory for it).";
         return false;
     }
     return makeSignInVerifier(password, verifier, error) &&
@@ -201,6 +205,29 @@ bool upgradeAccount(std::int64_t id, std::wstring_view password, std::wstring& v
     return true;
 }
 
+// Brings a file of format 1 to the current one: a new vault key, wrapped under the password, and
+// every entry that opens under the old key sealed under the new one with its labels, all in one
+// transaction. `key` and `wrapped` then hold the new key and its wrapping.
+bool bindEntriesToLabels(std::int64_t id, std::wstring_view password, SecretBytes& key,
+                         std::wstring& wrapped, std::wstring& error) {
+    SecretBytes fresh;
+    std::wstring freshWrapped;
+    if (!makeVaultKey(fresh)) {
+        error = L"No vault key could be made (the system gave no locked memory for it).";
+        return false;
+    }
+    if (!wrapVaultKey(fresh, password, freshWrapped, error))
+        return false;
+    Transaction transaction;
+    if (!transaction.begin(error) || resealVaultEntries(key, fresh, true, error) < 0 ||
+        !Database::execute(L"UPDATE users SET vaultkey=? WHERE id=?", {freshWrapped, id}, error) ||
+        !recordCurrentFormat(error) || !transaction.commit(error))
+        return false;
+    key = std::move(fresh);
+    wrapped = std::move(freshWrapped);
+    return true;
+}
+
 // Stores a stronger verifier and key wrapping when the stored ones were made with weaker limits,
 // and answers the verifier stored now. Best effort: the sign-in stands either way.
 std::wstring raiseWeakLimits(std::int64_t id, std::wstring_view password,
@@ -230,6 +257,11 @@ SignInResult signInAccount(const AccountRecord& stored, std::wstring_view passwo
         return SignInResult::Failed;
     if (password.empty() || verifier.empty())
         return SignInResult::WrongPassword;
+    // Without the library nothing can be checked; the file is not to blame.
+    if (!sodiumReady()) {
+        error = sodiumFailureMessage();
+        return SignInResult::Failed;
+    }
     const int format = storedFileFormat(error);
     if (format < 0)
         return SignInResult::Failed;
@@ -253,6 +285,16 @@ SignInResult signInAccount(const AccountRecord& stored, std::wstring_view passwo
                     restoreAdvice;
             return SignInResult::Refused;
         }
+        if (format < currentFileFormat) {
+            // Entries bound to their row alone: until they are sealed anew with their labels the
+            // vault stays shut, as their labels could have been swapped.
+            if (!writable) {
+                signedIn.account = {id, stored.username, verifier};
+                return SignInResult::ReadOnly;
+            }
+            if (!bindEntriesToLabels(id, password, key, wrapped, error))
+                return SignInResult::Failed;
+        }
         signedIn.account = {id, stored.username,
                             writable ? raiseWeakLimits(id, password, verifier, wrapped, key)
                                      : verifier};
@@ -262,7 +304,7 @@ SignInResult signInAccount(const AccountRecord& stored, std::wstring_view passwo
 
     // An earlier build's hash. Once a file is converted it never holds one again: one written
     // there since is someone's way in, not the user's.
-    if (format >= currentFileFormat) {
+    if (format >= rowBoundFileFormat) {
         error = L"The stored sign-in of this account is in an old form that Tallyvane no longer "
                 L"writes to this file, so Tallyvane.db was changed outside Tallyvane."s +
                 restoreAdvice;
@@ -308,8 +350,23 @@ bool createAccount(const std::wstring& userName, const std::wstring& email,
     // Sign-in reads the first row: a row there without a user name or hash is the one to fill,
     // or the new account would sit behind it, never to be reached.
     RowSet first;
-    if (!Database::query(L"SELECT id FROM users LIMIT 1", error, first))
+    if (!Database::query(L"SELECT id, username, password, vaultkey FROM users LIMIT 1", error,
+                         first))
         return false;
+    if (!first.empty()) {
+        // Read again under the write lock: another window on the same new file (or a lock that
+        // hid the account when the form was shown) may have made the account since. Filling the
+        // row then would replace its sign-in and vault key, and every entry would be lost.
+        first.front().resize(4);
+        const std::wstring &user = first.front()[1], &hash = first.front()[2],
+                           &storedKey = first.front()[3];
+        if (!storedKey.empty() || isSignInVerifier(hash) || (!user.empty() && !hash.empty())) {
+            error = L"An account is already stored in Tallyvane.db (made in another Tallyvane "
+                    L"window, perhaps), so no new one was made and nothing was changed. Close "
+                    L"Tallyvane and start it again to sign in.";
+            return false;
+        }
+    }
     const std::optional<std::int64_t> firstId =
         first.empty() || first.front().empty() ? std::nullopt : readId(first.front().front());
     std::int64_t id = 0;
@@ -335,16 +392,45 @@ bool createAccount(const std::wstring& userName, const std::wstring& email,
     return true;
 }
 
-bool currentPasswordMatches(const Session& session, std::wstring_view password) {
-    std::wstring verifier, wrapped, error;
-    if (password.empty() || !readSignIn(session.account().id, verifier, wrapped, error))
+bool currentPasswordMatches(const Session& session, std::wstring_view password,
+                            std::wstring& error) {
+    error.clear();
+    std::wstring verifier, wrapped, readError;
+    if (password.empty())
         return false;
-    if (isSignInVerifier(verifier))
-        return checkSignInVerifier(password, verifier) == VerifierCheck::Match;
+    if (!readSignIn(session.account().id, verifier, wrapped, readError)) {
+        error = L"The current password cannot be checked: Tallyvane.db could not be read (" +
+                readError + L").";
+        return false;
+    }
+    if (isSignInVerifier(verifier)) {
+        if (!sodiumReady()) {
+            error = sodiumFailureMessage();
+            return false;
+        }
+        switch (checkSignInVerifier(password, verifier)) {
+        case VerifierCheck::Match:
+            return true;
+        case VerifierCheck::NoMatch:
+            return false;
+        case VerifierCheck::Unusable:
+            error = L"The current password cannot be checked: the stored sign-in asks for more "
+                    L"work or memory than Tallyvane ever uses, so Tallyvane.db was changed "
+                    L"outside Tallyvane."s +
+                    restoreAdvice;
+            return false;
+        }
+        return false;
+    }
     // Signed in to a read-only file of the earlier format, which keeps its plain hash (its
     // shared hash never matches: no sign-in got past it).
-    return storedFileFormat(error) == earlierFileFormat &&
-           verifier != legacyUnreadablePasswordHash() &&
+    const int format = storedFileFormat(readError);
+    if (format < 0) {
+        error = L"The current password cannot be checked: Tallyvane.db could not be read (" +
+                readError + L").";
+        return false;
+    }
+    return format == earlierFileFormat && verifier != legacyUnreadablePasswordHash() &&
            equalInConstantTime(toUtf8(hashSignInPassword(password)), toUtf8(verifier));
 }
 
@@ -354,15 +440,54 @@ bool storeNewPassword(Session& session, std::wstring_view fresh, std::wstring& e
                 L"the password cannot be changed.";
         return false;
     }
+    // The slow derivations first, outside the transaction.
     std::wstring verifier, wrapped;
-    // Only the key's wrapping changes: the entries stay sealed under the same vault key.
-    if (!makeSignInVerifier(fresh, verifier, error) ||
-        !wrapVaultKey(session.vaultKey(), fresh, wrapped, error) ||
-        !Database::execute(L"UPDATE users SET password=?, vaultkey=? WHERE id=?",
-                           {verifier, wrapped, session.account().id}, error))
+    SecretBytes key;
+    if (!deriveAccountSecrets(fresh, verifier, key, wrapped, error))
         return false;
+    Transaction transaction;
+    if (!transaction.begin(error) ||
+        resealVaultEntries(session.vaultKey(), key, false, error) < 0 ||
+        !Database::execute(L"UPDATE users SET password=?, vaultkey=? WHERE id=?",
+                           {verifier, wrapped, session.account().id}, error) ||
+        !transaction.commit(error))
+        return false;
+    session.replaceVaultKey(std::move(key));
     session.setPasswordHash(verifier);
     return true;
+}
+
+int resealVaultEntries(const SecretBytes& from, const SecretBytes& to, bool rowBoundToo,
+                       std::wstring& error) {
+    const RecordTable<VaultEntry>& fields = vaultEntryFields();
+    RowSet rows;
+    if (!Database::query(fields.select(), error, rows))
+        return -1;
+    int sealed = 0;
+    for (const Row& row : rows) {
+        VaultEntry entry;
+        if (!fields.read(row, entry) || entry.password.empty())
+            continue;
+        const std::optional<VaultEntryLabels> labels = labelsOf(entry);
+        if (!labels)
+            continue;
+        std::optional<std::wstring> plain = openVaultEntry(from, *labels, entry.password);
+        if (!plain && rowBoundToo)
+            plain = openRowBoundVaultEntry(from, labels->id, L"password", entry.password);
+        if (!plain)
+            continue;
+        entry.password = sealVaultEntry(to, *labels, *plain);
+        wipeText(*plain);
+        if (entry.password.empty()) {
+            error = L"The vault key is missing, so no entry could be sealed.";
+            return -1;
+        }
+        const SqlStatement seal = fields.update(entry, {&VaultEntry::password});
+        if (!Database::execute(seal.sql, seal.values, error))
+            return -1;
+        ++sealed;
+    }
+    return sealed;
 }
 
 int sealEarlierVaultEntries(const SecretBytes& key, std::wstring& error) {
@@ -381,12 +506,13 @@ int sealEarlierVaultEntries(const SecretBytes& key, std::wstring& error) {
         std::wstring keyPart, inner;
         if (!openVaultPassword(entry.password, keyPart, inner))
             continue;
-        const std::wstring plain = decipherText(inner, keyPart);
-        const std::optional<std::int64_t> id = readId(entry.id);
-        if (plain.empty() || !id)
+        std::wstring plain = decipherText(inner, keyPart);
+        const std::optional<VaultEntryLabels> labels = labelsOf(entry);
+        if (plain.empty() || !labels)
             continue;
         // Only the password changes: the entry's other columns stay exactly as stored.
-        entry.password = sealVaultEntry(key, *id, L"password", plain);
+        entry.password = sealVaultEntry(key, *labels, plain);
+        wipeText(plain);
         const SqlStatement seal = fields.update(entry, {&VaultEntry::password});
         if (!Database::execute(seal.sql, seal.values, error))
             return -1;

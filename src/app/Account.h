@@ -57,11 +57,14 @@ std::wstring legacyUnreadablePasswordHash();
 bool hasCharacterBeyondLatin1(std::wstring_view password);
 
 // The format of the file's sign-in and vault, recorded as SQLite's user_version: 0 for files of
-// earlier builds (a plain hash, entries under the fixed ciphers), 1 from the first sign-in of
-// this build on (a memory-hard verifier, a wrapped vault key, authenticated entries). Earlier
-// builds cannot sign in to a file of format 1.
+// earlier builds (a plain hash, entries under the fixed ciphers); 1 for a memory-hard verifier, a
+// wrapped vault key and entries bound to their row; 2 from the first sign-in of this version on:
+// entries bound to their row and the labels shown beside them, under a vault key made anew then.
+// Builds of format 0 cannot sign in to a file of a later format; builds of format 1 open none of
+// the entries of a file of format 2.
 inline constexpr int earlierFileFormat = 0;
-inline constexpr int currentFileFormat = 1;
+inline constexpr int rowBoundFileFormat = 1;
+inline constexpr int currentFileFormat = 2;
 // The stored format; -1 with SQLite's message when it cannot be read.
 int storedFileFormat(std::wstring& error);
 
@@ -94,16 +97,29 @@ bool createAccount(const std::wstring& userName, const std::wstring& email,
 
 // Whether `password` is the session's account's, checked against its sign-in as stored now (an
 // earlier build's hash only in a file of the earlier format, which a read-only file stays).
-bool currentPasswordMatches(const Session& session, std::wstring_view password);
+// When it cannot be checked at all (the file cannot be read, the account is gone, the stored
+// sign-in asks for more than the program ever uses, no cryptography library), `error` says why;
+// for a password that is simply wrong it is left empty.
+bool currentPasswordMatches(const Session& session, std::wstring_view password,
+                            std::wstring& error);
 
-// Stores the verifier of `fresh` and the vault key wrapped anew under it, in one statement; the
-// vault's entries are not touched. Needs the session's vault key; the session then holds the new
-// verifier. False with SQLite's message (or why) in `error`, changing nothing.
+// Stores the verifier of `fresh` and a new random vault key wrapped under it, and seals every
+// entry that opens under the session's key anew under the new one, all in one transaction: an
+// old copy of the file and the old password never open what is stored after the change. Needs
+// the session's vault key; the session then holds the new verifier and key. False with SQLite's
+// message (or why) in `error`, changing nothing.
 bool storeNewPassword(Session& session, std::wstring_view fresh, std::wstring& error);
 
-// Seals, under `key`, every entry still in an earlier build's form whose envelope opens: entries
-// already sealed and values that open to nothing are left. The number sealed, or -1 with
-// SQLite's message. Runs inside the caller's transaction.
+// Seals every entry that opens under `from` (bound to its labels, or with `rowBoundToo` also in
+// the row-bound form of format 1) anew under `to`, bound to its row and labels; entries that do
+// not open are left as they are. The number sealed, or -1 with SQLite's message. Runs inside the
+// caller's transaction.
+int resealVaultEntries(const SecretBytes& from, const SecretBytes& to, bool rowBoundToo,
+                       std::wstring& error);
+
+// Seals, under `key` and bound to its labels, every entry still in an earlier build's form whose
+// envelope opens: entries already sealed and values that open to nothing are left. The number
+// sealed, or -1 with SQLite's message. Runs inside the caller's transaction.
 int sealEarlierVaultEntries(const SecretBytes& key, std::wstring& error);
 
 // The notice shown once after a file was upgraded.

@@ -66,8 +66,12 @@ void ChangePasswordDialog::accept() {
         tell(currentMissingMessage);
         return;
     }
-    if (!currentPasswordMatches(session_, current)) {
-        tell(currentWrongMessage);
+    std::wstring error;
+    if (!currentPasswordMatches(session_, current, error)) {
+        if (error.empty())
+            tell(currentWrongMessage);
+        else
+            showMessageBox(*this, error, MessageKind::Error);
         return;
     }
     if (const wchar_t* problem = newPasswordMessage(checkNewPassword(fresh, confirmation),
@@ -76,7 +80,6 @@ void ChangePasswordDialog::accept() {
         return;
     }
 
-    std::wstring error;
     if (!storeNewPassword(session_, fresh, error)) {
         showMessageBox(*this, error, MessageKind::Error);
         return;

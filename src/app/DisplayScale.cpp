@@ -9,6 +9,11 @@ bool takeScaleOption(std::vector<std::string>& args, int& scale, std::string& er
     std::vector<std::string> rest;
     rest.reserve(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
+        // After "--" every argument is a value for the command line proper, kept as it stands.
+        if (args[i] == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
         std::string value;
         if (args[i] == "--scale") {
             if (i + 1 >= args.size()) {

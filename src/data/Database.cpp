@@ -40,67 +40,97 @@ Connection& connection() {
 
 using sqlite::run;
 
-std::u16string toUtf16(std::wstring_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (wchar_t w : text) {
-        auto c = static_cast<char32_t>(w);
-        if (c > 0x10FFFF)
-            c = 0xFFFD;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
+std::wstring systemError(int error) {
+    return fromUtf8(std::strerror(error));
+}
+
+// What a symbolic link at `path` leads to, as written in the link.
+std::wstring linkTarget(const std::string& path) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    target.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return fromUtf8(target);
+}
+
+// Looks at what stands at `path` without opening it (a pipe would hold up the start until
+// someone writes to it) and, when nothing does, creates the file empty with mode 0600, so the
+// database (which holds the sign-in and the vault) is never readable by others, not even for a
+// moment. O_EXCL fails on any link, so a link to nothing never makes a file where it points:
+// SQLite is then only ever handed a regular file that exists and opens it without creating.
+// `created` tells whether this call made the file.
+Database::Problem prepareFile(const std::string& path, bool& created, std::wstring& detail) {
+    created = false;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error != ENOENT) {
+            detail = systemError(error);
+            return Database::Problem::CannotOpen;
+        }
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            detail = systemError(errno);
+            return Database::Problem::CannotCreate;
+        }
+        // The umask may have taken bits away; owner read and write are what SQLite needs.
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        created = true;
+        return Database::Problem::None;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        if (::stat(path.c_str(), &st) != 0) {
+            const int error = errno;
+            detail = error == ENOENT ? L"it is a symbolic link to \"" + linkTarget(path) +
+                                           L"\", which does not exist (a folder that is not "
+                                           L"mounted, or a file moved away)"
+                                     : systemError(error);
+            return Database::Problem::CannotOpen;
         }
     }
-    return out;
+    if (!S_ISREG(st.st_mode)) {
+        detail = L"it is not a regular file";
+        return Database::Problem::CannotOpen;
+    }
+    return Database::Problem::None;
 }
 
-// Names SQLite does not treat as a plain file path: in-memory and private temporary databases
-// and URI file names.
-bool isPlainFilePath(std::wstring_view path) {
-    return !path.empty() && path != L":memory:" && path.substr(0, 5) != L"file:";
-}
-
-// Creates the file at `path` empty with mode 0600 when it does not exist yet, so the database
-// (which holds the sign-in hash and the vault) is never readable by others, not even for the
-// moment between its creation and a later chmod. Returns true when this call created it.
-bool createPrivateFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    // The umask may have taken bits away; owner read and write are what SQLite needs.
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    return true;
+Database::Problem openPrepared(const std::string& path, std::wstring& detail) {
+    bool created = false;
+    const Database::Problem found = prepareFile(path, created, detail);
+    if (found != Database::Problem::None)
+        return found;
+    // Never with SQLITE_OPEN_CREATE: the file is there (made private above) or nothing is opened.
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(sqlite::plainFileName(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) {
+        detail = fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        if (created)
+            ::unlink(path.c_str());
+        return Database::Problem::CannotOpen;
+    }
+    // A new file stores its text as UTF-16, as files of earlier builds do; an existing file keeps
+    // its own encoding (the setting only applies before anything is written).
+    sqlite3_exec(db.get(), "PRAGMA encoding='UTF-16'", nullptr, nullptr, nullptr);
+    // Paging a large list walks its whole index up to the offset; with SQLite's default 2 MiB
+    // cache every walk reads the index from the file again. The cache only grows with the pages
+    // actually read, so a small file costs no more memory than before.
+    sqlite3_exec(db.get(), "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db.get(), Database::busyTimeoutMs);
+    sqlite::hardenConnection(db.get());
+    connection() = std::move(db);
+    return Database::Problem::None;
 }
 
 } // namespace
 
 bool Database::open(const std::wstring& path) {
     close();
-    const std::string bytes = toUtf8(path);
-    const bool created = isPlainFilePath(path) && createPrivateFile(bytes);
-
-    // The UTF-16 open makes a new file store its text as UTF-16, as files of earlier builds do.
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open16(toUtf16(path).c_str(), &raw);
-    Connection db(raw);
-    if (rc != SQLITE_OK) {
-        if (created)
-            ::unlink(bytes.c_str());
-        return false;
-    }
-    // Paging a large list walks its whole index up to the offset; with SQLite's default 2 MiB
-    // cache every walk reads the index from the file again. The cache only grows with the pages
-    // actually read, so a small file costs no more memory than before.
-    sqlite3_exec(db.get(), "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
-    sqlite::hardenConnection(db.get());
-    connection() = std::move(db);
-    return true;
+    std::wstring ignored;
+    return !path.empty() && openPrepared(toUtf8(path), ignored) == Problem::None;
 }
 
 void Database::close() {
@@ -190,14 +220,11 @@ sqlite3* Database::nativeHandle() {
 
 namespace {
 
-std::wstring systemError(int error) {
-    return fromUtf8(std::strerror(error));
-}
-
 // Reads the first bytes of an existing file without changing it and says whether it can be an
 // SQLite database of its full length. An empty file is a database not yet written.
 Database::Problem inspectFileBytes(const std::string& path, std::wstring& detail) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waits for a writer, should a pipe have taken the file's place since it was looked at.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         detail = systemError(errno);
         return Database::Problem::CannotOpen;
@@ -261,7 +288,7 @@ Database::Problem Database::openChecked(const std::wstring& path, std::wstring& 
         folder = ".";
 
     struct stat st {};
-    if (::stat(bytes.c_str(), &st) != 0) {
+    if (::lstat(bytes.c_str(), &st) != 0) {
         const int error = errno;
         if (error != ENOENT) {
             detail = systemError(error);
@@ -272,15 +299,19 @@ Database::Problem Database::openChecked(const std::wstring& path, std::wstring& 
             return Problem::CannotCreate;
         }
     } else {
-        const Problem found = inspectFileBytes(bytes, detail);
+        // A link to nothing, a pipe, a device or a folder is refused before anything opens it.
+        bool created = false;
+        const Problem found = prepareFile(bytes, created, detail);
         if (found != Problem::None)
             return found;
+        const Problem inFile = inspectFileBytes(bytes, detail);
+        if (inFile != Problem::None)
+            return inFile;
     }
 
-    if (!open(path)) {
-        detail = L"SQLite cannot open it";
-        return ::stat(bytes.c_str(), &st) == 0 ? Problem::CannotOpen : Problem::CannotCreate;
-    }
+    const Problem opened = openPrepared(bytes, detail);
+    if (opened != Problem::None)
+        return opened;
     // The first read takes the shared lock (waiting out a short lock of another copy), rolls
     // back what a crashed run left half-written, and reads the schema: a malformed file fails
     // here before anything is written to it.
@@ -351,6 +382,12 @@ namespace sqlite {
 
 sqlite3* sharedConnection() {
     return connection().get();
+}
+
+std::string plainFileName(const std::string& path) {
+    if (path.empty() || path.front() == '/')
+        return path;
+    return "./" + path;
 }
 
 bool run(const std::string& sql, RowSet* rows, std::wstring* error) {

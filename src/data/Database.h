@@ -34,7 +34,9 @@ public:
     // Opens (creating it when missing) the database file at `path` as the shared connection.
     // A file created here gets UTF-16 text encoding and is readable and writable by its owner
     // only (0600); an existing file's mode is left alone. Any connection open before is closed
-    // first. Returns false, with no connection, when SQLite cannot open the file.
+    // first. Returns false, with no connection, when SQLite cannot open the file, or when `path`
+    // is a link to nothing (no file is made where it points), a pipe, a device or a folder. The
+    // path is always a file name, never read as a URI ("file:...").
     static bool open(const std::wstring& path);
 
     // How long a statement waits for another connection's lock (a second running copy, a

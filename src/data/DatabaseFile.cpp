@@ -34,7 +34,8 @@ bool openReadOnly(const std::string& path, Connection& db, std::wstring& error) 
         return false;
     }
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const int rc =
+        sqlite3_open_v2(sqlite::plainFileName(path).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) {
         error = L"cannot open " + fromUtf8(path) + L": " + sqliteMessage(raw, rc);
@@ -150,7 +151,8 @@ bool backupDatabaseFile(const std::string& source, const std::string& target, st
     }
     {
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(copy.path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_open_v2(sqlite::plainFileName(copy.path()).c_str(), &raw,
+                                       SQLITE_OPEN_READWRITE, nullptr);
         Connection to(raw);
         if (rc != SQLITE_OK) {
             error = L"cannot write " + targetText + L": " + sqliteMessage(raw, rc);

@@ -19,6 +19,11 @@ using Value = Owned<sqlite3_value, sqlite3_value_free>;
 // cannot be rewritten through SQL) and deleted content is overwritten, not left in free pages.
 void hardenConnection(sqlite3* db);
 
+// `path` as the name to hand SQLite: this SQLite reads a name beginning with "file:" as a URI
+// (whose query may name another file), so a relative name gets "./" in front, which names the
+// same file and never reads as one. Every connection is opened through this.
+std::string plainFileName(const std::string& path);
+
 // The process-wide connection (data/Database.cpp), or null.
 sqlite3* sharedConnection();
 

@@ -108,6 +108,9 @@ public:
     virtual void setCursorShape(SurfaceId surface, CursorShape shape) = 0;
     // Where text input happens (caret), for input-method windows; surface coordinates.
     virtual void setTextInputRect(SurfaceId surface, const Rect& rect) = 0;
+    // What the focused text input of the surface takes (see TextInputPurpose). A backend
+    // without an input method ignores it.
+    virtual void setTextInputPurpose(SurfaceId /*surface*/, TextInputPurpose /*purpose*/) {}
     // Device pixels per layer pixel on the display (1, or 2 and 3 on high-resolution screens).
     // Everything the layer and the backend exchange - bounds, pointer positions, the screen's
     // size - is in layer pixels; only the backing pictures hold this many device pixels per

@@ -1041,11 +1041,15 @@ MessageResult editProc(const Message& m) {
         return 0;
     case MessageId::SetFocus:
         s.focused = true;
+        // A password must not reach an input method that learns, predicts or looks words up.
+        setTextInputPurpose(s.self,
+                            password(s) ? TextInputPurpose::Password : TextInputPurpose::Text);
         touchCaret(s);
         invalidateAll(s);
         return 0;
     case MessageId::KillFocus:
         s.focused = false;
+        setTextInputPurpose(s.self, TextInputPurpose::Text);
         s.caretOn = false;
         killTimer(s.self, kCaretTimerId);
         invalidateAll(s);

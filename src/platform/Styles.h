@@ -43,6 +43,10 @@ constexpr std::uint32_t CS_DBLCLKS = 0x0008; // the class gets lButtonDblClk for
 // Mouse pointer shapes (a class's cursor; the sizing frame picks the arrows).
 enum class CursorShape { Arrow, IBeam, Hand, Wait, SizeWE, SizeNS, SizeNWSE, SizeNESW };
 
+// What the text input that has the focus takes, for the input method: ordinary text, or a
+// password, which an input method must not learn, predict, spell-check or look up.
+enum class TextInputPurpose { Text, Password };
+
 // ---- showWindow commands ------------------------------------------------------------------
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;

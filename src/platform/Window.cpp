@@ -1109,6 +1109,16 @@ void setTextInputRect(Hwnd h, const Rect& caret) {
         b->setTextInputRect(t.surface, caret.offset(o.x, o.y));
 }
 
+void setTextInputPurpose(Hwnd h, TextInputPurpose purpose) {
+    WindowData* w = find(h);
+    Backend* b = backendOrNull();
+    if (!w || !b)
+        return;
+    WindowData& t = top(*w);
+    if (t.surface)
+        b->setTextInputPurpose(t.surface, purpose);
+}
+
 // ---- Tab order ------------------------------------------------------------------------------
 
 namespace {

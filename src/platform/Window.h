@@ -144,6 +144,9 @@ Hwnd getActiveWindow();
 // Where a text input's caret is (client coordinates), so the host places input-method windows
 // beside it. Text inputs call it when they get the focus and when the caret moves.
 void setTextInputRect(Hwnd window, const Rect& caret);
+// What the text input `window` that gets the focus takes (a password edit: Password); text
+// inputs call it on getting and losing the focus (Text when they lose it).
+void setTextInputPurpose(Hwnd window, TextInputPurpose purpose);
 
 // The next (or previous) tab stop after `control` among the descendants of `root`: visible,
 // enabled windows with WS_TABSTOP, in creation order, descending into WS_EX_CONTROLPARENT

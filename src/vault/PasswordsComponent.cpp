@@ -16,7 +16,10 @@ namespace {
 
 constexpr const wchar_t* cannotOpenMessage =
     L"This password entry cannot be opened: it was changed outside Tallyvane, moved from another "
-    L"entry, or is damaged. Enter its password again with Edit.";
+    L"entry or given another entry's names, or is damaged. Enter its password again with Edit.";
+constexpr const wchar_t* changedSinceShownMessage =
+    L"This password entry was changed since the list showed it. The list now shows it as it is "
+    L"stored: check it and choose it again.";
 constexpr const wchar_t* vaultShutMessage =
     L"The password vault is shut: Tallyvane.db could not be converted to the current form when "
     L"you signed in (it is read-only). Make it writable and sign in again.";
@@ -138,7 +141,7 @@ void PasswordsComponent::addEntry() {
     if (stored) {
         const std::int64_t id = Database::lastInsertId();
         entry.id = std::to_wstring(id);
-        entry.password = sealVaultEntry(vaultKey(), id, L"password", dialog.password);
+        entry.password = sealVaultEntry(vaultKey(), *labelsOf(entry), dialog.password);
         if (entry.password.empty()) {
             error = vaultShutMessage;
             stored = false;
@@ -171,7 +174,8 @@ void PasswordsComponent::editEntry(std::int64_t row) {
     entry.accountname = dialog.accountname;
     entry.username = dialog.username;
     entry.email = dialog.email;
-    entry.password = sealVaultEntry(vaultKey(), *id, L"password", dialog.password);
+    // Sealed with the labels it is stored under, so the password opens only beside them.
+    entry.password = sealVaultEntry(vaultKey(), *labelsOf(entry), dialog.password);
     if (entry.password.empty()) {
         showMessageBox(*this, vaultShutMessage, MessageKind::Error);
         return;
@@ -218,8 +222,20 @@ std::wstring PasswordsComponent::plainPasswordOf(std::int64_t row) {
         showMessageBox(*this, vaultShutMessage, MessageKind::Warning);
         return {};
     }
-    std::optional<std::wstring> plain =
-        openVaultEntry(vaultKey(), *id, L"password", entry.password);
+    // It opens only with the labels it was sealed with, which must also be the ones the list
+    // shows: a password never appears beside names it was not stored under.
+    const std::optional<VaultEntryLabels> labels = labelsOf(entry);
+    const bool shownAsStored = grid.getCellByName(row, L"accountname") == entry.accountname &&
+                               grid.getCellByName(row, L"username") == entry.username &&
+                               grid.getCellByName(row, L"email") == entry.email;
+    if (!shownAsStored) {
+        grid.reload();
+        showMessageBox(*this, changedSinceShownMessage, MessageKind::Information);
+        return {};
+    }
+    std::optional<std::wstring> plain;
+    if (labels)
+        plain = openVaultEntry(vaultKey(), *labels, entry.password);
     if (!plain || plain->empty()) {
         showMessageBox(*this, cannotOpenMessage, MessageKind::Warning);
         return {};

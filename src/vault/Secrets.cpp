@@ -6,9 +6,28 @@
 
 namespace tv {
 
+namespace {
+
+bool& simulatedFailure() {
+    static bool failing = false;
+    return failing;
+}
+
+} // namespace
+
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
-    return ready;
+    return ready && !simulatedFailure();
+}
+
+std::wstring sodiumFailureMessage() {
+    return L"Tallyvane's cryptography library (libsodium) could not start: the system gave it no "
+           L"source of random numbers (is /dev/urandom there and readable?). Until it can start, "
+           L"passwords can be neither checked nor stored. Tallyvane.db was not changed.";
+}
+
+void simulateSodiumFailure(bool failing) {
+    simulatedFailure() = failing;
 }
 
 SecretBytes::SecretBytes(std::size_t size) {
@@ -42,6 +61,12 @@ void SecretBytes::reset() {
         sodium_free(data_); // zeroes the bytes before it unlocks and frees them
     data_ = nullptr;
     size_ = 0;
+}
+
+void wipeText(std::wstring& text) {
+    if (!text.empty())
+        sodium_memzero(text.data(), text.size() * sizeof(wchar_t));
+    text.clear();
 }
 
 bool equalInConstantTime(std::string_view a, std::string_view b) {

@@ -3,12 +3,20 @@
 // wiped when it is let go: libsodium's guarded allocations behind an owner of our own.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tv {
 
 // False when libsodium cannot be initialised (no source of randomness): nothing may be sealed.
 bool sodiumReady();
+
+// What the user is told when sodiumReady() is false: what failed, not a damaged file.
+std::wstring sodiumFailureMessage();
+
+// Makes sodiumReady() answer as if libsodium could not start (true) or as it really did (false).
+// For tests of what the user is told then.
+void simulateSodiumFailure(bool failing);
 
 class SecretBytes {
 public:
@@ -32,6 +40,10 @@ private:
     unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
 };
+
+// Overwrites the characters of `text` with zeros (in a way the compiler cannot leave out) and
+// empties it: for plain passwords held only as long as they are needed.
+void wipeText(std::wstring& text);
 
 // Equal lengths and equal bytes, in a time that depends on the length only.
 bool equalInConstantTime(std::string_view a, std::string_view b);

@@ -48,6 +48,9 @@ public:
     bool vaultUnlocked() const { return !key_.empty(); }
     // The held key; empty while the vault is shut or after end().
     const SecretBytes& vaultKey() const { return key_; }
+    // A new password came with a new vault key (every entry is sealed under it now): the old
+    // one is wiped.
+    void replaceVaultKey(SecretBytes key) { key_ = std::move(key); }
     // Wipes the key now; the session keeps its account until it is destroyed.
     void end() { key_.reset(); }
 

@@ -18,7 +18,8 @@ KdfLimits& limitsInEffect() {
 
 constexpr std::string_view verifierPrefix = "$argon2id$";
 constexpr std::string_view wrappedVersion = "1";
-constexpr std::string_view entryPrefix = "v1:";
+constexpr std::string_view rowBoundPrefix = "v1:";
+constexpr std::string_view labelBoundPrefix = "v2:";
 constexpr std::size_t saltBytes = crypto_pwhash_SALTBYTES;
 constexpr std::size_t nonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t tagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
@@ -119,8 +120,67 @@ bool readWrapped(std::wstring_view wrapped, WrappedParts& parts) {
            parts.sealed.size() == nonceBytes + vaultKeyBytes + tagBytes;
 }
 
-std::string entryAssociatedData(std::int64_t id, std::wstring_view column) {
+std::string rowBoundAssociatedData(std::int64_t id, std::wstring_view column) {
     return "tallyvane passwords " + std::to_string(id) + " " + toUtf8(column);
+}
+
+// Each part preceded by its length in bytes (eight, little-endian), so that no two different
+// sets of labels give the same bytes, however their texts run into each other.
+std::string labelBoundAssociatedData(const VaultEntryLabels& labels) {
+    std::string out = "tallyvane passwords 2";
+    const auto add = [&out](std::string_view part) {
+        std::uint64_t size = part.size();
+        for (int i = 0; i < 8; ++i, size >>= 8)
+            out += static_cast<char>(size & 0xFF);
+        out += part;
+    };
+    add(std::to_string(labels.id));
+    add(toUtf8(labels.accountName));
+    add(toUtf8(labels.userName));
+    add(toUtf8(labels.email));
+    return out;
+}
+
+bool hasPrefix(std::wstring_view stored, std::string_view prefix) {
+    return stored.size() > prefix.size() && toUtf8(stored.substr(0, prefix.size())) == prefix;
+}
+
+std::wstring sealWith(const SecretBytes& key, std::string_view prefix,
+                      const std::string& associated, std::wstring_view plain) {
+    if (key.size() != vaultKeyBytes || !sodiumReady())
+        return {};
+    const PasswordBytes bytes(plain);
+    std::vector<unsigned char> sealed(nonceBytes + bytes.size() + tagBytes);
+    randombytes_buf(sealed.data(), nonceBytes);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        sealed.data() + nonceBytes, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
+        bytes.size(), reinterpret_cast<const unsigned char*>(associated.data()), associated.size(),
+        nullptr, sealed.data(), key.data());
+    return fromUtf8(std::string(prefix) + toBase64(sealed.data(), sealed.size()));
+}
+
+std::optional<std::wstring> openWith(const SecretBytes& key, std::string_view prefix,
+                                     const std::string& associated, std::wstring_view stored) {
+    if (key.size() != vaultKeyBytes || !hasPrefix(stored, prefix) || !sodiumReady())
+        return std::nullopt;
+    std::vector<unsigned char> sealed;
+    if (!fromBase64(toUtf8(stored.substr(prefix.size())), sealed) ||
+        sealed.size() < nonceBytes + tagBytes)
+        return std::nullopt;
+    std::string plain(sealed.size() - nonceBytes - tagBytes, '\0');
+    unsigned long long size = 0;
+    const bool opened = crypto_aead_xchacha20poly1305_ietf_decrypt(
+                            reinterpret_cast<unsigned char*>(plain.data()), &size, nullptr,
+                            sealed.data() + nonceBytes, sealed.size() - nonceBytes,
+                            reinterpret_cast<const unsigned char*>(associated.data()),
+                            associated.size(), sealed.data(), key.data()) == 0;
+    std::wstring text;
+    const bool valid = opened && tryFromUtf8(std::string_view(plain.data(), size), text);
+    if (!plain.empty())
+        sodium_memzero(plain.data(), plain.size());
+    if (!valid)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -142,8 +202,11 @@ bool makeSignInVerifier(std::wstring_view password, std::wstring& verifier, std:
     char out[crypto_pwhash_STRBYTES] = {};
     const KdfLimits limits = passwordKdfLimits();
     const PasswordBytes bytes(password);
-    if (!sodiumReady() ||
-        crypto_pwhash_str_alg(out, bytes.data(), bytes.size(), limits.opsLimit, limits.memLimit,
+    if (!sodiumReady()) {
+        error = sodiumFailureMessage();
+        return false;
+    }
+    if (crypto_pwhash_str_alg(out, bytes.data(), bytes.size(), limits.opsLimit, limits.memLimit,
                               crypto_pwhash_ALG_ARGON2ID13) != 0) {
         error = L"The password could not be protected (not enough memory for its key derivation).";
         return false;
@@ -207,8 +270,12 @@ bool makeVaultKey(SecretBytes& key) {
 
 bool wrapVaultKey(const SecretBytes& key, std::wstring_view password, std::wstring& wrapped,
                   std::wstring& error) {
+    if (!sodiumReady()) {
+        error = sodiumFailureMessage();
+        return false;
+    }
     error = L"The vault key could not be protected (not enough memory for its key derivation).";
-    if (key.size() != vaultKeyBytes || !sodiumReady())
+    if (key.size() != vaultKeyBytes)
         return false;
     const KdfLimits limits = passwordKdfLimits();
     unsigned char salt[saltBytes];
@@ -253,48 +320,32 @@ bool unwrapVaultKey(std::wstring_view wrapped, std::wstring_view password, Secre
 }
 
 bool isSealedVaultEntry(std::wstring_view stored) {
-    return stored.size() > entryPrefix.size() &&
-           toUtf8(stored.substr(0, entryPrefix.size())) == entryPrefix;
+    return hasPrefix(stored, rowBoundPrefix) || hasPrefix(stored, labelBoundPrefix);
 }
 
-std::wstring sealVaultEntry(const SecretBytes& key, std::int64_t id, std::wstring_view column,
+bool isLabelBoundVaultEntry(std::wstring_view stored) {
+    return hasPrefix(stored, labelBoundPrefix);
+}
+
+std::wstring sealVaultEntry(const SecretBytes& key, const VaultEntryLabels& labels,
                             std::wstring_view plain) {
-    if (key.size() != vaultKeyBytes || !sodiumReady())
-        return {};
-    const PasswordBytes bytes(plain);
-    const std::string associated = entryAssociatedData(id, column);
-    std::vector<unsigned char> sealed(nonceBytes + bytes.size() + tagBytes);
-    randombytes_buf(sealed.data(), nonceBytes);
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        sealed.data() + nonceBytes, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
-        bytes.size(), reinterpret_cast<const unsigned char*>(associated.data()), associated.size(),
-        nullptr, sealed.data(), key.data());
-    return fromUtf8(std::string(entryPrefix) + toBase64(sealed.data(), sealed.size()));
+    return sealWith(key, labelBoundPrefix, labelBoundAssociatedData(labels), plain);
 }
 
-std::optional<std::wstring> openVaultEntry(const SecretBytes& key, std::int64_t id,
-                                           std::wstring_view column, std::wstring_view stored) {
-    if (key.size() != vaultKeyBytes || !isSealedVaultEntry(stored) || !sodiumReady())
-        return std::nullopt;
-    std::vector<unsigned char> sealed;
-    if (!fromBase64(toUtf8(stored.substr(entryPrefix.size())), sealed) ||
-        sealed.size() < nonceBytes + tagBytes)
-        return std::nullopt;
-    const std::string associated = entryAssociatedData(id, column);
-    std::string plain(sealed.size() - nonceBytes - tagBytes, '\0');
-    unsigned long long size = 0;
-    const bool opened = crypto_aead_xchacha20poly1305_ietf_decrypt(
-                            reinterpret_cast<unsigned char*>(plain.data()), &size, nullptr,
-                            sealed.data() + nonceBytes, sealed.size() - nonceBytes,
-                            reinterpret_cast<const unsigned char*>(associated.data()),
-                            associated.size(), sealed.data(), key.data()) == 0;
-    std::wstring text;
-    const bool valid = opened && tryFromUtf8(std::string_view(plain.data(), size), text);
-    if (!plain.empty())
-        sodium_memzero(plain.data(), plain.size());
-    if (!valid)
-        return std::nullopt;
-    return text;
+std::optional<std::wstring> openVaultEntry(const SecretBytes& key, const VaultEntryLabels& labels,
+                                           std::wstring_view stored) {
+    return openWith(key, labelBoundPrefix, labelBoundAssociatedData(labels), stored);
+}
+
+std::wstring sealRowBoundVaultEntry(const SecretBytes& key, std::int64_t id,
+                                    std::wstring_view column, std::wstring_view plain) {
+    return sealWith(key, rowBoundPrefix, rowBoundAssociatedData(id, column), plain);
+}
+
+std::optional<std::wstring> openRowBoundVaultEntry(const SecretBytes& key, std::int64_t id,
+                                                   std::wstring_view column,
+                                                   std::wstring_view stored) {
+    return openWith(key, rowBoundPrefix, rowBoundAssociatedData(id, column), stored);
 }
 
 } // namespace tv

@@ -5,8 +5,8 @@
 // its text, so they can be raised later). Vault: one random 256-bit key per account, stored only
 // wrapped (XChaCha20-Poly1305) under a key derived from the sign-in password by the same KDF with
 // another salt. Entries: each value sealed under the vault key with a fresh random nonce and its
-// row id and column as associated data, so a value altered or moved to another row or column does
-// not open. Nothing here reads or writes the database.
+// row id and the labels shown beside it as associated data, so a value altered, moved to another
+// row or shown under other labels does not open. Nothing here reads or writes the database.
 
 #include "vault/Secrets.h"
 
@@ -36,8 +36,10 @@ KdfLimits passwordKdfLimits();
 void setPasswordKdfLimits(KdfLimits limits);
 
 // Stored texts whose limits exceed these are refused rather than tried: a file from elsewhere
-// must not make a sign-in hang or exhaust memory.
-inline constexpr KdfLimits highestAcceptedKdfLimits{64, std::size_t{4} << 30};
+// must not make each sign-in attempt take minutes and gigabytes. A small multiple of the
+// program's own (some three times the passes, sixteen times the memory), so that limits raised in
+// a later version still open.
+inline constexpr KdfLimits highestAcceptedKdfLimits{16, std::size_t{1} << 30};
 
 // ---- Sign-in verifier ----
 
@@ -76,17 +78,37 @@ bool unwrapVaultKey(std::wstring_view wrapped, std::wstring_view password, Secre
 
 // ---- Vault entries ----
 
-// Whether `stored` has the form sealVaultEntry writes (an earlier build's texts do not).
-bool isSealedVaultEntry(std::wstring_view stored);
+// What the vault screen shows beside an entry's password. Sealed with it as associated data, so
+// labels changed or swapped with another entry's do not open: a password only ever opens under
+// the row and the names it was stored with.
+struct VaultEntryLabels {
+    std::int64_t id = 0;
+    std::wstring accountName, userName, email;
+};
 
-// The stored form of `plain` for row `id`, column `column`: "v1:" and Base64 of nonce and cipher
-// text. Two seals of one text differ. Empty when the key is missing.
-std::wstring sealVaultEntry(const SecretBytes& key, std::int64_t id, std::wstring_view column,
+// Whether `stored` has one of the forms this build writes or has written ("v2:" bound to the
+// labels, "v1:" bound to the row alone); an earlier build's texts have neither.
+bool isSealedVaultEntry(std::wstring_view stored);
+// Whether `stored` is bound to its labels ("v2:"), the only form files of format 2 open.
+bool isLabelBoundVaultEntry(std::wstring_view stored);
+
+// The stored form of `plain` with `labels`: "v2:" and Base64 of nonce and cipher text; the
+// associated data is the row id and each label, each preceded by its length. Two seals of one
+// text differ. Empty when the key is missing.
+std::wstring sealVaultEntry(const SecretBytes& key, const VaultEntryLabels& labels,
                             std::wstring_view plain);
 
-// The plain text of a sealed value of row `id`, column `column`; empty optional when it does not
-// open (other key, other row or column, altered, not a sealed value).
-std::optional<std::wstring> openVaultEntry(const SecretBytes& key, std::int64_t id,
-                                           std::wstring_view column, std::wstring_view stored);
+// The plain text of a "v2:" value stored with `labels`; empty optional when it does not open
+// (other key, other row or labels, altered, another form).
+std::optional<std::wstring> openVaultEntry(const SecretBytes& key, const VaultEntryLabels& labels,
+                                           std::wstring_view stored);
+
+// The form files of format 1 hold, bound to the row id and column only: opened once, when the
+// next sign-in seals the entry anew with its labels (and by tests that make such files).
+std::wstring sealRowBoundVaultEntry(const SecretBytes& key, std::int64_t id,
+                                    std::wstring_view column, std::wstring_view plain);
+std::optional<std::wstring> openRowBoundVaultEntry(const SecretBytes& key, std::int64_t id,
+                                                   std::wstring_view column,
+                                                   std::wstring_view stored);
 
 } // namespace tv

@@ -3,6 +3,9 @@
 // earlier entries read and write `passwords` rows through it.
 
 #include "data/RecordTable.h"
+#include "vault/VaultCrypto.h"
+
+#include <optional>
 
 namespace tv {
 
@@ -22,5 +25,8 @@ struct VaultEntry {
 
 // The `passwords` columns of a VaultEntry.
 const RecordTable<VaultEntry>& vaultEntryFields();
+
+// The labels an entry's password is sealed with; empty when its id is not a number.
+std::optional<VaultEntryLabels> labelsOf(const VaultEntry& entry);
 
 } // namespace tv

@@ -5,8 +5,10 @@
 #include "app/Account.h"
 
 #include "TestDatabase.h"
+#include "base/Text.h"
 #include "data/Schema.h"
 #include "vault/Cipher.h"
+#include "vault/VaultCrypto.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -95,6 +97,46 @@ TEST_F(AccountTest, LoadAccountReadsTheFirstUserRow) {
     Database::close();
     EXPECT_FALSE(loadAccount(record));
     EXPECT_EQ(record.username, L"");
+}
+
+// Two windows on a new file both offer the first account (or a passing lock hid the account
+// when the form was shown): the later creation must not replace the account made meanwhile, whose
+// verifier and vault key every entry depends on. Checked under the transaction's write lock.
+TEST_F(AccountTest, TheFirstAccountNeverReplacesAnAccountStoredMeanwhile) {
+    const KdfLimits saved = passwordKdfLimits();
+    setPasswordKdfLimits({1, std::size_t{8} << 10});
+    SecretBytes someKey;
+    ASSERT_TRUE(makeVaultKey(someKey));
+    std::wstring verifier, wrapped, error;
+    ASSERT_TRUE(makeSignInVerifier(L"Other1!x", verifier, error));
+    ASSERT_TRUE(wrapVaultKey(someKey, L"Other1!x", wrapped, error));
+    struct Case {
+        const char* name;
+        std::wstring user, hash, vaultkey;
+    };
+    const Case cases[] = {
+        {"an account of this build", L"first", verifier, wrapped},
+        {"an account of an earlier build", L"first", L"0123abcd", L""},
+        {"a verifier without a user name", L"", verifier, L""},
+        {"a vault key alone", L"", L"", wrapped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(L"DELETE FROM users");
+        ASSERT_TRUE(Database::execute(
+            L"INSERT INTO users (username, email, password, vaultkey) VALUES(?,?,?,?)",
+            {c.user, L"first@example.com", c.hash, c.vaultkey}, error));
+        const RowSet before = rows(L"SELECT * FROM users");
+
+        SignedIn signedIn;
+        error.clear();
+        EXPECT_FALSE(createAccount(L"second", L"s@example.com", L"Second1!", signedIn, error));
+        EXPECT_NE(error.find(L"already stored"), std::wstring::npos) << toUtf8(error);
+        EXPECT_TRUE(signedIn.vaultKey.empty());
+        EXPECT_EQ(rows(L"SELECT * FROM users"), before);
+        EXPECT_EQ(rows(L"PRAGMA user_version"), RowSet{{L"0"}});
+    }
+    setPasswordKdfLimits(saved);
 }
 
 std::string opensslSha256Hex(const std::string& bytes) {

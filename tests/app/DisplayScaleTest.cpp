@@ -23,6 +23,10 @@ TEST(DisplayScale, TakesTheOptionAndLeavesTheRest) {
         {{"--version", "--scale", "2"}, 2, {"--version"}},
         {{"--backup", "f.db", "--scale=2"}, 2, {"--backup", "f.db"}},
         {{"--help"}, 0, {"--help"}},
+        // After "--" every argument is a value, a file name that looks like the option too.
+        {{"--export", "clients", "--", "--scale=2"}, 0, {"--export", "clients", "--", "--scale=2"}},
+        {{"--backup", "--", "--scale"}, 0, {"--backup", "--", "--scale"}},
+        {{"--scale", "2", "--backup", "--", "--scale=x"}, 2, {"--backup", "--", "--scale=x"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -40,14 +44,10 @@ TEST(DisplayScale, RefusesWhatIsNotAUsableScale) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--scale"}, "needs a number"},
-        {{"--scale", "0"}, "not \"0\""},
-        {{"--scale", "5"}, "not \"5\""},
-        {{"--scale", "-2"}, "not \"-2\""},
-        {{"--scale", "1.5"}, "not \"1.5\""},
-        {{"--scale", "2x"}, "not \"2x\""},
-        {{"--scale="}, "not \"\""},
-        {{"--scale", "2", "--scale", "2"}, "twice"},
+        {{"--scale"}, "needs a number"},     {{"--scale", "0"}, "not \"0\""},
+        {{"--scale", "5"}, "not \"5\""},     {{"--scale", "-2"}, "not \"-2\""},
+        {{"--scale", "1.5"}, "not \"1.5\""}, {{"--scale", "2x"}, "not \"2x\""},
+        {{"--scale="}, "not \"\""},          {{"--scale", "2", "--scale", "2"}, "twice"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace tv::test {
 namespace {
 
@@ -33,16 +35,15 @@ protected:
                 sqlText(account) + L",'me','','')",
             error));
         const std::int64_t id = Database::lastInsertId();
-        EXPECT_TRUE(
-            Database::execute(L"UPDATE passwords SET password=" +
-                                  sqlText(sealVaultEntry(vaultKey(), id, L"password", password)) +
-                                  L" WHERE id=" + std::to_wstring(id),
-                              error));
+        EXPECT_TRUE(Database::execute(L"UPDATE passwords SET password=" +
+                                          sqlText(sealForRow(vaultKey(), id, password)) +
+                                          L" WHERE id=" + std::to_wstring(id),
+                                      error));
         return std::to_wstring(id);
     }
     // The entry's password as the signed-in key opens it, or "(shut)".
     std::wstring openedEntry(const std::wstring& id) {
-        return openVaultEntry(vaultKey(), readId(id).value_or(0), L"password", vaultPassword(id))
+        return openForRow(vaultKey(), readId(id).value_or(0), vaultPassword(id))
             .value_or(L"(shut)");
     }
     std::wstring vaultPassword(const std::wstring& id) {
@@ -184,6 +185,58 @@ TEST_F(HomeTest, PasswordChangeMessagesComeInTheirOrderAndLeaveTheDialogOpen) {
     EXPECT_EQ(openedEntry(entry), L"mail-pw");
 }
 
+// A current password that cannot be checked is not called incorrect: the message says why.
+TEST_F(HomeTest, ACurrentPasswordThatCannotBeCheckedSaysWhy) {
+    const std::wstring verifier = rows(L"SELECT password FROM users")[0][0];
+    std::wstring endless = verifier;
+    endless.replace(endless.find(L"t=1,"), 4, L"t=100,");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare, undo;
+        const wchar_t* says;
+    };
+    const auto sql = [](const std::wstring& statement) {
+        return [statement] {
+            std::wstring error;
+            EXPECT_TRUE(Database::execute(statement, error)) << toUtf8(error);
+        };
+    };
+    const Case cases[] = {
+        {"the file cannot be read", sql(L"ALTER TABLE users RENAME TO gone"),
+         sql(L"ALTER TABLE gone RENAME TO users"), L"could not be read (no such table: users)"},
+        {"a stored sign-in asking for endless work",
+         sql(L"UPDATE users SET password=" + sqlText(endless)),
+         sql(L"UPDATE users SET password=" + sqlText(verifier)), L"changed outside Tallyvane"},
+        {"no cryptography library", [] { simulateSodiumFailure(true); },
+         [] { simulateSodiumFailure(false); }, L"libsodium"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t boxesBefore = driver.messageBoxes().size();
+        std::wstring told = L"(not asked)";
+        driver.queue([&] {
+            auto* dialog = findOpenDialog<ChangePasswordDialog>();
+            ASSERT_NE(dialog, nullptr);
+            replaceText(dialog->currentField, L"Secret1!");
+            replaceText(dialog->newField, L"NewSecret2@");
+            replaceText(dialog->confirmField, L"NewSecret2@");
+            hideBalloon();
+            c.prepare();
+            driver.click(dialog->okButton.getHandle());
+            c.undo();
+            told = balloon();
+            driver.click(dialog->cancelButton.getHandle());
+        });
+        clickToolbarButton(L"Change Password");
+        EXPECT_EQ(told, L"") << "a balloon instead of the reason";
+        ASSERT_EQ(driver.messageBoxes().size(), boxesBefore + 1);
+        const std::wstring& text = driver.messageBoxes().back().request.text;
+        EXPECT_NE(text.find(c.says), std::wstring::npos) << toUtf8(text);
+        EXPECT_EQ(text.find(L"Incorrect"), std::wstring::npos) << toUtf8(text);
+    }
+    EXPECT_EQ(rows(L"SELECT password FROM users")[0][0], verifier);
+}
+
 // The new verifier and the key's new wrapping are one statement: refused, neither changes.
 TEST_F(HomeTest, AFailedStoreOfTheNewPasswordKeepsTheDialogOpenAndChangesNothing) {
     const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw");
@@ -238,11 +291,16 @@ TEST_F(HomeTest, AFailedStoreOfTheNewPasswordKeepsTheDialogOpenAndChangesNothing
 
 // The vault key is wrapped anew under the new password; the entries' stored bytes stay exactly
 // as they were and open under the new password only.
-TEST_F(HomeTest, AChangedPasswordRewrapsTheVaultKeyAndReplacesTheOldOne) {
+// A password change brings a new random vault key and seals every entry anew under it, so an old
+// copy of the file and the old password open nothing stored after the change.
+TEST_F(HomeTest, AChangedPasswordBringsANewVaultKeyThatTheOldPasswordNeverOpens) {
     const std::wstring mail = addVaultEntry(L"Mail", L"mail-pw");
     const std::wstring bank = addVaultEntry(L"Bank", L"b\u00E4nk'pw");
     const RowSet userBefore = rows(L"SELECT password, vaultkey FROM users");
     const RowSet vaultBefore = rows(L"SELECT * FROM passwords ORDER BY id");
+    // What an old backup holds: the old wrapped key, which the old password opens.
+    SecretBytes oldKey;
+    ASSERT_TRUE(unwrapVaultKey(userBefore[0][1], L"Secret1!", oldKey));
 
     driver.queue([&] {
         auto* dialog = findOpenDialog<ChangePasswordDialog>();
@@ -262,7 +320,28 @@ TEST_F(HomeTest, AChangedPasswordRewrapsTheVaultKeyAndReplacesTheOldOne) {
     EXPECT_EQ(account().passwordHash, user[0][0]);
     SecretBytes key;
     EXPECT_FALSE(unwrapVaultKey(user[0][1], L"Secret1!", key));
-    EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), vaultBefore);
+    ASSERT_TRUE(unwrapVaultKey(user[0][1], L"Brand New 2", key));
+    EXPECT_NE(std::string(key.data(), key.data() + key.size()),
+              std::string(oldKey.data(), oldKey.data() + oldKey.size()));
+    EXPECT_EQ(std::string(key.data(), key.data() + key.size()),
+              std::string(vaultKey().data(), vaultKey().data() + vaultKey().size()));
+
+    // Every entry sealed anew, its labels untouched; the old key opens none of them, nor an
+    // entry added after the change.
+    const RowSet vaultAfter = rows(L"SELECT * FROM passwords ORDER BY id");
+    ASSERT_EQ(vaultAfter.size(), vaultBefore.size());
+    const std::wstring later = addVaultEntry(L"Later", L"later-pw");
+    for (const std::wstring& id : {mail, bank, later}) {
+        SCOPED_TRACE(toUtf8(id));
+        EXPECT_FALSE(openForRow(oldKey, readId(id).value_or(0), vaultPassword(id)));
+    }
+    for (std::size_t i = 0; i < vaultBefore.size(); ++i) {
+        EXPECT_NE(vaultAfter[i], vaultBefore[i]);
+        Row withoutPassword = vaultAfter[i], before = vaultBefore[i];
+        withoutPassword.pop_back();
+        before.pop_back();
+        EXPECT_EQ(withoutPassword, before);
+    }
 
     clickToolbarButton(L"Logout");
     EXPECT_FALSE(vaultUnlocked());
@@ -272,6 +351,7 @@ TEST_F(HomeTest, AChangedPasswordRewrapsTheVaultKeyAndReplacesTheOldOne) {
     EXPECT_EQ(frame->cardPanel.currentCard(), L"Home");
     EXPECT_EQ(openedEntry(mail), L"mail-pw");
     EXPECT_EQ(openedEntry(bank), L"b\u00E4nk'pw");
+    EXPECT_EQ(openedEntry(later), L"later-pw");
 }
 
 TEST_F(HomeTest, ProfileEditsTheVendorLinesOfTheInvoicePage) {

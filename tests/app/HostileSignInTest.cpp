@@ -88,10 +88,11 @@ TEST_F(HostileSignInTest, APasswordChangeTakesHostileTextAndKeepsTheVaultOpen) {
     std::wstring error;
     ASSERT_TRUE(Database::execute(
         L"INSERT INTO passwords (accountname, username, email, password) VALUES ('Mail', 'me', "
-        L"''," +
-            sqlText(sealVaultEntry(vaultKey(), 1, L"password", L"mail-pw")) + L")",
+        L"'', '')",
         error));
     ASSERT_EQ(Database::lastInsertId(), 1);
+    ASSERT_TRUE(Database::execute(L"UPDATE passwords SET password=? WHERE id=1",
+                                  {sealForRow(vaultKey(), 1, L"mail-pw")}, error));
     std::wstring current = L"Secret1!";
     for (const HostileValue& value : hostileValues()) {
         SCOPED_TRACE(value.name);
@@ -115,12 +116,11 @@ TEST_F(HostileSignInTest, APasswordChangeTakesHostileTextAndKeepsTheVaultOpen) {
             cliRow(dbPath(), "users", {"password"}, std::to_wstring(account().id));
         ASSERT_EQ(verifier.size(), 1u);
         EXPECT_EQ(checkSignInVerifier(held, verifier[0]), VerifierCheck::Match);
-        // Only the account's row changes: the vault entry keeps its bytes.
-        EXPECT_TRUE(changedRows(before, cliSnapshot(dbPath()), {"users:1"}).empty());
+        // Only the account's row and the entry sealed under the new key change.
+        EXPECT_TRUE(changedRows(before, cliSnapshot(dbPath()), {"users:1", "passwords:1"}).empty());
         const RowSet sealed = rows(L"SELECT password FROM passwords");
         ASSERT_EQ(sealed.size(), 1u);
-        EXPECT_EQ(openVaultEntry(vaultKey(), 1, L"password", sealed[0][0]),
-                  std::optional<std::wstring>(L"mail-pw"));
+        EXPECT_EQ(openForRow(vaultKey(), 1, sealed[0][0]), std::optional<std::wstring>(L"mail-pw"));
         current = held;
 
         frame->onLogout();

@@ -18,8 +18,9 @@
 #include "toolkit/controls/ToolTip.h"
 #include "toolkit/core/Theme.h"
 #include "vault/Cipher.h"
-#include "vault/VaultCrypto.h"
 #include "vault/Session.h"
+#include "vault/StoredEntries.h"
+#include "vault/VaultCrypto.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,8 @@ protected:
 
     fs::path dir;
     // The clock of every frame the case starts: the driver's starting time.
-    FixedClock clock{Clock::TimePoint{std::chrono::milliseconds{testing::Driver::kDefaultClockUtcMs}}};
+    FixedClock clock{
+        Clock::TimePoint{std::chrono::milliseconds{testing::Driver::kDefaultClockUtcMs}}};
     testing::Driver driver;
     std::unique_ptr<MainFrame> frame;
 

@@ -7,6 +7,8 @@
 #include "TestDatabase.h"
 #include "app/ChangePasswordDialog.h"
 #include "data/DatabaseFile.h"
+#include "platform/Platform.h"
+#include "vault/PasswordDialog.h"
 #include "vault/VaultSeal.h"
 
 #include <fstream>
@@ -198,7 +200,7 @@ TEST_F(ShellTest, CreatingTheFirstAccountSignsInAtOnce) {
     ASSERT_TRUE(unwrapVaultKey(users[0][4], L"Sunny Day 42", key));
     EXPECT_EQ(std::string(key.data(), key.data() + key.size()),
               std::string(vaultKey().data(), vaultKey().data() + vaultKey().size()));
-    EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"1"}}));
+    EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"2"}}));
 
     EXPECT_EQ(std::to_wstring(account().id), users[0][0]);
     EXPECT_EQ(account().userName, L"D'Arcy Smith");
@@ -388,7 +390,7 @@ TEST_F(EarlierFileTest, TheFirstSignInConvertsTheFileAndSaysOnceWhereOldCopiesAr
     EXPECT_NE(driver.messageBoxes()[0].request.text.find(L"Tallyvane-backups"), std::wstring::npos);
     EXPECT_EQ(driver.messageBoxes()[0].request.icon, platform::MessageBoxIcon::Information);
 
-    EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"1"}}));
+    EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"2"}}));
     const RowSet user = rows(L"SELECT password, vaultkey FROM users");
     EXPECT_EQ(checkSignInVerifier(L"Secret1!", user[0][0]), VerifierCheck::Match);
     SecretBytes key;
@@ -401,9 +403,8 @@ TEST_F(EarlierFileTest, TheFirstSignInConvertsTheFileAndSaysOnceWhereOldCopiesAr
         // Nothing opens with the earlier build's constants; everything with the vault key.
         std::wstring keyPart, inner;
         EXPECT_FALSE(openVaultPassword(stored[i][1], keyPart, inner));
-        EXPECT_EQ(
-            openVaultEntry(vaultKey(), readId(stored[i][0]).value_or(0), L"password", stored[i][1]),
-            std::optional<std::wstring>(entries[i].password));
+        EXPECT_EQ(openForRow(vaultKey(), readId(stored[i][0]).value_or(0), stored[i][1]),
+                  std::optional<std::wstring>(entries[i].password));
     }
     EXPECT_NE(stored[3][1], stored[4][1]); // equal passwords, unequal texts
 
@@ -452,6 +453,124 @@ TEST_F(EarlierFileTest, AFailedConversionLeavesTheFileAsItWas) {
     EXPECT_FALSE(vaultUnlocked());
     EXPECT_EQ(fileBytes(), before);
     EXPECT_FALSE(fs::exists(dir / "Tallyvane.db-journal"));
+}
+
+// A file of the format before this one: a verifier and a wrapped key, and entries bound to their
+// row alone, so their labels could be swapped unnoticed.
+class RowBoundFileTest : public ShellTest {
+protected:
+    struct Entry {
+        std::wstring account, user, email, password;
+    };
+    const std::vector<Entry> entries = {
+        {L"bank.example", L"alice", L"a@example.com", L"bank-pw"},
+        {L"forum.example", L"alice", L"", L"forum-pw"},
+        {L"\u0411\u0430\u043D\u043A", L"\u0438\u0432\u0430\u043D", L"", L"O'Hara \"pw\""},
+    };
+
+    // The account, the entries sealed under its key bound to their rows, one entry under
+    // another key, and format 1 recorded. Answers the key.
+    void storeRowBoundFile(SecretBytes& key) {
+        storeAccount(L"Alice", L"Secret1!");
+        ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+        ASSERT_TRUE(unwrapVaultKey(rows(L"SELECT vaultkey FROM users")[0][0], L"Secret1!", key));
+        SecretBytes other;
+        ASSERT_TRUE(makeVaultKey(other));
+        std::wstring error;
+        for (std::size_t i = 0; i <= entries.size(); ++i) {
+            const Entry e =
+                i < entries.size() ? entries[i] : Entry{L"other key", L"x", L"", L"lost-pw"};
+            ASSERT_TRUE(
+                Database::execute(L"INSERT INTO passwords (accountname, username, email, password) "
+                                  L"VALUES(?,?,?,'')",
+                                  {e.account, e.user, e.email}, error));
+            const std::int64_t id = Database::lastInsertId();
+            ASSERT_TRUE(Database::execute(L"UPDATE passwords SET password=? WHERE id=?",
+                                          {sealRowBoundVaultEntry(i < entries.size() ? key : other,
+                                                                  id, L"password", e.password),
+                                           id},
+                                          error));
+        }
+        ASSERT_TRUE(Database::execute(L"PRAGMA user_version=1", error));
+        Database::close();
+    }
+};
+
+// The next sign-in seals every entry anew, bound to its row and labels, under a new vault key,
+// in one transaction: afterwards no label can be swapped unnoticed.
+TEST_F(RowBoundFileTest, TheNextSignInBindsEveryEntryToItsLabelsUnderANewKey) {
+    SecretBytes oldKey;
+    storeRowBoundFile(oldKey);
+    ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+    const RowSet before = rows(L"SELECT id, password FROM passwords ORDER BY id");
+    Database::close();
+    start();
+    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    EXPECT_TRUE(vaultUnlocked());
+    EXPECT_TRUE(driver.messageBoxes().empty());
+    EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"2"}}));
+
+    const RowSet after = rows(L"SELECT id, password FROM passwords ORDER BY id");
+    ASSERT_EQ(after.size(), entries.size() + 1);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::int64_t id = readId(after[i][0]).value_or(0);
+        EXPECT_TRUE(isLabelBoundVaultEntry(after[i][1]));
+        EXPECT_EQ(openForRow(vaultKey(), id, after[i][1]),
+                  std::optional<std::wstring>(entries[i].password));
+        EXPECT_FALSE(openForRow(oldKey, id, after[i][1])) << "still under the old key";
+    }
+    // The entry that did not open under the key is left as it was.
+    EXPECT_EQ(after.back(), before.back());
+    // The new key is the one stored, wrapped under the password.
+    SecretBytes stored;
+    ASSERT_TRUE(unwrapVaultKey(rows(L"SELECT vaultkey FROM users")[0][0], L"Secret1!", stored));
+    EXPECT_EQ(std::string(stored.data(), stored.data() + stored.size()),
+              std::string(vaultKey().data(), vaultKey().data() + vaultKey().size()));
+
+    // Swapping the names of the bank's and the forum's entries now shuts both.
+    std::wstring error;
+    ASSERT_TRUE(Database::execute(L"UPDATE passwords SET accountname=CASE id WHEN 1 THEN "
+                                  L"'forum.example' ELSE 'bank.example' END WHERE id IN (1,2)",
+                                  error));
+    EXPECT_FALSE(openForRow(vaultKey(), 1, after[0][1]));
+    EXPECT_FALSE(openForRow(vaultKey(), 2, after[1][1]));
+
+    // The second sign-in finds nothing left to convert.
+    clickToolbarButton(L"Logout");
+    const RowSet converted = rows(L"SELECT * FROM passwords ORDER BY id");
+    const RowSet wrapped = rows(L"SELECT vaultkey FROM users");
+    EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), converted);
+    EXPECT_EQ(rows(L"SELECT vaultkey FROM users"), wrapped);
+}
+
+// All or nothing: a refused update leaves the file as it was and nobody signed in; a file that
+// cannot be written keeps its vault shut rather than opening entries whose labels are unbound.
+TEST_F(RowBoundFileTest, AConversionThatCannotBeStoredChangesNothingAndOpensNothing) {
+    SecretBytes oldKey;
+    storeRowBoundFile(oldKey);
+    ASSERT_TRUE(Database::open(L"Tallyvane.db"));
+    std::wstring error;
+    ASSERT_TRUE(Database::execute(
+        L"CREATE TRIGGER refuse BEFORE UPDATE ON passwords WHEN OLD.id=(SELECT MAX(id) - 1 FROM "
+        L"passwords) BEGIN SELECT RAISE(ABORT, 'the disk refused'); END",
+        error));
+    const RowSet before = rows(L"SELECT * FROM passwords ORDER BY id");
+    const RowSet userBefore = rows(L"SELECT * FROM users");
+
+    AccountRecord account;
+    ASSERT_TRUE(loadAccount(account));
+    SignedIn signedIn;
+    EXPECT_EQ(signInAccount(account, L"Secret1!", false, signedIn, error), SignInResult::ReadOnly);
+    EXPECT_TRUE(signedIn.vaultKey.empty());
+    EXPECT_EQ(signInAccount(account, L"Secret1!", true, signedIn, error), SignInResult::Failed);
+    EXPECT_EQ(error, L"the disk refused");
+    EXPECT_TRUE(signedIn.vaultKey.empty());
+    EXPECT_EQ(rows(L"SELECT * FROM passwords ORDER BY id"), before);
+    EXPECT_EQ(rows(L"SELECT * FROM users"), userBefore);
+    EXPECT_EQ(rows(L"PRAGMA user_version"), (RowSet{{L"1"}}));
+    Database::close();
 }
 
 // An earlier build stored one and the same hash for every password holding a character above
@@ -522,6 +641,113 @@ TEST_F(ShellTest, StoredSignInsWrittenOutsideTheProgramAreRefused) {
         EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
         EXPECT_FALSE(vaultUnlocked());
     }
+}
+
+// Without its cryptography library the program can neither check nor store a password, and
+// says so: the file is not called changed or damaged, and nothing is written.
+TEST_F(ShellTest, ACryptographyLibraryThatCannotStartIsSaidToBeThat) {
+    struct Case {
+        const char* name;
+        bool account;
+    };
+    for (const Case c : {Case{"signing in", true}, Case{"creating the first account", false}}) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        Database::close();
+        fs::remove(dir / "Tallyvane.db");
+        if (c.account)
+            storeAccount(L"Alice", L"Secret1!");
+        MainFrame& f = start();
+        const std::size_t boxes = driver.messageBoxes().size();
+        simulateSodiumFailure(true);
+        if (c.account) {
+            EXPECT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+        } else {
+            replaceText(f.loginPanel.userNameField, L"Alice");
+            replaceText(f.loginPanel.passwordField, L"Secret1!");
+            replaceText(f.loginPanel.confirmField, L"Secret1!");
+            replaceText(f.loginPanel.emailField, L"a@example.com");
+            EXPECT_EQ(pressActionButton(), L"");
+        }
+        simulateSodiumFailure(false);
+        ASSERT_EQ(driver.messageBoxes().size(), boxes + 1);
+        const std::wstring& text = driver.messageBoxes().back().request.text;
+        EXPECT_NE(text.find(L"libsodium"), std::wstring::npos) << toUtf8(text);
+        EXPECT_EQ(text.find(L"changed outside"), std::wstring::npos) << toUtf8(text);
+        EXPECT_EQ(text.find(L"memory"), std::wstring::npos) << toUtf8(text);
+        EXPECT_EQ(f.cardPanel.currentCard(), L"Login");
+        EXPECT_EQ(rows(L"SELECT count(*) FROM users WHERE vaultkey <> ''"),
+                  (RowSet{{c.account ? L"1" : L"0"}}));
+    }
+}
+
+// The input method is told when a password field has the focus, so that one which learns,
+// predicts or looks words up leaves the password alone; any other field is ordinary text again.
+// The sign-in form, the password change and the vault's entry dialog alike.
+TEST_F(ShellTest, TheInputMethodIsToldWhileAPasswordFieldHasTheFocus) {
+    using platform::TextInputPurpose;
+    // The purpose the window of `field` was told last.
+    const auto told = [&](const Component& field) {
+        const Hwnd top = platform::getTopLevel(field.getHandle());
+        const auto* surface = driver.backend().surface(platform::surfaceOf(top));
+        EXPECT_NE(surface, nullptr);
+        return surface && !surface->textInputPurposes.empty() ? surface->textInputPurposes.back()
+                                                              : TextInputPurpose::Text;
+    };
+    struct Step {
+        const TextField* field;
+        TextInputPurpose purpose;
+    };
+    const auto walk = [&](const char* form, std::initializer_list<Step> steps) {
+        SCOPED_TRACE(form);
+        for (const Step& step : steps) {
+            driver.click(step.field->getHandle());
+            EXPECT_EQ(told(*step.field), step.purpose) << &step - steps.begin();
+        }
+    };
+
+    MainFrame& f = start();
+    LoginPanel& login = f.loginPanel;
+    ASSERT_TRUE(login.firstAccountMode);
+    walk("first account", {{&login.userNameField, TextInputPurpose::Text},
+                           {&login.passwordField, TextInputPurpose::Password},
+                           {&login.confirmField, TextInputPurpose::Password},
+                           {&login.emailField, TextInputPurpose::Text},
+                           {&login.confirmField, TextInputPurpose::Password},
+                           {&login.userNameField, TextInputPurpose::Text}});
+    replaceText(login.userNameField, L"Alice");
+    replaceText(login.passwordField, L"Secret1!");
+    replaceText(login.confirmField, L"Secret1!");
+    replaceText(login.emailField, L"a@example.com");
+    ASSERT_EQ(pressActionButton(), L"");
+
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<ChangePasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        walk("password change", {{&dialog->currentField, TextInputPurpose::Password},
+                                 {&dialog->newField, TextInputPurpose::Password},
+                                 {&dialog->confirmField, TextInputPurpose::Password}});
+        driver.click(dialog->cancelButton.getHandle());
+    });
+    clickToolbarButton(L"Change Password");
+
+    chooseMenuEntry(L"Passwords");
+    driver.queue([&] {
+        auto* dialog = findOpenDialog<PasswordDialog>();
+        ASSERT_NE(dialog, nullptr);
+        walk("vault entry", {{&dialog->accountField, TextInputPurpose::Text},
+                             {&dialog->passwordField, TextInputPurpose::Password},
+                             {&dialog->emailField, TextInputPurpose::Text},
+                             {&dialog->confirmField, TextInputPurpose::Password},
+                             {&dialog->userField, TextInputPurpose::Text}});
+        driver.click(dialog->cancelButton.getHandle());
+    });
+    driver.click(f.homePanel.passwordsScreen.addButton.getHandle());
+
+    clickToolbarButton(L"Logout");
+    walk("sign-in", {{&login.userNameField, TextInputPurpose::Text},
+                     {&login.passwordField, TextInputPurpose::Password},
+                     {&login.userNameField, TextInputPurpose::Text}});
 }
 
 // Stored limits below the ones in effect are raised at the next sign-in, and the vault still

@@ -4,6 +4,7 @@
 // leaves the file byte for byte as it was, and never offers a new account over it.
 
 #include "ShellTestSupport.h"
+#include "StuckPipe.h"
 
 #include "app/ChangePasswordDialog.h"
 
@@ -203,6 +204,45 @@ TEST_F(UnusableDatabaseTest, AFileThatCannotBeUsedIsLeftAsItWasAndNoAccountIsOff
         if (isFile) {
             EXPECT_EQ(readBytes(file()), before) << "the file was changed";
         }
+        EXPECT_FALSE(fs::exists(dir / "Tallyvane.db-journal"));
+    }
+}
+
+// A link to nothing (into a folder that is not mounted, say) would have SQLite create the file
+// where it points, readable by everyone, and offer a new account over it; a pipe would hold up
+// the start before any window. Both are refused before anything opens them.
+TEST_F(UnusableDatabaseTest, ALinkToNothingOrAPipeIsRefusedBeforeAnythingOpensIt) {
+    const fs::path target = dir / "elsewhere.db";
+    struct Case {
+        const char* name;
+        bool pipe;
+        const wchar_t* messageSays;
+    };
+    const Case cases[] = {
+        {"a link to nothing", false, L"which does not exist"},
+        {"a named pipe", true, L"not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file());
+        std::unique_ptr<StuckPipe> pipe;
+        if (c.pipe)
+            pipe = std::make_unique<StuckPipe>(file());
+        else
+            fs::create_symlink(target, file());
+
+        boxesBefore = driver.messageBoxes().size();
+        MainFrame& f = start();
+        EXPECT_EQ(f.databaseProblem, Database::Problem::CannotOpen);
+        EXPECT_FALSE(Database::isOpen());
+        const std::wstring message = startupMessage();
+        EXPECT_NE(message.find(c.messageSays), std::wstring::npos) << toUtf8(message);
+        expectNothingOffered(f.loginPanel, L"Tallyvane.db is there but cannot be opened.");
+        frame.reset();
+        if (pipe) {
+            EXPECT_FALSE(pipe->stuck()) << "the start waited on the pipe";
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "a file was made through the link";
         EXPECT_FALSE(fs::exists(dir / "Tallyvane.db-journal"));
     }
 }

@@ -164,6 +164,61 @@ TEST_F(DatabaseFileTest, ReadOnlyQueriesSeeTheFileAndNeverCreateOrChangeOne) {
     EXPECT_FALSE(fs::exists(dir.file("missing.db")));
 }
 
+// SQLite reads a name beginning with "file:" as a URI, whose query may name another file
+// ("file:victim.db?x=/b.db" opens victim.db). No connection may take a name that way: each of
+// these names a file of its own, in the working folder.
+TEST_F(DatabaseFileTest, NoNameIsEverReadAsAUri) {
+    struct InFolder {
+        explicit InFolder(const fs::path& folder) : before(fs::current_path()) {
+            fs::current_path(folder);
+        }
+        ~InFolder() { fs::current_path(before); }
+        fs::path before;
+    } here(dir.path());
+    {
+        RawDb victim(dir.file("victim.db"));
+        victim.exec("CREATE TABLE precious(x); INSERT INTO precious VALUES('keep')");
+    }
+    const std::vector<std::string> victimRows{"keep"};
+    const std::string victimBytes = readAll(dir.file("victim.db"));
+
+    // A backup to a name that reads as a URI of victim.db writes that name, not victim.db.
+    fs::create_directory(dir.file("file:victim.db?x="));
+    std::wstring error;
+    EXPECT_TRUE(backupDatabaseFile(source.string(), "file:victim.db?x=/b.db", error))
+        << toUtf8(error);
+    EXPECT_TRUE(readAll(dir.file("victim.db")) == victimBytes) << "victim.db was written over";
+    EXPECT_EQ(rawRows(dir.file("file:victim.db?x=") / "b.db", "SELECT count(*) FROM clients"),
+              std::vector<std::string>{"3"});
+
+    // Reading a file named like a URI reads that file.
+    fs::copy_file(source, dir.file("file:victim.db"));
+    std::vector<RowSet> results;
+    EXPECT_TRUE(
+        queryDatabaseFile(L"file:victim.db", {L"SELECT count(*) FROM clients"}, error, results))
+        << toUtf8(error);
+    EXPECT_EQ(results, std::vector<RowSet>{{{L"3"}}});
+    ASSERT_TRUE(backupDatabaseFile("file:victim.db", "copy.db", error)) << toUtf8(error);
+    EXPECT_EQ(rawRows(dir.file("copy.db"), "SELECT count(*) FROM clients"),
+              std::vector<std::string>{"3"});
+
+    // So does the shared connection, and a new one is made private under its own name.
+    for (const wchar_t* name : {L"file:victim.db", L"file:victim.db?mode=memory"}) {
+        SCOPED_TRACE(toUtf8(name));
+        ASSERT_TRUE(Database::open(name));
+        RowSet rows;
+        EXPECT_TRUE(Database::query(L"CREATE TABLE IF NOT EXISTS clients(x);"
+                                    L"SELECT count(*) >= 0 FROM clients",
+                                    error, rows))
+            << toUtf8(error);
+        Database::close();
+        EXPECT_TRUE(fs::is_regular_file(dir.file(toUtf8(name))));
+    }
+    EXPECT_EQ(modeOf(dir.file("file:victim.db?mode=memory")), 0600u);
+    EXPECT_TRUE(readAll(dir.file("victim.db")) == victimBytes) << "victim.db was changed";
+    EXPECT_EQ(rawRows(dir.file("victim.db"), "SELECT x FROM precious"), victimRows);
+}
+
 TEST_F(DatabaseFileTest, StreamedRowsComeWithTheirStatementAndStopWhenAsked) {
     std::vector<std::pair<std::size_t, std::wstring>> seen;
     std::wstring error;

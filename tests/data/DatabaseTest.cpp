@@ -1,3 +1,4 @@
+#include "StuckPipe.h"
 #include "TestDatabase.h"
 
 #include "base/Text.h"
@@ -8,11 +9,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tv::dbtest {
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
 // ---------------------------------------------------------------------------------------------
@@ -110,6 +114,53 @@ TEST_F(ClosedDatabase, NewFileStoresTextAsUtf16AndOlderUtf8FileStaysUtf8) {
     ASSERT_TRUE(Database::open(widePath(older)));
     ASSERT_TRUE(Database::query(L"PRAGMA encoding", error, rows));
     EXPECT_EQ(rows, RowSet{{L"UTF-8"}});
+    Database::close();
+}
+
+// SQLite is only ever handed a regular file that is there: a link to nothing (a folder that is
+// not mounted) never makes a file where it points, which SQLite would create readable by all,
+// and a pipe is refused before anything opens it (opening or reading one waits for a writer).
+TEST_F(ClosedDatabase, OnlyARegularFileOrNoneIsOpenedAndNothingIsMadeThroughALink) {
+    const auto name = dir.file("Tallyvane.db");
+    {
+        RawDb other(dir.file("real.db"));
+        other.exec("CREATE TABLE t(x)");
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool opens;
+        const char* mustNotAppear; // in dir
+    };
+    const Case cases[] = {
+        {"a link to nothing", [&] { fs::create_symlink(dir.file("elsewhere.db"), name); }, false,
+         "elsewhere.db"},
+        {"a relative link to nothing", [&] { fs::create_symlink("elsewhere.db", name); }, false,
+         "elsewhere.db"},
+        {"a link into a folder that is not there",
+         [&] { fs::create_symlink(dir.file("unmounted") / "Tallyvane.db", name); }, false,
+         "unmounted"},
+        {"a folder", [&] { fs::create_directory(name); }, false, ""},
+        {"a link to the user's own database", [&] { fs::create_symlink("real.db", name); }, true,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(name);
+        c.prepare();
+        EXPECT_EQ(Database::open(widePath(name)), c.opens);
+        EXPECT_EQ(Database::isOpen(), c.opens);
+        if (*c.mustNotAppear) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file(c.mustNotAppear))));
+        }
+        Database::close();
+    }
+
+    fs::remove_all(name);
+    const StuckPipe pipe(name);
+    EXPECT_FALSE(Database::open(widePath(name)));
+    EXPECT_FALSE(Database::isOpen());
+    EXPECT_FALSE(pipe.stuck()) << "opening the pipe waited for a writer";
     Database::close();
 }
 

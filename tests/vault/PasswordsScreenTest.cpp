@@ -352,7 +352,8 @@ TEST_F(PasswordsScreenTest, EditOrDeleteWithoutASelectedRowWarnsAndShowDoesNothi
 TEST_F(PasswordsScreenTest, ShowPasswordOpensOnlyIntactEntriesOfTheVaultKey) {
     const std::wstring cannotOpen =
         L"This password entry cannot be opened: it was changed outside Tallyvane, moved from "
-        L"another entry, or is damaged. Enter its password again with Edit.";
+        L"another entry or given another entry's names, or is damaged. Enter its password again "
+        L"with Edit.";
     const std::wstring a = storeEntry({L"A current", L"me", L"", L"current-pw"});
     storeEntry({L"B another key", L"me", L"", L"foreign-pw"}, anotherVaultKey());
     // A value in an earlier build's form that nothing converted.
@@ -369,17 +370,44 @@ TEST_F(PasswordsScreenTest, ShowPasswordOpensOnlyIntactEntriesOfTheVaultKey) {
     std::wstring flipped = storedOf(h);
     flipped[10] = flipped[10] == L'A' ? L'B' : L'A';
     exec(L"UPDATE passwords SET password=" + sqlText(flipped) + L" WHERE id=" + h);
+    // The form bound to the row alone, which a file of the format before holds.
+    const std::wstring i = storeEntry({L"I row-bound", L"me", L"", L"i-pw"});
+    exec(L"UPDATE passwords SET password=" +
+         sqlText(sealRowBoundVaultEntry(vaultKey(), readId(i).value_or(0), L"password", L"i-pw")) +
+         L" WHERE id=" + i);
+    // Someone who can write the file swaps the names of two entries (the bank's password would
+    // show under the forum's name), or changes one user name.
+    const std::wstring j = storeEntry({L"J bank.example", L"jo", L"", L"bank-pw"});
+    const std::wstring k = storeEntry({L"K forum.example", L"jo", L"", L"forum-pw"});
+    exec(L"UPDATE passwords SET accountname=CASE id WHEN " + j +
+         L" THEN 'K forum.example' ELSE "
+         L"'J bank.example' END WHERE id IN (" +
+         j + L"," + k + L")");
+    storeEntry({L"L user renamed", L"lu", L"", L"l-pw"});
+    exec(L"UPDATE passwords SET username='lu2' WHERE accountname='L user renamed'");
     openScreen();
 
     struct Case {
         std::int64_t row;
         std::wstring shown;
     };
-    const Case cases[] = {
-        {0, L"Password  = current-pw"}, {1, cannotOpen}, {2, cannotOpen}, {3, cannotOpen}, {4, L""},
-        {5, L"Password  = second-pw"},  {6, cannotOpen}, {7, cannotOpen}};
+    const Case cases[] = {{0, L"Password  = current-pw"},
+                          {1, cannotOpen},
+                          {2, cannotOpen},
+                          {3, cannotOpen},
+                          {4, L""},
+                          {5, L"Password  = second-pw"},
+                          {6, cannotOpen},
+                          {7, cannotOpen},
+                          {8, cannotOpen},
+                          {9, cannotOpen},
+                          {10, cannotOpen},
+                          {11, cannotOpen}};
     for (const Case& c : cases)
         EXPECT_EQ(showPassword(c.row), c.shown) << c.row;
+    // Row 10 shows the forum's name over the bank's password, which stays shut.
+    EXPECT_EQ(gridColumn(L"accountname")[10], L"K forum.example");
+    EXPECT_EQ(gridColumn(L"id")[10], j);
 
     // Signed out: the session and its key are gone, and the screen says why nothing opens.
     screen.session = nullptr;

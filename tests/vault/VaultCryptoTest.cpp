@@ -91,6 +91,38 @@ TEST_F(VaultCryptoTest, TextsThatAreNotVerifiersOrAskTooMuchAreUnusable) {
         EXPECT_EQ(checkSignInVerifier(L"pw", c), VerifierCheck::Unusable) << c.size();
 }
 
+// An edited verifier or wrapped key must not make each attempt take minutes and gigabytes:
+// beyond 16 passes or 1 GiB it is refused without deriving anything.
+TEST_F(VaultCryptoTest, LimitsBeyondSixteenPassesOrOneGibibyteAreRefusedUntried) {
+    const SecretBytes key = newKey();
+    struct Case {
+        unsigned long long passes;
+        bool accepted;
+    };
+    for (const Case c : {Case{16, true}, Case{17, false}, Case{64, false}}) {
+        SCOPED_TRACE(c.passes);
+        setPasswordKdfLimits({c.passes, testLimits.memLimit});
+        const std::wstring verifier = verifierOf(L"Secret1!");
+        std::wstring wrapped, error;
+        ASSERT_TRUE(wrapVaultKey(key, L"Secret1!", wrapped, error));
+        EXPECT_EQ(checkSignInVerifier(L"Secret1!", verifier),
+                  c.accepted ? VerifierCheck::Match : VerifierCheck::Unusable);
+        SecretBytes opened;
+        EXPECT_EQ(unwrapVaultKey(wrapped, L"Secret1!", opened), c.accepted);
+    }
+    setPasswordKdfLimits(testLimits);
+    // Memory just over 1 GiB (in KiB, as the verifier states it), which would take a second and
+    // a gibibyte to try; at 1 GiB exactly the limits themselves are accepted.
+    std::wstring overGiB = verifierOf(L"Secret1!");
+    overGiB.replace(overGiB.find(L"m=8,"), 4, L"m=1048577,");
+    EXPECT_EQ(checkSignInVerifier(L"Secret1!", overGiB), VerifierCheck::Unusable);
+    std::wstring atGiB = verifierOf(L"Secret1!");
+    atGiB.replace(atGiB.find(L"m=8,"), 4, L"m=1048576,");
+    const std::optional<KdfLimits> limits = verifierLimits(atGiB);
+    ASSERT_TRUE(limits);
+    EXPECT_EQ(limits->memLimit, std::size_t{1} << 30);
+}
+
 TEST_F(VaultCryptoTest, AWrappedKeyOpensWithItsPasswordOnlyAndAlteredNever) {
     const SecretBytes key = newKey();
     std::wstring wrapped, again, error;
@@ -125,8 +157,9 @@ TEST_F(VaultCryptoTest, AWrappedKeyOpensWithItsPasswordOnlyAndAlteredNever) {
     EXPECT_EQ(limits->memLimit, testLimits.memLimit);
 }
 
-TEST_F(VaultCryptoTest, EntriesOpenOnlyUnderTheirKeyRowAndColumn) {
+TEST_F(VaultCryptoTest, EntriesOpenOnlyUnderTheirKeyRowAndLabels) {
     const SecretBytes key = newKey();
+    const VaultEntryLabels bank{7, L"bank.example", L"alice", L"alice@example.com"};
     const std::wstring texts[] = {L"p",
                                   L"O'Hara \"quoted\"",
                                   L"\u043F\u0430\u0440\u043E\u043B\u044C",
@@ -134,40 +167,66 @@ TEST_F(VaultCryptoTest, EntriesOpenOnlyUnderTheirKeyRowAndColumn) {
                                   std::wstring(5000, L'x'),
                                   L""};
     for (const std::wstring& text : texts) {
-        const std::wstring sealed = sealVaultEntry(key, 7, L"password", text);
+        const std::wstring sealed = sealVaultEntry(key, bank, text);
         ASSERT_TRUE(isSealedVaultEntry(sealed));
-        EXPECT_EQ(openVaultEntry(key, 7, L"password", sealed), std::optional<std::wstring>(text));
+        ASSERT_TRUE(isLabelBoundVaultEntry(sealed));
+        EXPECT_EQ(openVaultEntry(key, bank, sealed), std::optional<std::wstring>(text));
         // Equal texts seal apart; the seal holds nothing of the text.
-        EXPECT_NE(sealVaultEntry(key, 7, L"password", text), sealed);
+        EXPECT_NE(sealVaultEntry(key, bank, text), sealed);
         if (text.size() > 3) {
             EXPECT_EQ(sealed.find(text), std::wstring::npos);
         }
-
-        EXPECT_FALSE(openVaultEntry(key, 8, L"password", sealed)) << "another row";
-        EXPECT_FALSE(openVaultEntry(key, 7, L"username", sealed)) << "another column";
-        EXPECT_FALSE(openVaultEntry(newKey(), 7, L"password", sealed)) << "another key";
-        EXPECT_FALSE(openVaultEntry(SecretBytes(), 7, L"password", sealed)) << "no key";
+        EXPECT_FALSE(openVaultEntry(newKey(), bank, sealed)) << "another key";
+        EXPECT_FALSE(openVaultEntry(SecretBytes(), bank, sealed)) << "no key";
+        EXPECT_FALSE(openRowBoundVaultEntry(key, 7, L"password", sealed)) << "another form";
     }
 
-    const std::wstring sealed = sealVaultEntry(key, 7, L"password", L"s3cret");
+    // Whatever the person sees beside the password is bound to it: another row, any label
+    // changed, labels swapped among themselves or with another entry's, or texts that only run
+    // into each other differently.
+    const std::wstring sealed = sealVaultEntry(key, bank, L"s3cret");
+    const VaultEntryLabels others[] = {
+        {8, bank.accountName, bank.userName, bank.email},
+        {7, L"forum.example", bank.userName, bank.email},
+        {7, bank.accountName, L"alice2", bank.email},
+        {7, bank.accountName, bank.userName, L""},
+        {7, bank.userName, bank.accountName, bank.email},
+        {7, L"bank.examplealice", L"", bank.email},
+        {7, L"bank.example", L"alicealice@example.com", L""},
+        {7, L"bank.Example", bank.userName, bank.email},
+    };
+    for (const VaultEntryLabels& other : others)
+        EXPECT_FALSE(openVaultEntry(key, other, sealed))
+            << other.id << " " << other.accountName.size() << " " << other.userName.size();
+
     for (std::size_t i = 3; i < sealed.size(); ++i) {
         if (sealed[i] == L'=')
             continue;
         std::wstring altered = sealed;
         altered[i] = altered[i] == L'A' ? L'B' : L'A';
-        EXPECT_FALSE(openVaultEntry(key, 7, L"password", altered)) << "character " << i;
+        EXPECT_FALSE(openVaultEntry(key, bank, altered)) << "character " << i;
     }
     const std::wstring notSealed[] = {
         L"",
-        L"v1:",
-        L"v1:AAAA",
+        L"v2:",
+        L"v2:AAAA",
         sealed.substr(0, sealed.size() - 8),
         L"plain text",
+        sealRowBoundVaultEntry(key, 7, L"password", L"s3cret"),         // the form of format 1
         sealVaultPassword(L"s3cret", L"alic" + std::wstring(64, L'0')), // an earlier build's form
     };
     for (const std::wstring& text : notSealed)
-        EXPECT_FALSE(openVaultEntry(key, 7, L"password", text)) << text.size();
-    EXPECT_EQ(sealVaultEntry(SecretBytes(), 7, L"password", L"x"), L"");
+        EXPECT_FALSE(openVaultEntry(key, bank, text)) << text.size();
+    EXPECT_EQ(sealVaultEntry(SecretBytes(), bank, L"x"), L"");
+
+    // The row-bound form of format 1 still opens for its conversion, bound to row and column.
+    const std::wstring rowBound = sealRowBoundVaultEntry(key, 7, L"password", L"s3cret");
+    EXPECT_TRUE(isSealedVaultEntry(rowBound));
+    EXPECT_FALSE(isLabelBoundVaultEntry(rowBound));
+    EXPECT_EQ(openRowBoundVaultEntry(key, 7, L"password", rowBound),
+              std::optional<std::wstring>(L"s3cret"));
+    EXPECT_FALSE(openRowBoundVaultEntry(key, 8, L"password", rowBound));
+    EXPECT_FALSE(openRowBoundVaultEntry(key, 7, L"username", rowBound));
 }
 
 TEST_F(VaultCryptoTest, SecretBytesAreZeroedAtFirstAndEmptyAfterReset) {

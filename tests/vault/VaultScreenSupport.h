@@ -3,6 +3,7 @@
 // text the program installs, a signed-in user's vault key, the headless driver, and a frame that
 // holds the screen as its whole content.
 
+#include "StoredEntries.h"
 #include "TestDatabase.h"
 #include "base/Clock.h"
 #include "base/Text.h"
@@ -18,8 +19,8 @@
 #include "toolkit/core/Theme.h"
 #include "toolkit/views/Grid.h"
 #include "vault/Cipher.h"
-#include "vault/VaultCrypto.h"
 #include "vault/Session.h"
+#include "vault/VaultCrypto.h"
 
 #include <gtest/gtest.h>
 
@@ -111,8 +112,8 @@ protected:
     // Seals `password` as row `id`'s, under `key`, and stores it there.
     void storeSealed(const std::wstring& id, const std::wstring& password, const SecretBytes& key) {
         const std::int64_t n = readId(id).value_or(0);
-        exec(L"UPDATE passwords SET password=" +
-             sqlText(sealVaultEntry(key, n, L"password", password)) + L" WHERE id=" + id);
+        exec(L"UPDATE passwords SET password=" + sqlText(sealForRow(key, n, password)) +
+             L" WHERE id=" + id);
     }
     // The signed-in user's key; empty once signed out.
     const SecretBytes& vaultKey() const {
@@ -121,8 +122,7 @@ protected:
     }
     // The plain text of row `id`'s stored password under the signed-in key, or "(shut)".
     std::wstring opened(const std::wstring& id, const std::wstring& stored) {
-        return openVaultEntry(vaultKey(), readId(id).value_or(0), L"password", stored)
-            .value_or(L"(shut)");
+        return openForRow(vaultKey(), readId(id).value_or(0), stored).value_or(L"(shut)");
     }
 
     void replaceText(TextField& field, const std::wstring& text) {

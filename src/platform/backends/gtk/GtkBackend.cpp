@@ -80,6 +80,7 @@ public:
     void setPointerCapture(SurfaceId surface) override;
     void setCursorShape(SurfaceId surface, CursorShape shape) override;
     void setTextInputRect(SurfaceId surface, const Rect& rect) override;
+    void setTextInputPurpose(SurfaceId surface, TextInputPurpose purpose) override;
     cairo_surface_t* createBacking(SurfaceId surface, int width, int height) override;
     void present(SurfaceId surface, cairo_surface_t* image,
                  const std::vector<Rect>& rects) override;
@@ -654,6 +655,22 @@ void GtkBackendImpl::setTextInputRect(SurfaceId id, const Rect& rect) {
         return;
     GdkRectangle r{rect.left, rect.top, rect.width(), rect.height()};
     gtk_im_context_set_cursor_location(s->im.get(), &r);
+}
+
+void GtkBackendImpl::setTextInputPurpose(SurfaceId id, TextInputPurpose purpose) {
+    Surface* s = find(id);
+    if (!s)
+        return;
+    // For a password: no spell-checking, emoji or word completion (and so no prediction), so that
+    // input methods neither learn nor look up what is typed. The context is reset on every
+    // change, so nothing typed before stays in its buffers.
+    const bool secret = purpose == TextInputPurpose::Password;
+    gtk_im_context_reset(s->im.get());
+    g_object_set(s->im.get(), "input-purpose",
+                 secret ? GTK_INPUT_PURPOSE_PASSWORD : GTK_INPUT_PURPOSE_FREE_FORM, "input-hints",
+                 secret ? GtkInputHints(GTK_INPUT_HINT_NO_SPELLCHECK | GTK_INPUT_HINT_NO_EMOJI)
+                        : GTK_INPUT_HINT_NONE,
+                 nullptr);
 }
 
 cairo_surface_t* GtkBackendImpl::createBacking(SurfaceId id, int width, int height) {

@@ -126,6 +126,11 @@ void HeadlessBackend::setTextInputRect(SurfaceId id, const Rect& rect) {
         s->textInputRect = rect;
 }
 
+void HeadlessBackend::setTextInputPurpose(SurfaceId id, TextInputPurpose purpose) {
+    if (SurfaceState* s = find(id))
+        s->textInputPurposes.push_back(purpose);
+}
+
 void HeadlessBackend::present(SurfaceId id, cairo_surface_t* image,
                               const std::vector<Rect>& rects) {
     SurfaceState* s = find(id);

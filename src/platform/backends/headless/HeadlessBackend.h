@@ -28,6 +28,8 @@ public:
         int presentCount = 0;
         CursorShape cursor = CursorShape::Arrow;
         Rect textInputRect;
+        // Every purpose the input method was told, in order.
+        std::vector<TextInputPurpose> textInputPurposes;
     };
 
     struct MessageBoxRecord {
@@ -67,6 +69,7 @@ public:
     void setPointerCapture(SurfaceId surface) override;
     void setCursorShape(SurfaceId surface, CursorShape shape) override;
     void setTextInputRect(SurfaceId surface, const Rect& rect) override;
+    void setTextInputPurpose(SurfaceId surface, TextInputPurpose purpose) override;
     void present(SurfaceId surface, cairo_surface_t* image,
                  const std::vector<Rect>& rects) override;
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
