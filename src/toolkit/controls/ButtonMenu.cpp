@@ -77,7 +77,6 @@ void ButtonMenu::clearEntries() {
 
 void ButtonMenu::forgetGoneEntries() {
     pressed_ = -1;
-    selectedBeforePress_ = -1;
     if (selected_ >= count())
         selected_ = -1;
 }
@@ -143,9 +142,9 @@ void ButtonMenu::paint(Graphics& g) {
     const int p = rowPitch();
     const int available = B - (T + h + 20);
     // A window too short for any row shows none (rather than a negative count).
-    completeRows_ = std::max(0, available / p);
-    scroll.partialSlot = completeRows_ * p < available - 5;
-    scroll.visible = completeRows_ + (scroll.partialSlot ? 1 : 0);
+    const int completeRows = std::max(0, available / p);
+    scroll.partialSlot = completeRows * p < available - 5;
+    scroll.visible = completeRows + (scroll.partialSlot ? 1 : 0);
     scroll.first =
         std::clamp<std::int64_t>(scroll.first, 0, std::max<std::int64_t>(0, count() - 1));
     placeScroll();
@@ -208,8 +207,6 @@ void ButtonMenu::pointerPressed(const PointerEvent& event) {
             continue;
         if (entry.disabled)
             return;
-        if (pressed_ < 0)
-            selectedBeforePress_ = selected_;
         selected_ = pressed_ = static_cast<int>(i);
         setCapture(getHandle());
         repaint();
@@ -227,15 +224,11 @@ void ButtonMenu::pointerReleased(const PointerEvent& event) {
     releaseCapture();
     const int index = pressed_;
     pressed_ = -1;
-    const ButtonMenuEntry& entry = entries_[static_cast<std::size_t>(index)];
-    if (!insideInclusive(entry.rect, x, y)) {
-        // Released elsewhere: nothing was chosen, so the highlight goes back to what the owner
-        // was last told.
-        selected_ = selectedBeforePress_;
-        repaint();
-        return;
-    }
     repaint();
+    // Released elsewhere: the pressed entry stays selected, but nobody is told.
+    const ButtonMenuEntry& entry = entries_[static_cast<std::size_t>(index)];
+    if (!insideInclusive(entry.rect, x, y))
+        return;
     const std::wstring caption = entry.text; // the listener may change the entries
     fireSelectionChange(selected_, caption);
 }

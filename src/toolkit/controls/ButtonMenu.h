@@ -3,8 +3,10 @@
 // vertical scrollbar, the arrow and page keys, Home and End, and the wheel. Entries are boxed
 // (caption centred in a frame) or links (underlined caption). Pressing an entry selects it -
 // with showSelection it stays highlighted - and releasing the mouse on it tells the
-// selectionChangeListener (sourceId = the menu's id, index = the entry, text = its caption).
-// The keys only scroll; they never change the selection.
+// selectionChangeListener (sourceId = the menu's id, index = the entry, text = its caption);
+// released elsewhere, the entry stays selected and nobody is told.
+// The keys only scroll; they never change the selection. Page Up, Page Down and End move by the
+// rows in view, a partly shown last one included.
 //
 // Layout happens at paint: the entries' rectangles, scroll.last, scroll.visible and
 // partialLastLine describe what was drawn last, and every hit test uses them.
@@ -93,9 +95,6 @@ public:
 protected:
     std::int64_t scrollTotal() const override { return count(); }
     void scrollTo(std::int64_t first) override;
-    // Paging moves by the rows shown completely, so that a row cut off at the bottom becomes the
-    // top row and is seen whole; End shows the last entry whole.
-    int pageStep() const override { return std::max(1, completeRows_); }
 
 private:
     std::wstring title_;
@@ -111,10 +110,6 @@ private:
     void forgetGoneEntries();
     // Keeps the top on an entry; answers whether it changed.
     bool setFirst(std::int64_t position);
-
-    int completeRows_ = 1; // rows shown completely at the last paint
-
-    int selectedBeforePress_ = -1; // put back when a press is released off its entry
 
     // The parts of onPointer.
     void pointerPressed(const PointerEvent& event);
