@@ -5,6 +5,8 @@
 
 #include "toolkit/controls/ButtonMenu.h"
 
+#include <functional>
+
 namespace tv::test {
 namespace {
 
@@ -149,6 +151,76 @@ TEST_F(ButtonMenuTest, PaintsBoxedEntriesTheTitleAndTheSelection) {
     m.setTitle(L"");
     driver.pump();
     EXPECT_EQ(m.entries()[0].rect.top, 10);
+}
+
+TEST_F(ButtonMenuTest, ASelectionMadeBeforeItsEntryExistsIsKeptUntilItComes) {
+    auto addEntries = [](ButtonMenu& m, int from, int to) {
+        for (int i = from; i < to; ++i)
+            m.addEntry(L"Entry " + std::to_wstring(i));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ButtonMenu&)> beforeWindow;
+        std::function<void(ButtonMenu&)> afterWindow; // may be empty
+        int selected;
+    };
+    const Case cases[] = {
+        {"chosen, then the entries added",
+         [&](ButtonMenu& m) {
+             m.setSelected(2);
+             addEntries(m, 0, 5);
+         },
+         {},
+         2},
+        {"chosen, then the entries set",
+         [](ButtonMenu& m) {
+             m.setSelected(3);
+             m.setEntries(std::vector<ButtonMenuEntry>(5));
+         },
+         {},
+         3},
+        {"past the entries: kept until enough come",
+         [&](ButtonMenu& m) {
+             addEntries(m, 0, 5);
+             m.setSelected(6);
+             EXPECT_EQ(m.selected(), -1);
+         },
+         [&](ButtonMenu& m) { addEntries(m, 5, 7); }, 6},
+        {"taken back before the entries come",
+         [&](ButtonMenu& m) {
+             m.setSelected(2);
+             m.setSelected(-1);
+             addEntries(m, 0, 5);
+         },
+         {},
+         -1},
+        {"a click stands over the earlier wish",
+         [&](ButtonMenu& m) {
+             addEntries(m, 0, 5);
+             m.setSelected(6);
+         },
+         [&](ButtonMenu& m) {
+             driver.click(m.getHandle(), middle(m, 1));
+             addEntries(m, 5, 7);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        ButtonMenu m;
+        m.setShowSelection(true);
+        c.beforeWindow(m);
+        make(m, 0, 400);
+        if (c.afterWindow)
+            c.afterWindow(m);
+        driver.pump();
+        EXPECT_EQ(m.selected(), c.selected) << c.name;
+        for (std::size_t i = 0; i < m.entries().size(); ++i) {
+            const Rect r = m.entries()[i].rect;
+            EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}),
+                      static_cast<int>(i) == c.selected ? selectionColor : contentBackground)
+                << c.name << " entry " << i;
+        }
+    }
 }
 
 // The pixel of a rectangle farthest from `background`: part of its caption.

@@ -35,6 +35,7 @@ int ButtonMenu::addEntry(const std::wstring& text, const std::wstring& key) {
     entry.key = key.empty() ? text : key;
     entry.text = text;
     entries_.push_back(std::move(entry));
+    applyWantedSelection();
     repaint();
     return static_cast<int>(entries_.size()) - 1;
 }
@@ -48,9 +49,17 @@ void ButtonMenu::setTitle(const std::wstring& text) {
 }
 
 void ButtonMenu::setSelected(int index) {
-    index = index >= 0 && index < static_cast<int>(entries_.size()) ? index : -1;
+    wantedSelection_ = index >= count() ? index : -1;
+    index = index >= 0 && index < count() ? index : -1;
     if (assignChanged(selected_, index))
         repaint();
+}
+
+void ButtonMenu::applyWantedSelection() {
+    if (wantedSelection_ < 0 || wantedSelection_ >= count())
+        return;
+    selected_ = wantedSelection_;
+    wantedSelection_ = -1;
 }
 
 void ButtonMenu::setEntryDisabled(int index, bool disabled) {
@@ -68,6 +77,7 @@ void ButtonMenu::setEntries(std::vector<ButtonMenuEntry> entries) {
     if (!replaceDrawnEntries(entries_, std::move(entries), sameEntry))
         return;
     forgetGoneEntries();
+    applyWantedSelection();
     repaint();
 }
 
@@ -208,6 +218,7 @@ void ButtonMenu::pointerPressed(const PointerEvent& event) {
         if (entry.disabled)
             return;
         selected_ = pressed_ = static_cast<int>(i);
+        wantedSelection_ = -1; // the person's choice stands over an earlier wish
         setCapture(getHandle());
         repaint();
         return;
@@ -286,6 +297,7 @@ void ButtonMenu::choose(int index) {
     if (index < 0 || index >= count() || entries_[static_cast<std::size_t>(index)].disabled)
         return;
     selected_ = index;
+    wantedSelection_ = -1;
     if (index < scroll.first || index > scroll.last)
         setFirst(index);
     repaint();

@@ -54,7 +54,8 @@ public:
     void setTitle(const std::wstring& text);
     // The entry last clicked, -1 for none.
     int selected() const { return selected_; }
-    // Moves the highlight without telling the listener; -1 for none.
+    // Moves the highlight without telling the listener; -1 for none. An index past the entries
+    // is kept and applied once its entry comes (an owner may choose before it fills the menu).
     void setSelected(int index);
     // Above or Below: rows of 90 pixels, else 48.
     IconPosition iconPosition() const { return iconPosition_; }
@@ -102,12 +103,15 @@ private:
     IconPosition iconPosition_ = IconPosition::Left;
     bool showSelection_ = false;
     int selected_ = -1;
+    int wantedSelection_ = -1; // set before its entry came; -1 for none
     int entryStyle_ = 1;
     int pressed_ = -1;
 
     std::int64_t count() const { return static_cast<std::int64_t>(entries_.size()); }
     // Forgets the press, and a selection past the end, once the entries were replaced.
     void forgetGoneEntries();
+    // Selects the entry the owner asked for before it existed, once it does.
+    void applyWantedSelection();
     // Keeps the top on an entry; answers whether it changed.
     bool setFirst(std::int64_t position);
 
