@@ -32,10 +32,14 @@ template <class T> T* findComponent(Hwnd root, const std::function<bool(T&)>& ma
 
 class GridEditTest : public GridTest {
 protected:
-    GridEditTest() { grid.setDateClock(&clock); }
+    GridEditTest() {
+        grid.setDateClock(&clock);
+        grid.setCellChangeHandler(&accepting); // without a handler edits are dropped
+    }
 
     // "Today" of the date cells' dialog: 2025-01-06.
     FixedClock clock{2025, 1, 6};
+    ChangeLog accepting;
 
     // An unpaged grid of `count` rows: name (editable text), kind (a choice), note (not
     // editable), due (editable date).
@@ -117,38 +121,52 @@ TEST_F(GridEditTest, EscDropsWhatWasTyped) {
 
 TEST_F(GridEditTest, TheHandlerJudgesEveryEdit) {
     ChangeLog handler;
-    grid.setCellChangeHandler(&handler);
     openTable(3);
     struct Case {
         const char* what;
+        bool handled;
         bool answer;
         bool raise;
-        const wchar_t* typed;
+        int column;           // 0: text typed, 1: the list's next option (Down)
+        const wchar_t* typed; // text column only
         const wchar_t* kept;
     };
     const Case cases[] = {
-        {"accepted", true, false, L"Acme", L"Acme"},
-        {"refused", false, false, L"Other", L"Acme"},
-        {"the handler throws", true, true, L"Boom", L"Acme"},
+        {"accepted", true, true, false, 0, L"Acme", L"Acme"},
+        {"refused", true, false, false, 0, L"Other", L"Acme"},
+        {"the handler throws", true, true, true, 0, L"Boom", L"Acme"},
+        {"no handler: the text is dropped", false, true, false, 0, L"Gone", L"Acme"},
+        {"no handler: the choice is dropped", false, true, false, 1, nullptr, L"Hourly"},
+        {"a choice accepted", true, true, false, 1, nullptr, L"Fixed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         handler.changes.clear();
         handler.answer = c.answer;
         handler.raise = c.raise;
-        doubleClickCell(2, 0);
-        driver.type(c.typed);
-        driver.press(VK_RETURN);
-        EXPECT_EQ(grid.getCell(2, 0), c.kept);
+        grid.setCellChangeHandler(c.handled ? &handler : nullptr);
+        doubleClickCell(2, c.column);
+        if (c.column == 0) {
+            driver.type(c.typed);
+            driver.press(VK_RETURN);
+        } else {
+            driver.press(VK_DOWN); // a choice made with the list closed ends the edit
+        }
+        EXPECT_EQ(grid.getCell(2, c.column), c.kept);
+        EXPECT_EQ(grid.editors().active(), nullptr);
+        if (!c.handled) {
+            EXPECT_TRUE(handler.changes.empty());
+            continue;
+        }
         ASSERT_EQ(handler.changes.size(), 1u);
         EXPECT_EQ(handler.changes[0].gridId, grid.id);
         EXPECT_EQ(handler.changes[0].row, 2);
-        EXPECT_EQ(handler.changes[0].column, L"name");
-        EXPECT_EQ(handler.changes[0].newText, c.typed);
-        EXPECT_EQ(grid.editors().active(), nullptr);
+        EXPECT_EQ(handler.changes[0].column, c.column == 0 ? L"name" : L"kind");
+        EXPECT_EQ(handler.changes[0].newText, c.column == 0 ? c.typed : L"Fixed");
     }
     // Nothing changed: the handler is not asked.
     handler.changes.clear();
+    grid.setCellChangeHandler(&handler);
     doubleClickCell(2, 0);
     driver.press(VK_RETURN);
     EXPECT_TRUE(handler.changes.empty());
@@ -324,7 +342,7 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
     EXPECT_EQ(grid.getCell(0, 3), L"2024-03-05");
     EXPECT_EQ(handler.changes.size(), 1u);
 
-    // The handler's refusal holds for a chosen date too.
+    // A chosen date is stored before the handler is told: its refusal does not undo it.
     handler.answer = false;
     driver.queue([&] {
         Calendar* calendar = findComponent<Calendar>(
@@ -342,7 +360,24 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
     doubleClickCell(2, 3);
     ASSERT_EQ(handler.changes.size(), 2u);
     EXPECT_EQ(handler.changes[1].newText, L"2024-03-19");
-    EXPECT_EQ(grid.getCell(2, 3), L"2024-03-05");
+    EXPECT_EQ(grid.getCell(2, 3), L"2024-03-19");
+
+    // Without a clock of its own the dialog opens on the system's today.
+    grid.setDateClock(nullptr);
+    int year = 0, month = 0, day = 0;
+    const std::wstring today = todayText(systemClock(), year, month, day);
+    grid.setCell(1, 3, L""); // no date: the dialog opens on today
+    shown.clear();
+    driver.queue([&] {
+        Calendar* calendar = findComponent<Calendar>(
+            getActiveWindow(), std::function<bool(Calendar&)>([](Calendar&) { return true; }));
+        ASSERT_NE(calendar, nullptr);
+        shown = calendar->selectedDateText();
+        driver.click(findButton(L"OK")->getHandle());
+    });
+    doubleClickCell(1, 3);
+    EXPECT_EQ(shown, today);
+    EXPECT_EQ(grid.getCell(1, 3), today);
 }
 
 TEST_F(GridEditTest, EditingNeedsAnEditableVisibleCellInView) {
@@ -365,6 +400,7 @@ TEST_F(GridEditTest, EveryGridWatchesItsOwnEditorsForAsLongAsItLives) {
     auto other = std::make_unique<Grid>();
     other->addColumn(L"name", L"Name", true, 1);
     other->column(0).editable = true;
+    other->setCellChangeHandler(&accepting);
     ASSERT_TRUE(other->create(&host, Bounds::fromSize(10, 300, 402, heightForRows(3) + 2)));
     for (int i = 0; i < 2; ++i)
         other->setCell(other->addRow(), 0, L"Other " + std::to_wstring(i));
@@ -446,6 +482,7 @@ protected:
         for (int k : {0, 2, 3})
             grid.column(static_cast<std::size_t>(k)).editable = true;
         grid.setRowDoubleClickListener(&opened);
+        grid.setCellChangeHandler(&accepting); // without a handler edits are dropped
         open(600, heightForRows(6));
         for (int i = 0; i < 3; ++i) {
             const std::int64_t r = grid.addRow();
@@ -458,6 +495,7 @@ protected:
         focusGrid();
     }
     RowLog opened;
+    ChangeLog accepting;
 };
 
 TEST_F(GridKeyboardEditTest, TheFocusedCellIsEditedAndTheEditEndsByItsKeys) {

@@ -25,8 +25,10 @@
 // editor over it, on a Choice cell the list editor, on a Date cell the date dialog; a double
 // click on a CheckBox cell toggles it. In an editor, Enter keeps the text, Esc drops it, Tab and
 // Shift+Tab move to the next and previous editable cell, and leaving the editor (a click
-// elsewhere, scrolling, choosing an item of the list) keeps it. A change is kept when the
-// cellChangeHandler accepts it, or when there is no handler.
+// elsewhere, scrolling, choosing an item of the list) keeps it. What was typed or chosen in an
+// editor is stored only when the cellChangeHandler accepts it, so without a handler it is
+// dropped; a toggled check box or a date chosen in the dialog is stored at once and the handler
+// is told afterwards, as for setCell.
 //
 // Typical use (a screen's buildContent):
 //
@@ -85,11 +87,11 @@ public:
     // Paged mode when set; set it before the first refresh().
     Pager* pager() const { return pager_; }
     void setPager(Pager* value) { pager_ = value; }
-    // Optional judge of in-place changes; without one every change is kept.
+    // Judge of in-place edits: an editor's text is kept only when it accepts it (without one,
+    // never); it is told of every other change of a cell after the change is stored.
     CellChangeHandler* cellChangeHandler() const { return cellChangeHandler_; }
     void setCellChangeHandler(CellChangeHandler* handler) { cellChangeHandler_ = handler; }
-    // The clock a Date cell's dialog opens on today by; a grid with Date columns needs one (their
-    // cells open no dialog without it).
+    // The clock a Date cell's dialog opens on today by; without one, the system clock.
     const Clock* dateClock() const { return dateClock_; }
     void setDateClock(const Clock* clock) { dateClock_ = clock; }
     // What is drawn; a change repaints a window that exists, the same value again changes
@@ -177,7 +179,7 @@ public:
     // Answers whether an editor was shown. Selects the cell either way when it exists.
     bool beginEdit(std::int64_t row, int column);
     // Ends the edit in progress, keeping the editor's text when it changed and the cell change
-    // handler (if any) accepts it.
+    // handler accepts it.
     void endEdit();
     // Ends the edit in progress and drops what was typed.
     void cancelEdit();
@@ -266,10 +268,10 @@ private:
     void moveFocusedColumn(int step);
     // Sorts by the visible column at `position` (from 0) when it can be sorted.
     void sortByVisibleColumn(int position);
-    // Asks the handler about a change (true without one; an exception counts as false).
+    // Asks the handler about a change (false without one; an exception counts as false).
     bool judgeChange(std::int64_t row, int column, const std::wstring& oldText,
                      const std::wstring& newText);
-    // A change the user made in place: judged first, stored only when accepted.
+    // A text typed or chosen in an editor: judged first, stored only when accepted.
     void applyUserChange(std::int64_t index, int column, const std::wstring& text);
     void storeCell(std::int64_t index, int column, const std::wstring& text);
     // Starts the counting timer while the total is provisional and stops it once it is final.
