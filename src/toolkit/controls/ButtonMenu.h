@@ -68,6 +68,8 @@ public:
     void setEntryStyle(int style);
     // The entry under a pressed mouse button, -1 for none.
     int pressed() const { return pressed_; }
+    // The entry shown at the top from the next paint on.
+    using ScrollView<Component>::setScrollFirst;
     // Pixels from one row's top to the next.
     int rowPitch() const {
         return iconPosition_ == IconPosition::Above || iconPosition_ == IconPosition::Below ? 90

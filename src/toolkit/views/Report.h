@@ -31,7 +31,7 @@ class PrintTarget;
 struct ReportCell {
     std::wstring text;
     Alignment alignment = Alignment::Left;
-    int size = -1;      // points; 0 or less draws at 11, 1 to 7 at 14
+    int size = -1; // points; 0 or less draws at 11, 1 to 7 at 14
     bool bold = false;
     bool italic = false;
     platform::Colorref background = 0; // filled only when it differs from textColor
@@ -84,6 +84,8 @@ public:
     // Removes every band; keeps the scroll position (a document built before the first paint starts
     // at the top anyway, and a longer rebuilt one keeps its place).
     void clear();
+    // The first row shown from the next paint on (a rebuilt document may start elsewhere).
+    using ScrollView<Component>::setScrollFirst;
     void addBand(const std::vector<int>& widths);
     // Appends a row to the last band; nothing without a band.
     void addRow(int height, const std::wstring& border);
