@@ -50,7 +50,7 @@ protected:
         grid.addColumn(L"note", L"Note", true, 2);
         grid.addColumn(L"due", L"Due", true, 2, Alignment::Centre, cellType::Date);
         for (int k : {0, 1, 3})
-            grid.column(static_cast<std::size_t>(k)).editable = true;
+            grid.setColumnEditable(static_cast<std::size_t>(k), true);
         open(600, heightForRows(visibleRows), hostWidth, hostHeight);
         for (int i = 0; i < count; ++i) {
             const std::int64_t r = grid.addRow();
@@ -193,7 +193,7 @@ TEST_F(GridEditTest, PagedEditsAreJudgedForTheirAbsoluteRow) {
     ListPager pager;
     ChangeLog handler;
     grid.addColumn(L"name", L"Name", true, 1);
-    grid.column(0).editable = true;
+    grid.setColumnEditable(0, true);
     grid.setPager(&pager);
     grid.setCellChangeHandler(&handler);
     open(400, heightForRows(10));
@@ -390,16 +390,32 @@ TEST_F(GridEditTest, EditingNeedsAnEditableVisibleCellInView) {
     EXPECT_FALSE(grid.beginEdit(0, 9));  // no such column
     EXPECT_FALSE(grid.beginEdit(8, 0));  // stored, but scrolled out of view
     EXPECT_EQ(grid.editors().active(), nullptr);
-    grid.column(0).visible = false;
-    driver.pump();
-    EXPECT_FALSE(grid.beginEdit(0, 0));
+    // A column hidden or made read-only while its cell is edited ends the edit, keeping the
+    // text; the cell cannot be edited again.
+    for (bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hidden" : "read-only");
+        ASSERT_TRUE(grid.beginEdit(1, 0));
+        grid.editors().textEditor.setText(hide ? L"Hidden" : L"Locked");
+        if (hide)
+            grid.setColumnVisible(0, false);
+        else
+            grid.setColumnEditable(0, false);
+        driver.pump();
+        EXPECT_EQ(grid.editors().active(), nullptr);
+        EXPECT_FALSE(editorShown(grid.editors().textEditor));
+        EXPECT_EQ(grid.getCell(1, 0), hide ? L"Hidden" : L"Locked");
+        EXPECT_FALSE(grid.beginEdit(0, 0));
+        grid.setColumnVisible(0, true);
+        grid.setColumnEditable(0, true);
+        driver.pump();
+    }
 }
 
 TEST_F(GridEditTest, EveryGridWatchesItsOwnEditorsForAsLongAsItLives) {
     openTable(3);
     auto other = std::make_unique<Grid>();
     other->addColumn(L"name", L"Name", true, 1);
-    other->column(0).editable = true;
+    other->setColumnEditable(0, true);
     other->setCellChangeHandler(&accepting);
     ASSERT_TRUE(other->create(&host, Bounds::fromSize(10, 300, 402, heightForRows(3) + 2)));
     for (int i = 0; i < 2; ++i)
@@ -480,7 +496,7 @@ protected:
         grid.addColumn(L"city", L"City", true, 2);
         grid.addColumn(L"hidden", L"Hidden", false, 0);
         for (int k : {0, 2, 3})
-            grid.column(static_cast<std::size_t>(k)).editable = true;
+            grid.setColumnEditable(static_cast<std::size_t>(k), true);
         grid.setRowDoubleClickListener(&opened);
         grid.setCellChangeHandler(&accepting); // without a handler edits are dropped
         open(600, heightForRows(6));

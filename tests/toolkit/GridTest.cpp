@@ -392,7 +392,7 @@ TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
     ListPager pager;
     grid.addColumn(L"name", L"Name", true, 1);
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.column(0).sortable = true;
+    grid.setColumnSortable(0, true);
     grid.setPager(&pager);
     open(400, heightForRows(10));
     ASSERT_FALSE(grid.columns()[0].sortMarkerRect.isEmpty());
@@ -422,6 +422,21 @@ TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
     clickAt(grid.columns()[1].left + 8, 8);
     EXPECT_EQ(pager.requests.size(), before);
     EXPECT_EQ(grid.sortColumn(), L"name");
+
+    // Made sortable on the shown grid: its marker is drawn and answers at once, without a
+    // refresh; the first column's goes.
+    grid.setColumnSortable(1, true);
+    grid.setColumnSortable(0, false);
+    driver.pump();
+    EXPECT_TRUE(grid.columns()[0].sortMarkerRect.isEmpty());
+    const Rect idMarker = grid.columns()[1].sortMarkerRect;
+    ASSERT_FALSE(idMarker.isEmpty());
+    EXPECT_EQ(idMarker.left, grid.columns()[1].left + 5);
+    clickAt(idMarker.left + 3, idMarker.top + 3);
+    EXPECT_EQ(grid.sortColumn(), L"id");
+    EXPECT_EQ(pager.last().sortColumn, L"id");
+    clickAt(marker.left + 3, marker.top + 3);
+    EXPECT_EQ(grid.sortColumn(), L"id");
 }
 
 // ---- Cells ----------------------------------------------------------------------------------
@@ -602,7 +617,7 @@ TEST_F(GridTest, CheckBoxesToggleOnDoubleClickAndTheHandlerIsToldAfterwards) {
     grid.addColumn(L"name", L"Name", true, 2);
     grid.addColumn(L"paid", L"Paid", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.addColumn(L"locked", L"Locked", true, 1, Alignment::Centre, cellType::CheckBox);
-    grid.column(1).editable = true;
+    grid.setColumnEditable(1, true);
     grid.setRowDoubleClickListener(&doubleClicks);
     open(400, 200);
     grid.addRow();

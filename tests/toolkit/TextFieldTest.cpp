@@ -188,6 +188,12 @@ bool windowStyled(const EditInput& input, std::uint32_t bits, bool on) {
 }
 
 TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
+    auto gridWithTwoColumns = [] {
+        auto grid = std::make_unique<Grid>();
+        grid->addColumn(L"name", L"Name");
+        grid->addColumn(L"id", L"ID");
+        return grid;
+    };
     const SetterCase cases[] = {
         setterCase<TextField>(
             "field read-only", [](TextField& f) { f.setReadOnly(true); },
@@ -227,6 +233,17 @@ TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
         setterCase<Grid>(
             "grid selected row", [](Grid& g) { g.setSelectedRow(2); },
             [](const Grid& g) { return g.selectedRow() == 2; }),
+        preparedCase<Grid>(
+            "grid column sortable", gridWithTwoColumns,
+            [](Grid& g) { g.setColumnSortable(1, true); },
+            [](const Grid& g) { return g.column(1).sortable && !g.column(0).sortable; }),
+        preparedCase<Grid>(
+            "grid column editable", gridWithTwoColumns,
+            [](Grid& g) { g.setColumnEditable(0, true); },
+            [](const Grid& g) { return g.column(0).editable && !g.column(1).editable; }),
+        preparedCase<Grid>(
+            "grid column hidden", gridWithTwoColumns, [](Grid& g) { g.setColumnVisible(0, false); },
+            [](const Grid& g) { return !g.column(0).visible && g.column(1).visible; }),
         setterCase<GridPanel>(
             "panel margin", [](GridPanel& p) { p.setMargin(3); },
             [](const GridPanel& p) { return p.margin() == 3; }),

@@ -439,15 +439,6 @@ TEST_F(ToolbarTest, AListenerMayRemoveTheButtonsWhileBeingTold) {
 }
 
 // A picture of both controls as the home screen uses them, and of their scrolled states.
-// A setter case on a component that `make` prepares (a clock to give, entries to have first).
-template <class T>
-SetterCase preparedCase(const char* name, std::function<std::unique_ptr<T>()> make,
-                        std::function<void(T&)> change, std::function<bool(const T&)> changed) {
-    return {name, [make] { return std::unique_ptr<Component>(make()); },
-            [change](Component& c) { change(static_cast<T&>(c)); },
-            [changed](const Component& c) { return changed(static_cast<const T&>(c)); }};
-}
-
 ToolbarButton toolbarButton(int id, const std::wstring& text, bool disabled = false) {
     ToolbarButton b;
     b.id = id;

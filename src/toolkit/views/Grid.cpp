@@ -33,6 +33,28 @@ void Grid::addColumn(const std::wstring& sqlName, const std::wstring& caption, b
     repaint();
 }
 
+void Grid::setColumnFlag(std::size_t position, bool GridColumn::*flag, bool on, bool endsEdit) {
+    if (position >= model_.columns.size() || model_.columns[position].*flag == on)
+        return;
+    // An editor must not stay over a column that is gone or can no longer be edited.
+    if (endsEdit && editors_.active() && editors_.column() == static_cast<int>(position))
+        endEdit();
+    model_.columns[position].*flag = on;
+    repaint();
+}
+
+void Grid::setColumnVisible(std::size_t position, bool on) {
+    setColumnFlag(position, &GridColumn::visible, on, !on);
+}
+
+void Grid::setColumnSortable(std::size_t position, bool on) {
+    setColumnFlag(position, &GridColumn::sortable, on, false);
+}
+
+void Grid::setColumnEditable(std::size_t position, bool on) {
+    setColumnFlag(position, &GridColumn::editable, on, !on);
+}
+
 std::int64_t Grid::addRow() {
     const std::int64_t index = model_.append();
     placeScroll();

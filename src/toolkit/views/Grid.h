@@ -109,8 +109,13 @@ public:
                    const std::vector<std::wstring>& options = {},
                    const std::wstring& expression = {});
     const std::vector<GridColumn>& columns() const { return model_.columns; }
-    // A column's settings (visible, sortable, editable, ...), to change before the next paint.
-    GridColumn& column(std::size_t position) { return model_.columns.at(position); }
+    const GridColumn& column(std::size_t position) const { return model_.columns.at(position); }
+    // A column's flags; a change repaints a window that exists (which lays the columns and the
+    // sort markers out again), a position past the columns is ignored. A column hidden or made
+    // read-only while its cell is edited ends that edit first, keeping what was typed.
+    void setColumnVisible(std::size_t position, bool on);
+    void setColumnSortable(std::size_t position, bool on);
+    void setColumnEditable(std::size_t position, bool on);
     // Paged: the rows in view; unpaged: all rows.
     const std::vector<GridRow>& rows() const { return model_.rows; }
     // Appends an empty row (unpaged mode) and answers its stored index.
@@ -274,6 +279,8 @@ private:
     // A text typed or chosen in an editor: judged first, stored only when accepted.
     void applyUserChange(std::int64_t index, int column, const std::wstring& text);
     void storeCell(std::int64_t index, int column, const std::wstring& text);
+    // Sets one flag of a column; `endsEdit`: an edit of that column ends first.
+    void setColumnFlag(std::size_t position, bool GridColumn::*flag, bool on, bool endsEdit);
     // Starts the counting timer while the total is provisional and stops it once it is final.
     void watchCount();
     // Finishes the count when showing rows up to `lastRow` needs more than is known.
