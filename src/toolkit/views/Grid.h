@@ -112,7 +112,7 @@ public:
     const GridColumn& column(std::size_t position) const { return model_.columns.at(position); }
     // A column's flags; a change repaints a window that exists (which lays the columns and the
     // sort markers out again), a position past the columns is ignored. A column hidden or made
-    // read-only while its cell is edited ends that edit first, keeping what was typed.
+    // read-only while its cell is edited ends that edit first, as a click elsewhere would.
     void setColumnVisible(std::size_t position, bool on);
     void setColumnSortable(std::size_t position, bool on);
     void setColumnEditable(std::size_t position, bool on);

@@ -31,7 +31,7 @@ class PrintTarget;
 struct ReportCell {
     std::wstring text;
     Alignment alignment = Alignment::Left;
-    int size = -1; // points; 0 or less draws at 11, 1 to 7 at 14
+    int size = -1;      // points; 0 or less draws at 11, 1 to 7 at 14
     bool bold = false;
     bool italic = false;
     platform::Colorref background = 0; // filled only when it differs from textColor
