@@ -205,6 +205,17 @@ TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
             [](const TextField& f) {
                 return f.isPassword() && windowStyled(f, ES_PASSWORD, true);
             }),
+        setterCase<TextField>(
+            "field alignment", [](TextField& f) { f.setAlignment(Alignment::Right); },
+            [](const TextField& f) {
+                return f.alignment() == Alignment::Right && windowStyled(f, ES_RIGHT, true);
+            }),
+        setterCase<MaskedField>(
+            "masked alignment", [](MaskedField& f) { f.setAlignment(Alignment::Centre); },
+            [](const MaskedField& f) {
+                return f.alignment() == Alignment::Centre && windowStyled(f, ES_CENTER, true) &&
+                       windowStyled(f, ES_RIGHT, false);
+            }),
         setterCase<TextArea>(
             "area read-only", [](TextArea& a) { a.setReadOnly(true); },
             [](const TextArea& a) {
@@ -288,6 +299,29 @@ TEST_F(TextFieldTest, OptionsChangedOnAShownFieldApplyAtOnce) {
     field.setMaxLength(0); // no limit again
     driver.type(L"yz");
     EXPECT_EQ(field.getText(), L"abcxyz");
+
+    // The text moves to where the alignment says, and back.
+    TextField shown;
+    shown.setText(L"WWW");
+    place({&shown});
+    const Rect client = getClientRect(shown.getHandle());
+    auto leftmostInk = [&] {
+        driver.pump();
+        const Colorref background = driver.pixel(shown.getHandle(), {client.right - 3, 3});
+        for (int x = 0; x < client.right; ++x)
+            for (int y = 2; y < client.bottom - 2; ++y)
+                if (colorDistance(driver.pixel(shown.getHandle(), {x, y}), background) >
+                    3 * 80 * 80)
+                    return x;
+        return -1;
+    };
+    const int left = leftmostInk();
+    ASSERT_GE(left, 0);
+    ASSERT_LT(left, client.right / 4);
+    shown.setAlignment(Alignment::Right);
+    EXPECT_GT(leftmostInk(), client.right / 2);
+    shown.setAlignment(Alignment::Left);
+    EXPECT_EQ(leftmostInk(), left);
 }
 
 } // namespace
