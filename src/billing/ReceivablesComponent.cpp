@@ -135,7 +135,7 @@ void ReceivablesComponent::buildContent() {
                            Alignment::Right);
         grid.addColumn(kRowKey, L"", false, 0);
         for (std::size_t c = 0; c + 1 < grid.columns().size(); ++c)
-            grid.column(c).sortable = true;
+            grid.setColumnSortable(c, true);
     }
     asOfPicker.setDate(asOf_);
     onSize();
@@ -358,7 +358,7 @@ bool ReceivableInvoicesDialog::buildContent() {
         grid.addColumn(L"duedate", L"Due Date", true, 2, Alignment::Centre);
         grid.addColumn(L"overdue", L"Days Overdue", true, 2, Alignment::Right);
         for (std::size_t c = 0; c < grid.columns().size(); ++c)
-            grid.column(c).sortable = true;
+            grid.setColumnSortable(c, true);
     }
     contentPanel.onSize();
     grid.refresh();

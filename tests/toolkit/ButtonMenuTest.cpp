@@ -5,6 +5,8 @@
 
 #include "toolkit/controls/ButtonMenu.h"
 
+#include <functional>
+
 namespace tv::test {
 namespace {
 
@@ -151,6 +153,76 @@ TEST_F(ButtonMenuTest, PaintsBoxedEntriesTheTitleAndTheSelection) {
     EXPECT_EQ(m.entries()[0].rect.top, 10);
 }
 
+TEST_F(ButtonMenuTest, ASelectionMadeBeforeItsEntryExistsIsKeptUntilItComes) {
+    auto addEntries = [](ButtonMenu& m, int from, int to) {
+        for (int i = from; i < to; ++i)
+            m.addEntry(L"Entry " + std::to_wstring(i));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ButtonMenu&)> beforeWindow;
+        std::function<void(ButtonMenu&)> afterWindow; // may be empty
+        int selected;
+    };
+    const Case cases[] = {
+        {"chosen, then the entries added",
+         [&](ButtonMenu& m) {
+             m.setSelected(2);
+             addEntries(m, 0, 5);
+         },
+         {},
+         2},
+        {"chosen, then the entries set",
+         [](ButtonMenu& m) {
+             m.setSelected(3);
+             m.setEntries(std::vector<ButtonMenuEntry>(5));
+         },
+         {},
+         3},
+        {"past the entries: kept until enough come",
+         [&](ButtonMenu& m) {
+             addEntries(m, 0, 5);
+             m.setSelected(6);
+             EXPECT_EQ(m.selected(), -1);
+         },
+         [&](ButtonMenu& m) { addEntries(m, 5, 7); }, 6},
+        {"taken back before the entries come",
+         [&](ButtonMenu& m) {
+             m.setSelected(2);
+             m.setSelected(-1);
+             addEntries(m, 0, 5);
+         },
+         {},
+         -1},
+        {"a click stands over the earlier wish",
+         [&](ButtonMenu& m) {
+             addEntries(m, 0, 5);
+             m.setSelected(6);
+         },
+         [&](ButtonMenu& m) {
+             driver.click(m.getHandle(), middle(m, 1));
+             addEntries(m, 5, 7);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        ButtonMenu m;
+        m.setShowSelection(true);
+        c.beforeWindow(m);
+        make(m, 0, 400);
+        if (c.afterWindow)
+            c.afterWindow(m);
+        driver.pump();
+        EXPECT_EQ(m.selected(), c.selected) << c.name;
+        for (std::size_t i = 0; i < m.entries().size(); ++i) {
+            const Rect r = m.entries()[i].rect;
+            EXPECT_EQ(driver.pixel(m.getHandle(), {r.left + 3, r.top + 3}),
+                      static_cast<int>(i) == c.selected ? selectionColor : contentBackground)
+                << c.name << " entry " << i;
+        }
+    }
+}
+
 // The pixel of a rectangle farthest from `background`: part of its caption.
 Colorref inkIn(testing::Driver& driver, Hwnd w, const Rect& r, Colorref background) {
     Colorref best = background;
@@ -282,12 +354,11 @@ TEST_F(ButtonMenuTest, ReleaseRules) {
         ASSERT_EQ(log.events.size(), c.fires ? 1u : 0u) << c.name;
         EXPECT_EQ(m.pressed(), -1) << c.name;
         EXPECT_EQ(getCapture(), Hwnd{}) << c.name;
-        // Nothing chosen: the highlight goes back to the entry the owner knows.
-        const int shown = c.fires ? 1 : 0;
-        EXPECT_EQ(m.selected(), shown) << c.name;
-        const Rect s = m.entries()[static_cast<std::size_t>(shown)].rect;
+        // Wherever it is released, the pressed entry stays selected and highlighted.
+        EXPECT_EQ(m.selected(), 1) << c.name;
+        const Rect s = m.entries()[1].rect;
         EXPECT_EQ(driver.pixel(m.getHandle(), {s.left + 3, s.top + 3}), selectionColor) << c.name;
-        const Rect o = m.entries()[static_cast<std::size_t>(1 - shown)].rect;
+        const Rect o = m.entries()[0].rect;
         EXPECT_EQ(driver.pixel(m.getHandle(), {o.left + 3, o.top + 3}), contentBackground)
             << c.name;
     }
@@ -301,7 +372,7 @@ TEST_F(ButtonMenuTest, DisabledEntriesAndEmptySpaceNeitherSelectNorFire) {
     m.setSelected(1);
     driver.pump();
     driver.click(m.getHandle(), middle(m, 3));
-    driver.click(m.getHandle(), {5, 100});                            // left margin
+    driver.click(m.getHandle(), {5, 100});                              // left margin
     driver.click(m.getHandle(), {100, m.entries()[4].rect.bottom + 3}); // below the last
     driver.click(m.getHandle(),
                  {100, (m.entries()[0].rect.bottom + m.entries()[1].rect.top) / 2}); // gap
@@ -324,8 +395,8 @@ TEST_F(ButtonMenuTest, ScrolledMenusReportTheEntriesShown) {
 }
 
 TEST_F(ButtonMenuTest, KeysScrollWithoutChangingTheSelection) {
-    // Ten entries in 200 pixels: three complete rows and a partial one; the last entry is shown
-    // whole from first = 7.
+    // Ten entries in 200 pixels: three complete rows and a partial one, four in view; the last
+    // entry is shown whole from first = 7. The page keys and End move by the four in view.
     struct Case {
         const char* name;
         std::int64_t start;
@@ -338,14 +409,16 @@ TEST_F(ButtonMenuTest, KeysScrollWithoutChangingTheSelection) {
         {"down with the last entry shown whole", 7, VK_DOWN, 7},
         {"up", 3, VK_UP, 2},
         {"up at the top", 0, VK_UP, 0},
-        {"page down makes the cut-off row the top row", 0, VK_NEXT, 3},
-        {"page down stops with the last entry shown whole", 5, VK_NEXT, 7},
+        {"page down moves by the rows in view, the cut-off one included", 0, VK_NEXT, 4},
+        {"page down stops where the last four entries are in view", 5, VK_NEXT, 6},
+        {"page down with the last entry cut off", 6, VK_NEXT, 6},
         {"page down at the end", 7, VK_NEXT, 7},
-        {"page up", 7, VK_PRIOR, 4},
+        {"page up", 7, VK_PRIOR, 3},
         {"page up near the top", 2, VK_PRIOR, 0},
         {"page up at the top", 0, VK_PRIOR, 0},
         {"home", 5, VK_HOME, 0},
-        {"end", 0, VK_END, 7},
+        {"end puts the last four entries in view", 0, VK_END, 6},
+        {"end with the last entry cut off", 6, VK_END, 6},
         {"end at the end", 7, VK_END, 7},
     };
     for (const Case& c : cases) {
@@ -372,13 +445,18 @@ TEST_F(ButtonMenuTest, PageDownOnAMenuShowingItsLastEntryWholeDoesNothing) {
         driver.press(key);
         EXPECT_EQ(m.scrollPosition().first, 0) << key;
     }
-    // With the last entry cut off, End shows it whole.
+    // With the last entry cut off but all four in view, End and Page Down stay; Down shows it
+    // whole.
     ButtonMenu cut;
     make(cut, 4, 200);
     EXPECT_TRUE(cut.partialLastLine);
     EXPECT_EQ(cut.scrollPosition().last, 3);
     focus(cut);
     driver.press(VK_END);
+    driver.press(VK_NEXT);
+    EXPECT_EQ(cut.scrollPosition().first, 0);
+    EXPECT_TRUE(cut.partialLastLine);
+    driver.press(VK_DOWN);
     EXPECT_EQ(cut.scrollPosition().first, 1);
     EXPECT_FALSE(cut.partialLastLine);
     EXPECT_EQ(cut.scrollPosition().last, 3);

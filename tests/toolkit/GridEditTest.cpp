@@ -32,10 +32,14 @@ template <class T> T* findComponent(Hwnd root, const std::function<bool(T&)>& ma
 
 class GridEditTest : public GridTest {
 protected:
-    GridEditTest() { grid.setDateClock(&clock); }
+    GridEditTest() {
+        grid.setDateClock(&clock);
+        grid.setCellChangeHandler(&accepting); // without a handler edits are dropped
+    }
 
     // "Today" of the date cells' dialog: 2025-01-06.
     FixedClock clock{2025, 1, 6};
+    ChangeLog accepting;
 
     // An unpaged grid of `count` rows: name (editable text), kind (a choice), note (not
     // editable), due (editable date).
@@ -46,7 +50,7 @@ protected:
         grid.addColumn(L"note", L"Note", true, 2);
         grid.addColumn(L"due", L"Due", true, 2, Alignment::Centre, cellType::Date);
         for (int k : {0, 1, 3})
-            grid.column(static_cast<std::size_t>(k)).editable = true;
+            grid.setColumnEditable(static_cast<std::size_t>(k), true);
         open(600, heightForRows(visibleRows), hostWidth, hostHeight);
         for (int i = 0; i < count; ++i) {
             const std::int64_t r = grid.addRow();
@@ -117,38 +121,52 @@ TEST_F(GridEditTest, EscDropsWhatWasTyped) {
 
 TEST_F(GridEditTest, TheHandlerJudgesEveryEdit) {
     ChangeLog handler;
-    grid.setCellChangeHandler(&handler);
     openTable(3);
     struct Case {
         const char* what;
+        bool handled;
         bool answer;
         bool raise;
-        const wchar_t* typed;
+        int column;           // 0: text typed, 1: the list's next option (Down)
+        const wchar_t* typed; // text column only
         const wchar_t* kept;
     };
     const Case cases[] = {
-        {"accepted", true, false, L"Acme", L"Acme"},
-        {"refused", false, false, L"Other", L"Acme"},
-        {"the handler throws", true, true, L"Boom", L"Acme"},
+        {"accepted", true, true, false, 0, L"Acme", L"Acme"},
+        {"refused", true, false, false, 0, L"Other", L"Acme"},
+        {"the handler throws", true, true, true, 0, L"Boom", L"Acme"},
+        {"no handler: the text is dropped", false, true, false, 0, L"Gone", L"Acme"},
+        {"no handler: the choice is dropped", false, true, false, 1, nullptr, L"Hourly"},
+        {"a choice accepted", true, true, false, 1, nullptr, L"Fixed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         handler.changes.clear();
         handler.answer = c.answer;
         handler.raise = c.raise;
-        doubleClickCell(2, 0);
-        driver.type(c.typed);
-        driver.press(VK_RETURN);
-        EXPECT_EQ(grid.getCell(2, 0), c.kept);
+        grid.setCellChangeHandler(c.handled ? &handler : nullptr);
+        doubleClickCell(2, c.column);
+        if (c.column == 0) {
+            driver.type(c.typed);
+            driver.press(VK_RETURN);
+        } else {
+            driver.press(VK_DOWN); // a choice made with the list closed ends the edit
+        }
+        EXPECT_EQ(grid.getCell(2, c.column), c.kept);
+        EXPECT_EQ(grid.editors().active(), nullptr);
+        if (!c.handled) {
+            EXPECT_TRUE(handler.changes.empty());
+            continue;
+        }
         ASSERT_EQ(handler.changes.size(), 1u);
         EXPECT_EQ(handler.changes[0].gridId, grid.id);
         EXPECT_EQ(handler.changes[0].row, 2);
-        EXPECT_EQ(handler.changes[0].column, L"name");
-        EXPECT_EQ(handler.changes[0].newText, c.typed);
-        EXPECT_EQ(grid.editors().active(), nullptr);
+        EXPECT_EQ(handler.changes[0].column, c.column == 0 ? L"name" : L"kind");
+        EXPECT_EQ(handler.changes[0].newText, c.column == 0 ? c.typed : L"Fixed");
     }
     // Nothing changed: the handler is not asked.
     handler.changes.clear();
+    grid.setCellChangeHandler(&handler);
     doubleClickCell(2, 0);
     driver.press(VK_RETURN);
     EXPECT_TRUE(handler.changes.empty());
@@ -175,7 +193,7 @@ TEST_F(GridEditTest, PagedEditsAreJudgedForTheirAbsoluteRow) {
     ListPager pager;
     ChangeLog handler;
     grid.addColumn(L"name", L"Name", true, 1);
-    grid.column(0).editable = true;
+    grid.setColumnEditable(0, true);
     grid.setPager(&pager);
     grid.setCellChangeHandler(&handler);
     open(400, heightForRows(10));
@@ -324,7 +342,7 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
     EXPECT_EQ(grid.getCell(0, 3), L"2024-03-05");
     EXPECT_EQ(handler.changes.size(), 1u);
 
-    // The handler's refusal holds for a chosen date too.
+    // A chosen date is stored before the handler is told: its refusal does not undo it.
     handler.answer = false;
     driver.queue([&] {
         Calendar* calendar = findComponent<Calendar>(
@@ -342,7 +360,24 @@ TEST_F(GridEditTest, DateCellsAreChosenInTheDateDialog) {
     doubleClickCell(2, 3);
     ASSERT_EQ(handler.changes.size(), 2u);
     EXPECT_EQ(handler.changes[1].newText, L"2024-03-19");
-    EXPECT_EQ(grid.getCell(2, 3), L"2024-03-05");
+    EXPECT_EQ(grid.getCell(2, 3), L"2024-03-19");
+
+    // Without a clock of its own the dialog opens on the system's today.
+    grid.setDateClock(nullptr);
+    int year = 0, month = 0, day = 0;
+    const std::wstring today = todayText(systemClock(), year, month, day);
+    grid.setCell(1, 3, L""); // no date: the dialog opens on today
+    shown.clear();
+    driver.queue([&] {
+        Calendar* calendar = findComponent<Calendar>(
+            getActiveWindow(), std::function<bool(Calendar&)>([](Calendar&) { return true; }));
+        ASSERT_NE(calendar, nullptr);
+        shown = calendar->selectedDateText();
+        driver.click(findButton(L"OK")->getHandle());
+    });
+    doubleClickCell(1, 3);
+    EXPECT_EQ(shown, today);
+    EXPECT_EQ(grid.getCell(1, 3), today);
 }
 
 TEST_F(GridEditTest, EditingNeedsAnEditableVisibleCellInView) {
@@ -355,16 +390,33 @@ TEST_F(GridEditTest, EditingNeedsAnEditableVisibleCellInView) {
     EXPECT_FALSE(grid.beginEdit(0, 9));  // no such column
     EXPECT_FALSE(grid.beginEdit(8, 0));  // stored, but scrolled out of view
     EXPECT_EQ(grid.editors().active(), nullptr);
-    grid.column(0).visible = false;
-    driver.pump();
-    EXPECT_FALSE(grid.beginEdit(0, 0));
+    // A column hidden or made read-only while its cell is edited ends the edit, keeping the
+    // text; the cell cannot be edited again.
+    for (bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hidden" : "read-only");
+        ASSERT_TRUE(grid.beginEdit(1, 0));
+        grid.editors().textEditor.setText(hide ? L"Hidden" : L"Locked");
+        if (hide)
+            grid.setColumnVisible(0, false);
+        else
+            grid.setColumnEditable(0, false);
+        driver.pump();
+        EXPECT_EQ(grid.editors().active(), nullptr);
+        EXPECT_FALSE(editorShown(grid.editors().textEditor));
+        EXPECT_EQ(grid.getCell(1, 0), hide ? L"Hidden" : L"Locked");
+        EXPECT_FALSE(grid.beginEdit(0, 0));
+        grid.setColumnVisible(0, true);
+        grid.setColumnEditable(0, true);
+        driver.pump();
+    }
 }
 
 TEST_F(GridEditTest, EveryGridWatchesItsOwnEditorsForAsLongAsItLives) {
     openTable(3);
     auto other = std::make_unique<Grid>();
     other->addColumn(L"name", L"Name", true, 1);
-    other->column(0).editable = true;
+    other->setColumnEditable(0, true);
+    other->setCellChangeHandler(&accepting);
     ASSERT_TRUE(other->create(&host, Bounds::fromSize(10, 300, 402, heightForRows(3) + 2)));
     for (int i = 0; i < 2; ++i)
         other->setCell(other->addRow(), 0, L"Other " + std::to_wstring(i));
@@ -444,8 +496,9 @@ protected:
         grid.addColumn(L"city", L"City", true, 2);
         grid.addColumn(L"hidden", L"Hidden", false, 0);
         for (int k : {0, 2, 3})
-            grid.column(static_cast<std::size_t>(k)).editable = true;
+            grid.setColumnEditable(static_cast<std::size_t>(k), true);
         grid.setRowDoubleClickListener(&opened);
+        grid.setCellChangeHandler(&accepting); // without a handler edits are dropped
         open(600, heightForRows(6));
         for (int i = 0; i < 3; ++i) {
             const std::int64_t r = grid.addRow();
@@ -458,6 +511,7 @@ protected:
         focusGrid();
     }
     RowLog opened;
+    ChangeLog accepting;
 };
 
 TEST_F(GridKeyboardEditTest, TheFocusedCellIsEditedAndTheEditEndsByItsKeys) {

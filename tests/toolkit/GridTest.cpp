@@ -392,7 +392,7 @@ TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
     ListPager pager;
     grid.addColumn(L"name", L"Name", true, 1);
     grid.addColumn(L"id", L"ID", true, 1);
-    grid.column(0).sortable = true;
+    grid.setColumnSortable(0, true);
     grid.setPager(&pager);
     open(400, heightForRows(10));
     ASSERT_FALSE(grid.columns()[0].sortMarkerRect.isEmpty());
@@ -422,6 +422,21 @@ TEST_F(GridTest, SortMarkersToggleTheOrderAndFetchFromTheFirstRow) {
     clickAt(grid.columns()[1].left + 8, 8);
     EXPECT_EQ(pager.requests.size(), before);
     EXPECT_EQ(grid.sortColumn(), L"name");
+
+    // Made sortable on the shown grid: its marker is drawn and answers at once, without a
+    // refresh; the first column's goes.
+    grid.setColumnSortable(1, true);
+    grid.setColumnSortable(0, false);
+    driver.pump();
+    EXPECT_TRUE(grid.columns()[0].sortMarkerRect.isEmpty());
+    const Rect idMarker = grid.columns()[1].sortMarkerRect;
+    ASSERT_FALSE(idMarker.isEmpty());
+    EXPECT_EQ(idMarker.left, grid.columns()[1].left + 5);
+    clickAt(idMarker.left + 3, idMarker.top + 3);
+    EXPECT_EQ(grid.sortColumn(), L"id");
+    EXPECT_EQ(pager.last().sortColumn, L"id");
+    clickAt(marker.left + 3, marker.top + 3);
+    EXPECT_EQ(grid.sortColumn(), L"id");
 }
 
 // ---- Cells ----------------------------------------------------------------------------------
@@ -586,13 +601,23 @@ TEST_F(GridTest, OwnerChangesAreToldToTheHandlerWhichCannotRefuseThem) {
     EXPECT_EQ(handler.changes.size(), 2u);
 }
 
-TEST_F(GridTest, CheckBoxesToggleOnDoubleClickWhenTheHandlerAgrees) {
-    ChangeLog handler;
+TEST_F(GridTest, CheckBoxesToggleOnDoubleClickAndTheHandlerIsToldAfterwards) {
+    // Notes what the cell held when the handler was asked: the toggle is stored first.
+    struct Told : ChangeLog {
+        Grid* grid = nullptr;
+        std::vector<std::wstring> cellWhenTold;
+        bool onCellChange(int gridId, std::int64_t row, const std::wstring& column,
+                          const std::wstring& oldText, const std::wstring& newText) override {
+            cellWhenTold.push_back(grid->getCell(row, 1));
+            return ChangeLog::onCellChange(gridId, row, column, oldText, newText);
+        }
+    } handler;
+    handler.grid = &grid;
     RowLog doubleClicks;
     grid.addColumn(L"name", L"Name", true, 2);
     grid.addColumn(L"paid", L"Paid", true, 1, Alignment::Centre, cellType::CheckBox);
     grid.addColumn(L"locked", L"Locked", true, 1, Alignment::Centre, cellType::CheckBox);
-    grid.column(1).editable = true;
+    grid.setColumnEditable(1, true);
     grid.setRowDoubleClickListener(&doubleClicks);
     open(400, 200);
     grid.addRow();
@@ -601,26 +626,41 @@ TEST_F(GridTest, CheckBoxesToggleOnDoubleClickWhenTheHandlerAgrees) {
     driver.pump();
     const int paidX = (grid.columns()[1].left + grid.columns()[1].right) / 2;
 
-    doubleClickAt(paidX, rowY(0)); // no handler: kept
-    EXPECT_EQ(grid.getCell(0, 1), L"false");
-    doubleClickAt(paidX, rowY(0));
-    EXPECT_EQ(grid.getCell(0, 1), L"true");
+    struct Case {
+        const char* what;
+        bool handled;
+        bool answer;
+        bool raise;
+    };
+    // The answer does not undo a toggle.
+    const Case cases[] = {
+        {"no handler", false, true, false},
+        {"accepted", true, true, false},
+        {"refused", true, false, false},
+        {"the handler throws", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handler.changes.clear();
+        handler.cellWhenTold.clear();
+        handler.answer = c.answer;
+        handler.raise = c.raise;
+        grid.setCellChangeHandler(c.handled ? &handler : nullptr);
+        const std::wstring before = grid.getCell(0, 1);
+        const std::wstring toggled = isCheckedText(before) ? L"false" : L"true";
+        doubleClickAt(paidX, rowY(0));
+        EXPECT_EQ(grid.getCell(0, 1), toggled);
+        if (!c.handled) {
+            EXPECT_TRUE(handler.changes.empty());
+            continue;
+        }
+        ASSERT_EQ(handler.changes.size(), 1u);
+        EXPECT_EQ(handler.changes[0].column, L"paid");
+        EXPECT_EQ(handler.changes[0].oldText, before);
+        EXPECT_EQ(handler.changes[0].newText, toggled);
+        EXPECT_EQ(handler.cellWhenTold, std::vector<std::wstring>{toggled});
+    }
     EXPECT_TRUE(doubleClicks.events.empty()); // an edit started: no row double click
-
-    grid.setCellChangeHandler(&handler);
-    handler.answer = false;
-    doubleClickAt(paidX, rowY(0));
-    EXPECT_EQ(grid.getCell(0, 1), L"true"); // refused
-    ASSERT_EQ(handler.changes.size(), 1u);
-    EXPECT_EQ(handler.changes[0].column, L"paid");
-    EXPECT_EQ(handler.changes[0].newText, L"false");
-    handler.raise = true;
-    doubleClickAt(paidX, rowY(0));
-    EXPECT_EQ(grid.getCell(0, 1), L"true"); // an exception counts as a refusal
-    handler.raise = false;
-    handler.answer = true;
-    doubleClickAt(paidX, rowY(0));
-    EXPECT_EQ(grid.getCell(0, 1), L"false");
 
     // A check box of a column that is not editable is an ordinary double click.
     doubleClickAt((grid.columns()[2].left + grid.columns()[2].right) / 2, rowY(0));

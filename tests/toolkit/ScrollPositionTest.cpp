@@ -1,7 +1,12 @@
 // The rules by which the wheel and the keys move a view that scrolls by whole units (the grid,
-// the grid panel, the report and the button menu all follow them).
+// the grid panel, the report and the button menu all follow them), and which views an owner may
+// move without them.
 
 #include "toolkit/core/ScrollPosition.h"
+#include "toolkit/controls/ButtonMenu.h"
+#include "toolkit/views/Grid.h"
+#include "toolkit/views/GridPanel.h"
+#include "toolkit/views/Report.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,28 @@ TEST(ScrollPosition, AViewWithoutRoomStillMovesOneUnitAtATimeAndStaysOnAUnit) {
     EXPECT_EQ(p.wheel(-1, 3), 1);
     EXPECT_EQ(p.wheel(-10, 3), 2);
     EXPECT_EQ(at(0, 4, false, 0).wheel(-1, 0), std::nullopt);
+}
+
+// Whether an owner may set a view's top directly, outside the keys, the wheel and the bar.
+template <class View> constexpr bool takesScrollFirst = requires(View& view) {
+    view.setScrollFirst(std::int64_t{1});
+};
+
+TEST(ScrollPosition, OnlyViewsLaidOutWholeAtEveryPaintTakeATopFromTheirOwner) {
+    struct Case {
+        const char* view;
+        bool takes;
+        bool expected;
+    };
+    // A grid would show rows it did not fetch, a panel children it did not move.
+    const Case cases[] = {
+        {"report", takesScrollFirst<Report>, true},
+        {"button menu", takesScrollFirst<ButtonMenu>, true},
+        {"grid", takesScrollFirst<Grid>, false},
+        {"grid panel", takesScrollFirst<GridPanel>, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.takes, c.expected) << c.view;
 }
 
 } // namespace

@@ -26,6 +26,15 @@ SetterCase setterCase(const char* name, std::function<void(T&)> change,
             [changed](const Component& c) { return changed(static_cast<const T&>(c)); }};
 }
 
+// A setter case on a component that `make` prepares (a clock to give, entries to have first).
+template <class T>
+SetterCase preparedCase(const char* name, std::function<std::unique_ptr<T>()> make,
+                        std::function<void(T&)> change, std::function<bool(const T&)> changed) {
+    return {name, [make] { return std::unique_ptr<Component>(make()); },
+            [change](Component& c) { change(static_cast<T&>(c)); },
+            [changed](const Component& c) { return changed(static_cast<const T&>(c)); }};
+}
+
 inline void expectSettersRepaintOnlyWhatChanged(testing::Driver& driver,
                                                 std::span<const SetterCase> cases) {
     Host host;

@@ -188,6 +188,12 @@ bool windowStyled(const EditInput& input, std::uint32_t bits, bool on) {
 }
 
 TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
+    auto gridWithTwoColumns = [] {
+        auto grid = std::make_unique<Grid>();
+        grid->addColumn(L"name", L"Name");
+        grid->addColumn(L"id", L"ID");
+        return grid;
+    };
     const SetterCase cases[] = {
         setterCase<TextField>(
             "field read-only", [](TextField& f) { f.setReadOnly(true); },
@@ -198,6 +204,17 @@ TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
             "field password", [](TextField& f) { f.setPassword(true); },
             [](const TextField& f) {
                 return f.isPassword() && windowStyled(f, ES_PASSWORD, true);
+            }),
+        setterCase<TextField>(
+            "field alignment", [](TextField& f) { f.setAlignment(Alignment::Right); },
+            [](const TextField& f) {
+                return f.alignment() == Alignment::Right && windowStyled(f, ES_RIGHT, true);
+            }),
+        setterCase<MaskedField>(
+            "masked alignment", [](MaskedField& f) { f.setAlignment(Alignment::Centre); },
+            [](const MaskedField& f) {
+                return f.alignment() == Alignment::Centre && windowStyled(f, ES_CENTER, true) &&
+                       windowStyled(f, ES_RIGHT, false);
             }),
         setterCase<TextArea>(
             "area read-only", [](TextArea& a) { a.setReadOnly(true); },
@@ -227,6 +244,17 @@ TEST_F(TextFieldTest, InputAndViewSettersRepaintOnlyWhatChanged) {
         setterCase<Grid>(
             "grid selected row", [](Grid& g) { g.setSelectedRow(2); },
             [](const Grid& g) { return g.selectedRow() == 2; }),
+        preparedCase<Grid>(
+            "grid column sortable", gridWithTwoColumns,
+            [](Grid& g) { g.setColumnSortable(1, true); },
+            [](const Grid& g) { return g.column(1).sortable && !g.column(0).sortable; }),
+        preparedCase<Grid>(
+            "grid column editable", gridWithTwoColumns,
+            [](Grid& g) { g.setColumnEditable(0, true); },
+            [](const Grid& g) { return g.column(0).editable && !g.column(1).editable; }),
+        preparedCase<Grid>(
+            "grid column hidden", gridWithTwoColumns, [](Grid& g) { g.setColumnVisible(0, false); },
+            [](const Grid& g) { return !g.column(0).visible && g.column(1).visible; }),
         setterCase<GridPanel>(
             "panel margin", [](GridPanel& p) { p.setMargin(3); },
             [](const GridPanel& p) { return p.margin() == 3; }),
@@ -271,6 +299,29 @@ TEST_F(TextFieldTest, OptionsChangedOnAShownFieldApplyAtOnce) {
     field.setMaxLength(0); // no limit again
     driver.type(L"yz");
     EXPECT_EQ(field.getText(), L"abcxyz");
+
+    // The text moves to where the alignment says, and back.
+    TextField shown;
+    shown.setText(L"WWW");
+    place({&shown});
+    const Rect client = getClientRect(shown.getHandle());
+    auto leftmostInk = [&] {
+        driver.pump();
+        const Colorref background = driver.pixel(shown.getHandle(), {client.right - 3, 3});
+        for (int x = 0; x < client.right; ++x)
+            for (int y = 2; y < client.bottom - 2; ++y)
+                if (colorDistance(driver.pixel(shown.getHandle(), {x, y}), background) >
+                    3 * 80 * 80)
+                    return x;
+        return -1;
+    };
+    const int left = leftmostInk();
+    ASSERT_GE(left, 0);
+    ASSERT_LT(left, client.right / 4);
+    shown.setAlignment(Alignment::Right);
+    EXPECT_GT(leftmostInk(), client.right / 2);
+    shown.setAlignment(Alignment::Left);
+    EXPECT_EQ(leftmostInk(), left);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ int ButtonMenu::addEntry(const std::wstring& text, const std::wstring& key) {
     entry.key = key.empty() ? text : key;
     entry.text = text;
     entries_.push_back(std::move(entry));
+    applyWantedSelection();
     repaint();
     return static_cast<int>(entries_.size()) - 1;
 }
@@ -48,9 +49,17 @@ void ButtonMenu::setTitle(const std::wstring& text) {
 }
 
 void ButtonMenu::setSelected(int index) {
-    index = index >= 0 && index < static_cast<int>(entries_.size()) ? index : -1;
+    wantedSelection_ = index >= count() ? index : -1;
+    index = index >= 0 && index < count() ? index : -1;
     if (assignChanged(selected_, index))
         repaint();
+}
+
+void ButtonMenu::applyWantedSelection() {
+    if (wantedSelection_ < 0 || wantedSelection_ >= count())
+        return;
+    selected_ = wantedSelection_;
+    wantedSelection_ = -1;
 }
 
 void ButtonMenu::setEntryDisabled(int index, bool disabled) {
@@ -68,6 +77,7 @@ void ButtonMenu::setEntries(std::vector<ButtonMenuEntry> entries) {
     if (!replaceDrawnEntries(entries_, std::move(entries), sameEntry))
         return;
     forgetGoneEntries();
+    applyWantedSelection();
     repaint();
 }
 
@@ -77,7 +87,6 @@ void ButtonMenu::clearEntries() {
 
 void ButtonMenu::forgetGoneEntries() {
     pressed_ = -1;
-    selectedBeforePress_ = -1;
     if (selected_ >= count())
         selected_ = -1;
 }
@@ -143,9 +152,9 @@ void ButtonMenu::paint(Graphics& g) {
     const int p = rowPitch();
     const int available = B - (T + h + 20);
     // A window too short for any row shows none (rather than a negative count).
-    completeRows_ = std::max(0, available / p);
-    scroll.partialSlot = completeRows_ * p < available - 5;
-    scroll.visible = completeRows_ + (scroll.partialSlot ? 1 : 0);
+    const int completeRows = std::max(0, available / p);
+    scroll.partialSlot = completeRows * p < available - 5;
+    scroll.visible = completeRows + (scroll.partialSlot ? 1 : 0);
     scroll.first =
         std::clamp<std::int64_t>(scroll.first, 0, std::max<std::int64_t>(0, count() - 1));
     placeScroll();
@@ -208,9 +217,8 @@ void ButtonMenu::pointerPressed(const PointerEvent& event) {
             continue;
         if (entry.disabled)
             return;
-        if (pressed_ < 0)
-            selectedBeforePress_ = selected_;
         selected_ = pressed_ = static_cast<int>(i);
+        wantedSelection_ = -1; // the person's choice stands over an earlier wish
         setCapture(getHandle());
         repaint();
         return;
@@ -227,15 +235,11 @@ void ButtonMenu::pointerReleased(const PointerEvent& event) {
     releaseCapture();
     const int index = pressed_;
     pressed_ = -1;
-    const ButtonMenuEntry& entry = entries_[static_cast<std::size_t>(index)];
-    if (!insideInclusive(entry.rect, x, y)) {
-        // Released elsewhere: nothing was chosen, so the highlight goes back to what the owner
-        // was last told.
-        selected_ = selectedBeforePress_;
-        repaint();
-        return;
-    }
     repaint();
+    // Released elsewhere: the pressed entry stays selected, but nobody is told.
+    const ButtonMenuEntry& entry = entries_[static_cast<std::size_t>(index)];
+    if (!insideInclusive(entry.rect, x, y))
+        return;
     const std::wstring caption = entry.text; // the listener may change the entries
     fireSelectionChange(selected_, caption);
 }
@@ -293,6 +297,7 @@ void ButtonMenu::choose(int index) {
     if (index < 0 || index >= count() || entries_[static_cast<std::size_t>(index)].disabled)
         return;
     selected_ = index;
+    wantedSelection_ = -1;
     if (index < scroll.first || index > scroll.last)
         setFirst(index);
     repaint();

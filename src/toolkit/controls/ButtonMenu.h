@@ -3,8 +3,10 @@
 // vertical scrollbar, the arrow and page keys, Home and End, and the wheel. Entries are boxed
 // (caption centred in a frame) or links (underlined caption). Pressing an entry selects it -
 // with showSelection it stays highlighted - and releasing the mouse on it tells the
-// selectionChangeListener (sourceId = the menu's id, index = the entry, text = its caption).
-// The keys only scroll; they never change the selection.
+// selectionChangeListener (sourceId = the menu's id, index = the entry, text = its caption);
+// released elsewhere, the entry stays selected and nobody is told.
+// The keys only scroll; they never change the selection. Page Up, Page Down and End move by the
+// rows in view, a partly shown last one included.
 //
 // Layout happens at paint: the entries' rectangles, scroll.last, scroll.visible and
 // partialLastLine describe what was drawn last, and every hit test uses them.
@@ -52,7 +54,8 @@ public:
     void setTitle(const std::wstring& text);
     // The entry last clicked, -1 for none.
     int selected() const { return selected_; }
-    // Moves the highlight without telling the listener; -1 for none.
+    // Moves the highlight without telling the listener; -1 for none. An index past the entries
+    // is kept and applied once its entry comes (an owner may choose before it fills the menu).
     void setSelected(int index);
     // Above or Below: rows of 90 pixels, else 48.
     IconPosition iconPosition() const { return iconPosition_; }
@@ -65,6 +68,8 @@ public:
     void setEntryStyle(int style);
     // The entry under a pressed mouse button, -1 for none.
     int pressed() const { return pressed_; }
+    // The entry shown at the top from the next paint on.
+    using ScrollView<Component>::setScrollFirst;
     // Pixels from one row's top to the next.
     int rowPitch() const {
         return iconPosition_ == IconPosition::Above || iconPosition_ == IconPosition::Below ? 90
@@ -93,9 +98,6 @@ public:
 protected:
     std::int64_t scrollTotal() const override { return count(); }
     void scrollTo(std::int64_t first) override;
-    // Paging moves by the rows shown completely, so that a row cut off at the bottom becomes the
-    // top row and is seen whole; End shows the last entry whole.
-    int pageStep() const override { return std::max(1, completeRows_); }
 
 private:
     std::wstring title_;
@@ -103,18 +105,17 @@ private:
     IconPosition iconPosition_ = IconPosition::Left;
     bool showSelection_ = false;
     int selected_ = -1;
+    int wantedSelection_ = -1; // set before its entry came; -1 for none
     int entryStyle_ = 1;
     int pressed_ = -1;
 
     std::int64_t count() const { return static_cast<std::int64_t>(entries_.size()); }
     // Forgets the press, and a selection past the end, once the entries were replaced.
     void forgetGoneEntries();
+    // Selects the entry the owner asked for before it existed, once it does.
+    void applyWantedSelection();
     // Keeps the top on an entry; answers whether it changed.
     bool setFirst(std::int64_t position);
-
-    int completeRows_ = 1; // rows shown completely at the last paint
-
-    int selectedBeforePress_ = -1; // put back when a press is released off its entry
 
     // The parts of onPointer.
     void pointerPressed(const PointerEvent& event);

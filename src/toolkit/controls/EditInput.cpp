@@ -47,6 +47,14 @@ void EditInput::changeStyle(std::uint32_t bits, bool on) {
     repaint();
 }
 
+void EditInput::restyleAlignment() {
+    if (!isWindow(getHandle()))
+        return;
+    const std::uint32_t style = getStyle(getHandle()) & ~(ES_CENTER | ES_RIGHT);
+    setStyle(getHandle(), style | alignmentStyle());
+    repaint();
+}
+
 void EditInput::onEditUpdate(Hwnd control, const std::wstring&, MessageContext&) {
     if (!getHandle() || control != getHandle())
         return;

@@ -7,8 +7,8 @@
 // every update (TextArea).
 //
 // The options (read-only, the derived inputs' own) are kept before the window exists and used
-// when it is made; a change to a window that exists applies at once. Component::alignment, where
-// the input honours it, is read when the window is created.
+// when it is made; a change to a window that exists applies at once. So does Component::alignment,
+// where the input honours it.
 
 #include "toolkit/core/Component.h"
 
@@ -55,6 +55,9 @@ protected:
     void fillWindow();
     // Component alignment as edit style bits.
     std::uint32_t alignmentStyle() const;
+    // Puts the alignment's style bits on a window that exists and repaints it, so that the text
+    // shows as alignment() says (for the inputs that honour the alignment).
+    void restyleAlignment();
     // Sets or clears edit style bits of a window that exists and repaints it.
     void changeStyle(std::uint32_t bits, bool on);
 

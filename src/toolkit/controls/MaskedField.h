@@ -50,6 +50,9 @@ public:
     // own rules, such as Tab, which the field gets like every input).
     static platform::MessageResult windowProc(const platform::Message& message);
 
+protected:
+    void showAlignment() override { restyleAlignment(); }
+
 private:
     void onTypedCharacter(wchar_t character);
 

@@ -31,14 +31,6 @@ public:
     const ScrollPosition& scrollPosition() const { return scroll; }
     // The drawn bar as it was drawn at the last paint.
     const Scrollbar& drawnScrollbar() const { return scrollbar; }
-    // Shows the content from `first` on as it stands, laid out at the next paint (no refetch):
-    // for an owner about to rebuild the content. A change repaints.
-    void setScrollFirst(std::int64_t first) {
-        if (scroll.first == first)
-            return;
-        scroll.first = first;
-        this->repaint();
-    }
 
     // The bar takes the release and the drag of a press it took; the wheel scrolls.
     bool onPointer(const PointerEvent& event) override;
@@ -59,6 +51,17 @@ protected:
     template <class... Args>
     explicit ScrollView(Args&&... args) : Base(std::forward<Args>(args)...) {
         scrollbar.setListener(this);
+    }
+
+    // Shows the content from `first` on as it stands, laid out at the next paint (no refetch):
+    // for an owner about to rebuild the content. A change repaints. Public only on the views
+    // that lay themselves out whole at every paint (report, button menu); a grid or a panel
+    // would show rows it did not fetch or children it did not move.
+    void setScrollFirst(std::int64_t first) {
+        if (scroll.first == first)
+            return;
+        scroll.first = first;
+        this->repaint();
     }
 
     // The units of the content.

@@ -22,6 +22,9 @@ public:
     void onCreated() override;
     int getPreferredHeight() override { return 25; }
 
+protected:
+    void showAlignment() override { restyleAlignment(); }
+
 private:
     bool password_ = false;
 };

@@ -139,9 +139,9 @@ void Toolbar::paint(Graphics& g) {
     if (first_ > 0)
         g.drawButton(leftArrowRect_, L"<", ButtonStyle::Default, false, false, IconSpec{},
                      IconPosition::Left, false, true, false, buttonTopColor, buttonTextColor);
-    // Shown whenever clicking the area scrolls, also when only the last button is cut off: an
-    // area that acts must not be invisible.
-    if (canScrollRight())
+    // Drawn while a button lies wholly past the strip; a last button only cut off leaves the
+    // area undrawn, though a click on it still brings that button further in.
+    if (last_ < count() - 1)
         g.drawButton(rightArrowRect_, L">", ButtonStyle::Default, false, false, IconSpec{},
                      IconPosition::Left, false, true, false, buttonTopColor, buttonTextColor);
 
@@ -217,10 +217,10 @@ bool Toolbar::wheelTurned(const PointerEvent& event) {
         const bool lastShown = last_ >= count() - 1;
         if (lastShown && !overflow_)
             return false;
-        // With the last button drawn but cut off, one step brings it further in, as ">" does;
-        // scrolling never goes past the last button.
-        const int step = lastShown ? 1 : -notches;
-        first_ = std::min(first_ + step, count() - 1);
+        // Once the last button is drawn, even cut off, the wheel moves no further (">" still
+        // does); the turn is taken all the same, so the window around does not scroll instead.
+        if (!lastShown)
+            first_ = std::min(first_ - notches, count() - 1);
     } else {
         if (first_ <= 0)
             return false;

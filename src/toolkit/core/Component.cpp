@@ -568,7 +568,7 @@ void Component::setAlignment(Alignment value) {
     if (alignment_ == value)
         return;
     alignment_ = value;
-    repaint();
+    showAlignment();
 }
 
 Component* Component::findOwnerWindow() const {

@@ -261,6 +261,9 @@ public:
 
 protected:
     explicit Component(WindowRole role);
+    // Shows a changed alignment: a repaint, or what a control whose window carries the
+    // alignment in its style must do instead.
+    virtual void showAlignment() { repaint(); }
     // Makes `window` the component's window (a window made outside create, such as a dialog box)
     // and starts the timers asked for before it existed; a null handle forgets the window.
     void adoptWindow(platform::Hwnd window);

@@ -33,6 +33,28 @@ void Grid::addColumn(const std::wstring& sqlName, const std::wstring& caption, b
     repaint();
 }
 
+void Grid::setColumnFlag(std::size_t position, bool GridColumn::*flag, bool on, bool endsEdit) {
+    if (position >= model_.columns.size() || model_.columns[position].*flag == on)
+        return;
+    // An editor must not stay over a column that is gone or can no longer be edited.
+    if (endsEdit && editors_.active() && editors_.column() == static_cast<int>(position))
+        endEdit();
+    model_.columns[position].*flag = on;
+    repaint();
+}
+
+void Grid::setColumnVisible(std::size_t position, bool on) {
+    setColumnFlag(position, &GridColumn::visible, on, !on);
+}
+
+void Grid::setColumnSortable(std::size_t position, bool on) {
+    setColumnFlag(position, &GridColumn::sortable, on, false);
+}
+
+void Grid::setColumnEditable(std::size_t position, bool on) {
+    setColumnFlag(position, &GridColumn::editable, on, !on);
+}
+
 std::int64_t Grid::addRow() {
     const std::int64_t index = model_.append();
     placeScroll();
@@ -444,15 +466,17 @@ void Grid::openCell(std::int64_t index, int column) {
         return;
     }
     selectedColumn_ = column;
+    // A toggle or a chosen date is stored at once; the handler is told afterwards and cannot
+    // undo it.
     if (type == cellType::CheckBox) {
-        applyUserChange(index, column, isCheckedText(getCell(index, column)) ? L"false" : L"true");
-    } else if (type == cellType::Date && dateClock_) {
-        DateInputDialog dialog(*dateClock_, getCell(index, column));
+        setCell(index, column, isCheckedText(getCell(index, column)) ? L"false" : L"true");
+    } else if (type == cellType::Date) {
+        DateInputDialog dialog(dateClock_ ? *dateClock_ : systemClock(), getCell(index, column));
         if (dialog.showModal(this) == 1 && dialog.result == 1) {
             // Found again by its absolute row: the rows may have been fetched meanwhile.
             const std::int64_t now = storedIndex(row);
             if (now >= 0)
-                applyUserChange(now, column, dialog.date);
+                setCell(now, column, dialog.date);
         }
     }
 }
@@ -461,10 +485,8 @@ void Grid::openCell(std::int64_t index, int column) {
 
 bool Grid::judgeChange(std::int64_t row, int column, const std::wstring& oldText,
                        const std::wstring& newText) {
-    if (oldText == newText)
+    if (oldText == newText || !cellChangeHandler_)
         return false;
-    if (!cellChangeHandler_)
-        return true;
     try {
         return cellChangeHandler_->onCellChange(
             id, row, model_.columns[static_cast<std::size_t>(column)].sqlName, oldText, newText);

@@ -25,8 +25,10 @@
 // editor over it, on a Choice cell the list editor, on a Date cell the date dialog; a double
 // click on a CheckBox cell toggles it. In an editor, Enter keeps the text, Esc drops it, Tab and
 // Shift+Tab move to the next and previous editable cell, and leaving the editor (a click
-// elsewhere, scrolling, choosing an item of the list) keeps it. A change is kept when the
-// cellChangeHandler accepts it, or when there is no handler.
+// elsewhere, scrolling, choosing an item of the list) keeps it. What was typed or chosen in an
+// editor is stored only when the cellChangeHandler accepts it, so without a handler it is
+// dropped; a toggled check box or a date chosen in the dialog is stored at once and the handler
+// is told afterwards, as for setCell.
 //
 // Typical use (a screen's buildContent):
 //
@@ -85,11 +87,11 @@ public:
     // Paged mode when set; set it before the first refresh().
     Pager* pager() const { return pager_; }
     void setPager(Pager* value) { pager_ = value; }
-    // Optional judge of in-place changes; without one every change is kept.
+    // Judge of in-place edits: an editor's text is kept only when it accepts it (without one,
+    // never); it is told of every other change of a cell after the change is stored.
     CellChangeHandler* cellChangeHandler() const { return cellChangeHandler_; }
     void setCellChangeHandler(CellChangeHandler* handler) { cellChangeHandler_ = handler; }
-    // The clock a Date cell's dialog opens on today by; a grid with Date columns needs one (their
-    // cells open no dialog without it).
+    // The clock a Date cell's dialog opens on today by; without one, the system clock.
     const Clock* dateClock() const { return dateClock_; }
     void setDateClock(const Clock* clock) { dateClock_ = clock; }
     // What is drawn; a change repaints a window that exists, the same value again changes
@@ -107,8 +109,13 @@ public:
                    const std::vector<std::wstring>& options = {},
                    const std::wstring& expression = {});
     const std::vector<GridColumn>& columns() const { return model_.columns; }
-    // A column's settings (visible, sortable, editable, ...), to change before the next paint.
-    GridColumn& column(std::size_t position) { return model_.columns.at(position); }
+    const GridColumn& column(std::size_t position) const { return model_.columns.at(position); }
+    // A column's flags; a change repaints a window that exists (which lays the columns and the
+    // sort markers out again), a position past the columns is ignored. A column hidden or made
+    // read-only while its cell is edited ends that edit first, as a click elsewhere would.
+    void setColumnVisible(std::size_t position, bool on);
+    void setColumnSortable(std::size_t position, bool on);
+    void setColumnEditable(std::size_t position, bool on);
     // Paged: the rows in view; unpaged: all rows.
     const std::vector<GridRow>& rows() const { return model_.rows; }
     // Appends an empty row (unpaged mode) and answers its stored index.
@@ -177,7 +184,7 @@ public:
     // Answers whether an editor was shown. Selects the cell either way when it exists.
     bool beginEdit(std::int64_t row, int column);
     // Ends the edit in progress, keeping the editor's text when it changed and the cell change
-    // handler (if any) accepts it.
+    // handler accepts it.
     void endEdit();
     // Ends the edit in progress and drops what was typed.
     void cancelEdit();
@@ -266,12 +273,14 @@ private:
     void moveFocusedColumn(int step);
     // Sorts by the visible column at `position` (from 0) when it can be sorted.
     void sortByVisibleColumn(int position);
-    // Asks the handler about a change (true without one; an exception counts as false).
+    // Asks the handler about a change (false without one; an exception counts as false).
     bool judgeChange(std::int64_t row, int column, const std::wstring& oldText,
                      const std::wstring& newText);
-    // A change the user made in place: judged first, stored only when accepted.
+    // A text typed or chosen in an editor: judged first, stored only when accepted.
     void applyUserChange(std::int64_t index, int column, const std::wstring& text);
     void storeCell(std::int64_t index, int column, const std::wstring& text);
+    // Sets one flag of a column; `endsEdit`: an edit of that column ends first.
+    void setColumnFlag(std::size_t position, bool GridColumn::*flag, bool on, bool endsEdit);
     // Starts the counting timer while the total is provisional and stops it once it is final.
     void watchCount();
     // Finishes the count when showing rows up to `lastRow` needs more than is known.

@@ -84,6 +84,8 @@ public:
     // Removes every band; keeps the scroll position (a document built before the first paint starts
     // at the top anyway, and a longer rebuilt one keeps its place).
     void clear();
+    // The first row shown from the next paint on (a rebuilt document may start elsewhere).
+    using ScrollView<Component>::setScrollFirst;
     void addBand(const std::vector<int>& widths);
     // Appends a row to the last band; nothing without a band.
     void addRow(int height, const std::wstring& border);
