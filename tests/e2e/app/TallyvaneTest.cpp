@@ -4,6 +4,7 @@
 // go to shotsDir().
 
 #include "E2eSupport.h"
+#include "XWatch.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -122,6 +123,29 @@ TEST_F(Tallyvane, StartsInAnEmptyDirectoryWithItsDatabaseAndWindow) {
     sqlite3_close(handle);
     EXPECT_EQ(tables, (std::vector<std::string>{"clients", "contractorprofile", "invoices",
                                                 "passwords", "payments", "timesheet", "users"}));
+    closeAndExpectZero();
+}
+
+// Task bars and start-up notification read the title, class and icons as the window maps: the
+// X server's own order of events shows them set before the map, and none changed after it.
+TEST_F(Tallyvane, TheMainWindowHasItsTitleClassAndIconsBeforeItMaps) {
+    XWatch watch(x_.display());
+    ASSERT_TRUE(watch.ok());
+    start();
+    unsigned long window = 0;
+    for (unsigned long w : mappedWindows(watch))
+        if (std::to_string(w) == window_)
+            window = w;
+    ASSERT_NE(window, 0ul) << "the watcher saw the main window map";
+    MapOrder order = mapOrderOf(watch, window);
+    ASSERT_FALSE(order.followedLate) << "mapped before the watcher could follow it";
+    for (const char* atom : {"WM_NAME", "_NET_WM_NAME", "WM_CLASS", "_NET_WM_ICON"}) {
+        EXPECT_TRUE(order.setBeforeMap.count(atom)) << "mapped without " << atom;
+        EXPECT_FALSE(order.changedAfterMap.count(atom)) << atom << " changed after the map";
+    }
+    EXPECT_EQ(order.valuesAtMap["_NET_WM_NAME"], kTitle);
+    EXPECT_EQ(order.valuesAtMap["WM_CLASS"], "org.tallyvane.Tallyvane\norg.tallyvane.Tallyvane");
+    EXPECT_GT(std::atoi(order.valuesAtMap["_NET_WM_ICON"].c_str()), 128 * 128);
     closeAndExpectZero();
 }
 

@@ -50,16 +50,29 @@ struct Surface {
     std::deque<Rect> pendingBounds;
     SurfacePtr image;       // the backing image last presented (a reference)
     bool wantFocus = false; // activate as soon as the X server has mapped the window
-    bool mapped = false;    // the X server has mapped it (map-event seen, no unmap since)
+    // Shown by the layer, not yet asked of the X server: the map waits for the window's first
+    // picture (or for the loop to wait), so that the title the program gives it while it builds
+    // the content is there before the window maps, and the map shows the content at once.
+    bool showPending = false;
+    bool mapped = false; // the X server has mapped it (map-event seen, no unmap since)
     bool dying = false;
     bool maximized = false; // asked of the desktop, until the program restores it
-    WheelNotches wheel; // smooth scrolling not yet worth a whole notch
+    WheelNotches wheel;     // smooth scrolling not yet worth a whole notch
     GObjectPtr<GtkIMContext> im;
     TopLevelPtr window; // last member: destroyed first, while the rest is still there
 };
 
 GtkWindow* asWindow(const Surface& s) {
     return GTK_WINDOW(s.window.get());
+}
+
+// What the desktop calls a window: its own title, or the program's name for one without (a
+// drop-down list, a tool tip), so that no window of ours is ever listed untitled.
+std::string windowTitle(const std::wstring& title) {
+    if (!title.empty())
+        return utf8(title);
+    const char* name = g_get_application_name();
+    return name ? name : "";
 }
 
 class GtkBackendImpl final : public Backend {
@@ -130,6 +143,9 @@ private:
         return s ? asWindow(*s) : nullptr;
     }
     void connectSignals(Surface& s);
+    // Asks the X server to map a window whose show was held back.
+    void mapNow(Surface& s);
+    void mapPendingSurfaces();
     void applyBounds(Surface& s, const Rect& r);
     void releaseGrab();
     template <class F> auto runNativeDialog(SurfaceId owner, F&& run);
@@ -411,7 +427,7 @@ SurfaceId GtkBackendImpl::createSurface(const SurfaceParams& params) {
 
     s.window.reset(newHostWindow(params.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL, s.id));
     GtkWindow* w = asWindow(s);
-    gtk_window_set_title(w, utf8(params.title).c_str());
+    gtk_window_set_title(w, windowTitle(params.title).c_str());
     gtk_widget_set_app_paintable(s.window.get(), TRUE);
     // Our backing picture is complete before it is presented, and kept by the display server:
     // the draw handler copies it straight to the window. GTK's own double buffer would add a
@@ -440,6 +456,13 @@ SurfaceId GtkBackendImpl::createSurface(const SurfaceParams& params) {
     applyBounds(s, params.bounds);
     s.pendingBounds.clear();
     gtk_widget_realize(s.window.get());
+    // GTK gives the program's icons to every window it manages but an override-redirect one;
+    // ours carry them all the same, set before the first map like the title and the class.
+    if (params.popup) {
+        const ListPtr icons(gtk_window_get_default_icon_list());
+        if (icons)
+            gdk_window_set_icon_list(gtk_widget_get_window(s.window.get()), icons.get());
+    }
 
     s.im = adopt(gtk_im_multicontext_new());
     gtk_im_context_set_client_window(s.im.get(), gtk_widget_get_window(s.window.get()));
@@ -492,17 +515,34 @@ void GtkBackendImpl::showSurface(SurfaceId id, bool activate) {
     if (!s)
         return;
     const bool focus = activate && !s->params.noActivate;
+    if (s->showPending) {
+        s->wantFocus = s->wantFocus || focus;
+        return;
+    }
     if (gtk_widget_get_visible(s->window.get())) {
         if (focus)
             activateSurface(id);
         return;
     }
     s->wantFocus = focus;
-    gtk_window_move(asWindow(*s), s->layerBounds.left, s->layerBounds.top);
-    gtk_widget_show(s->window.get());
-    // The display maps the window while the program goes on building and painting its
-    // content, instead of after that, when the loop would next flush the request.
+    // Mapped with its first picture (present) or when the loop next waits, whichever comes
+    // first: by then the program has named it, and the map shows its content, not a blank.
+    s->showPending = true;
+}
+
+void GtkBackendImpl::mapNow(Surface& s) {
+    if (!s.showPending)
+        return;
+    s.showPending = false;
+    gtk_window_move(asWindow(s), s.layerBounds.left, s.layerBounds.top);
+    gtk_widget_show(s.window.get());
     gdk_display_flush(display_);
+}
+
+void GtkBackendImpl::mapPendingSurfaces() {
+    for (auto& [id, s] : surfaces_)
+        if (!s->dying && s->showPending)
+            mapNow(*s);
 }
 
 void GtkBackendImpl::hideSurface(SurfaceId id) {
@@ -512,12 +552,18 @@ void GtkBackendImpl::hideSurface(SurfaceId id) {
     if (grabbed_ == id)
         releaseGrab();
     s->wantFocus = false;
+    if (s->showPending) {
+        s->showPending = false;
+        return;
+    }
     gtk_widget_hide(s->window.get());
 }
 
 void GtkBackendImpl::minimizeSurface(SurfaceId id) {
-    if (Surface* s = find(id))
+    if (Surface* s = find(id)) {
+        mapNow(*s);
         gtk_window_iconify(asWindow(*s));
+    }
 }
 
 void GtkBackendImpl::setSurfaceBounds(SurfaceId id, const Rect& bounds) {
@@ -585,14 +631,14 @@ void GtkBackendImpl::configured(Surface& s, GdkEventConfigure* e) {
 
 void GtkBackendImpl::setSurfaceTitle(SurfaceId id, const std::wstring& title) {
     if (Surface* s = find(id))
-        gtk_window_set_title(asWindow(*s), utf8(title).c_str());
+        gtk_window_set_title(asWindow(*s), windowTitle(title).c_str());
 }
 
 void GtkBackendImpl::activateSurface(SurfaceId id) {
     Surface* s = find(id);
     if (!s || s->params.noActivate)
         return;
-    if (!gtk_widget_get_visible(s->window.get())) {
+    if (s->showPending || !gtk_widget_get_visible(s->window.get())) {
         s->wantFocus = true; // done when it is shown and mapped
         return;
     }
@@ -619,6 +665,7 @@ void GtkBackendImpl::setPointerCapture(SurfaceId id) {
     Surface* s = find(id);
     if (!s)
         return;
+    mapNow(*s); // a grab needs a viewable window
     GdkWindow* g = gtk_widget_get_window(s->window.get());
     if (!g || !gdk_window_is_viewable(g))
         return;
@@ -672,6 +719,7 @@ void GtkBackendImpl::present(SurfaceId id, cairo_surface_t* image, const std::ve
         return;
     if (s->image.get() != image)
         s->image = retainSurface(image);
+    mapNow(*s); // its first picture is ready: the map shows it
     // The draw handler copies from the kept image when GTK paints next (in waitEvent).
     for (const Rect& r : rects) {
         if (!r.isEmpty())
@@ -746,6 +794,8 @@ void GtkBackendImpl::imCommit(Surface& s, const char* text) {
 }
 
 std::optional<InputEvent> GtkBackendImpl::waitEvent(int timeoutMs) {
+    // Whatever was shown and not yet presented maps now, painted or not.
+    mapPendingSurfaces();
     auto take = [this]() -> std::optional<InputEvent> {
         if (events_.empty())
             return std::nullopt;
@@ -817,6 +867,8 @@ void GtkBackendImpl::beep(std::uint32_t) {
 template <class F> auto GtkBackendImpl::runNativeDialog(SurfaceId owner, F&& run) {
     // The dialog takes the pointer for itself; a capture of ours would keep it from its buttons.
     releaseGrab();
+    // The dialog runs a loop of its own: the windows waiting for their map get it now.
+    mapPendingSurfaces();
     const SurfaceId hadFocus = focused_ ? focused_ : owner;
     auto result = run(ownerWindow(owner));
     // Give the keyboard back to the window that had it, as the user expects when a dialog

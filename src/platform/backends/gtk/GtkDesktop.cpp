@@ -8,8 +8,6 @@ namespace tv::platform::gtkb {
 
 namespace {
 
-using ListPtr = Owned<GList, g_list_free>;
-
 // The icon file rendered at `size` pixels square; null when it cannot be read.
 GObjectPtr<GdkPixbuf> iconAt(std::span<const std::uint8_t> file, int size) {
     GObjectPtr<GdkPixbufLoader> loader = adopt(gdk_pixbuf_loader_new());
@@ -72,7 +70,8 @@ Rect workAreaAt(GdkDisplay* display, Point pointer) {
     // A work area that is not inside the monitor (stale or spanning several monitors): the
     // monitor itself.
     if (area.width <= 0 || area.height <= 0 || area.x < whole.x || area.y < whole.y ||
-        area.x + area.width > whole.x + whole.width || area.y + area.height > whole.y + whole.height)
+        area.x + area.width > whole.x + whole.width ||
+        area.y + area.height > whole.y + whole.height)
         area = whole;
     return Rect::fromSize(area.x, area.y, area.width, area.height);
 }
