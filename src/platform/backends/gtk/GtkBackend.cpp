@@ -48,7 +48,12 @@ struct Surface {
     Rect layerBounds;
     // Bounds asked of the X server whose echo has not come back yet; echoes are not news.
     std::deque<Rect> pendingBounds;
-    SurfacePtr image;       // the backing image last presented (a reference)
+    SurfacePtr image; // the backing image last presented (a reference)
+    // What GDK asked to be drawn since the last draw (the areas presented, or uncovered on
+    // the screen): the draw copies only that. GTK hands a window that paints without its
+    // double buffer a context clipped to the whole window, and a copy of the whole window
+    // for a blinking caret would have the display (and a compositor) redo it all.
+    Owned<cairo_region_t, cairo_region_destroy> exposed;
     bool wantFocus = false; // activate as soon as the X server has mapped the window
     // Shown by the layer, not yet asked of the X server: the map waits for the window's first
     // picture (or for the loop to wait), so that the title the program gives it while it builds
@@ -126,6 +131,8 @@ public:
         ev.kind = InputEvent::Kind::WorkAreaChanged;
         static_cast<GtkBackendImpl*>(self)->push(ev);
     }
+    // An expose GDK is about to hand to GTK: note its area for the window's draw.
+    void noteExpose(const GdkEventExpose& e);
     void focusChanged(const Surface& s, bool in) {
         if (in)
             focused_ = s.id;
@@ -323,6 +330,11 @@ gboolean onDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
     Surface* s = surfaceOf(data);
     if (!s)
         return TRUE;
+    if (s->exposed) {
+        gdk_cairo_region(cr, s->exposed.get());
+        cairo_clip(cr);
+        s->exposed.reset();
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (s->image) {
         // The picture is opaque: copied as it is, once. Where the window is larger than the
@@ -357,10 +369,35 @@ gboolean onDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
     return TRUE;
 }
 
+// Every GDK event passes here on its way to GTK: exposes leave their area with their window.
+void onGdkEvent(GdkEvent* event, gpointer self) {
+    if (event->type == GDK_EXPOSE)
+        static_cast<GtkBackendImpl*>(self)->noteExpose(event->expose);
+    gtk_main_do_event(event);
+}
+
 // ---- the backend ----
+
+void GtkBackendImpl::noteExpose(const GdkEventExpose& e) {
+    gpointer widget = nullptr;
+    if (e.window)
+        gdk_window_get_user_data(e.window, &widget);
+    if (!widget || !e.region)
+        return;
+    const auto id =
+        static_cast<SurfaceId>(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), "tv-surface")));
+    Surface* s = find(id);
+    if (!s || s->window.get() != widget)
+        return;
+    if (s->exposed)
+        cairo_region_union(s->exposed.get(), e.region);
+    else
+        s->exposed.reset(cairo_region_copy(e.region));
+}
 
 GtkBackendImpl::GtkBackendImpl(GdkDisplay* display) : display_(display) {
     backendAlive = true;
+    gdk_event_handler_set(onGdkEvent, this, nullptr);
     closedHandler_ =
         g_signal_connect(display_, "closed", G_CALLBACK(+[](GdkDisplay*, gboolean, gpointer self) {
                              static_cast<GtkBackendImpl*>(self)->displayClosed();
@@ -385,6 +422,7 @@ GtkBackendImpl::~GtkBackendImpl() {
     gdk_display_flush(display_);
     if (closedHandler_)
         g_signal_handler_disconnect(display_, closedHandler_);
+    gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
     backendAlive = false;
 }
 
