@@ -376,6 +376,11 @@ void onGdkEvent(GdkEvent* event, gpointer self) {
     gtk_main_do_event(event);
 }
 
+// GTK's own handler, put back when the backend goes.
+void toGtk(GdkEvent* event, gpointer) {
+    gtk_main_do_event(event);
+}
+
 // ---- the backend ----
 
 void GtkBackendImpl::noteExpose(const GdkEventExpose& e) {
@@ -422,7 +427,7 @@ GtkBackendImpl::~GtkBackendImpl() {
     gdk_display_flush(display_);
     if (closedHandler_)
         g_signal_handler_disconnect(display_, closedHandler_);
-    gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
+    gdk_event_handler_set(toGtk, nullptr, nullptr);
     backendAlive = false;
 }
 
