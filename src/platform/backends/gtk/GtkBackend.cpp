@@ -1060,7 +1060,8 @@ std::unique_ptr<Backend> makeGtkBackend(std::string* error, const GtkBackendOpti
     if (!display || !gtkb::useX11Scale(display, options.scale))
         return fail("the display is not an X11 display");
     // Every window gets the icon as it is made, before it maps.
-    gtkb::setDefaultIcon(options.icon);
+    if (!gtkb::setPreparedIcons(options.preparedIcons))
+        gtkb::setDefaultIcon(options.icon);
     return std::make_unique<gtkb::GtkBackendImpl>(display);
 }
 

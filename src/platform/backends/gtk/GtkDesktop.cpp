@@ -1,8 +1,10 @@
 // How the program's windows present themselves to the desktop: the window icon made from the
 // program's icon file, and the work area of the monitor the pointer is on.
+#include "platform/PreparedIcons.h"
 #include "platform/backends/gtk/GtkInternal.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tv::platform::gtkb {
 
@@ -47,6 +49,25 @@ bool setDefaultIcon(std::span<const std::uint8_t> file) {
             icons.push_back(std::move(icon));
     if (icons.empty())
         return false;
+    GList* list = nullptr;
+    for (auto it = icons.rbegin(); it != icons.rend(); ++it)
+        list = g_list_prepend(list, it->get());
+    ListPtr owned(list);
+    gtk_window_set_default_icon_list(list); // takes its own references
+    return true;
+}
+
+bool setPreparedIcons(std::span<const std::uint8_t> prepared) {
+    const std::vector<PreparedIcon> pictures = readPreparedIcons(prepared);
+    if (pictures.empty())
+        return false;
+    std::vector<GObjectPtr<GdkPixbuf>> icons;
+    for (const PreparedIcon& p : pictures) {
+        // The pixels stay where they are, in the program's own data: nothing is copied.
+        const Owned<GBytes, g_bytes_unref> pixels(g_bytes_new_static(p.rgba.data(), p.rgba.size()));
+        icons.push_back(adopt(gdk_pixbuf_new_from_bytes(pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                        p.width, p.height, p.width * 4)));
+    }
     GList* list = nullptr;
     for (auto it = icons.rbegin(); it != icons.rend(); ++it)
         list = g_list_prepend(list, it->get());
