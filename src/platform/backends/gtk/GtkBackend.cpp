@@ -105,7 +105,7 @@ public:
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
     int scale() override;
     Size screenSize() override;
-    Rect workArea() override { return gtkb::workAreaAt(display_, cursorPosition()); }
+    Rect workArea() override;
     Point cursorPosition() override;
     void beep(std::uint32_t type) override;
     int messageBox(SurfaceId owner, const MessageBoxRequest& request) override;
@@ -127,9 +127,11 @@ public:
     }
     GdkDisplay* display() const { return display_; }
     static void workAreaChanged(void* self) {
+        auto* backend = static_cast<GtkBackendImpl*>(self);
+        backend->workArea_.reset();
         InputEvent ev;
         ev.kind = InputEvent::Kind::WorkAreaChanged;
-        static_cast<GtkBackendImpl*>(self)->push(ev);
+        backend->push(ev);
     }
     // An expose GDK is about to hand to GTK: note its area for the window's draw.
     void noteExpose(const GdkEventExpose& e);
@@ -170,6 +172,9 @@ private:
     bool filteringKey_ = false;
     std::string committed_;
     gulong closedHandler_ = 0;
+    // The one monitor's work area, as last read: asking the X server takes several round trips
+    // (the pointer, the desktop's hints, the area), and it changes only when the desktop says so.
+    std::optional<Rect> workArea_;
 };
 
 bool backendAlive = false;
@@ -646,11 +651,10 @@ void GtkBackendImpl::restoreSurface(SurfaceId id, const Rect& bounds) {
 }
 
 void GtkBackendImpl::configured(Surface& s, GdkEventConfigure* e) {
-    int x = e->x;
-    int y = e->y;
-    if (GdkWindow* g = gtk_widget_get_window(s.window.get()))
-        gdk_window_get_origin(g, &x, &y);
-    const Rect now = Rect::fromSize(x, y, e->width, e->height);
+    // Screen coordinates already: GDK translates the X server's position (relative to a
+    // window manager's frame) itself, and a window manager's own notice gives the screen's.
+    // Asking the server again would cost a round trip before the window is drawn.
+    const Rect now = Rect::fromSize(e->x, e->y, e->width, e->height);
     if (now == s.layerBounds) {
         s.pendingBounds.clear();
         return;
@@ -891,6 +895,15 @@ Size GtkBackendImpl::screenSize() {
     GdkRectangle r{};
     gdk_monitor_get_geometry(m, &r);
     return {r.width, r.height};
+}
+
+Rect GtkBackendImpl::workArea() {
+    // With several monitors the answer depends on where the pointer is: asked every time.
+    if (gdk_display_get_n_monitors(display_) != 1)
+        return gtkb::workAreaAt(display_, cursorPosition());
+    if (!workArea_)
+        workArea_ = gtkb::workAreaAt(display_, {0, 0});
+    return *workArea_;
 }
 
 Point GtkBackendImpl::cursorPosition() {
