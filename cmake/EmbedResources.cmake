@@ -4,7 +4,7 @@
 #   tv_embed_resources(<target> RESOURCES <id> <type> <file> [<id> <type> <file> ...])
 #
 # <id> is 0..65535, <type> a name such as PNG, JPG or GIF, <file> relative to the calling
-# directory or absolute. A source file is generated at build time that registers every file during
+# directory or absolute, or made at build time by a custom command of the calling directory. A source file is generated at build time that registers every file during
 # static initialisation; it is added to <target>, which must be an executable or shared library
 # (linking the registrations into a static library would let the linker drop them) and must link
 # tv_platform. Changing a file regenerates the source.
@@ -78,7 +78,10 @@ function(tv_embed_resources target)
             message(FATAL_ERROR "tv_embed_resources(${target}): type '${type}' must be a plain name")
         endif()
         get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-        if(NOT EXISTS "${path}")
+        # A file made at build time (the OUTPUT of a custom command in the calling directory) is
+        # there by the time it is embedded.
+        get_source_file_property(generated "${path}" GENERATED)
+        if(NOT EXISTS "${path}" AND NOT generated)
             message(FATAL_ERROR "tv_embed_resources(${target}): no file ${path}")
         endif()
         string(APPEND spec "${id}|${type}|${path}\n")

@@ -30,7 +30,8 @@ int runWithoutWindow(const std::vector<std::string>& args) {
     if (ec || !tv::isValidUtf8(database.string()))
         database = tv::MainFrame::databaseFile;
     std::string out, err;
-    const int status = tv::runCommandLine(line, tv::fromUtf8(database.string()), tv::systemClock(), out, err);
+    const int status =
+        tv::runCommandLine(line, tv::fromUtf8(database.string()), tv::systemClock(), out, err);
     std::fputs(out.c_str(), stdout);
     std::fputs(err.c_str(), stderr);
     if (std::fflush(stdout) != 0 && status == tv::exitDone)
@@ -51,11 +52,13 @@ int main(int argc, char** argv) {
     if (!args.empty())
         return runWithoutWindow(args);
 
-    // The installed desktop file's name, and its icon (resource 1, compiled in).
+    // The installed desktop file's name, and its icon (resource 1, compiled in): the SVG the
+    // menu entry shows,
     display.applicationId = "org.tallyvane.Tallyvane";
     display.applicationName = "Tallyvane";
-    if (auto icon = tv::platform::findResource(1, "SVG"))
-        display.icon = icon->bytes;
+    // drawn at build time at every size the desktop asks for, so no start decodes the SVG.
+    if (auto icons = tv::platform::findResource(1, "ICONS"))
+        display.preparedIcons = icons->bytes;
     if (!tv::platform::installGtkBackend(&error, display)) {
         std::fprintf(stderr, "tallyvane: %s\n", error.c_str());
         if (error.find("xvfb") == std::string::npos)

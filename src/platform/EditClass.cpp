@@ -58,6 +58,7 @@ struct EditState : detail::TextControlState {
     int desiredX = -1; // where Up/Down aim, client x; -1: at the caret
     bool focused = false;
     bool caretOn = false;
+    std::uint64_t blinkingSince = 0; // tickCount of the last touch of the caret
     bool dragging = false;
     bool wordDrag = false;
     Point dragPoint;           // the pointer during a drag, client coordinates
@@ -390,7 +391,10 @@ void reportCaretToHost(const EditState& s) {
 void touchCaret(EditState& s) {
     if (!s.focused)
         return;
+    if (!s.caretOn)
+        invalidateCaret(s);
     s.caretOn = true;
+    s.blinkingSince = tickCount();
     setTimer(s.self, kCaretTimerId, kCaretBlinkMs);
     reportCaretToHost(s);
 }
@@ -1071,6 +1075,15 @@ MessageResult editProc(const Message& m) {
             killTimer(s.self, kCaretTimerId);
             return 0;
         }
+        if (tickCount() - s.blinkingSince >= kCaretBlinkForMs) {
+            // Nobody has typed for a while: the caret rests, shown, and the timer ends.
+            killTimer(s.self, kCaretTimerId);
+            if (!s.caretOn) {
+                s.caretOn = true;
+                invalidateCaret(s);
+            }
+            return 0;
+        }
         s.caretOn = !s.caretOn;
         invalidateCaret(s);
         return 0;
@@ -1081,6 +1094,7 @@ MessageResult editProc(const Message& m) {
         return code;
     }
     case MessageId::KeyDown:
+        touchCaret(s); // any key, even one that changes nothing, is the user at work
         if (onKeyDown(sp, m))
             return 0;
         return defWindowProc(m);

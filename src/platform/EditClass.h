@@ -103,6 +103,9 @@ inline constexpr MessageId kEmCharFromPos = controlMessage(0x12);
 
 // Milliseconds between two phases of the caret's blinking.
 constexpr unsigned kCaretBlinkMs = 530;
+// The caret blinks this long after the last key, click or move, then stays shown without a timer,
+// so a program left waiting in a field does nothing at all.
+constexpr unsigned kCaretBlinkForMs = 10000;
 
 // Registers "EDIT" as a system class (registerSystemControls in Window.h does this together
 // with the other built-in controls).

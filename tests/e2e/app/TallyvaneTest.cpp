@@ -4,6 +4,7 @@
 // go to shotsDir().
 
 #include "E2eSupport.h"
+#include "XWatch.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -124,6 +125,72 @@ TEST_F(Tallyvane, StartsInAnEmptyDirectoryWithItsDatabaseAndWindow) {
                           "clients", "clienttaxdetails", "contractorprofile", "invoices",
                           "issuedinvoicelines", "issuedinvoiceparties", "issuedinvoices",
                           "passwords", "payments", "timesheet", "users", "vendortaxdetails"}));
+    closeAndExpectZero();
+}
+
+// Task bars and start-up notification read the title, class and icons as the window maps: the
+// X server's own order of events shows them set before the map, and none changed after it.
+TEST_F(Tallyvane, TheMainWindowHasItsTitleClassAndIconsBeforeItMaps) {
+    XWatch watch(x_.display());
+    ASSERT_TRUE(watch.ok());
+    start();
+    unsigned long window = 0;
+    for (unsigned long w : mappedWindows(watch))
+        if (std::to_string(w) == window_)
+            window = w;
+    ASSERT_NE(window, 0ul) << "the watcher saw the main window map";
+    MapOrder order = mapOrderOf(watch, window);
+    ASSERT_FALSE(order.followedLate) << "mapped before the watcher could follow it";
+    for (const char* atom : {"WM_NAME", "_NET_WM_NAME", "WM_CLASS", "_NET_WM_ICON"}) {
+        EXPECT_TRUE(order.setBeforeMap.count(atom)) << "mapped without " << atom;
+        EXPECT_FALSE(order.changedAfterMap.count(atom)) << atom << " changed after the map";
+    }
+    EXPECT_EQ(order.valuesAtMap["_NET_WM_NAME"], kTitle);
+    EXPECT_EQ(order.valuesAtMap["WM_CLASS"], "org.tallyvane.Tallyvane\norg.tallyvane.Tallyvane");
+    EXPECT_GT(std::atoi(order.valuesAtMap["_NET_WM_ICON"].c_str()), 128 * 128);
+    closeAndExpectZero();
+}
+
+// While the sign-in screen waits, a blink of the caret is drawn as the caret alone: a compositor
+// learns of a few pixels twice a second, not of the whole window. Ten seconds on, the caret rests
+// shown and nothing is drawn at all.
+TEST_F(Tallyvane, ACaretBlinkDamagesOnlyTheCaretAndTheBlinkingStops) {
+    XWatch watch(x_.display());
+    ASSERT_TRUE(watch.ok());
+    start();
+    const unsigned long window = std::stoul(window_);
+    auto damage = [&] {
+        std::vector<XWatch::Event> out;
+        for (const XWatch::Event& e : watch.events())
+            if (e.window == window && e.kind == XWatch::Event::Kind::Damaged)
+                out.push_back(e);
+        return out;
+    };
+    const std::size_t atFirstFrame = damage().size();
+    std::vector<XWatch::Event> seen;
+    ASSERT_TRUE(eventually([&] { return (seen = damage()).size() >= atFirstFrame + 4; }))
+        << "the caret blinks";
+    // The last three: blinks, each the caret's thin rectangle and all in one place.
+    for (std::size_t i = seen.size() - 3; i < seen.size(); ++i) {
+        EXPECT_LE(seen[i].width, 4) << i;
+        EXPECT_LE(seen[i].height, 40) << i;
+        EXPECT_EQ(seen[i].x, seen.back().x);
+        EXPECT_EQ(seen[i].y, seen.back().y);
+    }
+    // Resting: several blinks' time goes by with nothing drawn, once it has blinked for a good
+    // while (the last blink comes half a second before the ten seconds end, the rest after).
+    ASSERT_TRUE(eventually(
+        [&] {
+            seen = damage();
+            return XWatch::Clock::now() - seen.back().when > 2s &&
+                   seen.back().when - seen.front().when > 8s;
+        },
+        40s))
+        << "the blinking stops";
+    const XWatch::Event& caret = seen.back();
+    const int x = kLeft + caret.x + caret.width / 2, y = kTop + caret.y + caret.height / 2;
+    EXPECT_NE(screenPixel(x_.display(), x, y), screenPixel(x_.display(), x - 3, y))
+        << "the caret rests shown";
     closeAndExpectZero();
 }
 

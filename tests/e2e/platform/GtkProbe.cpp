@@ -20,6 +20,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Paint.h"
 #include "platform/Platform.h"
+#include "platform/Resource.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/backends/gtk/GtkBackend.h"
@@ -231,7 +232,13 @@ Hwnd makeButton(const wchar_t* text, int id, int y) {
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string error;
-    if (!installGtkBackend(&error)) {
+    // Named and drawn like a program (its class and the program's icon, resource 1), so the
+    // tests can see every window carry them from its first map on.
+    GtkBackendOptions options;
+    options.applicationId = "tv-gtk-probe";
+    if (auto icon = findResource(1, "SVG"))
+        options.icon = icon->bytes;
+    if (!installGtkBackend(&error, options)) {
         std::fprintf(stderr, "tv_gtk_probe: %s\n", error.c_str());
         return 2;
     }

@@ -1,12 +1,14 @@
 // The gtk backend end to end: tv_gtk_probe runs on a private X server without a window manager;
 // xdotool types and clicks like a person; the probe reports what the layer received.
 #include "E2eSupport.h"
+#include "XWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +50,9 @@ protected:
             // GTK's own simple input method: no input-method daemon runs on a test server.
             "GTK_IM_MODULE=gtk-im-context-simple",
         };
+        // Watching from before the probe starts: it sees the probe's first window made.
+        watch_ = std::make_unique<XWatch>(x_.display());
+        ASSERT_TRUE(watch_->ok());
         probe_ = std::make_unique<Process>(std::vector<std::string>{TV_PROGRAM_TV_GTK_PROBE},
                                            workDir_, x_.display(), env);
         ASSERT_TRUE(probe_->started());
@@ -109,6 +114,7 @@ protected:
     }
 
     XServer x_{1280, 800};
+    std::unique_ptr<XWatch> watch_;
     std::string workDir_;
     std::string configDir_;
     std::unique_ptr<Process> probe_;
@@ -458,6 +464,76 @@ TEST_F(GtkProbe, CancellingThePrintDialogPrintsNothing) {
         << probe_->output();
     EXPECT_EQ(lineStartingWith("print "), "print cancelled 0 0 0x0");
     EXPECT_TRUE(std::filesystem::is_empty(workDir_));
+}
+
+} // namespace
+} // namespace tv::e2e
+
+namespace tv::e2e {
+namespace {
+
+// Task bars, switchers and start-up notification read a window's title, class and icons when it
+// maps: every window of the program (its frame, a drop-down list, a dialog box, a message box)
+// has them before its first map and keeps them, as the X server's own order of events shows.
+TEST_F(GtkProbe, EveryWindowHasItsTitleClassAndIconsBeforeItFirstMaps) {
+    struct Case {
+        std::string what;
+        std::function<void()> open, close;
+        std::string title; // a window without a title of its own carries the program's name
+    };
+    int faceBottom = 0;
+    std::istringstream(lineStartingWith("combo-face ").substr(11)) >> faceBottom;
+    const std::vector<Case> cases = {
+        {"the frame", [] {}, [] {}, "tv-gtk-probe"},
+        {"the drop-down list", [&] { click(kComboX + 100, faceBottom - 5); },
+         [&] {
+             ASSERT_TRUE(xdotool(x_.display(), {"key", "Escape"}));
+         },
+         "tv-gtk-probe"},
+        {"a dialog box", [&] { click(kButtonX, kDialogY); },
+         [&] {
+             ASSERT_TRUE(xdotool(x_.display(), {"key", "Escape"}));
+         },
+         "Probe dialog"},
+        {"a message box", [&] { click(kButtonX, kAskY); },
+         [&] {
+             ASSERT_TRUE(xdotool(x_.display(), {"key", "Escape"}));
+         },
+         "Probe question"},
+    };
+    std::size_t seen = 0;
+    for (const Case& c : cases) {
+        c.open();
+        std::vector<unsigned long> mapped;
+        ASSERT_TRUE(eventually([&] { return (mapped = mappedWindows(*watch_)).size() > seen; }))
+            << c.what << " did not map\n"
+            << probe_->output();
+        const unsigned long window = mapped[seen];
+        seen = mapped.size();
+        // Painted: nothing of its start-up is still to come.
+        ASSERT_TRUE(eventually([&] {
+            for (const XWatch::Event& e : watch_->events())
+                if (e.window == window && e.kind == XWatch::Event::Kind::Damaged)
+                    return true;
+            return false;
+        })) << c.what;
+        MapOrder order = mapOrderOf(*watch_, window);
+        ASSERT_FALSE(order.followedLate) << c.what << ": mapped before the watcher could follow it";
+        for (const char* atom : {"WM_NAME", "_NET_WM_NAME", "WM_CLASS", "_NET_WM_ICON"}) {
+            EXPECT_TRUE(order.setBeforeMap.count(atom)) << c.what << " mapped without " << atom;
+            EXPECT_FALSE(order.changedAfterMap.count(atom))
+                << c.what << " changed " << atom << " after its map";
+        }
+        EXPECT_EQ(order.valuesAtMap["_NET_WM_NAME"], c.title) << c.what;
+        EXPECT_EQ(order.valuesAtMap["WM_NAME"], c.title) << c.what;
+        EXPECT_EQ(order.valuesAtMap["WM_CLASS"], "tv-gtk-probe\ntv-gtk-probe") << c.what;
+        // Sizes from 16 to 128 pixels square, each two items of size and then its pixels.
+        EXPECT_GT(std::atoi(order.valuesAtMap["_NET_WM_ICON"].c_str()), 16 * 16 + 2) << c.what;
+        c.close();
+    }
+    EXPECT_TRUE(waitForLine("dialog 0 ")) << probe_->output();
+    EXPECT_TRUE(eventually([&] { return lineStartingWith("answer ") == "answer 7"; }))
+        << probe_->output();
 }
 
 } // namespace

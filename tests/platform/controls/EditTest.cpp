@@ -636,6 +636,62 @@ TEST_F(ControlsTest, CaretBlinksByTheClockAndShowsAtOnceWhenItMoves) {
     EXPECT_FALSE(caretShown());
 }
 
+// A blink changes one thin rectangle: only that reaches the screen, not the field, let alone the
+// window, or a compositor would redo the whole window twice a second.
+TEST_F(ControlsTest, ABlinkPresentsOnlyTheCaretsRectangle) {
+    Hwnd e = focusedEdit(0, L"some text");
+    setSel(e, 4, 4);
+    driver.pump();
+    const auto* surface = driver.backend().surface(surfaceOf(host()));
+    ASSERT_NE(surface, nullptr);
+    const Rect frame = getWindowRect(host());
+    Point caret = clientToScreen(e, posOf(e, 4));
+    caret = {caret.x - frame.left, caret.y - frame.top};
+    for (bool shownAfter : {false, true}) {
+        const int presents = surface->presentCount;
+        driver.advanceClock(kCaretBlinkMs);
+        ASSERT_EQ(surface->presentCount, presents + 1) << "one present per blink";
+        Rect all;
+        int area = 0;
+        for (const Rect& r : surface->lastPresented) {
+            all = all.isEmpty() ? r : all.unite(r);
+            area += r.width() * r.height();
+        }
+        EXPECT_TRUE(all.contains(caret)) << "shown after: " << shownAfter;
+        EXPECT_LE(all.width(), 3) << "shown after: " << shownAfter;
+        EXPECT_LE(area, 3 * 30) << "shown after: " << shownAfter;
+    }
+}
+
+// Ten seconds after the last key, click or move the caret stops blinking, shown, and nothing is
+// painted any more; the next key brings the blinking back.
+TEST_F(ControlsTest, TheCaretRestsShownTenSecondsAfterTheLastInput) {
+    Hwnd e = focusedEdit(0, L"abc");
+    auto caretShown = [&] {
+        Point p = posOf(e, 3);
+        return driver.pixel(e, {p.x, p.y + 6}) == sysColor(SysColor::WindowText);
+    };
+    const auto* surface = driver.backend().surface(surfaceOf(host()));
+    ASSERT_NE(surface, nullptr);
+    // A late timer (a busy machine) shifts the phases: the time runs out with the caret hidden
+    // after 750 ms steps (13 blinks), shown after on-time ones (18). It rests shown either way.
+    for (std::uint64_t step : {std::uint64_t{kCaretBlinkMs}, std::uint64_t{750}}) {
+        driver.press(VK_END); // input: the blinking starts again from here
+        for (std::uint64_t waited = 0; waited < kCaretBlinkForMs + step; waited += step)
+            driver.advanceClock(step);
+        EXPECT_TRUE(caretShown()) << step;
+        const int presents = surface->presentCount;
+        for (int i = 0; i < 10; ++i)
+            driver.advanceClock(kCaretBlinkMs);
+        EXPECT_EQ(surface->presentCount, presents) << "nothing drawn while it rests";
+        EXPECT_TRUE(caretShown()) << step;
+    }
+    // Shift alone changes nothing in the text, but is the user back at the keyboard.
+    driver.press(VK_SHIFT);
+    driver.advanceClock(kCaretBlinkMs);
+    EXPECT_FALSE(caretShown()) << "blinking again";
+}
+
 TEST_F(ControlsTest, SelectionIsHighlightedOnlyWithTheFocus) {
     Hwnd e = focusedEdit(0, L"mmmm");
     setSel(e, 0, 4);

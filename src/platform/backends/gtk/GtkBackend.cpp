@@ -48,18 +48,36 @@ struct Surface {
     Rect layerBounds;
     // Bounds asked of the X server whose echo has not come back yet; echoes are not news.
     std::deque<Rect> pendingBounds;
-    SurfacePtr image;       // the backing image last presented (a reference)
+    SurfacePtr image; // the backing image last presented (a reference)
+    // What GDK asked to be drawn since the last draw (the areas presented, or uncovered on
+    // the screen): the draw copies only that. GTK hands a window that paints without its
+    // double buffer a context clipped to the whole window, and a copy of the whole window
+    // for a blinking caret would have the display (and a compositor) redo it all.
+    Owned<cairo_region_t, cairo_region_destroy> exposed;
     bool wantFocus = false; // activate as soon as the X server has mapped the window
-    bool mapped = false;    // the X server has mapped it (map-event seen, no unmap since)
+    // Shown by the layer, not yet asked of the X server: the map waits for the window's first
+    // picture (or for the loop to wait), so that the title the program gives it while it builds
+    // the content is there before the window maps, and the map shows the content at once.
+    bool showPending = false;
+    bool mapped = false; // the X server has mapped it (map-event seen, no unmap since)
     bool dying = false;
     bool maximized = false; // asked of the desktop, until the program restores it
-    WheelNotches wheel; // smooth scrolling not yet worth a whole notch
+    WheelNotches wheel;     // smooth scrolling not yet worth a whole notch
     GObjectPtr<GtkIMContext> im;
     TopLevelPtr window; // last member: destroyed first, while the rest is still there
 };
 
 GtkWindow* asWindow(const Surface& s) {
     return GTK_WINDOW(s.window.get());
+}
+
+// What the desktop calls a window: its own title, or the program's name for one without (a
+// drop-down list, a tool tip), so that no window of ours is ever listed untitled.
+std::string windowTitle(const std::wstring& title) {
+    if (!title.empty())
+        return utf8(title);
+    const char* name = g_get_application_name();
+    return name ? name : "";
 }
 
 class GtkBackendImpl final : public Backend {
@@ -88,7 +106,7 @@ public:
     std::optional<InputEvent> waitEvent(int timeoutMs) override;
     int scale() override;
     Size screenSize() override;
-    Rect workArea() override { return gtkb::workAreaAt(display_, cursorPosition()); }
+    Rect workArea() override;
     Point cursorPosition() override;
     void beep(std::uint32_t type) override;
     int messageBox(SurfaceId owner, const MessageBoxRequest& request) override;
@@ -111,10 +129,14 @@ public:
     }
     GdkDisplay* display() const { return display_; }
     static void workAreaChanged(void* self) {
+        auto* backend = static_cast<GtkBackendImpl*>(self);
+        backend->workArea_.reset();
         InputEvent ev;
         ev.kind = InputEvent::Kind::WorkAreaChanged;
-        static_cast<GtkBackendImpl*>(self)->push(ev);
+        backend->push(ev);
     }
+    // An expose GDK is about to hand to GTK: note its area for the window's draw.
+    void noteExpose(const GdkEventExpose& e);
     void focusChanged(const Surface& s, bool in) {
         if (in)
             focused_ = s.id;
@@ -132,6 +154,9 @@ private:
         return s ? asWindow(*s) : nullptr;
     }
     void connectSignals(Surface& s);
+    // Asks the X server to map a window whose show was held back.
+    void mapNow(Surface& s);
+    void mapPendingSurfaces();
     void applyBounds(Surface& s, const Rect& r);
     void releaseGrab();
     template <class F> auto runNativeDialog(SurfaceId owner, F&& run);
@@ -149,6 +174,9 @@ private:
     bool filteringKey_ = false;
     std::string committed_;
     gulong closedHandler_ = 0;
+    // The one monitor's work area, as last read: asking the X server takes several round trips
+    // (the pointer, the desktop's hints, the area), and it changes only when the desktop says so.
+    std::optional<Rect> workArea_;
 };
 
 bool backendAlive = false;
@@ -309,6 +337,11 @@ gboolean onDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
     Surface* s = surfaceOf(data);
     if (!s)
         return TRUE;
+    if (s->exposed) {
+        gdk_cairo_region(cr, s->exposed.get());
+        cairo_clip(cr);
+        s->exposed.reset();
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (s->image) {
         // The picture is opaque: copied as it is, once. Where the window is larger than the
@@ -343,10 +376,40 @@ gboolean onDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
     return TRUE;
 }
 
+// Every GDK event passes here on its way to GTK: exposes leave their area with their window.
+void onGdkEvent(GdkEvent* event, gpointer self) {
+    if (event->type == GDK_EXPOSE)
+        static_cast<GtkBackendImpl*>(self)->noteExpose(event->expose);
+    gtk_main_do_event(event);
+}
+
+// GTK's own handler, put back when the backend goes.
+void toGtk(GdkEvent* event, gpointer) {
+    gtk_main_do_event(event);
+}
+
 // ---- the backend ----
+
+void GtkBackendImpl::noteExpose(const GdkEventExpose& e) {
+    gpointer widget = nullptr;
+    if (e.window)
+        gdk_window_get_user_data(e.window, &widget);
+    if (!widget || !e.region)
+        return;
+    const auto id =
+        static_cast<SurfaceId>(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(widget), "tv-surface")));
+    Surface* s = find(id);
+    if (!s || s->window.get() != widget)
+        return;
+    if (s->exposed)
+        cairo_region_union(s->exposed.get(), e.region);
+    else
+        s->exposed.reset(cairo_region_copy(e.region));
+}
 
 GtkBackendImpl::GtkBackendImpl(GdkDisplay* display) : display_(display) {
     backendAlive = true;
+    gdk_event_handler_set(onGdkEvent, this, nullptr);
     closedHandler_ =
         g_signal_connect(display_, "closed", G_CALLBACK(+[](GdkDisplay*, gboolean, gpointer self) {
                              static_cast<GtkBackendImpl*>(self)->displayClosed();
@@ -371,6 +434,7 @@ GtkBackendImpl::~GtkBackendImpl() {
     gdk_display_flush(display_);
     if (closedHandler_)
         g_signal_handler_disconnect(display_, closedHandler_);
+    gdk_event_handler_set(toGtk, nullptr, nullptr);
     backendAlive = false;
 }
 
@@ -413,7 +477,7 @@ SurfaceId GtkBackendImpl::createSurface(const SurfaceParams& params) {
 
     s.window.reset(newHostWindow(params.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL, s.id));
     GtkWindow* w = asWindow(s);
-    gtk_window_set_title(w, utf8(params.title).c_str());
+    gtk_window_set_title(w, windowTitle(params.title).c_str());
     gtk_widget_set_app_paintable(s.window.get(), TRUE);
     // Our backing picture is complete before it is presented, and kept by the display server:
     // the draw handler copies it straight to the window. GTK's own double buffer would add a
@@ -442,6 +506,13 @@ SurfaceId GtkBackendImpl::createSurface(const SurfaceParams& params) {
     applyBounds(s, params.bounds);
     s.pendingBounds.clear();
     gtk_widget_realize(s.window.get());
+    // GTK gives the program's icons to every window it manages but an override-redirect one;
+    // ours carry them all the same, set before the first map like the title and the class.
+    if (params.popup) {
+        const ListPtr icons(gtk_window_get_default_icon_list());
+        if (icons)
+            gdk_window_set_icon_list(gtk_widget_get_window(s.window.get()), icons.get());
+    }
 
     s.im = adopt(gtk_im_multicontext_new());
     gtk_im_context_set_client_window(s.im.get(), gtk_widget_get_window(s.window.get()));
@@ -494,17 +565,34 @@ void GtkBackendImpl::showSurface(SurfaceId id, bool activate) {
     if (!s)
         return;
     const bool focus = activate && !s->params.noActivate;
+    if (s->showPending) {
+        s->wantFocus = s->wantFocus || focus;
+        return;
+    }
     if (gtk_widget_get_visible(s->window.get())) {
         if (focus)
             activateSurface(id);
         return;
     }
     s->wantFocus = focus;
-    gtk_window_move(asWindow(*s), s->layerBounds.left, s->layerBounds.top);
-    gtk_widget_show(s->window.get());
-    // The display maps the window while the program goes on building and painting its
-    // content, instead of after that, when the loop would next flush the request.
+    // Mapped with its first picture (present) or when the loop next waits, whichever comes
+    // first: by then the program has named it, and the map shows its content, not a blank.
+    s->showPending = true;
+}
+
+void GtkBackendImpl::mapNow(Surface& s) {
+    if (!s.showPending)
+        return;
+    s.showPending = false;
+    gtk_window_move(asWindow(s), s.layerBounds.left, s.layerBounds.top);
+    gtk_widget_show(s.window.get());
     gdk_display_flush(display_);
+}
+
+void GtkBackendImpl::mapPendingSurfaces() {
+    for (auto& [id, s] : surfaces_)
+        if (!s->dying && s->showPending)
+            mapNow(*s);
 }
 
 void GtkBackendImpl::hideSurface(SurfaceId id) {
@@ -514,12 +602,18 @@ void GtkBackendImpl::hideSurface(SurfaceId id) {
     if (grabbed_ == id)
         releaseGrab();
     s->wantFocus = false;
+    if (s->showPending) {
+        s->showPending = false;
+        return;
+    }
     gtk_widget_hide(s->window.get());
 }
 
 void GtkBackendImpl::minimizeSurface(SurfaceId id) {
-    if (Surface* s = find(id))
+    if (Surface* s = find(id)) {
+        mapNow(*s);
         gtk_window_iconify(asWindow(*s));
+    }
 }
 
 void GtkBackendImpl::setSurfaceBounds(SurfaceId id, const Rect& bounds) {
@@ -559,11 +653,10 @@ void GtkBackendImpl::restoreSurface(SurfaceId id, const Rect& bounds) {
 }
 
 void GtkBackendImpl::configured(Surface& s, GdkEventConfigure* e) {
-    int x = e->x;
-    int y = e->y;
-    if (GdkWindow* g = gtk_widget_get_window(s.window.get()))
-        gdk_window_get_origin(g, &x, &y);
-    const Rect now = Rect::fromSize(x, y, e->width, e->height);
+    // Screen coordinates already: GDK translates the X server's position (relative to a
+    // window manager's frame) itself, and a window manager's own notice gives the screen's.
+    // Asking the server again would cost a round trip before the window is drawn.
+    const Rect now = Rect::fromSize(e->x, e->y, e->width, e->height);
     if (now == s.layerBounds) {
         s.pendingBounds.clear();
         return;
@@ -587,14 +680,14 @@ void GtkBackendImpl::configured(Surface& s, GdkEventConfigure* e) {
 
 void GtkBackendImpl::setSurfaceTitle(SurfaceId id, const std::wstring& title) {
     if (Surface* s = find(id))
-        gtk_window_set_title(asWindow(*s), utf8(title).c_str());
+        gtk_window_set_title(asWindow(*s), windowTitle(title).c_str());
 }
 
 void GtkBackendImpl::activateSurface(SurfaceId id) {
     Surface* s = find(id);
     if (!s || s->params.noActivate)
         return;
-    if (!gtk_widget_get_visible(s->window.get())) {
+    if (s->showPending || !gtk_widget_get_visible(s->window.get())) {
         s->wantFocus = true; // done when it is shown and mapped
         return;
     }
@@ -621,6 +714,7 @@ void GtkBackendImpl::setPointerCapture(SurfaceId id) {
     Surface* s = find(id);
     if (!s)
         return;
+    mapNow(*s); // a grab needs a viewable window
     GdkWindow* g = gtk_widget_get_window(s->window.get());
     if (!g || !gdk_window_is_viewable(g))
         return;
@@ -690,6 +784,7 @@ void GtkBackendImpl::present(SurfaceId id, cairo_surface_t* image, const std::ve
         return;
     if (s->image.get() != image)
         s->image = retainSurface(image);
+    mapNow(*s); // its first picture is ready: the map shows it
     // The draw handler copies from the kept image when GTK paints next (in waitEvent).
     for (const Rect& r : rects) {
         if (!r.isEmpty())
@@ -764,6 +859,8 @@ void GtkBackendImpl::imCommit(Surface& s, const char* text) {
 }
 
 std::optional<InputEvent> GtkBackendImpl::waitEvent(int timeoutMs) {
+    // Whatever was shown and not yet presented maps now, painted or not.
+    mapPendingSurfaces();
     auto take = [this]() -> std::optional<InputEvent> {
         if (events_.empty())
             return std::nullopt;
@@ -818,6 +915,15 @@ Size GtkBackendImpl::screenSize() {
     return {r.width, r.height};
 }
 
+Rect GtkBackendImpl::workArea() {
+    // With several monitors the answer depends on where the pointer is: asked every time.
+    if (gdk_display_get_n_monitors(display_) != 1)
+        return gtkb::workAreaAt(display_, cursorPosition());
+    if (!workArea_)
+        workArea_ = gtkb::workAreaAt(display_, {0, 0});
+    return *workArea_;
+}
+
 Point GtkBackendImpl::cursorPosition() {
     GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display_));
     int x = 0;
@@ -835,6 +941,8 @@ void GtkBackendImpl::beep(std::uint32_t) {
 template <class F> auto GtkBackendImpl::runNativeDialog(SurfaceId owner, F&& run) {
     // The dialog takes the pointer for itself; a capture of ours would keep it from its buttons.
     releaseGrab();
+    // The dialog runs a loop of its own: the windows waiting for their map get it now.
+    mapPendingSurfaces();
     const SurfaceId hadFocus = focused_ ? focused_ : owner;
     auto result = run(ownerWindow(owner));
     // Give the keyboard back to the window that had it, as the user expects when a dialog
@@ -983,7 +1091,8 @@ std::unique_ptr<Backend> makeGtkBackend(std::string* error, const GtkBackendOpti
     if (!display || !gtkb::useX11Scale(display, options.scale))
         return fail("the display is not an X11 display");
     // Every window gets the icon as it is made, before it maps.
-    gtkb::setDefaultIcon(options.icon);
+    if (!gtkb::setPreparedIcons(options.preparedIcons))
+        gtkb::setDefaultIcon(options.icon);
     return std::make_unique<gtkb::GtkBackendImpl>(display);
 }
 

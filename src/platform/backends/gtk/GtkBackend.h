@@ -25,6 +25,10 @@ struct GtkBackendOptions {
     std::string applicationName;
     // The windows' icon: an image file's bytes (SVG or PNG), borrowed for the call. Empty: none.
     std::span<const std::uint8_t> icon;
+    // The windows' icons drawn in advance at the sizes desktops ask for (tv_render_icon
+    // --pixels), taken as they are: no image decoder runs at start. Taken instead of `icon`
+    // when they can be read. The bytes must stay as long as the program runs (compiled in).
+    std::span<const std::uint8_t> preparedIcons;
 };
 
 // Opens the X display (the X11 GDK backend is forced: absolute window positions are needed by

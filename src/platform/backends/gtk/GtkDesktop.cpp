@@ -1,14 +1,14 @@
 // How the program's windows present themselves to the desktop: the window icon made from the
 // program's icon file, and the work area of the monitor the pointer is on.
+#include "platform/PreparedIcons.h"
 #include "platform/backends/gtk/GtkInternal.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tv::platform::gtkb {
 
 namespace {
-
-using ListPtr = Owned<GList, g_list_free>;
 
 // The icon file rendered at `size` pixels square; null when it cannot be read.
 GObjectPtr<GdkPixbuf> iconAt(std::span<const std::uint8_t> file, int size) {
@@ -57,6 +57,25 @@ bool setDefaultIcon(std::span<const std::uint8_t> file) {
     return true;
 }
 
+bool setPreparedIcons(std::span<const std::uint8_t> prepared) {
+    const std::vector<PreparedIcon> pictures = readPreparedIcons(prepared);
+    if (pictures.empty())
+        return false;
+    std::vector<GObjectPtr<GdkPixbuf>> icons;
+    for (const PreparedIcon& p : pictures) {
+        // The pixels stay where they are, in the program's own data: nothing is copied.
+        const Owned<GBytes, g_bytes_unref> pixels(g_bytes_new_static(p.rgba.data(), p.rgba.size()));
+        icons.push_back(adopt(gdk_pixbuf_new_from_bytes(pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                        p.width, p.height, p.width * 4)));
+    }
+    GList* list = nullptr;
+    for (auto it = icons.rbegin(); it != icons.rend(); ++it)
+        list = g_list_prepend(list, it->get());
+    ListPtr owned(list);
+    gtk_window_set_default_icon_list(list); // takes its own references
+    return true;
+}
+
 Rect workAreaAt(GdkDisplay* display, Point pointer) {
     GdkMonitor* m = gdk_display_get_monitor_at_point(display, pointer.x, pointer.y);
     if (!m)
@@ -72,7 +91,8 @@ Rect workAreaAt(GdkDisplay* display, Point pointer) {
     // A work area that is not inside the monitor (stale or spanning several monitors): the
     // monitor itself.
     if (area.width <= 0 || area.height <= 0 || area.x < whole.x || area.y < whole.y ||
-        area.x + area.width > whole.x + whole.width || area.y + area.height > whole.y + whole.height)
+        area.x + area.width > whole.x + whole.width ||
+        area.y + area.height > whole.y + whole.height)
         area = whole;
     return Rect::fromSize(area.x, area.y, area.width, area.height);
 }

@@ -62,6 +62,9 @@ bool desktopMaximizes(GdkDisplay* display);
 
 // Makes the icon file (SVG or PNG bytes) every window's icon; false when it cannot be read.
 bool setDefaultIcon(std::span<const std::uint8_t> file);
+// The same from icons drawn in advance (GtkBackendOptions::preparedIcons), used where they lie;
+// false when they are not in that form.
+bool setPreparedIcons(std::span<const std::uint8_t> prepared);
 // The work area of the monitor at the point (the monitor itself when the desktop reports none).
 Rect workAreaAt(GdkDisplay* display, Point pointer);
 

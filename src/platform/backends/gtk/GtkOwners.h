@@ -10,6 +10,8 @@ namespace tv::platform::gtkb {
 
 // Top-level widgets belong to GTK's list of top-levels; destroying them is how they are freed.
 using TopLevelPtr = Owned<GtkWidget, gtk_widget_destroy>;
+// A GList whose elements belong to someone else.
+using ListPtr = Owned<GList, g_list_free>;
 
 // A GLib source (timeout, idle) removed when the owner goes.
 class SourceGuard {
