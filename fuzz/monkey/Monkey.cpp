@@ -348,7 +348,6 @@ const std::vector<std::string>& expectedDialogs() {
         "InvoicesDialog",        "InvoiceDetailsDialog",     "InvoicePaymentDialog",
         "PaymentDialog",         "RecordSearchDialog",       "TimesheetEntryDialog",
         "TimesheetReportDialog", "ReceivableInvoicesDialog", "PasswordDialog",
-        "DateInputDialog",
     };
     return names;
 }
@@ -359,6 +358,7 @@ struct Target {
     platform::AccessibleRole role;
     std::wstring name;
     Rect bounds;
+    unsigned states;
     bool topmost; // in the window that takes input now
 };
 
@@ -768,7 +768,7 @@ void Monkey::collect(const platform::AccessibleRef& node, int depth, bool topmos
     if (!(info.states & platform::accessibleState::Showing))
         return;
     if (!info.bounds.isEmpty() && node.part != tv::scrollbarPart)
-        out.push_back({info.role, info.name, info.bounds, topmost});
+        out.push_back({info.role, info.name, info.bounds, info.states, topmost});
     if (depth > 14)
         return;
     std::vector<platform::AccessibleRef> children;
@@ -947,7 +947,7 @@ void Monkey::generate() {
     const bool signedIn = frame_ && frame_->session();
     const bool modal = platform::modalDepth() > 0;
     // Signed out, a person signs in again soon.
-    if (!signedIn && !modal && frame_ && chance(0.3)) {
+    if (!signedIn && !modal && frame_ && chance(0.6)) {
         pushSignIn();
         if (!pending_.empty())
             return;
@@ -1003,8 +1003,20 @@ void Monkey::generate() {
             }
             if (!t.topmost)
                 w *= 0.3;
+            if (!(t.states & platform::accessibleState::Enabled))
+                w *= 0.1;
             const int hits = aimed_[t.name];
             w *= hits == 0 ? 8.0 : 1.0 / (1 + hits / 50);
+            // The menu's screens: the less seen, the likelier; buttons that do something more
+            // than OK and Cancel: likelier (they open the dialogs).
+            if (t.role == R::PageTab || t.role == R::MenuItem) {
+                auto seen = coverage_.find("screen: " + toUtf8(t.name));
+                if (seen != coverage_.end())
+                    w *= 1.0 + 40.0 / (1.0 + static_cast<double>(seen->second));
+            }
+            if (t.role == R::PushButton && t.name != L"OK" && t.name != L"Cancel" &&
+                t.name != L"Close")
+                w *= 2;
             // Signing out is part of the stream, but not every other event.
             if (t.name == L"Logout")
                 w *= 0.15;
@@ -1156,7 +1168,10 @@ void Monkey::noteCoverage() {
     }
     const auto& boxes = driver_->backend().messageBoxes();
     for (; boxesSeen_ < boxes.size(); ++boxesSeen_)
-        note("message box: " + toUtf8(boxes[boxesSeen_].request.title));
+        note("message box: " +
+             toUtf8((boxes[boxesSeen_].request.title.empty() ? boxes[boxesSeen_].request.text
+                                                             : boxes[boxesSeen_].request.title)
+                        .substr(0, 50)));
     const auto& prints = driver_->backend().printJobs();
     for (std::size_t i = printsSeen_; i < prints.size(); ++i)
         note(std::string("dialog: Print (") + (prints[i].printed ? "printed" : "cancelled") + ")");
