@@ -19,15 +19,15 @@ bool takesText(const std::string& op) {
 // How many numbers each kind of event carries.
 int argumentCount(const std::string& op) {
     if (op == "click" || op == "dclick" || op == "rclick" || op == "down" || op == "up" ||
-        op == "move" || op == "key" || op == "resize")
+        op == "move" || op == "key")
         return 2;
     if (op == "wheel")
         return 3;
-    if (op == "drag" || op == "workarea")
+    if (op == "drag" || op == "workarea" || op == "resize")
         return 4;
     if (op == "clock" || op == "close" || op == "box" || op == "print")
         return 1;
-    if (op == "restart" || takesText(op))
+    if (op == "restart" || op == "restore" || takesText(op))
         return 0;
     return -1;
 }

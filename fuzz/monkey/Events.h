@@ -5,11 +5,13 @@
 //
 //     click X Y | dclick X Y | rclick X Y | down X Y | up X Y | move X Y | wheel X Y DELTA
 //     drag X1 Y1 X2 Y2 | key VK MODS | type HEX | commit HEX | paste HEX
-//     resize W H | workarea L T R B | clock MS | close N | restart | box ANSWER | print 0|1
+//     resize X Y W H | workarea L T R B | clock MS | close N | restart | restore | box ANSWER |
+//     print 0|1
 //
 // HEX is the text's UTF-8 bytes in hexadecimal (any text survives the line). `close N` closes
 // the N-th visible top-level window (counted bottom to top) with its close box; `box` answers the
-// next message box and `print` the next print dialog.
+// next message box and `print` the next print dialog. `resize` is the host moving and sizing
+// the main window, `restore` its taskbar button bringing it back from minimised.
 
 #include <cstdint>
 #include <string>

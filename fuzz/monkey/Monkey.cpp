@@ -100,6 +100,7 @@ constexpr int maxModalDepth = 8;
 
 struct Options {
     std::uint64_t seed = 1;
+    std::vector<std::uint64_t> seeds; // --seeds: one run after another, coverage over all
     long long events = 2000;
     int clients = 40;
     int scale = 0; // 0: 1 or 2, by the seed
@@ -109,6 +110,7 @@ struct Options {
     std::string replay;
     std::string shrink;
     std::string replayOut;
+    std::string screenshot;
     int shrinkTrials = 400;
 };
 
@@ -352,6 +354,13 @@ const std::vector<std::string>& expectedDialogs() {
     return names;
 }
 
+// What the runs of this process reached, over all their seeds: how many events saw each screen,
+// dialog, window class, message box and focused control; the screens the home card's menu
+// offers; the controls aimed at.
+std::map<std::string, long long> coverage;
+std::set<std::string> menuScreens;
+std::set<std::wstring> aimedControls;
+
 // ---- The monkey ---------------------------------------------------------------------------
 
 struct Target {
@@ -359,7 +368,8 @@ struct Target {
     std::wstring name;
     Rect bounds;
     unsigned states;
-    bool topmost; // in the window that takes input now
+    bool topmost;       // in the window that takes input now
+    std::wstring where; // the dialog (or window class) it is in
 };
 
 class Monkey {
@@ -389,7 +399,7 @@ private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
     void collectTargets(std::vector<Target>& out);
     void collect(const platform::AccessibleRef& node, int depth, bool topmost,
-                 std::vector<Target>& out);
+                 const std::wstring& where, std::vector<Target>& out);
     Point pointIn(const Rect& r);
     Point anywhere();
     void push(Event e) { pending_.push_back(std::move(e)); }
@@ -403,7 +413,6 @@ private:
     void afterEvent();
     void fail(const std::string& what);
     void noteCoverage();
-    void printCoverage(bool& complete);
 
     Options options_;
     fs::path dir_;
@@ -434,7 +443,6 @@ private:
     bool wasSignedIn_ = false;
     long long checks_ = 0;
     std::ofstream log_;
-    std::map<std::string, long long> coverage_;
     std::map<std::wstring, int> aimed_; // how often each control was aimed at
 };
 
@@ -525,6 +533,11 @@ int Monkey::run() {
     while (!failed_ && !finished_)
         driver_->runSteps();
 
+    if (!options_.screenshot.empty() && frame_ && platform::isWindow(frame_->getHandle())) {
+        // What the screen showed at the end (or at the finding), for a look.
+        driver_->screenshot(frame_->getHandle(), options_.screenshot);
+        std::fprintf(stderr, "tooltip: \"%s\"\n", toUtf8(messageToolTip().text()).c_str());
+    }
     if (!failed_) {
         // Every window the stream opened closes; then the program ends as it does.
         for (Hwnd top : platform::enumTopLevelWindows())
@@ -546,11 +559,6 @@ int Monkey::run() {
     }
     if (!failed_)
         endFrame();
-    watch.stop = true;
-
-    bool complete = true;
-    if (!options_.quiet || failed_)
-        printCoverage(complete);
     std::printf("tv_monkey: seed %llu: %lld events (%lld sign-ins, %lld restarts, %lld full "
                 "checks), %s\n",
                 static_cast<unsigned long long>(options_.seed), performed_, signIns_, restarts_,
@@ -561,10 +569,6 @@ int Monkey::run() {
     driver_.reset();
     if (failed_)
         return 1;
-    if (options_.requireCoverage && !complete) {
-        std::printf("tv_monkey: FINDING: coverage incomplete (see MISSING above)\n");
-        return 1;
-    }
     if (!replayPath.empty() && !replaying_) {
         log_.close();
         fs::remove(replayPath); // kept only when something was found
@@ -709,12 +713,11 @@ void Monkey::perform(const Event& e) {
         d.press('V', platform::kModControl);
     } else if (op == "resize") {
         if (frame_ && platform::isWindow(frame_->getHandle())) {
-            const Rect now = platform::getWindowRect(frame_->getHandle());
             platform::InputEvent ev;
             ev.kind = platform::InputEvent::Kind::Configure;
             ev.surface = platform::surfaceOf(frame_->getHandle());
-            ev.rect = Rect::fromSize(now.left, now.top, static_cast<int>(e.args[0]),
-                                     static_cast<int>(e.args[1]));
+            ev.rect = Rect::fromSize(static_cast<int>(e.args[0]), static_cast<int>(e.args[1]),
+                                     static_cast<int>(e.args[2]), static_cast<int>(e.args[3]));
             d.backend().inject(ev);
             d.pump();
         }
@@ -740,6 +743,13 @@ void Monkey::perform(const Event& e) {
             if (!failed_)
                 startFrame();
         }
+    } else if (op == "restore") {
+        // The taskbar's button of the minimised main window.
+        if (frame_ && platform::isWindow(frame_->getHandle()) &&
+            platform::isIconic(frame_->getHandle())) {
+            platform::showWindow(frame_->getHandle(), platform::SW_RESTORE);
+            d.pump();
+        }
     } else if (op == "box") {
         d.backend().queueMessageBoxAnswer(static_cast<int>(e.args[0]));
     } else if (op == "print") {
@@ -760,7 +770,7 @@ void Monkey::perform(const Event& e) {
 // ---- Generating ---------------------------------------------------------------------------
 
 void Monkey::collect(const platform::AccessibleRef& node, int depth, bool topmost,
-                     std::vector<Target>& out) {
+                     const std::wstring& where, std::vector<Target>& out) {
     platform::AccessibilityProvider* provider = platform::accessibilityProvider();
     platform::AccessibleInfo info;
     if (!provider || out.size() > 800 || !provider->describe(node, info))
@@ -768,13 +778,13 @@ void Monkey::collect(const platform::AccessibleRef& node, int depth, bool topmos
     if (!(info.states & platform::accessibleState::Showing))
         return;
     if (!info.bounds.isEmpty() && node.part != tv::scrollbarPart)
-        out.push_back({info.role, info.name, info.bounds, info.states, topmost});
+        out.push_back({info.role, info.name, info.bounds, info.states, topmost, where});
     if (depth > 14)
         return;
     std::vector<platform::AccessibleRef> children;
     provider->children(node, children);
     for (const platform::AccessibleRef& c : children)
-        collect(c, depth + 1, topmost, out);
+        collect(c, depth + 1, topmost, where, out);
 }
 
 void Monkey::collectTargets(std::vector<Target>& out) {
@@ -786,8 +796,12 @@ void Monkey::collectTargets(std::vector<Target>& out) {
         // calendar); the others are disabled behind a dialog.
         const bool takesInput =
             top == active || platform::getOwner(top) == active || platform::isWindowEnabled(top);
-        if (takesInput)
-            collect({top, 0}, 0, top == active, out);
+        if (takesInput) {
+            const Dialog* dialog = dialogOf(top);
+            const std::wstring where =
+                dialog ? fromUtf8(demangle(typeid(*dialog).name())) : platform::getClassName(top);
+            collect({top, 0}, 0, top == active, where, out);
+        }
     }
 }
 
@@ -926,6 +940,13 @@ void Monkey::pushSignIn() {
     if (!platform::isWindowVisible(login.userNameField.getHandle()) ||
         !platform::isWindowVisible(login.passwordField.getHandle()))
         return;
+    // A person makes a window that was shrunk too far for its fields big again first.
+    const Rect window = platform::getWindowRect(frame_->getHandle());
+    if (window.width() < 700 || window.height() < 500 || window.left < 0 || window.top < 0 ||
+        window.right > screenWidth || window.bottom > screenHeight) {
+        push({"resize", {5, 5, screenWidth - 10, screenHeight - 36}, {}});
+        return;
+    }
     const Point user = centre(login.userNameField.getHandle());
     const Point password = centre(login.passwordField.getHandle());
     push({"click", {user.x, user.y}, {}});
@@ -946,6 +967,12 @@ void Monkey::pushSignIn() {
 void Monkey::generate() {
     const bool signedIn = frame_ && frame_->session();
     const bool modal = platform::modalDepth() > 0;
+    // A minimised window is brought back soon, from the taskbar.
+    if (frame_ && platform::isWindow(frame_->getHandle()) &&
+        platform::isIconic(frame_->getHandle()) && chance(0.3)) {
+        push({"restore", {}, {}});
+        return;
+    }
     // Signed out, a person signs in again soon.
     if (!signedIn && !modal && frame_ && chance(0.6)) {
         pushSignIn();
@@ -980,7 +1007,8 @@ void Monkey::generate() {
                 w = 3;
                 break;
             case R::TableCell:
-                w = 1.5;
+                // In a dialog a row is what the dialog is for (pick an invoice, a client).
+                w = t.where == L"Frame" || t.where.empty() ? 1.5 : 4;
                 break;
             case R::Text:
             case R::PasswordText:
@@ -1005,13 +1033,13 @@ void Monkey::generate() {
                 w *= 0.3;
             if (!(t.states & platform::accessibleState::Enabled))
                 w *= 0.1;
-            const int hits = aimed_[t.name];
+            const int hits = aimed_[t.where + L"/" + t.name];
             w *= hits == 0 ? 8.0 : 1.0 / (1 + hits / 50);
             // The menu's screens: the less seen, the likelier; buttons that do something more
             // than OK and Cancel: likelier (they open the dialogs).
             if (t.role == R::PageTab || t.role == R::MenuItem) {
-                auto seen = coverage_.find("screen: " + toUtf8(t.name));
-                if (seen != coverage_.end())
+                auto seen = coverage.find("screen: " + toUtf8(t.name));
+                if (seen != coverage.end())
                     w *= 1.0 + 40.0 / (1.0 + static_cast<double>(seen->second));
             }
             if (t.role == R::PushButton && t.name != L"OK" && t.name != L"Cancel" &&
@@ -1025,9 +1053,16 @@ void Monkey::generate() {
         if (!targets.empty()) {
             std::discrete_distribution<std::size_t> choose(weights.begin(), weights.end());
             const Target& t = targets[choose(rng_)];
-            ++aimed_[t.name];
+            // A disabled control did nothing: it stays as novel as it was.
+            if (t.states & platform::accessibleState::Enabled)
+                ++aimed_[t.where + L"/" + t.name];
+            aimedControls.insert(t.where + L"/" + t.name);
             const Point p = pointIn(t.bounds);
-            pushPointer(p);
+            // A row of a list is opened with a double click as often as it is picked.
+            if (t.role == R::TableCell && chance(0.4))
+                push({"dclick", {p.x, p.y}, {}});
+            else
+                pushPointer(p);
             if ((t.role == R::Text || t.role == R::PasswordText || t.role == R::ComboBox) &&
                 chance(0.6))
                 pushString();
@@ -1045,7 +1080,10 @@ void Monkey::generate() {
     } else if (kind < 955) {
         const int w = 120 + static_cast<int>(below(screenWidth + 200));
         const int h = 90 + static_cast<int>(below(screenHeight + 200));
-        push({"resize", {w, h}, {}});
+        // Moved as well now and then: partly past the screen's edges too.
+        const int x = chance(0.7) ? 5 : static_cast<int>(below(400)) - 100;
+        const int y = chance(0.7) ? 5 : static_cast<int>(below(300)) - 50;
+        push({"resize", {x, y, w, h}, {}});
     } else if (kind < 960) {
         const int l = static_cast<int>(below(300)), t = static_cast<int>(below(200));
         push({"workarea",
@@ -1062,13 +1100,17 @@ void Monkey::generate() {
             visible += platform::isWindowVisible(top) ? 1 : 0;
         // The close box of a dialog mostly; the main window's now and then (the program ends and
         // is started again when nothing is open).
-        const std::int64_t index =
-            visible > 1 && chance(0.8)
-                ? visible - 1
-                : static_cast<std::int64_t>(
-                      below(static_cast<std::uint64_t>(std::max<std::int64_t>(visible, 1))));
-        push({"close", {index}, {}});
-    } else if (kind < 992 && !modal) {
+        if (visible > 1 || chance(0.1)) {
+            const std::int64_t index =
+                visible > 1 && chance(0.9)
+                    ? visible - 1
+                    : static_cast<std::int64_t>(
+                          below(static_cast<std::uint64_t>(std::max<std::int64_t>(visible, 1))));
+            push({"close", {index}, {}});
+        } else {
+            pushKey();
+        }
+    } else if (kind < 991 && !modal) {
         push({"restart", {}, {}});
     } else {
         pushKey();
@@ -1148,7 +1190,10 @@ void Monkey::afterEvent() {
 }
 
 void Monkey::noteCoverage() {
-    auto note = [this](const std::string& key) { ++coverage_[key]; };
+    auto note = [](const std::string& key) { ++coverage[key]; };
+    if (frame_ && menuScreens.empty())
+        for (const ButtonMenuEntry& e : frame_->homePanel.menu.entries())
+            menuScreens.insert("screen: " + toUtf8(e.key.empty() ? e.text : e.key));
     if (frame_ && platform::isWindow(frame_->getHandle())) {
         const std::wstring& card = frame_->cardPanel.currentCard();
         if (card == L"Home") {
@@ -1185,28 +1230,25 @@ void Monkey::noteCoverage() {
     }
 }
 
-void Monkey::printCoverage(bool& complete) {
+void printCoverage(bool& complete) {
     complete = true;
-    std::set<std::string> screens;
-    if (frame_)
-        for (const ButtonMenuEntry& e : frame_->homePanel.menu.entries())
-            screens.insert("screen: " + toUtf8(e.key.empty() ? e.text : e.key));
+    const std::set<std::string>& screens = menuScreens;
     std::printf("Reached (how many events saw it):\n");
     std::vector<std::string> missing;
     auto have = [&](const std::string& prefix) {
-        for (const auto& [k, n] : coverage_)
+        for (const auto& [k, n] : coverage)
             if (k.rfind(prefix, 0) == 0)
                 return true;
         return false;
     };
-    for (const auto& [key, count] : coverage_)
+    for (const auto& [key, count] : coverage)
         if (key.rfind("control: ", 0) != 0)
             std::printf("  %-60s %lld\n", key.c_str(), count);
     long long controls = 0;
-    for (const auto& [key, count] : coverage_)
+    for (const auto& [key, count] : coverage)
         controls += key.rfind("control: ", 0) == 0 ? 1 : 0;
     std::printf("  %lld distinct controls had the focus; %zu distinct controls were aimed at\n",
-                controls, aimed_.size());
+                controls, aimedControls.size());
     if (!have("screen: Login"))
         missing.push_back("screen: Login");
     for (const std::string& s : screens)
@@ -1372,8 +1414,13 @@ int main(int argc, char** argv) {
         else if (a == "--quiet")
             options.quiet = true;
         else if (a == "--seed" && value(v))
-            options.seed = std::strtoull(v, nullptr, 10);
-        else if (a == "--events" && value(v))
+            options.seeds = {std::strtoull(v, nullptr, 10)};
+        else if (a == "--seeds" && value(v)) {
+            options.seeds.clear();
+            std::stringstream list(v);
+            for (std::string one; std::getline(list, one, ',');)
+                options.seeds.push_back(std::strtoull(one.c_str(), nullptr, 10));
+        } else if (a == "--events" && value(v))
             options.events = std::atoll(v);
         else if (a == "--clients" && value(v))
             options.clients = std::atoi(v);
@@ -1387,6 +1434,8 @@ int main(int argc, char** argv) {
             options.shrink = v;
         else if (a == "--replay-out" && value(v))
             options.replayOut = v;
+        else if (a == "--screenshot" && value(v))
+            options.screenshot = v;
         else if (a == "--trials" && value(v))
             options.shrinkTrials = std::atoi(v);
         else
@@ -1406,30 +1455,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        options.seed = header.seed;
+        options.seeds = {header.seed};
         options.scale = header.scale;
         options.clients = header.clients;
-    } else {
-        if (options.scale == 0)
-            options.scale = 1 + static_cast<int>(options.seed % 2);
-        if (options.replayOut.empty())
-            options.replayOut =
-                (fs::current_path() / ("monkey-" + std::to_string(options.seed) + ".replay"))
-                    .string();
     }
+    if (options.seeds.empty())
+        options.seeds = {1};
 
     setApplicationKeyText(std::wstring(standardApplicationKeyText));
     fs::path seeded;
     if (!seededFile(options.clients, seeded))
         return 2;
-    std::string pattern = (fs::temp_directory_path() / "tv-monkey-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 2;
-    }
-    const fs::path dir = pattern;
-    fs::copy_file(seeded, dir / "Tallyvane.db");
-    trail.scratchDir = dir.string();
 
 #ifdef TV_HAVE_SANITIZER_HOOKS
     __sanitizer_set_death_callback(onSanitizerDeath);
@@ -1439,26 +1475,62 @@ int main(int argc, char** argv) {
     watch.startWallNs = nowNs(CLOCK_MONOTONIC);
     std::thread dog(watchdog, options.hangMs);
 
+    const fs::path started_in = fs::current_path();
     const auto started = std::chrono::steady_clock::now();
     int status = 0;
     long long events = 0;
-    {
-        Monkey monkey(options, dir, !options.replay.empty(), std::move(replay));
-        status = monkey.run();
-        events = static_cast<long long>(trail.count);
+    for (std::uint64_t seed : options.seeds) {
+        Options run = options;
+        run.seed = seed;
+        if (options.replay.empty()) {
+            if (options.scale == 0)
+                run.scale = 1 + static_cast<int>(seed % 2);
+            run.replayOut =
+                options.replayOut.empty() || options.seeds.size() > 1
+                    ? (started_in / ("monkey-" + std::to_string(seed) + ".replay")).string()
+                    : options.replayOut;
+            if (!options.replayOut.empty() && options.seeds.size() > 1)
+                run.replayOut = (fs::path(options.replayOut).parent_path() /
+                                 ("monkey-" + std::to_string(seed) + ".replay"))
+                                    .string();
+        }
+        std::string pattern = (fs::temp_directory_path() / "tv-monkey-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            return 2;
+        }
+        const fs::path dir = pattern;
+        fs::copy_file(seeded, dir / "Tallyvane.db");
+        trail = Trail{};
+        trail.scratchDir = dir.string();
+        watch.startCpuNs = nowNs(watch.mainCpu);
+        watch.startWallNs = nowNs(CLOCK_MONOTONIC);
+        {
+            Monkey monkey(run, dir, !options.replay.empty(), std::move(replay));
+            status = monkey.run();
+            events += static_cast<long long>(trail.count);
+        }
+        fs::current_path(fs::temp_directory_path());
+        std::error_code ec;
+        if (status == 0) {
+            fs::remove_all(dir, ec);
+        } else {
+            std::fprintf(stderr, "the database and its folder are kept in %s\n", dir.c_str());
+            break;
+        }
     }
     watch.stop = true;
     dog.join();
+    bool complete = true;
+    if (!options.quiet || status != 0 || options.requireCoverage)
+        printCoverage(complete);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("tv_monkey: %.1f s, %.0f events/s\n", seconds,
-                seconds > 0 ? events / seconds : 0.0);
-    const fs::path home = fs::temp_directory_path();
-    fs::current_path(home);
-    std::error_code ec;
-    if (status == 0)
-        fs::remove_all(dir, ec);
-    else
-        std::fprintf(stderr, "the database and its folder are kept in %s\n", dir.c_str());
+    std::printf("tv_monkey: %lld events in %.1f s, %.0f events/s\n", events, seconds,
+                seconds > 0 ? static_cast<double>(events) / seconds : 0.0);
+    if (status == 0 && options.requireCoverage && !complete) {
+        std::printf("tv_monkey: FINDING: a screen or dialog was not reached (MISSING above)\n");
+        status = 1;
+    }
     return status;
 }
