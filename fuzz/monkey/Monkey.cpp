@@ -363,6 +363,47 @@ std::set<std::wstring> aimedControls;
 
 // ---- The monkey ---------------------------------------------------------------------------
 
+struct PlanStep {
+    platform::AccessibleRole role;
+    const wchar_t* name; // empty: any of the role
+    bool doubleClick;
+};
+const std::vector<std::vector<PlanStep>>& plans() {
+    using R = platform::AccessibleRole;
+    static const std::vector<std::vector<PlanStep>> all = {
+        // The hours of a day of an invoice chosen for the timesheet.
+        {{R::PageTab, L"Timesheet", false},
+         {R::PushButton, L"Edit Invoice", false},
+         {R::TableCell, L"", false},
+         {R::PushButton, L"Select", false},
+         {R::TableCell, L"", true}},
+        // The invoice page of the timesheet's invoice, printed.
+        {{R::PageTab, L"Timesheet", false},
+         {R::PushButton, L"Edit Invoice", false},
+         {R::TableCell, L"", false},
+         {R::PushButton, L"Select", false},
+         {R::PushButton, L"Print", false},
+         {R::PushButton, L"Print", false}},
+        // A new invoice from the timesheet.
+        {{R::PageTab, L"Timesheet", false}, {R::PushButton, L"Create Invoice", false}},
+        // Paying an invoice; an invoice's details.
+        {{R::PageTab, L"Invoices", false},
+         {R::TableCell, L"", false},
+         {R::PushButton, L"Pay Invoice", false}},
+        {{R::PageTab, L"Invoices", false}, {R::TableCell, L"", true}},
+        {{R::PageTab, L"Invoices", false}, {R::PushButton, L"Select Client", false}},
+        // A client's receivables; a client; a payment; a vault entry.
+        {{R::PageTab, L"Receivables", false}, {R::TableCell, L"", true}},
+        {{R::PageTab, L"Clients", false}, {R::PushButton, L"Add", false}},
+        {{R::PageTab, L"Payments", false}, {R::TableCell, L"", true}},
+        {{R::PageTab, L"Passwords", false}, {R::PushButton, L"Add", false}},
+        // The account and the vendor's profile.
+        {{R::PushButton, L"Change Password", false}},
+        {{R::PushButton, L"Profile", false}},
+    };
+    return all;
+}
+
 struct Target {
     platform::AccessibleRole role;
     std::wstring name;
@@ -444,6 +485,12 @@ private:
     long long checks_ = 0;
     std::ofstream log_;
     std::map<std::wstring, int> aimed_; // how often each control was aimed at
+    // A short errand a person runs now and then (open a screen, pick a row, press a button),
+    // step by step: the dialogs that lie several steps deep are reached in a run of a test's
+    // length. -1: none under way.
+    int plan_ = -1;
+    std::size_t planStep_ = 0;
+    bool followPlan();
 };
 
 void Monkey::startFrame() {
@@ -979,6 +1026,14 @@ void Monkey::generate() {
         if (!pending_.empty())
             return;
     }
+    if (followPlan())
+        return;
+    if (signedIn && !modal && chance(0.03)) {
+        plan_ = static_cast<int>(below(plans().size()));
+        planStep_ = 0;
+        if (followPlan())
+            return;
+    }
     // The print dialog takes a queued choice; one is kept waiting.
     if (driver_->backend().printJobs().size() != printsSeen_ || generated_ == 0) {
         printsSeen_ = driver_->backend().printJobs().size();
@@ -1063,6 +1118,19 @@ void Monkey::generate() {
                 push({"dclick", {p.x, p.y}, {}});
             else
                 pushPointer(p);
+            // In a dialog, a picked row is often followed by one of the dialog's buttons (Select,
+            // Edit...): what the dialog is there for.
+            if (t.role == R::TableCell && t.topmost && chance(0.5)) {
+                std::vector<const Target*> buttons;
+                for (const Target& b : targets)
+                    if (b.role == R::PushButton && b.where == t.where && b.topmost &&
+                        b.name != L"Cancel" && b.name != L"Close")
+                        buttons.push_back(&b);
+                if (!buttons.empty()) {
+                    const Point q = pointIn(buttons[below(buttons.size())]->bounds);
+                    push({"click", {q.x, q.y}, {}});
+                }
+            }
             if ((t.role == R::Text || t.role == R::PasswordText || t.role == R::ComboBox) &&
                 chance(0.6))
                 pushString();
@@ -1115,6 +1183,34 @@ void Monkey::generate() {
     } else {
         pushKey();
     }
+}
+
+bool Monkey::followPlan() {
+    if (plan_ < 0)
+        return false;
+    const std::vector<PlanStep>& steps = plans()[static_cast<std::size_t>(plan_)];
+    if (planStep_ >= steps.size()) {
+        plan_ = -1;
+        return false;
+    }
+    const PlanStep& step = steps[planStep_++];
+    std::vector<Target> targets;
+    collectTargets(targets);
+    std::vector<const Target*> matching;
+    for (const Target& t : targets) {
+        const bool role = t.role == step.role || (step.role == platform::AccessibleRole::PageTab &&
+                                                  t.role == platform::AccessibleRole::MenuItem);
+        if (role && t.topmost && (t.states & platform::accessibleState::Enabled) &&
+            (!*step.name || t.name == step.name))
+            matching.push_back(&t);
+    }
+    if (matching.empty()) {
+        plan_ = -1; // the errand cannot go on from here
+        return false;
+    }
+    const Point p = pointIn(matching[below(matching.size())]->bounds);
+    push({step.doubleClick ? "dclick" : "click", {p.x, p.y}, {}});
+    return true;
 }
 
 // ---- Checking -------------------------------------------------------------------------------
@@ -1199,6 +1295,9 @@ void Monkey::noteCoverage() {
         if (card == L"Home") {
             if (!frame_->homePanel.cards.currentCard().empty())
                 note("screen: " + toUtf8(frame_->homePanel.cards.currentCard()));
+            if (frame_->homePanel.cards.currentCard() == L"Timesheet" &&
+                frame_->homePanel.timesheetScreen.grid.rowCount() > 0)
+                note("screen: Timesheet, with an invoice's days");
         } else if (!card.empty()) {
             note("screen: " + toUtf8(card));
         }
