@@ -119,16 +119,29 @@ test)
     wrap=()
     [ -z "${DISPLAY:-}" ] && wrap=(xvfb-run -a -s "-screen 0 1920x1080x24")
     if "${wrap[@]}" ctest --output-on-failure -j "$jobs"; then
+        echo "All tests passed; 0 retried."
         exit 0
     fi
     # End-to-end tests drive a real X server with xdotool, and a loaded machine can drop a key;
-    # they get one more try. Any other failure stands.
+    # they get one more try. Any other failure stands. A retry hides a flaky test, so every one
+    # is named at the end and counted in the closing line.
     failed=$(cut -d: -f2 Testing/Temporary/LastTestsFailed.log 2>/dev/null || true)
     if [ -z "$failed" ] || grep -qv '^e2e\.' <<<"$failed"; then
         exit 1
     fi
     echo "Trying the failed end-to-end tests once more:"
-    "${wrap[@]}" ctest --output-on-failure --rerun-failed
+    status=0
+    "${wrap[@]}" ctest --output-on-failure --rerun-failed || status=$?
+    retried=$(grep -c . <<<"$failed")
+    while read -r t; do
+        echo "retried: $t"
+    done <<<"$failed"
+    if [ "$status" -eq 0 ]; then
+        echo "All tests passed; $retried retried (flaky: each passed only on its retry)."
+    else
+        echo "Tests failed; $retried retried."
+    fi
+    exit "$status"
     ;;
 build)
     setup

@@ -795,7 +795,18 @@ void onChar(const StatePtr& sp, const Message& m) {
     default:
         if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
             return;
-        changed = insertByUser(s, std::wstring_view(&c, 1), UndoGroup::Typing);
+        // Text committed at once (an input method, a pasted burst) arrives as one character
+        // message each: the characters queued next for this field go in with this one, so the
+        // text is laid out once instead of once per character (10^4 of them took minutes).
+        std::wstring typed(1, c);
+        for (Message next; peekMessage(next, false) && next.id == MessageId::Char &&
+                           next.window == s.self && next.modifiers == m.modifiers &&
+                           next.character >= 0x20 && next.character != 0x7F &&
+                           !(next.character >= 0x80 && next.character < 0xA0);) {
+            peekMessage(next, true);
+            typed += next.character;
+        }
+        changed = insertByUser(s, typed, UndoGroup::Typing);
         break;
     }
     if (changed)

@@ -534,13 +534,21 @@ std::vector<int> caretOffsetsFor(const FontData& font, std::wstring_view text) {
     const TextLayout& shaped = layoutFor(font, text, layout::SingleLine | layout::FullLayout, 0);
     PangoLayout* l = shaped.layout.get();
 
-    // Where each cluster of a left-to-right run starts, in one pass over the line's glyphs: the
-    // widths of the runs before it and of the glyphs before it in its run, from the line's left
-    // edge, as Pango places an index at a cluster's start. Anything else (a character inside a
-    // cluster, a right-to-left run) is asked of Pango one index at a time; asking for every
+    // Where each cluster starts, in one pass over the line's glyphs: the widths of the runs
+    // before it and of the glyphs before it in its run, from the line's left edge, as Pango
+    // places an index at a cluster's start (its right edge in a right-to-left run). Anything else
+    // (a character inside a cluster) is asked of Pango one index at a time; asking for every
     // index made long texts quadratic, since each answer walks the text from its start.
     constexpr int kUnknown = INT_MIN;
     std::vector<int> clusterX(encoded.utf8.size() + 1, kUnknown);
+    // Which character starts at each byte, and where the graphemes start (for right-to-left
+    // runs).
+    std::vector<int> charOf(encoded.utf8.size() + 1, -1);
+    for (std::size_t c = 0; c < bytes.size(); ++c)
+        if (static_cast<std::size_t>(bytes[c]) < charOf.size())
+            charOf[static_cast<std::size_t>(bytes[c])] = static_cast<int>(c);
+    int attrCount = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(l, &attrCount);
     PangoLayoutLine* line = pango_layout_get_line_readonly(l, 0);
     if (line && pango_layout_get_line_count(l) == 1) {
         PangoRectangle lineRect{};
@@ -550,13 +558,45 @@ std::vector<int> caretOffsetsFor(const FontData& font, std::wstring_view text) {
         for (GSList* it = line->runs; it; it = it->next) {
             const auto* run = static_cast<const PangoGlyphItem*>(it->data);
             const PangoGlyphString* g = run->glyphs;
+            if (run->item->analysis.level % 2 == 0) {
+                int inRun = 0;
+                for (int i = 0; i < g->num_glyphs; ++i) {
+                    const bool starts = i == 0 || g->log_clusters[i] != g->log_clusters[i - 1];
+                    const auto byte =
+                        static_cast<std::size_t>(run->item->offset + g->log_clusters[i]);
+                    if (starts && byte < clusterX.size())
+                        clusterX[byte] = x + inRun;
+                    inRun += g->glyphs[i].geometry.width;
+                }
+                x += inRun;
+                continue;
+            }
+            // A right-to-left run's glyphs come in visual order, its clusters from the logical
+            // last to the first; the caret stands before a cluster at its right edge. Only a
+            // cluster that is one character and one grapheme is placed here (a character among
+            // marks or inside a ligature is asked of Pango, which splits the cluster).
             int inRun = 0;
-            for (int i = 0; i < g->num_glyphs; ++i) {
-                const bool starts = i == 0 || g->log_clusters[i] != g->log_clusters[i - 1];
-                const auto byte = static_cast<std::size_t>(run->item->offset + g->log_clusters[i]);
-                if (run->item->analysis.level % 2 == 0 && starts && byte < clusterX.size())
-                    clusterX[byte] = x + inRun;
-                inRun += g->glyphs[i].geometry.width;
+            int logicalEnd = run->item->offset + run->item->length;
+            for (int i = 0; i < g->num_glyphs;) {
+                int end = i + 1;
+                int width = g->glyphs[i].geometry.width;
+                while (end < g->num_glyphs && g->log_clusters[end] == g->log_clusters[i])
+                    width += g->glyphs[end++].geometry.width;
+                const int byte = run->item->offset + g->log_clusters[i];
+                const auto b = static_cast<std::size_t>(byte);
+                if (b < charOf.size() && charOf[b] >= 0) {
+                    const auto c = static_cast<std::size_t>(charOf[b]);
+                    const int next =
+                        c + 1 < bytes.size() ? bytes[c + 1] : static_cast<int>(encoded.utf8.size());
+                    const bool oneGrapheme = attrs && c + 1 < static_cast<std::size_t>(attrCount) &&
+                                             attrs[c].is_cursor_position &&
+                                             attrs[c + 1].is_cursor_position;
+                    if (next == logicalEnd && oneGrapheme)
+                        clusterX[b] = x + inRun + width;
+                }
+                logicalEnd = byte;
+                inRun += width;
+                i = end;
             }
             x += inRun;
         }

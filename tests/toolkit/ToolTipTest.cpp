@@ -55,6 +55,27 @@ TEST_F(ToolTipTest, ShowsAtTheBottomRightOfTheTopLevelWindow) {
     EXPECT_EQ(driver.pixel(tip.getHandle(), {0, 0}), windowBackground);
 }
 
+TEST_F(ToolTipTest, StaysOnTheScreenWhenTheWindowReachesPastItsEdges) {
+    const Rect area = workArea();
+    struct Case {
+        const char* where;
+        Point topLeft;
+    };
+    const Case cases[] = {
+        {"past the bottom right", {area.right - 250, area.bottom - 60}},
+        {"past the top left", {area.left - 700, area.top - 500}},
+    };
+    for (const Case& c : cases) {
+        moveWindow(frame.getHandle(), c.topLeft.x, c.topLeft.y, 800, 600);
+        showBalloon(&anchor, L"Invalid credentials", ButtonStyle::Red);
+        const Rect tip = getWindowRect(messageToolTip().getHandle());
+        EXPECT_TRUE(tip.left >= area.left && tip.top >= area.top && tip.right <= area.right &&
+                    tip.bottom <= area.bottom)
+            << c.where << ": " << tip.left << "," << tip.top << " " << tip.width() << "x"
+            << tip.height();
+    }
+}
+
 // A small dialog whose content is one probe, in the middle of the screen, right of the frame's
 // bottom-right corner.
 class ProbeDialog : public Dialog {

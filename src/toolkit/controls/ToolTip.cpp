@@ -4,6 +4,7 @@
 #include "platform/Dc.h"
 #include "platform/MessageLoop.h"
 #include "platform/Styles.h"
+#include "platform/System.h"
 #include "platform/Window.h"
 #include "toolkit/core/Theme.h"
 #include "toolkit/core/ToolkitState.h"
@@ -114,6 +115,10 @@ void showToolTip(Component* anchor) {
     int h = ToolTip::heightFor(tip.text().size());
     Rect client = getClientRect(topWindow);
     Point at = clientToScreen(topWindow, Point{client.right - 302, client.bottom - h - 2});
+    // A window reaching past the screen's edge would take the message out of sight with it.
+    const Rect area = workArea();
+    at.x = std::max(area.left, std::min(at.x, area.right - ToolTip::width));
+    at.y = std::max(area.top, std::min(at.y, area.bottom - h));
     tip.setBounds(at.x, at.y, ToolTip::width, h, true);
     tip.repaint();
     showWindow(tip.getHandle(), SW_SHOWNA);

@@ -53,7 +53,8 @@ TEST_F(ControlsTest, InputMethodTextIsInsertedAtTheCaret) {
     driver.backend().inject(ev);
     driver.pump();
     EXPECT_EQ(getWindowText(e), L"[héllo wörld €]");
-    EXPECT_EQ(countOf(EN_UPDATE, e), ev.text.size());
+    // Inserted at once, as a paste is: one update, one layout (not one per character).
+    EXPECT_EQ(countOf(EN_UPDATE, e), 1u);
     EXPECT_EQ(sel(e), std::make_pair(14, 14));
 
     // The host learns where the caret is, for the input method's window.
@@ -63,6 +64,30 @@ TEST_F(ControlsTest, InputMethodTextIsInsertedAtTheCaret) {
     const Rect frame = getWindowRect(host());
     EXPECT_EQ(surface->textInputRect.left, caret.x - frame.left);
     EXPECT_EQ(surface->textInputRect.top, caret.y - frame.top);
+}
+
+TEST_F(ControlsTest, LongCommittedTextGoesInWholeWithoutItsControlCharacters) {
+    // 10^4 characters of mixed scripts took minutes when each was laid out on its own.
+    Hwnd e = focusedEdit(0, L"");
+    std::wstring text;
+    while (text.size() < 10000)
+        text += L"O'Brien \u05e9\u0645 \U0001F44D ";
+    text.resize(10000);
+    for (std::size_t at : {2500u, 5000u, 7500u})
+        text[at] = L'\x07';
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Text;
+    ev.text = text;
+    driver.backend().inject(ev);
+    driver.pump();
+    std::wstring kept;
+    for (wchar_t c : text)
+        if (c != L'\x07')
+            kept += c;
+    EXPECT_EQ(getWindowText(e), kept);
+    // A bell is dropped and splits the text: each run between two is inserted at once.
+    EXPECT_EQ(countOf(EN_UPDATE, e), 4u);
+    EXPECT_EQ(sel(e), std::make_pair(9997, 9997));
 }
 
 TEST_F(ControlsTest, ControlCharactersAreNotInserted) {

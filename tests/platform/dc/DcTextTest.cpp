@@ -341,14 +341,21 @@ TEST(DcText, PlainLinesDrawTheSamePixelsAsTheLayout) {
 // Caret offsets are where Pango puts each index of the laid-out text, for plain text, clusters
 // of several characters, right-to-left runs and marks alike.
 TEST(DcText, CaretOffsetsAreWherePangoPutsEachIndex) {
+    // Right to left: Hebrew, Arabic joining with a lam-alef, letters carrying marks.
+    const std::wstring hebrew = L"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+    const std::wstring arabic = L"\u0645\u0631\u062d\u0628\u0627 \u0644\u0627 \u0628\u0627";
+    const std::wstring marked = L"x \u05e9\u0591\u05bc\u05dc y \u0627\u064b z";
     const std::vector<std::wstring> texts{
         L"Hello, World",
         L"office affluent fjord",               // ligatures: several characters in one cluster
         L"e\u0301a\u0308o\u0302 done",          // combining marks
         L"abc \u05e9\u05dc\u05d5\u05dd 12 def", // a right-to-left run inside
-        std::wstring(L"a\0b\tc", 5),            // a NUL and a tab
-        L"\U0001F600 x \u6771\u4eac",           // outside the face
-        std::wstring(300, L'w') + L" end",      // long
+        hebrew,
+        arabic,
+        marked,
+        std::wstring(L"a\0b\tc", 5),       // a NUL and a tab
+        L"\U0001F600 x \u6771\u4eac",      // outside the face
+        std::wstring(300, L'w') + L" end", // long
     };
     const Font font = arial11();
     for (const std::wstring& text : texts) {
