@@ -111,7 +111,7 @@ void Job(benchmark::State& state, EInvoiceFormat format) {
     const fs::path source = database(state);
     if (source.empty())
         return;
-    const fs::path target = outputFile("invoice" + eInvoiceExtension(format));
+    const fs::path target = outputFile("invoice" + eInvoiceFileExtension(format));
     for (auto _ : state) {
         std::wstring error;
         if (writeEInvoice(fromUtf8(source.string()), "1", target.string(), format, {2480, 3508},

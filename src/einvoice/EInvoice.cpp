@@ -155,7 +155,7 @@ bool eInvoiceFormatFromName(std::string_view name, EInvoiceFormat& format) {
     return false;
 }
 
-std::string eInvoiceExtension(EInvoiceFormat format) {
+std::string eInvoiceFileExtension(EInvoiceFormat format) {
     return format == EInvoiceFormat::FacturX ? ".pdf" : ".xml";
 }
 

@@ -57,6 +57,6 @@ std::wstring missingDetailsMessage(const std::wstring& number,
 std::string eInvoiceFormatName(EInvoiceFormat format);
 bool eInvoiceFormatFromName(std::string_view name, EInvoiceFormat& format);
 // ".xml" or ".pdf".
-std::string eInvoiceExtension(EInvoiceFormat format);
+std::string eInvoiceFileExtension(EInvoiceFormat format);
 
 } // namespace tv

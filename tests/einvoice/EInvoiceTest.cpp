@@ -349,8 +349,8 @@ TEST(EInvoiceFormats, NamesAndExtensions) {
     EInvoiceFormat read = EInvoiceFormat::XRechnungUbl;
     for (const char* wrong : {"", "Factur-X", "zugferd", "xrechnung"})
         EXPECT_FALSE(eInvoiceFormatFromName(wrong, read)) << wrong;
-    EXPECT_EQ(eInvoiceExtension(EInvoiceFormat::FacturX), ".pdf");
-    EXPECT_EQ(eInvoiceExtension(EInvoiceFormat::XRechnungCii), ".xml");
+    EXPECT_EQ(eInvoiceFileExtension(EInvoiceFormat::FacturX), ".pdf");
+    EXPECT_EQ(eInvoiceFileExtension(EInvoiceFormat::XRechnungCii), ".xml");
 }
 
 } // namespace

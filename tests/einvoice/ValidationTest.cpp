@@ -31,7 +31,7 @@ void validateAll(EInvoiceFormat format, const std::string& kind) {
         std::wstring error;
         ASSERT_TRUE(makeEInvoice(c.invoice, figuresOf(c.invoice), format, page, bytes, error))
             << c.name;
-        const std::string file = folder.file(c.name + eInvoiceExtension(format));
+        const std::string file = folder.file(c.name + eInvoiceFileExtension(format));
         ASSERT_TRUE(writeBytes(file, bytes));
         files.push_back(file);
     }
