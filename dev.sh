@@ -21,7 +21,7 @@ packages=(
     xvfb xauth xdotool x11-utils fonts-liberation poppler-utils imagemagick locales
     librsvg2-common desktop-file-utils appstream python3 sqlite3
     openbox weston xwayland at-spi2-core libatk-adaptor python3-pyatspi dbus-daemon
-    iso-codes libxml2-dev libqpdf-dev libxml2-utils default-jre-headless libsaxonhe-java qpdf
+    iso-codes colord-data libxml2-dev libqpdf-dev libxml2-utils default-jre-headless libsaxonhe-java qpdf
 )
 
 # Only the fuzz command needs clang and its libFuzzer runtime.
