@@ -1,11 +1,16 @@
 #include "app/CsvExport.h"
 
 #include "base/Text.h"
+#include "billing/Issuing.h"
+#include "billing/Money.h"
+#include "data/Database.h"
 #include "data/DatabaseFile.h"
 #include "data/PendingFile.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace tv {
 
@@ -24,6 +29,33 @@ const std::vector<ExportedTable>& exportedTables() {
         {"timesheet", "workdate ASC, id ASC"},
     };
     return tables;
+}
+
+// The columns the invoices export adds after the stored ones.
+const std::vector<CsvColumn>& issuedColumns() {
+    static const std::vector<CsvColumn> columns = {
+        {L"issuednumber", true}, {L"issuedate", false},   {L"net", true},
+        {L"vat", true},          {L"totalpayable", true},
+    };
+    return columns;
+}
+
+// The issued figures of the invoice `id` names, or empty fields for one never issued: the same
+// figures its page, its e-invoice and the receivables show (computeIssuedFigures).
+void appendIssuedFigures(Row& row, const std::wstring& id,
+                         const std::unordered_map<std::int64_t, IssuedInvoice>& issued) {
+    const std::optional<std::int64_t> key = readId(id);
+    const auto found = key ? issued.find(*key) : issued.end();
+    if (found == issued.end()) {
+        row.insert(row.end(), issuedColumns().size(), std::wstring());
+        return;
+    }
+    const IssuedFigures figures = computeIssuedFigures(found->second);
+    row.push_back(found->second.number);
+    row.push_back(found->second.issuedate);
+    row.push_back(formatHundredths(figures.netCents));
+    row.push_back(formatHundredths(figures.vatCents));
+    row.push_back(formatHundredths(figures.payableCents));
 }
 
 } // namespace
@@ -208,30 +240,64 @@ bool exportTable(const std::wstring& database, const std::string& table, const s
     }
     const std::wstring name = fromUtf8(found->name);
 
+    // An invoice that was issued is exported with the figures it shows, in columns after the
+    // stored ones: its number, issue date, net, VAT and total payable (empty for the others).
+    const bool invoices = found->name == "invoices";
+    std::unordered_map<std::int64_t, IssuedInvoice> issued;
+    bool hasIssued = false;
+    if (invoices) {
+        std::wstring ignored;
+        // A file that could not gain the tables (opened read-only) has no issued invoices.
+        queryDatabaseFile(database, {issuedInvoiceTablesStatement()}, ignored,
+                          [&](std::size_t, const Row& row) {
+                              hasIssued = !row.empty() && row[0] == L"1";
+                              return true;
+                          });
+    }
+
     // The header (table_info: cid, name, type, notnull, default, pk) and the rows are read in
     // one transaction, so they agree. The file is made once the read is under way, so a
     // database that cannot be read says so first.
     std::vector<CsvColumn> columns;
+    std::size_t idColumn = 0;
     std::unique_ptr<CsvFile> out;
     auto open = [&] {
         if (!out) {
+            if (invoices)
+                for (const CsvColumn& extra : issuedColumns())
+                    columns.push_back(extra);
             out = std::make_unique<CsvFile>(file, database, cells);
             out->header(columns);
         }
         return out->ok();
     };
+    std::vector<std::wstring> statements{L"PRAGMA table_info(" + name + L")"};
+    if (hasIssued)
+        statements.push_back(issuedFiguresStatement());
+    const std::size_t rowsStatement = statements.size();
+    statements.push_back(L"SELECT * FROM " + name + L" ORDER BY " + fromUtf8(found->orderBy));
     const bool read =
-        queryDatabaseFile(database,
-                          {L"PRAGMA table_info(" + name + L")",
-                           L"SELECT * FROM " + name + L" ORDER BY " + fromUtf8(found->orderBy)},
-                          error, [&](std::size_t statement, const Row& row) {
-                              if (statement == 0) {
-                                  if (row.size() > 2)
-                                      columns.push_back({row[1], numericType(row[2])});
-                                  return true;
-                              }
-                              return open() && out->row(row);
-                          });
+        queryDatabaseFile(database, statements, error, [&](std::size_t statement, const Row& row) {
+            if (statement == 0) {
+                if (row.size() > 2) {
+                    if (row[1] == L"id")
+                        idColumn = columns.size();
+                    columns.push_back({row[1], numericType(row[2])});
+                }
+                return true;
+            }
+            if (statement < rowsStatement) {
+                readIssuedFiguresRow(row, issued);
+                return true;
+            }
+            if (!open())
+                return false;
+            if (!invoices)
+                return out->row(row);
+            Row withFigures = row;
+            appendIssuedFigures(withFigures, idColumn < row.size() ? row[idColumn] : L"", issued);
+            return out->row(withFigures);
+        });
     if (!read) {
         // Stopped by the file, or by the database (a half-written file is never committed).
         error = out && !out->ok() ? out->error() : L"cannot read the " + name + L" table: " + error;

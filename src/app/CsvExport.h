@@ -1,6 +1,8 @@
 #pragma once
 // CSV export of the work tables: every column of the table as stored, one record per row, in
-// the order the table's screen lists it. RFC 4180: records end with CR LF, the first record
+// the order the table's screen lists it. The invoices add, after their stored columns, what an
+// issued invoice shows: issuednumber, issuedate, net, vat and totalpayable (computeIssuedFigures;
+// empty for an invoice never issued). RFC 4180: records end with CR LF, the first record
 // holds the column names, and a field holding a comma, a double quote or a line break stands
 // between double quotes with its quotes doubled. The text is UTF-8 without a byte-order mark.
 // Only these tables can be exported: the sign-in account and the password vault never are.

@@ -462,6 +462,39 @@ bool loadIssuedInvoice(const std::wstring& invoiceid, IssuedInvoice& invoice) {
     return true;
 }
 
+std::wstring issuedFiguresStatement() {
+    return L"SELECT s.invoiceid, s.vattreatment, s.vatrate, s.duedate, l.kind, l.quantity, "
+           L"l.price, l.net, s.number, s.issuedate FROM issuedinvoices AS s LEFT JOIN "
+           L"issuedinvoicelines AS l ON l.invoiceid = s.invoiceid ORDER BY s.invoiceid, "
+           L"l.position";
+}
+
+void readIssuedFiguresRow(const std::vector<std::wstring>& row,
+                          std::unordered_map<std::int64_t, IssuedInvoice>& issued) {
+    if (row.size() < 10)
+        return;
+    const std::optional<std::int64_t> id = readId(row[0]);
+    if (!id)
+        return;
+    IssuedInvoice& invoice = issued[*id];
+    if (invoice.invoiceid.empty()) {
+        invoice.invoiceid = std::to_wstring(*id);
+        invoice.treatment = vatTreatmentFromCode(row[1]);
+        invoice.vatRateHundredths = number(row[2]);
+        invoice.duedate = row[3];
+        invoice.number = row[8];
+        invoice.issuedate = row[9];
+    }
+    if (!row[4].empty()) // an invoice without lines comes once, with none
+        invoice.lines.push_back(
+            {kindFromCode(row[4]), number(row[5]), number(row[6]), number(row[7])});
+}
+
+std::wstring issuedInvoiceTablesStatement() {
+    return L"SELECT COUNT(*) = 2 FROM sqlite_master WHERE type='table' AND name IN "
+           L"('issuedinvoices', 'issuedinvoicelines')";
+}
+
 IssuedFigures computeIssuedFigures(const IssuedInvoice& invoice) {
     IssuedFigures figures;
     figures.lines = invoice.lines;

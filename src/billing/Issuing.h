@@ -7,7 +7,10 @@
 #include "base/Clock.h"
 #include "billing/IssuedInvoice.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace tv {
 
@@ -26,6 +29,17 @@ bool loadIssuedInvoice(const std::wstring& invoiceid, IssuedInvoice& invoice);
 // The one rule for an issued invoice's figures: each line's net as stored, net total, VAT at the
 // invoice's rate rounded half up (none unless Standard), total payable = net + VAT.
 IssuedFigures computeIssuedFigures(const IssuedInvoice& invoice);
+
+// Reading the figures of every issued invoice in one pass, for lists of many invoices (the
+// receivables, the export): the statement, in invoice id order, and the reading of each of its
+// rows into `issued` (by invoice id; number, dates, treatment, rate and lines, enough for
+// computeIssuedFigures). A file without the issued invoices' tables cannot run it: ask
+// hasIssuedInvoiceTables first.
+std::wstring issuedFiguresStatement();
+void readIssuedFiguresRow(const std::vector<std::wstring>& row,
+                          std::unordered_map<std::int64_t, IssuedInvoice>& issued);
+// The statement that answers one row, "1" when the file has those tables.
+std::wstring issuedInvoiceTablesStatement();
 
 // The message shown when a change to issued invoice `invoiceid` (or to the hours of its period) is
 // refused: says why and what to do instead.

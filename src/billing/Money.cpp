@@ -182,6 +182,14 @@ std::int64_t printedCents(double value) {
     // Exactly the hundredths "%0.2f" writes (to_chars rounds as printf does in the C locale).
     if (std::isnan(value))
         return 0;
+    // Most figures lie well away from a half cent: their rounded product is what printf writes.
+    // Only those near it need the exact decimal expansion.
+    if (std::fabs(value) < 1e12) {
+        const double scaled = value * 100;
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 0.49)
+            return std::int64_t(nearest);
+    }
     constexpr double limit = 9.0e16; // cents still far inside 64 bits
     if (value > limit / 100)
         value = limit / 100;

@@ -2,6 +2,7 @@
 
 #include "base/Dates.h"
 #include "base/Numbers.h"
+#include "billing/Money.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,15 @@ std::optional<std::chrono::sys_days> dayNumber(const std::wstring& text) {
         return std::nullopt;
     return std::chrono::sys_days{std::chrono::year{year} / std::chrono::month{unsigned(month)} /
                                  std::chrono::day{unsigned(day)}};
+}
+
+// The doubles the screen sorts and draws by, from the exact cents.
+void setFigures(ClientBalance& balance) {
+    balance.invoiced = double(balance.invoicedCents) / 100;
+    balance.received = double(balance.receivedCents) / 100;
+    balance.outstanding = double(balance.outstandingCents) / 100;
+    for (std::size_t b = 0; b < ageBucketCount; ++b)
+        balance.buckets[b] = double(balance.bucketCents[b]) / 100;
 }
 
 struct ClientTotals {
@@ -145,13 +155,15 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
         line.clientKey = invoice.clientKey;
         line.billed = invoice.enddate <= asOf;
         if (line.billed) {
-            line.amountDue = invoice.amountDue;
+            // The figure the invoice shows, in cents: every sum below adds these.
+            line.amountDueCents = printedCents(invoice.amountDue);
             if (const auto late = daysBetween(dueDateOf(line, summary.termsDays), asOf);
                 late && *late > 0)
                 line.daysOverdue = *late;
             line.bucket = ageBucketOf(line.daysOverdue);
             if (const int m = monthIndex(invoice.enddate); m >= 0)
-                summary.months[std::size_t(m)].invoiced += invoice.amountDue;
+                summary.months[std::size_t(m)].invoicedCents =
+                    addCents(summary.months[std::size_t(m)].invoicedCents, line.amountDueCents);
         }
         if (!byId)
             lineOfInvoice.emplace(invoice.id, lines.size());
@@ -162,18 +174,21 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
     for (const ReceivablePayment& payment : book.payments) {
         if (payment.paymentdate > asOf)
             continue;
+        const std::int64_t cents = printedCents(payment.amount);
         if (const int m = monthIndex(payment.paymentdate); m >= 0)
-            summary.months[std::size_t(m)].received += payment.amount;
+            summary.months[std::size_t(m)].receivedCents =
+                addCents(summary.months[std::size_t(m)].receivedCents, cents);
         if (const auto found = payment.invoiceno ? findLine(*payment.invoiceno) : std::nullopt) {
-            lines[*found].received += payment.amount;
+            lines[*found].receivedCents = addCents(lines[*found].receivedCents, cents);
             paidInto[*found] = true;
             continue;
         }
         // No such invoice: a credit of the payment's own client.
         ClientTotals& client = clients[payment.clientKey];
         client.active = true;
-        client.balance.received += payment.amount;
-        client.balance.buckets[NotYetDue] -= payment.amount;
+        client.balance.receivedCents = addCents(client.balance.receivedCents, cents);
+        client.balance.bucketCents[NotYetDue] =
+            addCents(client.balance.bucketCents[NotYetDue], -cents);
     }
 
     summary.invoices.reserve(lines.size());
@@ -181,19 +196,21 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
         InvoiceBalance& line = lines[i];
         if (!line.billed && !paidInto[i])
             continue;
-        line.balance = line.amountDue - line.received;
+        line.balanceCents = addCents(line.amountDueCents, -line.receivedCents);
+        line.amountDue = double(line.amountDueCents) / 100;
+        line.received = double(line.receivedCents) / 100;
+        line.balance = double(line.balanceCents) / 100;
         ClientTotals& client = clients[line.clientKey];
         client.active = true;
         ClientBalance& balance = client.balance;
-        balance.invoiced += line.amountDue;
-        balance.received += line.received;
-        balance.buckets[line.bucket] += line.balance;
+        balance.invoicedCents = addCents(balance.invoicedCents, line.amountDueCents);
+        balance.receivedCents = addCents(balance.receivedCents, line.receivedCents);
+        balance.bucketCents[line.bucket] =
+            addCents(balance.bucketCents[line.bucket], line.balanceCents);
         if (line.billed) {
             ++balance.invoiceCount;
-            // A balance that shows as 0.00 is settled.
-            if (line.balance > 0 &&
-                (balance.oldestUnpaid.empty() || line.enddate() < balance.oldestUnpaid) &&
-                moneyText(line.balance) != L"0.00")
+            if (line.balanceCents > 0 &&
+                (balance.oldestUnpaid.empty() || line.enddate() < balance.oldestUnpaid))
                 balance.oldestUnpaid = line.enddate();
         }
         summary.invoices.push_back(line);
@@ -206,7 +223,8 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
         balance.clientKey = key;
         if (const auto name = book.clientNames.find(key); name != book.clientNames.end())
             balance.name = name->second;
-        balance.outstanding = balance.invoiced - balance.received;
+        balance.outstandingCents = addCents(balance.invoicedCents, -balance.receivedCents);
+        setFigures(balance);
         summary.clients.push_back(std::move(balance));
     }
     std::sort(summary.clients.begin(), summary.clients.end(),
@@ -219,15 +237,21 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
     ClientBalance& total = summary.total;
     total.name = L"Total";
     for (const ClientBalance& client : summary.clients) {
-        total.invoiced += client.invoiced;
-        total.received += client.received;
-        total.outstanding += client.outstanding;
+        total.invoicedCents = addCents(total.invoicedCents, client.invoicedCents);
+        total.receivedCents = addCents(total.receivedCents, client.receivedCents);
+        total.outstandingCents = addCents(total.outstandingCents, client.outstandingCents);
         total.invoiceCount += client.invoiceCount;
-        for (int b = 0; b < ageBucketCount; ++b)
-            total.buckets[std::size_t(b)] += client.buckets[std::size_t(b)];
+        for (std::size_t b = 0; b < ageBucketCount; ++b)
+            total.bucketCents[b] = addCents(total.bucketCents[b], client.bucketCents[b]);
         if (!client.oldestUnpaid.empty() &&
             (total.oldestUnpaid.empty() || client.oldestUnpaid < total.oldestUnpaid))
             total.oldestUnpaid = client.oldestUnpaid;
+    }
+
+    setFigures(total);
+    for (MonthFigures& month : summary.months) {
+        month.invoiced = double(month.invoicedCents) / 100;
+        month.received = double(month.receivedCents) / 100;
     }
 
     std::stable_sort(summary.invoices.begin(), summary.invoices.end(),
@@ -242,8 +266,11 @@ bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf,
 }
 
 std::wstring dueDateOf(const InvoiceBalance& invoice, int termsDays) {
-    return invoice.invoice ? addDays(invoice.invoice->enddate, std::max(termsDays, 0))
-                           : std::wstring();
+    if (!invoice.invoice)
+        return {};
+    if (!invoice.invoice->duedate.empty())
+        return invoice.invoice->duedate;
+    return addDays(invoice.invoice->enddate, std::max(termsDays, 0));
 }
 
 std::vector<const InvoiceBalance*> invoicesOfClient(const ReceivablesSummary& summary,
@@ -275,12 +302,12 @@ std::vector<std::vector<std::wstring>> receivablesTableRows(const ReceivablesSum
     auto add = [&](const ClientBalance& client, const std::wstring& id) {
         std::vector<std::wstring> row{id,
                                       client.name,
-                                      moneyText(client.invoiced),
-                                      moneyText(client.received),
-                                      moneyText(client.outstanding),
+                                      formatHundredths(client.invoicedCents),
+                                      formatHundredths(client.receivedCents),
+                                      formatHundredths(client.outstandingCents),
                                       client.oldestUnpaid};
-        for (double figure : client.buckets)
-            row.push_back(moneyText(figure));
+        for (std::int64_t figure : client.bucketCents)
+            row.push_back(formatHundredths(figure));
         rows.push_back(std::move(row));
     };
     for (const ClientBalance& client : summary.clients)

@@ -10,8 +10,11 @@
 //     terms" days after its end date; days past due are D minus the due date.
 //   - A payment counts from its payment date on. It goes to its invoice, and so to that
 //     invoice's client; a payment whose invoice is not stored goes to its own client as a credit.
-//   - A balance is the amount due minus what was received; short and over-payments stay as they
-//     are (below or above zero), nothing is rounded before the text is written.
+//   - An invoice's amount is what it shows: an issued invoice's total payable (VAT included), any
+//     other invoice's amount due as its page writes it with two decimals. Payments count as their
+//     two-decimal figures too. Every sum (a balance, a client's figures, the ageing columns, the
+//     total, the months) is added in exact cents from those figures, so a row always agrees with
+//     itself and with the invoices it adds up. Short and over-payments stay as they are.
 //   - A client's outstanding is invoiced minus received; it is split into the ageing columns by
 //     the age of each invoice's balance (a payment on an invoice not billed yet, and a credit
 //     without an invoice, count as not yet due), so the columns add up to the outstanding.
@@ -35,7 +38,8 @@ struct ReceivableInvoice {
     std::int64_t clientKey = noClientKey; // the stored client id read as a number
     std::wstring startdate;
     std::wstring enddate;
-    double amountDue = 0; // as the invoice totals compute it
+    double amountDue = 0;   // as the invoice totals compute it; an issued invoice's total payable
+    std::wstring duedate{}; // an issued invoice's own due date; empty: end date plus the terms
 
     // As the printed page shows it (the invoice totals' two-decimal text).
     std::wstring amountDueText() const;
@@ -73,6 +77,10 @@ struct InvoiceBalance {
     double amountDue = 0; // 0 until billed
     double received = 0;
     double balance = 0;
+    // The same figures in exact cents: the doubles above are these divided by 100.
+    std::int64_t amountDueCents = 0;
+    std::int64_t receivedCents = 0;
+    std::int64_t balanceCents = 0;
     std::int64_t daysOverdue = 0; // 0 when not yet due
     AgeBucket bucket = NotYetDue;
 
@@ -90,6 +98,11 @@ struct ClientBalance {
     std::wstring oldestUnpaid; // end date of the oldest billed invoice with a balance due
     std::array<double, ageBucketCount> buckets{};
     std::int64_t invoiceCount = 0; // billed invoices
+    // The same figures in exact cents: the doubles above are these divided by 100.
+    std::int64_t invoicedCents = 0;
+    std::int64_t receivedCents = 0;
+    std::int64_t outstandingCents = 0;
+    std::array<std::int64_t, ageBucketCount> bucketCents{};
 };
 
 struct MonthFigures {
@@ -97,6 +110,8 @@ struct MonthFigures {
     int month = 0;       // 1..12
     double invoiced = 0; // invoices billed in the month (by end date)
     double received = 0; // payments dated in the month
+    std::int64_t invoicedCents = 0;
+    std::int64_t receivedCents = 0;
 };
 
 struct ReceivablesSummary {
@@ -112,7 +127,8 @@ struct ReceivablesSummary {
 bool summarizeReceivables(const ReceivablesBook& book, const std::wstring& asOf, int termsDays,
                           ReceivablesSummary& summary);
 
-// When an invoice falls due: `termsDays` after its end date; empty when that is not a date.
+// When an invoice falls due: an issued invoice on its own due date, any other `termsDays` after
+// its end date; empty when that is not a date.
 std::wstring dueDateOf(const InvoiceBalance& invoice, int termsDays);
 
 // The invoices of one client, in the summary's order.
@@ -131,7 +147,7 @@ std::wstring moneyText(double value);
 std::wstring clientKeyText(std::int64_t clientKey);
 
 // The per-client table as the screen and the command line write it: a header, one record per
-// client and the total record, each with the figures written by moneyText.
+// client and the total record, each with its exact figures written with two decimals.
 std::vector<std::wstring> receivablesTableHeader();
 std::vector<std::vector<std::wstring>> receivablesTableRows(const ReceivablesSummary& summary);
 

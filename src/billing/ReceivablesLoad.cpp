@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "billing/Amounts.h"
 #include "billing/InvoiceTotals.h"
+#include "billing/Issuing.h"
 #include "billing/RecordFields.h"
 #include "data/RowStream.h"
 #include "data/StoredText.h"
@@ -15,12 +16,14 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 namespace tv {
 
 namespace {
 
-enum Statement : std::size_t { Clients, Invoices, Payments };
+// What each statement of the load reads (the issued invoices only from a file that has them).
+enum Statement : std::size_t { Clients, Issued, Invoices, Payments };
 
 std::string_view bytesOf(sqlite3_value* value) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
@@ -190,8 +193,11 @@ class BookBuilder {
 public:
     explicit BookBuilder(ReceivablesBook& book) : book_(book) {}
 
-    bool onRow(std::size_t statement, const Row& row) {
+    bool onRow(Statement statement, const Row& row) {
         switch (statement) {
+        case Issued:
+            addIssuedLine(row);
+            return true;
         case Clients:
             if (clientFields().read(row, clientRow_))
                 if (const auto id = readId(clientRow_.id))
@@ -225,8 +231,18 @@ private:
         out.startdate = row[2];
         out.enddate = row[3];
         out.amountDue = invoiceAmountDue(paysFixedRate(row[4]), row[5], days);
+        // An issued invoice is owed what it shows: its total payable, VAT included, due on its
+        // own date.
+        if (!issued_.empty())
+            if (const auto found = issued_.find(*id); found != issued_.end()) {
+                out.amountDue = double(computeIssuedFigures(found->second).payableCents) / 100;
+                out.duedate = found->second.duedate;
+            }
         book_.invoices.push_back(std::move(out));
     }
+
+    // One line of an issued invoice (or the invoice alone when it has none).
+    void addIssuedLine(const Row& row) { readIssuedFiguresRow(row, issued_); }
 
     void addPayment(const Row& row) {
         if (!paymentFields().read(row, paymentRow_))
@@ -240,8 +256,9 @@ private:
     }
 
     ReceivablesBook& book_;
-    ClientRecord clientRow_;   // the client row being read
-    PaymentRecord paymentRow_; // the payment row being read
+    std::unordered_map<std::int64_t, IssuedInvoice> issued_; // by invoice id
+    ClientRecord clientRow_;                                 // the client row being read
+    PaymentRecord paymentRow_;                               // the payment row being read
 };
 
 } // namespace
@@ -319,14 +336,30 @@ std::wstring receivableInvoicesStatement() {
 bool loadReceivablesBook(const RowSource& source, ReceivablesBook& book, std::wstring& error) {
     book = ReceivablesBook{};
     BookBuilder builder(book);
-    const std::vector<std::wstring> statements{
-        clientFields().select(),
-        receivableInvoicesStatement(),
-        paymentFields().select(),
-    };
+    // A file that could not gain the issued invoices' tables (opened read-only) has none.
+    bool hasIssued = false;
+    std::wstring ignored;
+    source({issuedInvoiceTablesStatement()}, ignored,
+           [&](std::size_t, const Row& row) {
+               hasIssued = !row.empty() && row[0] == L"1";
+               return true;
+           },
+           {});
+    std::vector<std::wstring> statements{clientFields().select()};
+    std::vector<Statement> kinds{Clients};
+    if (hasIssued) {
+        statements.push_back(issuedFiguresStatement());
+        kinds.push_back(Issued);
+    }
+    statements.push_back(receivableInvoicesStatement());
+    kinds.push_back(Invoices);
+    statements.push_back(paymentFields().select());
+    kinds.push_back(Payments);
     if (!source(
             statements, error,
-            [&](std::size_t statement, const Row& row) { return builder.onRow(statement, row); },
+            [&](std::size_t statement, const Row& row) {
+                return statement < kinds.size() ? builder.onRow(kinds[statement], row) : true;
+            },
             registerReceivablesFunctions)) {
         book = ReceivablesBook{};
         return false;

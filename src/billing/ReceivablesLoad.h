@@ -2,11 +2,12 @@
 // Loading what the receivables are worked out from (billing/Receivables.h): every invoice with its
 // amount due, every payment and the clients' names, in one read transaction.
 //
-// Each invoice's amount is the one its printed page shows: the invoice totals over the stored
-// hours of the invoice's client within its period, in date order, exactly the rows the page
-// reads. SQLite adds them up in one grouped pass (invoices joined to their client's days through
-// the index on the client's days), calling functions registered on the connection that read each
-// stored value's bytes as the program reads its text and add each day by the same rule as the
+// Each invoice's amount is the one its printed page shows: for an issued invoice its total
+// payable (computeIssuedFigures over its stored copy), for any other the invoice totals over the
+// stored hours of the invoice's client within its period, in date order, exactly the rows the
+// page reads. SQLite adds them up in one grouped pass (invoices joined to their client's days
+// through the index on the client's days), calling functions registered on the connection that read
+// each stored value's bytes as the program reads its text and add each day by the same rule as the
 // invoice totals (InvoiceDaySums), so the screen never holds the days themselves.
 
 #include "billing/Receivables.h"

@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace tv {
 
 namespace {
@@ -166,6 +170,39 @@ constexpr const wchar_t* issuedStatements[] = {
     L"SELECT RAISE(ABORT, 'An issued invoice cannot be deleted.'); END",
 };
 
+// Whether the file has every table, index and trigger of the two lists above: one look at the
+// schema instead of a score of statements at every start.
+bool hasTaxAndIssuingObjects() {
+    // The name that follows "IF NOT EXISTS " in each statement.
+    static const std::vector<std::wstring> names = [] {
+        std::vector<std::wstring> out;
+        auto add = [&](std::wstring_view statement) {
+            const std::wstring_view marker = L"IF NOT EXISTS ";
+            const std::size_t at = statement.find(marker);
+            if (at == std::wstring_view::npos)
+                return;
+            const std::wstring_view rest = statement.substr(at + marker.size());
+            out.emplace_back(rest.substr(0, rest.find_first_of(L" (")));
+        };
+        for (const wchar_t* statement : taxDetailsStatements)
+            add(statement);
+        for (const wchar_t* statement : issuedStatements)
+            add(statement);
+        return out;
+    }();
+    std::wstring sql = L"SELECT COUNT(*) FROM sqlite_master WHERE name IN (";
+    SqlValues values;
+    for (const std::wstring& name : names) {
+        sql += values.empty() ? L"?" : L",?";
+        values.push_back(name);
+    }
+    sql += L")";
+    RowSet rows;
+    std::wstring ignored;
+    return Database::query(sql, values, ignored, rows) && !rows.empty() && !rows[0].empty() &&
+           rows[0][0] == std::to_wstring(names.size());
+}
+
 void runStartupSequence() {
     std::wstring ignored;
     for (const wchar_t* statement : startupStatements)
@@ -176,10 +213,12 @@ void runStartupSequence() {
     Database::execute(profileStatement, ignored);
     // Added later; a file without it gains it, and reads the default terms until they are set.
     Database::execute(L"ALTER TABLE contractorprofile add column paymentterms TEXT", ignored);
-    for (const wchar_t* statement : taxDetailsStatements)
-        Database::execute(statement, ignored);
-    for (const wchar_t* statement : issuedStatements)
-        Database::execute(statement, ignored);
+    if (!hasTaxAndIssuingObjects()) {
+        for (const wchar_t* statement : taxDetailsStatements)
+            Database::execute(statement, ignored);
+        for (const wchar_t* statement : issuedStatements)
+            Database::execute(statement, ignored);
+    }
 }
 
 } // namespace

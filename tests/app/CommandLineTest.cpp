@@ -375,10 +375,11 @@ TEST_F(ExportTest, EachTableInItsScreensOrderWithEveryColumn) {
               "1,,,Zenith,,,555-0100,,,Zenith Ltd\r\n");
     EXPECT_EQ(exported("invoices"),
               "id,createddate,updateddate,clientid,startdate,enddate,paytype,hourlyrate,"
-              "overtimerate,fixedrate,paid,paiddate\r\n"
-              "2,,,2,2025-01-01,2025-01-31,Fixed,,,,Y,\r\n"
-              "3,,,1,2025-02-01,2025-02-28,Hourly,50.0,,,N,\r\n"
-              "1,,,1,2025-03-01,2025-03-31,Hourly,50.0,,,N,\r\n");
+              "overtimerate,fixedrate,paid,paiddate,issuednumber,issuedate,net,vat,"
+              "totalpayable\r\n"
+              "2,,,2,2025-01-01,2025-01-31,Fixed,,,,Y,,,,,,\r\n"
+              "3,,,1,2025-02-01,2025-02-28,Hourly,50.0,,,N,,,,,,\r\n"
+              "1,,,1,2025-03-01,2025-03-31,Hourly,50.0,,,N,,,,,,\r\n");
     // Newest first; payments of one day in the order they were recorded.
     EXPECT_EQ(exported("payments"),
               "id,createddate,updateddate,paymentdate,amount,invoiceno,clientid,paymentstatus\r\n"

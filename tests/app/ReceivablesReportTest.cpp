@@ -6,6 +6,8 @@
 #include "app/CommandLine.h"
 #include "base/Dates.h"
 #include "base/Text.h"
+#include "billing/Issuing.h"
+#include "billing/TaxDetails.h"
 #include "data/Schema.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +151,48 @@ TEST_F(ReceivablesReportTest, ThePerClientTableAsCsv) {
                                  "999.00,0.00,-0.50\r\n"),
               std::string::npos)
         << readAll(file);
+}
+
+// An issued invoice is owed its total payable by its own due date, in the report and in the
+// invoices export alike; the invoices never issued keep their figures.
+TEST_F(ReceivablesReportTest, AnIssuedInvoiceShowsItsTotalPayableInTheReportAndTheExport) {
+    ASSERT_TRUE(Database::open(widePath(database)));
+    exec(L"INSERT INTO contractorprofile(id, vendorname, contractorname, addressline1, "
+         L"addressline2, paymentterms) VALUES(1, 'Vendor', 'Contractor', '1 St', 'Town', '')");
+    VendorTaxDetails vendor;
+    vendor.vatid = L"DE123456789";
+    vendor.vatrate = L"19";
+    std::wstring error;
+    ASSERT_TRUE(saveVendorTaxDetails(vendor, error));
+    const FixedClock issueDay{2025, 4, 5};
+    ASSERT_EQ(issueInvoice(L"1", issueDay, error), IssueResult::Issued) << toUtf8(error);
+    Database::close();
+
+    const fs::path file = dir.file("receivables.csv");
+    std::string out;
+    std::string err;
+    ASSERT_EQ(run({"--report", "receivables", file.string(), "--as-of", "2025-05-15"}, database,
+                  out, err),
+              exitDone)
+        << err;
+    // Acme: 775.00 + 19 % = 922.25, due 2025-05-05 (issued 04-05, 30 days): 10 days late.
+    EXPECT_EQ(readAll(file),
+              "Client ID,Client,Invoiced,Received,Outstanding,Oldest Unpaid,Not yet due,1-30,"
+              "31-60,61-90,Over 90\r\n"
+              "1,\"Acme, Inc\",922.25,100.00,822.25,2025-03-31,0.00,822.25,0.00,0.00,0.00\r\n"
+              "2,Zenith,1200.00,1200.50,-0.50,,0.00,0.00,0.00,-0.50,0.00\r\n"
+              ",Total,2122.25,1300.50,821.75,2025-03-31,0.00,822.25,0.00,-0.50,0.00\r\n");
+
+    const fs::path invoices = dir.file("invoices.csv");
+    ASSERT_EQ(run({"--export", "invoices", invoices.string()}, database, out, err), exitDone)
+        << err;
+    EXPECT_EQ(readAll(invoices),
+              "id,createddate,updateddate,clientid,startdate,enddate,paytype,hourlyrate,"
+              "overtimerate,fixedrate,paid,paiddate,issuednumber,issuedate,net,vat,"
+              "totalpayable\r\n"
+              "2,,,2,2025-01-01,2025-01-31,Fixed,,,1200.0,Y,,,,,,\r\n"
+              "1,,,1,2025-03-01,2025-03-31,Hourly,50.0,,,N,,1,2025-04-05,775.00,147.25,922.25\r\n"
+              "3,,,2,2025-05-01,2025-05-31,Fixed,,,999.0,N,,,,,,\r\n");
 }
 
 TEST_F(ReceivablesReportTest, FailuresWriteNothing) {

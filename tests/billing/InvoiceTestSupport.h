@@ -29,13 +29,17 @@ inline std::wstring notAnAmount(const std::wstring& what, const std::wstring& ty
            L"\" is not an amount. Type digits with at most two decimals, e.g. 1500 or 1500.00 "
            L"(a comma may stand for the point; no thousands separators).";
 }
+inline std::wstring amountTooLarge(const std::wstring& what, const std::wstring& typed) {
+    return L"The " + what + L" \"" + typed +
+           L"\" is more than the largest amount the program accepts, 999999999.99. Type at most "
+           L"999999999.99.";
+}
 inline std::wstring ambiguousAmount(const std::wstring& what, const std::wstring& typed,
                                     const std::wstring& whole) {
     return L"The " + what + L" \"" + typed +
            L"\" is ambiguous: the comma could separate thousands or decimals. Type " + whole +
            L" or " + whole + L".00 without a thousands separator, or use at most two decimals.";
 }
-
 
 // Collects the text of every statement run on the shared connection while it lives, with the
 // values bound to it written in place, so a test sees what each statement was asked.

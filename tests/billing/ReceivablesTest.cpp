@@ -10,10 +10,13 @@
 #include "base/Numbers.h"
 #include "billing/Amounts.h"
 #include "billing/ContractorProfile.h"
+#include "billing/Issuing.h"
+#include "billing/Money.h"
 #include "billing/Receivables.h"
 #include "billing/ReceivablesComponent.h"
 #include "billing/ReceivablesLoad.h"
 #include "billing/RecordFields.h"
+#include "billing/TaxDetails.h"
 #include "billing/TimesheetReportDialog.h"
 #include "data/DatabaseFile.h"
 #include "data/RowStream.h"
@@ -142,30 +145,31 @@ TEST_F(ReceivablesTest, EveryInvoiceMatchesItsPageAndEveryClientOwesInvoicedMinu
             EXPECT_EQ(moneyText(line->amountDue), page.amountDue) << "invoice " << toUtf8(id);
         }
 
-        // Worked out here from the stored rows: the pages' amounts, and SQLite's own sums of the
-        // payments by the client of their invoice (or their own, without one).
+        // Worked out here from the stored rows: the pages' amounts, and the payments by the
+        // client of their invoice (or their own, without one), each as the two-decimal figure
+        // it shows, added in cents.
         for (const std::wstring& client : clients) {
-            double invoiced = 0;
+            std::int64_t invoiced = 0;
             for (const Row& r : rows(L"SELECT id FROM invoices WHERE clientid=" + client))
-                invoiced += readAmount(pageAmounts.at(r[0]));
-            double received = 0;
+                invoiced += parseExactHundredths(pageAmounts.at(r[0])).value();
+            std::int64_t received = 0;
             for (const Row& r :
                  rows(L"SELECT p.amount FROM payments p LEFT JOIN invoices i ON i.id=p.invoiceno "
                       L"WHERE COALESCE(i.clientid, p.clientid)=" +
                       client))
-                received += readAmount(r[0]);
+                received += parseExactHundredths(formatTwoDecimals(readAmount(r[0]))).value();
             const ClientBalance* balance = clientIn(summary, std::stoll(client));
             ASSERT_NE(balance, nullptr);
-            // The pages' amounts are rounded to the cent each; the screen adds them unrounded.
-            const double cents = 0.005 * double(balance->invoiceCount) + 1e-6;
-            EXPECT_NEAR(balance->invoiced, invoiced, cents);
-            EXPECT_NEAR(balance->received, received, 1e-6);
-            EXPECT_NEAR(balance->outstanding, invoiced - received, cents);
-            EXPECT_EQ(balance->outstanding, balance->invoiced - balance->received);
-            double buckets = 0;
-            for (double b : balance->buckets)
+            EXPECT_EQ(balance->invoicedCents, invoiced);
+            EXPECT_EQ(balance->receivedCents, received);
+            EXPECT_EQ(balance->outstandingCents, invoiced - received);
+            std::int64_t buckets = 0;
+            for (std::int64_t b : balance->bucketCents)
                 buckets += b;
-            EXPECT_NEAR(buckets, balance->outstanding, 1e-6);
+            EXPECT_EQ(buckets, balance->outstandingCents);
+            // The figures shown are these cents.
+            EXPECT_EQ(moneyText(balance->invoiced), formatHundredths(invoiced));
+            EXPECT_EQ(moneyText(balance->outstanding), formatHundredths(invoiced - received));
         }
     }
 }
@@ -376,6 +380,165 @@ TEST_F(ReceivablesTest, MonthlyFiguresFollowTheDay) {
         EXPECT_EQ(m.invoiced, 0);
         EXPECT_EQ(m.received, 0);
     }
+}
+
+// Each invoice's figure is what it shows, with two decimals, and every sum adds those figures
+// in cents: amounts like those below (0.125 shows 0.12, 2.675 shows 2.67, 7896.685 shows
+// 7896.69, by their binary values) once made a row's outstanding disagree with its own ageing
+// columns (7896.69 beside columns adding up to 7896.68), and the total with its rows.
+TEST_F(ReceivablesTest, EverySumAgreesWithTheFiguresItAdds) {
+    ReceivablesBook book;
+    const double amounts[] = {0.125, 0.125, 2.675, 7896.685, 1.005, 0.015, 1234.565, 0.335};
+    const std::wstring ends[] = {L"2026-05-31", L"2026-04-30", L"2026-03-31", L"2026-02-28",
+                                 L"2026-01-31"};
+    std::int64_t id = 0;
+    for (std::int64_t client = 1; client <= 3; ++client) {
+        book.clientNames[client] = L"Client " + std::to_wstring(client);
+        for (double amount : amounts) {
+            ++id;
+            const std::wstring& end = ends[std::size_t(id) % std::size(ends)];
+            book.invoices.push_back({id, client, end.substr(0, 8) + L"01", end, amount * client});
+            if (id % 3 == 0)
+                book.payments.push_back({id, client, end, 0.335 * double(client)});
+        }
+    }
+    book.payments.push_back({std::nullopt, 2, L"2026-05-01", 10.005}); // a credit
+    ReceivablesSummary summary;
+    ASSERT_TRUE(summarizeReceivables(book, L"2026-06-18", 30, summary));
+
+    auto cents = [](const std::wstring& text) { return parseExactHundredths(text).value(); };
+    std::array<std::int64_t, 3 + ageBucketCount> columnSums{};
+    const auto table = receivablesTableRows(summary);
+    ASSERT_EQ(table.size(), summary.clients.size() + 1);
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        const std::vector<std::wstring>& row = table[r];
+        SCOPED_TRACE(toUtf8(row[1]));
+        // Outstanding = invoiced - received = the ageing columns added up, as shown.
+        std::int64_t buckets = 0;
+        for (int b = 0; b < ageBucketCount; ++b)
+            buckets += cents(row[6 + std::size_t(b)]);
+        EXPECT_EQ(cents(row[4]), cents(row[2]) - cents(row[3]));
+        EXPECT_EQ(cents(row[4]), buckets);
+        if (r + 1 < table.size()) {
+            // A client's invoiced is its invoices' shown amounts added up.
+            std::int64_t invoiced = 0;
+            for (const InvoiceBalance* line :
+                 invoicesOfClient(summary, summary.clients[r].clientKey)) {
+                invoiced += cents(line->amountDueText());
+                EXPECT_EQ(line->balanceCents,
+                          cents(moneyText(line->amountDue)) - cents(moneyText(line->received)));
+            }
+            EXPECT_EQ(cents(row[2]), invoiced);
+            for (std::size_t c = 0; c < columnSums.size(); ++c)
+                columnSums[c] += cents(row[2 + c + (c >= 3 ? 1 : 0)]);
+        } else {
+            // The total row is its rows added up.
+            for (std::size_t c = 0; c < columnSums.size(); ++c)
+                EXPECT_EQ(cents(row[2 + c + (c >= 3 ? 1 : 0)]), columnSums[c]) << c;
+        }
+    }
+    // Adding the unrounded amounts (as before) gives client 1 a figure that differs from its
+    // invoices' shown amounts added up: the disagreement this rule removes.
+    double unrounded = 0;
+    std::int64_t shown = 0;
+    for (double amount : amounts) {
+        unrounded += amount;
+        shown += cents(formatTwoDecimals(amount));
+    }
+    EXPECT_NE(cents(formatTwoDecimals(unrounded)), shown);
+    EXPECT_EQ(summary.clients[0].invoicedCents, shown);
+    // The months add the same figures.
+    std::int64_t monthsInvoiced = 0;
+    for (const MonthFigures& month : summary.months)
+        monthsInvoiced += month.invoicedCents;
+    EXPECT_EQ(monthsInvoiced, summary.total.invoicedCents);
+}
+
+// An issued invoice is owed its total payable (VAT included), from the one rule, and falls due
+// on its own due date; an invoice never issued keeps its page's amount and the profile's terms.
+TEST_F(ReceivablesTest, AnIssuedInvoiceIsOwedItsTotalPayableByItsOwnDueDate) {
+    ContractorProfile profile{L"Vendor", L"Contractor", L"A1", L"A2", L"14"};
+    std::wstring error;
+    ASSERT_TRUE(saveContractorProfile(profile, error));
+    VendorTaxDetails vendor;
+    vendor.vatid = L"DE123456789";
+    vendor.vatrate = L"19";
+    vendor.currency = L"EUR";
+    ASSERT_TRUE(saveVendorTaxDetails(vendor, error));
+    const std::wstring acme = addClient(L"Acme");
+    const std::wstring issuedId =
+        addInvoice(acme, L"2026-03-01", L"2026-03-31", L"Hourly", L"12.5", L"18.8", L"");
+    for (int d = 2; d <= 11; ++d)
+        addDay(acme, issuedId, formatDate(2026, 3, d), L"8.25", L"");
+    addDay(acme, issuedId, L"2026-03-14", L"", L"2.5");
+    const std::wstring plainId =
+        addInvoice(acme, L"2026-04-01", L"2026-04-30", L"Fixed", L"", L"", L"1000.10");
+    addPayment(issuedId, acme, L"2026-05-02", L"1000");
+    FixedClock issueDay(2026, 4, 20);
+    ASSERT_EQ(issueInvoice(issuedId, issueDay, error), IssueResult::Issued) << toUtf8(error);
+    IssuedInvoice issued;
+    ASSERT_TRUE(loadIssuedInvoice(issuedId, issued));
+    const IssuedFigures figures = computeIssuedFigures(issued);
+    // 82.5 h x 12.50 = 1031.25, 2.5 h x 18.80 = 47.00: net 1078.25, VAT 204.87, 1283.12.
+    ASSERT_EQ(figures.payableCents, 128312);
+
+    const ReceivablesSummary summary = summaryAsOf(L"2026-06-18", 14);
+    ASSERT_EQ(summary.invoices.size(), 2u);
+    const InvoiceBalance& owed = summary.invoices[0];
+    EXPECT_EQ(std::to_wstring(owed.id), issuedId);
+    EXPECT_EQ(owed.amountDueText(), L"1283.12");
+    EXPECT_EQ(owed.amountDueCents, 128312);
+    EXPECT_EQ(owed.balanceCents, 28312);
+    EXPECT_EQ(dueDateOf(owed, 14), L"2026-05-04"); // issued 2026-04-20, 14 days
+    EXPECT_EQ(owed.daysOverdue, 45);
+    EXPECT_EQ(owed.bucket, Days31To60);
+    const InvoiceBalance& plain = summary.invoices[1];
+    EXPECT_EQ(plain.amountDueText(), L"1000.10");
+    EXPECT_EQ(dueDateOf(plain, 14), L"2026-05-14");
+    ASSERT_EQ(summary.clients.size(), 1u);
+    EXPECT_EQ(summary.clients[0].invoicedCents, 128312 + 100010);
+    EXPECT_EQ(summary.clients[0].outstandingCents, 28312 + 100010);
+
+    // The command line's report reads the same figures from the file.
+    ReceivablesBook fromFile;
+    ASSERT_TRUE(loadReceivablesBook(databaseFileRows(dbtest::widePath(dir.file("Tallyvane.db"))),
+                                    fromFile, error))
+        << toUtf8(error);
+    ASSERT_EQ(fromFile.invoices.size(), 2u);
+    EXPECT_EQ(fromFile.invoices[0].amountDueText(), L"1283.12");
+    EXPECT_EQ(fromFile.invoices[0].duedate, L"2026-05-04");
+}
+
+// A file of the build before issuing opens with every invoice owed what it was before.
+TEST_F(ReceivablesTest, AnOlderFileKeepsItsInvoicesAmounts) {
+    const std::wstring acme = addClient(L"Acme");
+    const std::wstring hourly =
+        addInvoice(acme, L"2026-03-01", L"2026-03-31", L"Hourly", L"12.5", L"18.8", L"");
+    addDay(acme, hourly, L"2026-03-02", L"7.333", L"0.125");
+    addDay(acme, hourly, L"2026-03-03", L"12abc", L"");
+    addInvoice(acme, L"2026-04-01", L"2026-04-30", L"Fixed", L"", L"", L"99.995");
+    // Back to the previous build's schema: without the tax and issuing tables and triggers.
+    for (const Row& trigger : rows(L"SELECT name FROM sqlite_master WHERE type='trigger'"))
+        exec(L"DROP TRIGGER " + trigger[0]);
+    for (const wchar_t* table : {L"issuedinvoicelines", L"issuedinvoiceparties", L"issuedinvoices",
+                                 L"clienttaxdetails", L"vendortaxdetails"})
+        exec(L"DROP TABLE " + std::wstring(table));
+
+    const ReceivablesSummary before = summaryAsOf(L"2026-06-18");
+    std::vector<std::wstring> amountsBefore;
+    for (const InvoiceBalance& line : before.invoices)
+        amountsBefore.push_back(line.amountDueText());
+    ASSERT_EQ(amountsBefore.size(), 2u);
+    const auto tableBefore = receivablesTableRows(before);
+
+    createSchema();
+    const ReceivablesSummary after = summaryAsOf(L"2026-06-18");
+    std::vector<std::wstring> amountsAfter;
+    for (const InvoiceBalance& line : after.invoices)
+        amountsAfter.push_back(line.amountDueText());
+    EXPECT_EQ(amountsAfter, amountsBefore);
+    EXPECT_EQ(receivablesTableRows(after), tableBefore);
+    EXPECT_FALSE(isInvoiceIssued(hourly));
 }
 
 TEST_F(ReceivablesTest, PaymentTermsComeFromTheProfileAndOlderFilesReadTheDefault) {

@@ -54,6 +54,11 @@ std::vector<Typed> amountCases(const std::wstring& what, std::vector<Typed> own)
         cases.push_back({typed, stored, L""});
     for (Typed& c : malformedAmounts(what))
         cases.push_back(std::move(c));
+    // The largest amount the program accepts, and beyond it.
+    cases.push_back({L"999999999.99", L"999999999.99", L""});
+    cases.push_back({L"999999999,99", L"999999999.99", L""});
+    for (const wchar_t* text : {L"1000000000", L"1000000000.00", L"99999999999999999999999"})
+        cases.push_back({text, L"", amountTooLarge(what, text)});
     for (Typed& c : own)
         cases.push_back(std::move(c));
     return cases;
