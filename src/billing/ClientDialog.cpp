@@ -23,17 +23,21 @@ bool ClientDialog::buildContent() {
     contactTelephoneField.setText(contacttelephone);
     realNameField.setText(realclientname);
 
-    layOutRecordForm(contentPanel,
-                     {{&nameCaption, &nameField, 2},
-                      {&addressCaption, &address1Field, 4},
-                      {nullptr, &address2Field, 4},
-                      {&telephoneCaption, &telephoneField},
-                      {&contactNameCaption, &contactNameField, 2},
-                      {&contactTelephoneCaption, &contactTelephoneField},
-                      {&realNameCaption, &realNameField, 2}},
-                     7, okButton, cancelButton);
-    // Left of OK on the buttons' row, where the form has nothing; last in the keyboard's order.
+    // The record form's layout, with the tax details' button left of OK on the buttons' row
+    // (where the form has nothing); in the keyboard's order it comes before OK, so Cancel stays
+    // the last stop.
+    contentPanel.setMargin(20);
+    addFormRows(contentPanel, {{&nameCaption, &nameField, 2},
+                               {&addressCaption, &address1Field, 4},
+                               {nullptr, &address2Field, 4},
+                               {&telephoneCaption, &telephoneField},
+                               {&contactNameCaption, &contactNameField, 2},
+                               {&contactTelephoneCaption, &contactTelephoneField},
+                               {&realNameCaption, &realNameField, 2}});
     contentPanel.add(&taxButton, 0, 8, 2, 1);
+    addOkCancel(contentPanel, okButton, cancelButton, 3, 8);
+    contentPanel.setColumns(recordFormColumns);
+    contentPanel.setRows({25, 25, 25, 25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
     return true;
 }

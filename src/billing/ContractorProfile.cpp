@@ -80,15 +80,19 @@ bool ContractorProfileDialog::buildContent() {
     loadVendorTaxDetails(storedTaxDetails_);
     taxDetails = storedTaxDetails_;
 
-    layOutRecordForm(contentPanel,
-                     {{&vendorNameCaption, &vendorNameField, 4},
-                      {&contractorNameCaption, &contractorNameField, 4},
-                      {&addressCaption, &address1Field, 4},
-                      {nullptr, &address2Field, 4},
-                      {&paymentTermsCaption, &paymentTermsField, 1}},
-                     5, okButton, cancelButton);
-    // Left of OK on the buttons' row, where the form has nothing; last in the keyboard's order.
+    // The record form's layout, with the tax details' button left of OK on the buttons' row
+    // (where the form has nothing); in the keyboard's order it comes before OK, so Cancel stays
+    // the last stop.
+    contentPanel.setMargin(20);
+    addFormRows(contentPanel, {{&vendorNameCaption, &vendorNameField, 4},
+                               {&contractorNameCaption, &contractorNameField, 4},
+                               {&addressCaption, &address1Field, 4},
+                               {nullptr, &address2Field, 4},
+                               {&paymentTermsCaption, &paymentTermsField, 1}});
     contentPanel.add(&taxButton, 0, 6, 2, 1);
+    addOkCancel(contentPanel, okButton, cancelButton, 3, 6);
+    contentPanel.setColumns(recordFormColumns);
+    contentPanel.setRows({25, 25, 25, 25, 25, 5, 35});
     contentPanel.onSize();
     return true;
 }

@@ -229,9 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                    L"    text \"Contact Telephone\" [editable]\n"
                    L"    label \"Client Name:\"\n"
                    L"    text \"Client Name\" [editable]\n"
+                   L"    push button \"Tax and e-invoicing...\"\n"
                    L"    push button \"OK\"\n"
-                   L"    push button \"Cancel\"\n"
-                   L"    push button \"Tax and e-invoicing...\"\n"}),
+                   L"    push button \"Cancel\"\n"}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.label); });
 
 // ---- Events ----
