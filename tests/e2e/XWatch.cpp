@@ -66,8 +66,9 @@ constexpr const char* kNaming[] = {"WM_NAME", "_NET_WM_NAME", "WM_CLASS", "_NET_
 } // namespace
 
 struct XWatch::State {
-    Display* events = nullptr;  // read by the thread only
-    Display* queries = nullptr; // property(), under `lock`
+    XErrorHandler previousHandler = nullptr; // put back when the watcher goes
+    Display* events = nullptr;               // read by the thread only
+    Display* queries = nullptr;              // property(), under `lock`
     Window root = 0;
     Window marker = 0;
     Atom markAtom = 0;
@@ -180,7 +181,7 @@ struct XWatch::State {
 
 XWatch::XWatch(const std::string& display) : state_(std::make_unique<State>()) {
     State& s = *state_;
-    XSetErrorHandler(ignoreErrors);
+    s.previousHandler = XSetErrorHandler(ignoreErrors);
     s.events = XOpenDisplay(display.c_str());
     s.queries = XOpenDisplay(display.c_str());
     int damageError = 0;
@@ -217,6 +218,7 @@ XWatch::~XWatch() {
         XCloseDisplay(s.events);
     if (s.queries)
         XCloseDisplay(s.queries);
+    XSetErrorHandler(s.previousHandler);
 }
 
 bool XWatch::ok() const {
