@@ -156,6 +156,19 @@ public:
         return writeFile(file, keptFiles(), bytes, error);
     }
 
+    std::wstring missingBeforeIssuing(const std::wstring& invoiceid, EInvoiceFormat format,
+                                      const Clock& clock) override {
+        IssuedInvoice prospect;
+        std::wstring error;
+        // An invoice that cannot be issued at all says why when the person tries to issue it.
+        if (previewIssuedInvoice(invoiceid, clock, prospect, error) != IssueResult::Issued)
+            return {};
+        std::wstring text;
+        for (const std::wstring& detail : missingEInvoiceDetails(prospect, format))
+            text += L"- " + detail + L"\n";
+        return text;
+    }
+
 private:
     static bool renderPage(const InvoiceRecord& record, std::string& page, std::wstring& error) {
         HiddenOwner owner;

@@ -3,6 +3,7 @@
 // the program hands the screens one saver when its main frame starts; without one the screens
 // offer no e-invoice.
 
+#include "base/Clock.h"
 #include "billing/IssuedInvoice.h"
 
 #include <string>
@@ -18,6 +19,18 @@ public:
     // enter it.
     virtual bool saveEInvoice(const std::wstring& invoiceid, EInvoiceFormat format,
                               const std::string& file, std::wstring& error) = 0;
+
+    // For invoice `invoiceid`, not yet issued: the details an e-invoice of `format` would lack if
+    // it were issued now on `clock`'s date, one per line with where to enter each; empty when
+    // none is missing (or the saver cannot tell). Asked before issuing, since an issued invoice
+    // keeps the details it was issued with.
+    virtual std::wstring missingBeforeIssuing(const std::wstring& invoiceid, EInvoiceFormat format,
+                                              const Clock& clock) {
+        (void)invoiceid;
+        (void)format;
+        (void)clock;
+        return {};
+    }
 };
 
 // The program's saver, or null (tests that build a screen alone).

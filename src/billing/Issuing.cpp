@@ -408,6 +408,38 @@ IssueResult issueInvoice(const std::wstring& invoiceid, const Clock& clock, std:
     return IssueResult::Issued;
 }
 
+IssueResult previewIssuedInvoice(const std::wstring& invoiceid, const Clock& clock,
+                                 IssuedInvoice& invoice, std::wstring& error) {
+    invoice = IssuedInvoice{};
+    const std::optional<std::int64_t> id = readId(invoiceid);
+    if (!id) {
+        error = L"There is no invoice \"" + invoiceid + L"\".";
+        return IssueResult::NoInvoice;
+    }
+    if (!Database::isOpen()) {
+        error = L"No database is open.";
+        return IssueResult::Failed;
+    }
+    RowSet rows;
+    if (!Database::query(L"SELECT number FROM issuedinvoices WHERE invoiceid=?", {*id}, error,
+                         rows))
+        return IssueResult::Failed;
+    if (!rows.empty() && !rows.front().empty()) {
+        error = L"Invoice " + std::to_wstring(*id) + L" was already issued as invoice number " +
+                rows.front().front() + L".";
+        return IssueResult::AlreadyIssued;
+    }
+    Gathered gathered;
+    if (const IssueResult result = gather(*id, clock, gathered, error);
+        result != IssueResult::Issued)
+        return result;
+    if (!Database::query(L"SELECT COALESCE(MAX(number), 0) + 1 FROM issuedinvoices", error, rows))
+        return IssueResult::Failed;
+    gathered.invoice.number = rows.empty() || rows.front().empty() ? L"1" : rows.front().front();
+    invoice = std::move(gathered.invoice);
+    return IssueResult::Issued;
+}
+
 bool loadIssuedInvoice(const std::wstring& invoiceid, IssuedInvoice& invoice) {
     invoice = IssuedInvoice{};
     const std::optional<std::int64_t> id = readId(invoiceid);

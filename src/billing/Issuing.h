@@ -23,6 +23,13 @@ enum class IssueResult { Issued, AlreadyIssued, NoInvoice, Refused, Failed };
 // unless all of it is.
 IssueResult issueInvoice(const std::wstring& invoiceid, const Clock& clock, std::wstring& error);
 
+// What issuing invoice `invoiceid` on the clock's date would store, without storing anything (its
+// number is the one it would get now): what the screens check for missing e-invoice details before
+// the person issues it, since an issued invoice keeps the details it was issued with. Answers as
+// issueInvoice would (Issued when the invoice could be issued).
+IssueResult previewIssuedInvoice(const std::wstring& invoiceid, const Clock& clock,
+                                 IssuedInvoice& invoice, std::wstring& error);
+
 // The issued invoice as it was issued; false when `invoiceid` was never issued or cannot be read.
 bool loadIssuedInvoice(const std::wstring& invoiceid, IssuedInvoice& invoice);
 

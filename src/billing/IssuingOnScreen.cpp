@@ -1,5 +1,6 @@
 #include "billing/IssuingOnScreen.h"
 
+#include "billing/EInvoiceSaver.h"
 #include "billing/Issuing.h"
 #include "billing/TaxDetails.h"
 #include "data/Database.h"
@@ -95,6 +96,30 @@ IssueAnswer askToIssueFirst(const Component& owner, const std::wstring& invoicei
         return IssueAnswer::Draft;
     std::wstring text = L"Invoice " + invoiceid + L" has not been issued yet. Issue it now?\n\n" +
                         whatIssuingDoes() + L"\n\n";
+    // An issued invoice keeps the details it was issued with: say what an e-invoice would lack
+    // while it can still be entered, and never issue for an e-invoice that could not be made.
+    if (EInvoiceSaver* saver = eInvoiceSaver()) {
+        const std::wstring facturX =
+            saver->missingBeforeIssuing(invoiceid, EInvoiceFormat::FacturX, clock);
+        if (!draftAllowed && !facturX.empty()) {
+            showMessageBox(owner,
+                           L"Invoice " + invoiceid +
+                               L" is not issued yet, and an e-invoice of it would lack:\n" +
+                               facturX +
+                               L"\nEnter them first, then save the e-invoice: an issued invoice "
+                               L"keeps the details it was issued with.",
+                           MessageKind::Warning, issueTitle);
+            return IssueAnswer::Cancelled;
+        }
+        const std::wstring xrechnung =
+            saver->missingBeforeIssuing(invoiceid, EInvoiceFormat::XRechnungCii, clock);
+        if (!facturX.empty())
+            text += L"An e-invoice (Factur-X or XRechnung) of it would lack:\n" + facturX +
+                    L"Enter them before issuing if you will send it as an e-invoice.\n\n";
+        else if (!xrechnung.empty())
+            text += L"An XRechnung e-invoice of it would lack:\n" + xrechnung +
+                    L"Enter them before issuing if you will send it as XRechnung.\n\n";
+    }
     int answer = 0;
     if (draftAllowed) {
         text += L"Yes: issue it, then print it.\nNo: print it as a draft, without issuing it.\n"

@@ -315,5 +315,40 @@ TEST_F(EInvoiceFileTest, TheWindowsSaverRefusesWhatTheCommandLineRefuses) {
     Database::close();
 }
 
+// Before an invoice is issued, the saver tells what an e-invoice of it would lack, from what
+// issuing now would store; an issued invoice, or one that cannot be issued, answers nothing.
+TEST_F(EInvoiceFileTest, TheWindowsSaverTellsWhatAnInvoiceWouldLackBeforeItIsIssued) {
+    testing::Driver driver;
+    ASSERT_TRUE(Database::open(widePath(database)));
+    // Invoice 2 (not issued) is the first client's; a third client has no tax details at all.
+    exec(L"INSERT INTO clients(name) VALUES('Nobody')");
+    exec(L"INSERT INTO invoices(clientid, startdate, enddate, paytype, hourlyrate, overtimerate,"
+         L" fixedrate, paid) VALUES(3, '2026-06-01', '2026-06-30', 'Fixed', '', '', '100', 'N')");
+    struct Case {
+        std::wstring id;
+        EInvoiceFormat format;
+        std::wstring lacking; // empty: nothing is missing
+    };
+    const Case cases[] = {
+        {L"2", EInvoiceFormat::FacturX, L""},
+        {L"2", EInvoiceFormat::XRechnungCii, L""},
+        {L"4", EInvoiceFormat::FacturX, L"the buyer's country"},
+        {L"4", EInvoiceFormat::XRechnungUbl, L"the buyer reference (Leitweg-ID)"},
+        {L"1", EInvoiceFormat::XRechnungCii, L""}, // already issued
+        {L"99", EInvoiceFormat::FacturX, L""},     // no such invoice
+    };
+    for (const Case& c : cases) {
+        const std::wstring told = windowEInvoiceSaver().missingBeforeIssuing(c.id, c.format, clock);
+        if (c.lacking.empty())
+            EXPECT_EQ(told, L"") << toUtf8(c.id);
+        else
+            EXPECT_NE(told.find(c.lacking), std::wstring::npos) << toUtf8(told);
+    }
+    // Asking stores nothing.
+    EXPECT_FALSE(isInvoiceIssued(L"4"));
+    EXPECT_FALSE(isInvoiceIssued(L"2"));
+    Database::close();
+}
+
 } // namespace
 } // namespace tv::test

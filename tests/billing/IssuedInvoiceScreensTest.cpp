@@ -98,13 +98,20 @@ public:
         std::string file;
     };
     std::vector<Call> calls;
-    std::wstring refusal; // non-empty: the next calls fail with it
+    std::wstring refusal;                           // non-empty: the next calls fail with it
+    std::map<EInvoiceFormat, std::wstring> lacking; // what missingBeforeIssuing answers per format
 
     bool saveEInvoice(const std::wstring& invoiceid, EInvoiceFormat format, const std::string& file,
                       std::wstring& error) override {
         calls.push_back({invoiceid, format, file});
         error = refusal;
         return refusal.empty();
+    }
+
+    std::wstring missingBeforeIssuing(const std::wstring&, EInvoiceFormat format,
+                                      const Clock&) override {
+        const auto it = lacking.find(format);
+        return it == lacking.end() ? std::wstring() : it->second;
     }
 };
 
@@ -743,6 +750,52 @@ TEST_F(IssuedScreensTest, SavingAnEInvoiceOfADraftAsksToIssueItFirst) {
     EXPECT_TRUE(isInvoiceIssued(invoice.id));
     ASSERT_EQ(saver.calls.size(), 1u);
     EXPECT_EQ(saver.calls[0].format, EInvoiceFormat::FacturX);
+}
+
+// An issued invoice keeps its details, so what an e-invoice would lack is said before issuing:
+// for an e-invoice nothing is issued while Factur-X lacks something; printing tells it.
+TEST_F(IssuedScreensTest, DetailsAnEInvoiceWouldLackAreToldBeforeIssuing) {
+    struct Case {
+        const char* name;
+        const wchar_t* month;
+        bool forEInvoice;
+        const wchar_t* facturX;
+        const wchar_t* xrechnung;
+        bool asksToIssue;
+        const wchar_t* told;
+    };
+    const Case cases[] = {
+        {"e-invoice, Factur-X lacks a detail", L"2024-03", true, L"- the buyer's country\n",
+         L"- the buyer's country\n", false, L"the buyer's country"},
+        {"e-invoice, only XRechnung lacks one", L"2024-04", true, L"", L"- the buyer reference\n",
+         true, L"An XRechnung e-invoice of it would lack:\n- the buyer reference"},
+        {"print, Factur-X lacks a detail", L"2024-05", false, L"- the buyer's country\n",
+         L"- the buyer's country\n", true,
+         L"An e-invoice (Factur-X or XRechnung) of it would lack:\n- the buyer's country"},
+    };
+    setVendorTax();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSaver saver;
+        saver.lacking[EInvoiceFormat::FacturX] = c.facturX;
+        saver.lacking[EInvoiceFormat::XRechnungCii] = c.xrechnung;
+        SaverScope scope(&saver);
+        const InvoiceRecord invoice =
+            march(std::wstring(c.month) + L"-01", std::wstring(c.month) + L"-28");
+        showPage(invoice, [&](TimesheetReportDialog& d) {
+            const std::size_t asked = boxes().size();
+            driver.answerMessageBox(!c.asksToIssue ? IDOK : c.forEInvoice ? IDNO : IDCANCEL);
+            driver.click(c.forEInvoice ? d.eInvoiceButton.getHandle() : d.printButton.getHandle());
+            ASSERT_EQ(boxes().size(), asked + 1);
+            const auto& box = boxes().back().request;
+            EXPECT_EQ(box.buttons, c.asksToIssue ? (c.forEInvoice ? MessageBoxButtons::YesNo
+                                                                  : MessageBoxButtons::YesNoCancel)
+                                                 : MessageBoxButtons::Ok);
+            EXPECT_NE(box.text.find(c.told), std::wstring::npos) << toUtf8(box.text);
+        });
+        EXPECT_FALSE(isInvoiceIssued(invoice.id));
+        EXPECT_TRUE(saver.calls.empty());
+    }
 }
 
 TEST_F(IssuedScreensTest, TheInvoicesScreenSavesTheSelectedInvoicesEInvoice) {
