@@ -51,12 +51,18 @@ std::vector<std::wstring> invoiceCells(const InvoiceBalance& invoice, int termsD
             invoice.billed ? std::to_wstring(invoice.daysOverdue) : L""};
 }
 
-// Starts answering `request` for `grid`'s list with no rows: false for another grid's request or a
-// page before the first, which get none.
-bool startPage(const PageRequest& request, const Grid& grid,
-               std::vector<std::vector<std::wstring>>& rowsOut) {
+// Starts answering `request` for `grid`'s list with no rows: the order of its rows, as `owner`'s
+// `sorted` gives it for the request's sort; null for another grid's request or a page before the
+// first, which get none.
+template <class Owner>
+const std::vector<std::size_t>*
+startPage(const PageRequest& request, const Grid& grid,
+          std::vector<std::vector<std::wstring>>& rowsOut, Owner& owner,
+          const std::vector<std::size_t>& (Owner::*sorted)(const std::wstring&, SortDirection)) {
     rowsOut.clear();
-    return request.sourceId == grid.id && request.pageStart >= 0;
+    if (request.sourceId != grid.id || request.pageStart < 0)
+        return nullptr;
+    return &(owner.*sorted)(request.sortColumn, request.sortDirection);
 }
 
 // The rows of the page `request` asks for out of `total`, each in the order of `columnNames`:
@@ -255,10 +261,11 @@ bool ReceivablesComponent::fetchPage(const PageRequest& request,
                                      const std::vector<std::wstring>& columnNames,
                                      std::vector<std::vector<std::wstring>>& rowsOut,
                                      std::int64_t& totalOut) {
-    if (!startPage(request, grid, rowsOut))
+    const auto* sorted =
+        startPage(request, grid, rowsOut, *this, &ReceivablesComponent::sortedClients);
+    if (!sorted)
         return false;
-    const std::vector<std::size_t>& order =
-        sortedClients(request.sortColumn, request.sortDirection);
+    const std::vector<std::size_t>& order = *sorted;
     // The total row stays last whatever the order.
     const std::int64_t total = std::int64_t(order.size()) + 1;
     totalOut = total;
@@ -447,10 +454,11 @@ bool ReceivableInvoicesDialog::fetchPage(const PageRequest& request,
                                          const std::vector<std::wstring>& columnNames,
                                          std::vector<std::vector<std::wstring>>& rowsOut,
                                          std::int64_t& totalOut) {
-    if (!startPage(request, grid, rowsOut))
+    const auto* sorted =
+        startPage(request, grid, rowsOut, *this, &ReceivableInvoicesDialog::sortedInvoices);
+    if (!sorted)
         return false;
-    const std::vector<std::size_t>& order =
-        sortedInvoices(request.sortColumn, request.sortDirection);
+    const std::vector<std::size_t>& order = *sorted;
     totalOut = std::int64_t(order.size());
     rowsOut = pageRows(request, totalOut, invoiceKeys, columnNames, [&](std::int64_t r) {
         return invoiceCells(*invoices_[order[std::size_t(r)]], termsDays_);

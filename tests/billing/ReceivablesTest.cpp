@@ -821,6 +821,53 @@ TEST_F(ReceivablesTest, TheClientsInvoicesSortByTheirColumns) {
     EXPECT_TRUE(ran);
 }
 
+TEST_F(ReceivablesTest, BothListsAnswerOnlyTheirOwnGridFromTheFirstRowOn) {
+    const std::wstring acme = addClient(L"Acme");
+    addInvoice(acme, L"2026-01-01", L"2026-01-31", L"Fixed", L"", L"", L"1000");
+    addInvoice(acme, L"2026-02-01", L"2026-02-28", L"Fixed", L"", L"", L"500");
+    // Asks `pager` for pages of `grid`'s list; a refused request delivers nothing, not even the
+    // total, and leaves no stray row behind.
+    auto expectPages = [](Pager& pager, const Grid& grid, const std::vector<std::wstring>& names,
+                          std::int64_t total, const char* list) {
+        struct Case {
+            const char* what;
+            int otherGrid; // added to the grid's id
+            std::int64_t pageStart;
+            bool answered;
+        };
+        const Case cases[] = {
+            {"its grid, from the first row", 0, 0, true},
+            {"its grid, from the second row", 0, 1, true},
+            {"another grid", 1, 0, false},
+            {"a page before the first", 0, -1, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(list) + ": " + c.what);
+            PageRequest request;
+            request.sourceId = grid.id + c.otherGrid;
+            request.pageStart = c.pageStart;
+            request.pageSize = 10;
+            std::vector<std::vector<std::wstring>> rows{{L"stray"}};
+            std::int64_t told = -7;
+            EXPECT_EQ(pager.fetchPage(request, names, rows, told), c.answered);
+            EXPECT_EQ(told, c.answered ? total : -7);
+            EXPECT_EQ(std::int64_t(rows.size()), c.answered ? total - c.pageStart : 0);
+            if (!rows.empty()) {
+                EXPECT_EQ(rows[0].size(), names.size());
+            }
+        }
+    };
+    ReceivablesComponent screen{clock};
+    open(screen);
+    screen.reload();
+    driver.pump();
+    expectPages(screen, screen.grid, {L"name", L"outstanding"}, 2, "clients"); // and the total
+    const ReceivablesSummary summary = summaryAsOf(L"2026-06-18");
+    ASSERT_EQ(summary.clients.size(), 1u);
+    ReceivableInvoicesDialog invoices(summary, summary.clients[0].clientKey, L"Acme");
+    expectPages(invoices, invoices.grid, {L"id", L"balance"}, 2, "invoices");
+}
+
 TEST_F(ReceivablesTest, TheChartShowsTheMonthsFromTheScreen) {
     const std::wstring acme = addClient(L"Acme");
     const std::wstring a1 =
