@@ -250,7 +250,7 @@ void PasswordsComponent::showSelectedPassword() {
     const std::wstring plain = plainPasswordOf(row);
     if (plain.empty())
         return;
-    showSecretMessage(*this, L"Password  = " + plain, MessageKind::Information,
+    showSecretMessage(*this, L"Password  = " + plain, plain, MessageKind::Information,
                       clipboardLifetimeMs);
 }
 
