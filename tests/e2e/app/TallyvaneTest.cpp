@@ -122,6 +122,13 @@ TEST_F(Tallyvane, StartsInAnEmptyDirectoryWithItsDatabaseAndWindow) {
     sqlite3_close(handle);
     EXPECT_EQ(tables, (std::vector<std::string>{"clients", "contractorprofile", "invoices",
                                                 "passwords", "payments", "timesheet", "users"}));
+    // From the start, before anyone signs in or types a password: no core file.
+    std::ifstream limits("/proc/" + std::to_string(app_->pid()) + "/limits");
+    std::string line, soft, hard;
+    while (std::getline(limits, line))
+        if (line.rfind("Max core file size", 0) == 0)
+            std::istringstream(line.substr(18)) >> soft >> hard;
+    EXPECT_EQ(soft + " " + hard, "0 0");
     closeAndExpectZero();
 }
 
