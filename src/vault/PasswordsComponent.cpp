@@ -273,7 +273,7 @@ void PasswordsComponent::clearCopiedPassword() {
     // Something copied since then is the user's, not ours to remove.
     if (platform::getClipboardText() == copiedPassword_)
         platform::setClipboardText(L"");
-    copiedPassword_.clear();
+    wipeText(copiedPassword_);
 }
 
 const SecretBytes& PasswordsComponent::vaultKey() const {
