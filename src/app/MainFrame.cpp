@@ -117,6 +117,8 @@ MainFrame::~MainFrame() {
 
 void MainFrame::endSession() {
     homePanel.passwordsScreen.clearCopiedPassword();
+    // Whatever secret the program put on the clipboard (the Show Password box's Copy as well).
+    platform::clearClipboardSecret();
     homePanel.endSession();
     session_.reset();
 }

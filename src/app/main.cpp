@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/Resource.h"
 #include "platform/backends/gtk/GtkBackend.h"
+#include "vault/Session.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +43,8 @@ int runWithoutWindow(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is typed or read: a crash never writes passwords to a core file.
+    tv::refuseCoreDumps();
     std::vector<std::string> args(argv + 1, argv + argc);
     tv::platform::GtkBackendOptions display;
     std::string error;

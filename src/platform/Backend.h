@@ -73,9 +73,11 @@ struct MessageBoxRequest {
     std::wstring title;
     MessageBoxIcon icon = MessageBoxIcon::None;
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
-    // Non-zero: the text holds a secret. Copying it out of the box puts it on the clipboard as
-    // a secret that is cleared after this many milliseconds, never as ordinary text.
+    // Non-zero: the text holds a secret. It cannot be selected (a selection would put it on the
+    // PRIMARY selection, which nothing clears); the box's Copy button puts `secret` on the
+    // clipboard as a secret that is cleared after this many milliseconds.
     unsigned secretLifetimeMs = 0;
+    std::wstring secret;
 };
 
 class Backend {
@@ -162,6 +164,9 @@ public:
     // lifetime, the backend clears it after that many milliseconds if it is still there, also
     // while a native dialog's loop runs instead of the layer's.
     virtual bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) = 0;
+    // Clears the clipboard now if it still holds a secret this program put there (at sign-out);
+    // text copied since, by anyone, stays.
+    virtual void clearClipboardSecret() {}
 
     // ---- Accessibility ----
     // An event for assistive technology (only sent while accessibilityActive()).

@@ -18,6 +18,7 @@
 #include <cwctype>
 #include <memory>
 #include <string>
+#include <string.h>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -35,6 +36,13 @@ constexpr int kWheelLines = 3;
 constexpr wchar_t kBullet = L'\u25CF';
 
 enum class UndoGroup { None, Typing, Deleting, Other };
+
+// Overwrites the characters in place (in a way the compiler keeps) and empties the text.
+void wipeText(std::wstring& text) {
+    if (!text.empty())
+        ::explicit_bzero(text.data(), text.size() * sizeof(wchar_t));
+    text.clear();
+}
 
 // One shown line: text[start, end). A line that ends at a '\n' stops before it; a wrapped line
 // ends where the next one starts.
@@ -501,6 +509,16 @@ bool replaceRange(EditState& s, std::size_t a, std::size_t b, std::wstring_view 
         s.undoText.clear();
         s.group = UndoGroup::None;
     }
+    // A password that outgrows its buffer moves to a larger one here, and the old one is wiped,
+    // rather than left in freed memory by the string's own growth.
+    const std::size_t grown = s.text.size() - (b - a) + ins.size();
+    if (password(s) && grown > s.text.capacity()) {
+        std::wstring larger;
+        larger.reserve(std::max<std::size_t>(grown * 2, 64));
+        larger = s.text;
+        wipeText(s.text);
+        s.text.swap(larger);
+    }
     s.text.replace(a, b - a, ins);
     s.anchor = s.caret = a + ins.size();
     afterTextChange(s);
@@ -569,6 +587,11 @@ bool undo(EditState& s) {
 }
 
 void setText(EditState& s, std::wstring_view text) {
+    // A password cleared or replaced leaves nothing of itself behind, nor in the undo buffer.
+    if (password(s)) {
+        wipeText(s.text);
+        wipeText(s.undoText);
+    }
     s.text = multiLine(s) ? normalizedBreaks(text) : std::wstring(text);
     s.anchor = s.caret = 0;
     s.scrollX = 0;
@@ -1018,6 +1041,10 @@ MessageResult editProc(const Message& m) {
     EditState& s = *sp;
     switch (m.id) {
     case MessageId::Destroy:
+        if (password(s)) {
+            wipeText(s.text);
+            wipeText(s.undoText);
+        }
         killTimer(s.self, kCaretTimerId);
         killTimer(s.self, kDragTimerId);
         detail::setControlState(m.window, nullptr);

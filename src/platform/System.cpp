@@ -302,9 +302,10 @@ MessageBoxButtons buttonsOf(std::uint32_t flags) {
 } // namespace
 
 int messageBox(Hwnd owner, std::wstring_view text, std::wstring_view title, std::uint32_t flags,
-               unsigned secretLifetimeMs) {
+               unsigned secretLifetimeMs, std::wstring_view secret) {
     MessageBoxRequest request;
     request.secretLifetimeMs = secretLifetimeMs;
+    request.secret = std::wstring(secret);
     request.text = std::wstring(text);
     request.title = std::wstring(title);
     request.icon = iconOf(flags);
@@ -323,6 +324,11 @@ std::wstring getClipboardText() {
 bool setClipboardText(std::wstring_view text) {
     Backend* b = backendOrNull();
     return b && b->setClipboardText(std::wstring(text));
+}
+
+void clearClipboardSecret() {
+    if (Backend* b = backendOrNull())
+        b->clearClipboardSecret();
 }
 
 bool setClipboardSecret(std::wstring_view text, unsigned lifetimeMs) {

@@ -68,9 +68,9 @@ void messageBeep(std::uint32_t type);
 // A modal message box owned by `owner`'s top-level (disabled while the box is up). `flags` are
 // MB_* buttons | MB_ICON* icon. Answers IDOK, IDCANCEL, IDYES, IDNO, IDRETRY; IDCANCEL (IDNO
 // for Yes/No boxes) when the box was closed without a choice.
-// `secretLifetimeMs` non-zero: the text holds a secret (see MessageBoxRequest).
+// `secretLifetimeMs` non-zero: the text holds `secret` (see MessageBoxRequest).
 int messageBox(Hwnd owner, std::wstring_view text, std::wstring_view title, std::uint32_t flags,
-               unsigned secretLifetimeMs = 0);
+               unsigned secretLifetimeMs = 0, std::wstring_view secret = {});
 
 std::wstring getClipboardText();
 bool setClipboardText(std::wstring_view text);
@@ -80,6 +80,8 @@ bool setClipboardText(std::wstring_view text);
 // lifetime the clipboard is cleared after that many milliseconds if it still holds the secret,
 // even while a message box is open.
 bool setClipboardSecret(std::wstring_view text, unsigned lifetimeMs = 0);
+// Clears the clipboard now when it still holds a secret the program put there.
+void clearClipboardSecret();
 
 // ---- Printing -------------------------------------------------------------------------------
 // The printer while a job runs. Coordinates are device pixels at dpi(), which is also the Dc's

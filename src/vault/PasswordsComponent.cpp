@@ -250,7 +250,7 @@ void PasswordsComponent::showSelectedPassword() {
     const std::wstring plain = plainPasswordOf(row);
     if (plain.empty())
         return;
-    showSecretMessage(*this, L"Password  = " + plain, MessageKind::Information,
+    showSecretMessage(*this, L"Password  = " + plain, plain, MessageKind::Information,
                       clipboardLifetimeMs);
 }
 
@@ -273,7 +273,7 @@ void PasswordsComponent::clearCopiedPassword() {
     // Something copied since then is the user's, not ours to remove.
     if (platform::getClipboardText() == copiedPassword_)
         platform::setClipboardText(L"");
-    copiedPassword_.clear();
+    wipeText(copiedPassword_);
 }
 
 const SecretBytes& PasswordsComponent::vaultKey() const {

@@ -5,10 +5,6 @@
 
 namespace tv {
 
-namespace {
-
-// Once a key was held, memory may keep traces of what was shown with it: no core file, and no
-// other process of the user may attach to read it.
 void refuseCoreDumps() {
     static bool done = false;
     if (done)
@@ -18,8 +14,6 @@ void refuseCoreDumps() {
     ::setrlimit(RLIMIT_CORE, &none);
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
-
-} // namespace
 
 Session::Session(const Clock& clock, SignedIn signedIn)
     : clock_(clock), account_(std::move(signedIn.account)), key_(std::move(signedIn.vaultKey)) {

@@ -29,10 +29,15 @@ struct SignedIn {
     SecretBytes vaultKey;
 };
 
+// No core file, and no other process of the user may attach to read this one's memory, for the
+// rest of the run: memory may hold passwords typed or shown, and after sign-in the vault key.
+// The program calls it first thing at start; a session makes sure of it again.
+void refuseCoreDumps();
+
 class Session {
 public:
-    // Takes the key for this session. From then on the process makes no core dumps (they would
-    // hold the key and the passwords shown), for the rest of the run.
+    // Takes the key for this session. The process makes no core dumps (they would hold the key
+    // and the passwords shown), for the rest of the run.
     Session(const Clock& clock, SignedIn signedIn);
     // Wipes the key.
     ~Session();

@@ -447,6 +447,21 @@ TEST_F(HomeTest, SigningOutTakesACopiedPasswordAndTheKeyAlong) {
     ASSERT_TRUE(platform::setClipboardText(L"the user's own"));
     clickToolbarButton(L"Logout");
     EXPECT_EQ(platform::getClipboardText(), L"the user's own");
+
+    // The Show Password box copies the password alone, as a secret, through its own button;
+    // signing out takes that along too.
+    ASSERT_EQ(signIn(L"Alice", L"Secret1!"), L"");
+    driver.click(vault.grid.getHandle(), Point{r.left + 20, (r.top + r.bottom) / 2});
+    driver.backend().setWhileMessageBoxOpen([](const auto& box) {
+        EXPECT_EQ(box.request.secret, L"mail-pw");
+        EXPECT_EQ(box.request.secretLifetimeMs, PasswordsComponent::clipboardLifetimeMs);
+        platform::setClipboardSecret(box.request.secret, box.request.secretLifetimeMs);
+    });
+    driver.click(vault.showButton.getHandle());
+    driver.backend().setWhileMessageBoxOpen(nullptr);
+    ASSERT_EQ(platform::getClipboardText(), L"mail-pw");
+    clickToolbarButton(L"Logout");
+    EXPECT_EQ(platform::getClipboardText(), L"");
 }
 
 } // namespace

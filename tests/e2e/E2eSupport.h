@@ -58,6 +58,7 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
     bool running();
     // Waits for the program to end; its exit status, or nullopt on timeout. A program killed by
     // a signal reports 128 + the signal number.

@@ -558,6 +558,8 @@ TEST_F(PasswordsScreenTest, ACopiedPasswordLeavesOnTimeWhileAMessageBoxIsOpen) {
 
     EXPECT_EQ(showPassword(0), L"Password  = mail-pw");
     EXPECT_EQ(boxes().back().request.secretLifetimeMs, PasswordsComponent::clipboardLifetimeMs);
+    // What the box's Copy button copies: the password alone.
+    EXPECT_EQ(boxes().back().request.secret, L"mail-pw");
     EXPECT_EQ(boxes().front().request.secretLifetimeMs, 0u); // an ordinary question
 }
 

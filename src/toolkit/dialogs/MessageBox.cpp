@@ -27,10 +27,10 @@ void showMessageBox(const Component& owner, std::wstring_view text, MessageKind 
     platform::messageBox(owner.getHandle(), text, title, platform::MB_OK | iconFlags(kind));
 }
 
-void showSecretMessage(const Component& owner, std::wstring_view text, MessageKind kind,
-                       unsigned lifetimeMs, std::wstring_view title) {
+void showSecretMessage(const Component& owner, std::wstring_view text, std::wstring_view secret,
+                       MessageKind kind, unsigned lifetimeMs, std::wstring_view title) {
     platform::messageBox(owner.getHandle(), text, title, platform::MB_OK | iconFlags(kind),
-                         lifetimeMs);
+                         lifetimeMs, secret);
 }
 
 bool askYesNo(const Component& owner, std::wstring_view text, std::wstring_view title) {

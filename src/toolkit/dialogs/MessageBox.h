@@ -15,10 +15,11 @@ enum class MessageKind { Information, Warning, Error };
 void showMessageBox(const Component& owner, std::wstring_view text, MessageKind kind,
                     std::wstring_view title = L"");
 
-// The same for a text that holds a secret (a password shown on request): copied out of the box
-// it goes on the clipboard only as a secret, cleared after `lifetimeMs`.
-void showSecretMessage(const Component& owner, std::wstring_view text, MessageKind kind,
-                       unsigned lifetimeMs, std::wstring_view title = L"");
+// The same for a text that holds `secret` (a password shown on request): the text cannot be
+// selected, and the box's Copy button puts `secret` on the clipboard only as a secret, cleared
+// after `lifetimeMs`.
+void showSecretMessage(const Component& owner, std::wstring_view text, std::wstring_view secret,
+                       MessageKind kind, unsigned lifetimeMs, std::wstring_view title = L"");
 
 // Asks a question with Yes and No; true only for Yes (closing the box answers No).
 bool askYesNo(const Component& owner, std::wstring_view text, std::wstring_view title = L"");

@@ -125,6 +125,13 @@ TEST_F(Tallyvane, StartsInAnEmptyDirectoryWithItsDatabaseAndWindow) {
                           "clients", "clienttaxdetails", "contractorprofile", "invoices",
                           "issuedinvoicelines", "issuedinvoiceparties", "issuedinvoices",
                           "passwords", "payments", "timesheet", "users", "vendortaxdetails"}));
+    // From the start, before anyone signs in or types a password: no core file.
+    std::ifstream limits("/proc/" + std::to_string(app_->pid()) + "/limits");
+    std::string line, soft, hard;
+    while (std::getline(limits, line))
+        if (line.rfind("Max core file size", 0) == 0)
+            std::istringstream(line.substr(18)) >> soft >> hard;
+    EXPECT_EQ(soft + " " + hard, "0 0");
     closeAndExpectZero();
 }
 

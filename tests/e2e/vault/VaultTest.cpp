@@ -82,9 +82,10 @@ protected:
         clickButton(4);
         waitForDialog(kBoxTitle);
         shot(shotName);
-        keys({"shift+Tab", "ctrl+c"});
+        // The text cannot be selected; its Copy button copies the password alone.
+        keys({"alt+c"});
         std::string text;
-        waitUntil("the message box's text on the clipboard",
+        waitUntil("the message box's password on the clipboard",
                   [&] { return !(text = clipboard()).empty(); });
         if (targets)
             *targets = clipboard(true);
@@ -146,7 +147,7 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     selectRow(gridX(), gridY(), 0);
     std::string boxTargets;
     const std::string fromBox = showPassword("vault-show-password.png", &boxTargets);
-    EXPECT_EQ(fromBox, "Password  = " + plain) << app_->output();
+    EXPECT_EQ(fromBox, plain) << app_->output();
     // Copied out of the box it is a secret too, kept out of clipboard histories.
     EXPECT_NE(boxTargets.find("x-kde-passwordManagerHint"), std::string::npos) << boxTargets;
 
@@ -155,13 +156,12 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     selectRow(gridX(), gridY(), 0);
     keys({"ctrl+c"});
     std::string copied;
-    waitUntil("the grid's copy on the clipboard",
-              [&] { return !(copied = clipboard()).empty() && copied != fromBox; });
+    waitUntil("the grid's copy on the clipboard", [&] { return !(copied = clipboard()).empty(); });
     EXPECT_NE(clipboard(true).find("x-kde-passwordManagerHint"), std::string::npos);
     EXPECT_EQ(copied, plain);
     EXPECT_TRUE(eventually([&] { return clipboard().empty(); }, 45s));
 
-    // Change the sign-in password; the vault key is wrapped anew under it.
+    // Change the sign-in password: a new vault key, wrapped under it, and the entry sealed anew.
     const std::string hashBefore = Db(dbPath_).rows("SELECT password FROM users")[0][0];
     click(kChangePasswordX, kToolbarY);
     waitForDialog("Change Password");
@@ -175,8 +175,8 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
         "the new password stored",
         [&](Db& db) { return db.rows("SELECT password FROM users")[0][0] != hashBefore; }, 60s);
     ASSERT_FALSE(HasFatalFailure());
-    // Only the vault key's wrapping changed: the entry keeps its stored bytes.
-    EXPECT_EQ(Db(dbPath_).rows("SELECT password FROM passwords")[0][0], sealedBefore);
+    // The entry is sealed anew under the new key, in the same transaction.
+    EXPECT_NE(Db(dbPath_).rows("SELECT password FROM passwords")[0][0], sealedBefore);
 
     // Sign in again with the new password: the vault still shows the entry's password.
     waitForDialogGone("Change Password");
@@ -186,7 +186,7 @@ TEST_F(Vault, AnEntryAddedThroughTheDialogSurvivesAPasswordChange) {
     signIn("Casey Jones", "Moonlit Night 7");
     waitForInk(gridRow(0), "the entry in the grid after signing in again");
     selectRow(gridX(), gridY(), 0);
-    EXPECT_EQ(showPassword("vault-show-password-after-change.png"), "Password  = " + plain)
+    EXPECT_EQ(showPassword("vault-show-password-after-change.png"), plain)
         << app_->output();
     stop();
 }

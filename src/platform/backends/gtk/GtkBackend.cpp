@@ -115,6 +115,7 @@ public:
     std::wstring clipboardText() override;
     bool setClipboardText(const std::wstring& text) override;
     bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) override;
+    void clearClipboardSecret() override;
     void accessibleEvent(const AccessibleEvent& event) override { tellAccessible(event); }
 
     // ---- called by the signal handlers ----
@@ -1049,6 +1050,11 @@ bool putSecret(GdkDisplay* display, const std::string& utf8Text, unsigned lifeti
 
 bool GtkBackendImpl::setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) {
     return putSecret(display_, utf8(text), lifetimeMs);
+}
+
+void GtkBackendImpl::clearClipboardSecret() {
+    if (heldSecret)
+        gtk_clipboard_clear(gtk_clipboard_get_for_display(display_, GDK_SELECTION_CLIPBOARD));
 }
 
 } // namespace

@@ -9,6 +9,7 @@ namespace tv::platform::gtkb {
 namespace {
 
 constexpr int kRetryResponse = 1; // GTK has no stock answer for "Retry"
+constexpr int kCopyResponse = 2;  // the Copy button of a box that shows a secret
 
 // GTK 3 message boxes show no icon by themselves; ours say at a glance what kind of message
 // it is, as people expect from an error or a question.
@@ -46,24 +47,6 @@ GtkMessageType messageType(MessageBoxIcon icon) {
 
 } // namespace
 
-namespace {
-
-// Ctrl+C or the menu's Copy in a label that shows a secret: the selection goes on the clipboard
-// as a secret with its lifetime instead of as ordinary text.
-void copySecretOut(GtkLabel* label, gpointer lifetime) {
-    g_signal_stop_emission_by_name(label, "copy-clipboard");
-    gint start = 0, end = 0;
-    if (!gtk_label_get_selection_bounds(label, &start, &end) || start == end)
-        return;
-    const char* text = gtk_label_get_text(label);
-    const char* from = g_utf8_offset_to_pointer(text, start);
-    const char* to = g_utf8_offset_to_pointer(text, end);
-    putSecretOnClipboard(gtk_widget_get_display(GTK_WIDGET(label)),
-                         std::string(from, static_cast<std::size_t>(to - from)),
-                         GPOINTER_TO_UINT(lifetime));
-}
-
-} // namespace
 
 int runMessageBox(GtkWindow* owner, const MessageBoxRequest& request) {
     GtkButtonsType stock = GTK_BUTTONS_NONE;
@@ -107,18 +90,17 @@ int runMessageBox(GtkWindow* owner, const MessageBoxRequest& request) {
         G_GNUC_END_IGNORE_DEPRECATIONS
     }
     // The text can be selected and copied, as people expect of a message they may need to quote
-    // (a database error, say); the answer buttons keep the first focus. A secret in it is copied
-    // only as a secret that clears itself.
+    // (a database error, say); the answer buttons keep the first focus. A text that holds a
+    // secret cannot be selected (a selection would sit on PRIMARY with no end): its Copy button
+    // puts the secret alone on the clipboard, as a secret that clears itself.
+    const bool secret = request.secretLifetimeMs != 0;
     GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog.get()));
     const Owned<GList, g_list_free> texts(gtk_container_get_children(GTK_CONTAINER(area)));
-    for (GList* item = texts.get(); item; item = item->next) {
-        if (!GTK_IS_LABEL(item->data))
-            continue;
-        gtk_label_set_selectable(GTK_LABEL(item->data), TRUE);
-        if (request.secretLifetimeMs)
-            g_signal_connect(item->data, "copy-clipboard", G_CALLBACK(copySecretOut),
-                             GUINT_TO_POINTER(request.secretLifetimeMs));
-    }
+    for (GList* item = texts.get(); item; item = item->next)
+        if (GTK_IS_LABEL(item->data))
+            gtk_label_set_selectable(GTK_LABEL(item->data), !secret);
+    if (secret)
+        gtk_dialog_add_button(d, "_Copy", kCopyResponse);
     if (GtkWidget* first = gtk_dialog_get_widget_for_response(d, firstAnswer))
         gtk_widget_grab_focus(first);
     gtk_window_set_title(GTK_WINDOW(dialog.get()), utf8(request.title).c_str());
@@ -127,7 +109,10 @@ int runMessageBox(GtkWindow* owner, const MessageBoxRequest& request) {
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(dialog.get()), owner != nullptr);
     focusWhenMapped(dialog.get());
 
-    const int response = gtk_dialog_run(d);
+    int response = 0;
+    while ((response = gtk_dialog_run(d)) == kCopyResponse)
+        putSecretOnClipboard(gtk_widget_get_display(dialog.get()), utf8(request.secret),
+                             request.secretLifetimeMs);
     dialog.reset();
     switch (response) {
     case GTK_RESPONSE_OK:

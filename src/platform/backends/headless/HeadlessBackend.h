@@ -92,6 +92,10 @@ public:
         return true;
     }
     bool setClipboardSecret(const std::wstring& text, unsigned lifetimeMs) override;
+    void clearClipboardSecret() override {
+        if (clipboardSecret_)
+            setClipboardText(L"");
+    }
     // Kept for tests to read, in the order they came.
     void accessibleEvent(const AccessibleEvent& event) override {
         accessibleEvents_.push_back(event);
