@@ -339,10 +339,11 @@ TEST_F(EInvoiceFileTest, TheWindowsSaverTellsWhatAnInvoiceWouldLackBeforeItIsIss
     };
     for (const Case& c : cases) {
         const std::wstring told = windowEInvoiceSaver().missingBeforeIssuing(c.id, c.format, clock);
-        if (c.lacking.empty())
+        if (c.lacking.empty()) {
             EXPECT_EQ(told, L"") << toUtf8(c.id);
-        else
+        } else {
             EXPECT_NE(told.find(c.lacking), std::wstring::npos) << toUtf8(told);
+        }
     }
     // Asking stores nothing.
     EXPECT_FALSE(isInvoiceIssued(L"4"));

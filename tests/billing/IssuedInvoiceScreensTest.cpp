@@ -32,6 +32,7 @@
 namespace tv::test {
 namespace {
 
+using platform::IDOK;
 using platform::IDCANCEL;
 using platform::IDNO;
 using platform::IDYES;
@@ -431,8 +432,9 @@ TEST_F(IssuedScreensTest, EachVatTreatmentPrintsItsVatLineAndNote) {
         dialog.buildPage();
         const std::vector<std::wstring> page = pageRows(dialog.report);
         EXPECT_TRUE(hasRow(page, c.vatRow)) << dump(page);
-        if (!c.noteRow.empty())
+        if (!c.noteRow.empty()) {
             EXPECT_TRUE(hasRow(page, c.noteRow)) << dump(page);
+        }
         const IssuedFigures figures = computeIssuedFigures(dialog.issuedInvoice);
         EXPECT_TRUE(
             mentions(page, L" Total payable (EUR)|||" + formatHundredths(figures.payableCents)));
