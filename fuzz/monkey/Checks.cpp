@@ -174,11 +174,12 @@ std::string accountProblem(const std::vector<std::wstring>& passwords) {
     if (!unwrapVaultKey(user[3], *matching, key))
         return "the vault key does not open with the password of the stored verifier";
     RowSet entries;
-    if (!rows(L"SELECT id, accountname, password FROM passwords ORDER BY id", entries, problem))
+    if (!rows(L"SELECT id, accountname, username, email, password FROM passwords ORDER BY id",
+              entries, problem))
         return problem;
     for (const Row& e : entries) {
         const std::optional<std::int64_t> id = readId(e[0]);
-        if (!id || !openVaultEntry(key, *id, L"password", e[2]))
+        if (!id || !openVaultEntry(key, VaultEntryLabels{*id, e[1], e[2], e[3]}, e[4]))
             return "vault entry " + toUtf8(e[0]) + " (" + toUtf8(e[1]) + ") does not open";
     }
     return {};

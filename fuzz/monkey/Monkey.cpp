@@ -165,10 +165,14 @@ bool seededFile(int clients, fs::path& path) {
                   {L"account " + std::to_wstring(i), L"user" + std::to_wstring(i),
                    L"u" + std::to_wstring(i) + L"@example.com"});
         const std::int64_t id = sqlite3_last_insert_rowid(Database::nativeHandle());
-        ok = ok && exec(L"UPDATE passwords SET password=? WHERE id=?",
-                        {sealVaultEntry(signedIn.vaultKey, id, L"password",
-                                        L"pw-" + std::to_wstring(i) + L"-\u00e9t\u00e9'\"%s"),
-                         id});
+        ok = ok &&
+             exec(L"UPDATE passwords SET password=? WHERE id=?",
+                  {sealVaultEntry(signedIn.vaultKey,
+                                  VaultEntryLabels{id, L"account " + std::to_wstring(i),
+                                                   L"user" + std::to_wstring(i),
+                                                   L"u" + std::to_wstring(i) + L"@example.com"},
+                                  L"pw-" + std::to_wstring(i) + L"-\u00e9t\u00e9'\"%s"),
+                   id});
     }
     if (!ok)
         std::fprintf(stderr, "seeding the account: %s\n", toUtf8(error).c_str());
