@@ -142,7 +142,7 @@ bool seededFile(int clients, fs::path& path) {
     options.invoicesPerClient = 6;
     options.seed = 7;
     options.today = seedToday;
-    path = fs::path(cacheDir()) / ("monkey-c" + std::to_string(clients) + "-v1.db");
+    path = fs::path(cacheDir()) / ("monkey-c" + std::to_string(clients) + "-v2.db");
     if (fs::exists(path))
         return true;
     const fs::path partial = path.string() + ".partial-" + std::to_string(::getpid());
@@ -251,7 +251,8 @@ std::vector<std::wstring> stringPool() {
 // ---- The watchdog -----------------------------------------------------------------------------
 
 struct Watch {
-    std::atomic<std::uint64_t> sequence{0};
+    std::atomic<std::uint64_t> sequence{0}; // moves on at each event and each check
+    std::atomic<std::uint64_t> event{0};    // the event under way, for the message
     std::atomic<std::int64_t> startCpuNs{0};
     std::atomic<std::int64_t> startWallNs{0};
     std::atomic<bool> stop{false};
@@ -313,7 +314,7 @@ void watchdog(long hangMs) {
             std::fprintf(stderr,
                          "\nFINDING: hang: event #%llu still runs after %lld ms of CPU (%lld ms "
                          "wall); the bound is %ld ms\n",
-                         static_cast<unsigned long long>(seq),
+                         static_cast<unsigned long long>(watch.event.load()),
                          static_cast<long long>(cpu / 1000000),
                          static_cast<long long>(wall / 1000000), hangMs);
             trail.print(stderr);
@@ -481,6 +482,9 @@ private:
     std::size_t printsSeen_ = 0;
     long long restarts_ = 0;
     long long signIns_ = 0;
+    std::int64_t slowestNs_ = 0;
+    std::string slowest_;
+    std::string lastOp_;
     bool wasSignedIn_ = false;
     long long checks_ = 0;
     std::ofstream log_;
@@ -610,6 +614,8 @@ int Monkey::run() {
                 "checks), %s\n",
                 static_cast<unsigned long long>(options_.seed), performed_, signIns_, restarts_,
                 checks_, failed_ ? ("FINDING: " + finding_).c_str() : "no finding");
+    std::printf("  slowest event: %lld ms of CPU (%s)\n",
+                static_cast<long long>(slowestNs_ / 1000000), slowest_.c_str());
     std::fflush(stdout);
     backend.setWhileMessageBoxOpen(nullptr);
     frame_.reset();
@@ -718,11 +724,14 @@ void Monkey::closeStep() {
 }
 
 void Monkey::perform(const Event& e) {
+    const std::int64_t now = nowNs(watch.mainCpu);
+    lastOp_ = formatEvent(e).substr(0, 60);
     record(e);
     ++performed_;
-    watch.startCpuNs = nowNs(watch.mainCpu);
+    watch.startCpuNs = now;
     watch.startWallNs = nowNs(CLOCK_MONOTONIC);
-    watch.sequence = static_cast<std::uint64_t>(performed_);
+    watch.event = static_cast<std::uint64_t>(performed_);
+    ++watch.sequence;
 
     testing::Driver& d = *driver_;
     auto at = [&](std::size_t i) {
@@ -1227,6 +1236,12 @@ void Monkey::fail(const std::string& what) {
 void Monkey::afterEvent() {
     if (failed_)
         return;
+    // The event's CPU (a dialog it opened ran the events after it: those are theirs).
+    const std::int64_t spent = nowNs(watch.mainCpu) - watch.startCpuNs.load();
+    if (spent > slowestNs_) {
+        slowestNs_ = spent;
+        slowest_ = "#" + std::to_string(performed_) + " " + lastOp_;
+    }
     // Windows: bounded in number and nesting, each visible one on the screen.
     int visible = 0;
     for (Hwnd top : platform::enumTopLevelWindows()) {
@@ -1246,6 +1261,14 @@ void Monkey::afterEvent() {
     if (platform::modalDepth() > maxModalDepth)
         return fail(std::to_string(platform::modalDepth()) + " dialogs are open inside each other");
 
+    // The checks are the monkey's own work: their time is not the event's.
+    if (performed_ % 1000 == 0 ||
+        (Database::nativeHandle() &&
+         sqlite3_total_changes64(Database::nativeHandle()) != lastChanges_)) {
+        watch.startCpuNs = nowNs(watch.mainCpu);
+        watch.startWallNs = nowNs(CLOCK_MONOTONIC);
+        ++watch.sequence;
+    }
     sqlite3* db = Database::nativeHandle();
     if (db) {
         if (sqlite3_get_autocommit(db) == 0)
@@ -1262,6 +1285,9 @@ void Monkey::afterEvent() {
             lastChanges_ = changes;
         }
         if (performed_ % 1000 == 0) {
+            watch.startCpuNs = nowNs(watch.mainCpu);
+            watch.startWallNs = nowNs(CLOCK_MONOTONIC);
+            ++watch.sequence;
             std::string problem = integrityProblem();
             if (problem.empty())
                 problem = recordsProblem();
@@ -1562,6 +1588,9 @@ int main(int argc, char** argv) {
         options.seeds = {1};
 
     setApplicationKeyText(std::wstring(standardApplicationKeyText));
+    // Cheap key derivations for the seeded account too (what the tests use): a sign-in, a
+    // password change and the account check then cost milliseconds, not a second each.
+    setPasswordKdfLimits(cheapKdf);
     fs::path seeded;
     if (!seededFile(options.clients, seeded))
         return 2;
