@@ -255,6 +255,8 @@ struct Watch {
     std::atomic<std::uint64_t> event{0};    // the event under way, for the message
     std::atomic<std::int64_t> startCpuNs{0};
     std::atomic<std::int64_t> startWallNs{0};
+    // A text of many characters is that many inputs: each gets a millisecond more.
+    std::atomic<std::int64_t> extraNs{0};
     std::atomic<bool> stop{false};
     clockid_t mainCpu{};
 };
@@ -310,13 +312,15 @@ void watchdog(long hangMs) {
         const std::int64_t cpu = nowNs(watch.mainCpu) - watch.startCpuNs.load();
         const std::int64_t wall = nowNs(CLOCK_MONOTONIC) - watch.startWallNs.load();
         // The bound is CPU time; a wall-clock bound thirty times as long catches a wait.
-        if (cpu > std::int64_t{hangMs} * 1000000 || wall > std::int64_t{hangMs} * 30000000) {
+        const std::int64_t bound = std::int64_t{hangMs} * 1000000 + watch.extraNs.load();
+        if (cpu > bound || wall > bound * 30) {
             std::fprintf(stderr,
                          "\nFINDING: hang: event #%llu still runs after %lld ms of CPU (%lld ms "
-                         "wall); the bound is %ld ms\n",
+                         "wall); the bound is %lld ms\n",
                          static_cast<unsigned long long>(watch.event.load()),
                          static_cast<long long>(cpu / 1000000),
-                         static_cast<long long>(wall / 1000000), hangMs);
+                         static_cast<long long>(wall / 1000000),
+                         static_cast<long long>(bound / 1000000));
             trail.print(stderr);
             std::_Exit(3);
         }
@@ -731,6 +735,7 @@ void Monkey::perform(const Event& e) {
     watch.startCpuNs = now;
     watch.startWallNs = nowNs(CLOCK_MONOTONIC);
     watch.event = static_cast<std::uint64_t>(performed_);
+    watch.extraNs = static_cast<std::int64_t>(e.text.size()) * 1000000;
     ++watch.sequence;
 
     testing::Driver& d = *driver_;
@@ -1256,8 +1261,16 @@ void Monkey::afterEvent() {
                         "\" at " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
                         std::to_string(r.width()) + "x" + std::to_string(r.height()));
     }
-    if (visible > maxVisibleWindows)
-        return fail(std::to_string(visible) + " windows are open at once");
+    if (visible > maxVisibleWindows) {
+        std::string which;
+        for (Hwnd top : platform::enumTopLevelWindows())
+            if (platform::isWindowVisible(top)) {
+                const Dialog* d = dialogOf(top);
+                which += std::string(which.empty() ? "" : ", ") +
+                         (d ? demangle(typeid(*d).name()) : toUtf8(platform::getClassName(top)));
+            }
+        return fail(std::to_string(visible) + " windows are open at once: " + which);
+    }
     if (platform::modalDepth() > maxModalDepth)
         return fail(std::to_string(platform::modalDepth()) + " dialogs are open inside each other");
 
