@@ -255,7 +255,7 @@ struct Watch {
     std::atomic<std::uint64_t> event{0};    // the event under way, for the message
     std::atomic<std::int64_t> startCpuNs{0};
     std::atomic<std::int64_t> startWallNs{0};
-    // A text of many characters is that many inputs: each gets a millisecond more.
+    // A text of many characters is that many inputs: each gets more time (see perform).
     std::atomic<std::int64_t> extraNs{0};
     std::atomic<bool> stop{false};
     clockid_t mainCpu{};
@@ -735,7 +735,10 @@ void Monkey::perform(const Event& e) {
     watch.startCpuNs = now;
     watch.startWallNs = nowNs(CLOCK_MONOTONIC);
     watch.event = static_cast<std::uint64_t>(performed_);
-    watch.extraNs = static_cast<std::int64_t>(e.text.size()) * 1000000;
+    // Typed text is a key press per character, each with the whole bound; a committed or pasted
+    // one arrives at once and gets a millisecond per character.
+    watch.extraNs = static_cast<std::int64_t>(e.text.size()) *
+                    (e.op == "type" ? std::int64_t{options_.hangMs} * 1000000 : 1000000);
     ++watch.sequence;
 
     testing::Driver& d = *driver_;
