@@ -735,10 +735,20 @@ void Monkey::perform(const Event& e) {
     watch.startCpuNs = now;
     watch.startWallNs = nowNs(CLOCK_MONOTONIC);
     watch.event = static_cast<std::uint64_t>(performed_);
-    // Typed text is a key press per character, each with the whole bound; a committed or pasted
-    // one arrives at once and gets a millisecond per character.
-    watch.extraNs = static_cast<std::int64_t>(e.text.size()) *
-                    (e.op == "type" ? std::int64_t{options_.hangMs} * 1000000 : 1000000);
+    // The bound is per input: typed text is a key press per character, a drag is a press, four
+    // moves and a release, a double click two clicks; a committed or pasted text arrives at
+    // once and gets a millisecond per character.
+    std::int64_t inputs = 1;
+    if (e.op == "type")
+        inputs = std::max<std::int64_t>(1, static_cast<std::int64_t>(e.text.size()));
+    else if (e.op == "drag")
+        inputs = 6;
+    else if (e.op == "dclick")
+        inputs = 2;
+    watch.extraNs =
+        (inputs - 1) * std::int64_t{options_.hangMs} * 1000000 +
+        (e.op == "commit" || e.op == "paste" ? static_cast<std::int64_t>(e.text.size()) * 1000000
+                                             : 0);
     ++watch.sequence;
 
     testing::Driver& d = *driver_;
