@@ -142,7 +142,7 @@ bool seededFile(int clients, fs::path& path) {
     options.invoicesPerClient = 6;
     options.seed = 7;
     options.today = seedToday;
-    path = fs::path(cacheDir()) / ("monkey-c" + std::to_string(clients) + "-v1.db");
+    path = fs::path(cacheDir()) / ("monkey-c" + std::to_string(clients) + "-v2.db");
     if (fs::exists(path))
         return true;
     const fs::path partial = path.string() + ".partial-" + std::to_string(::getpid());
@@ -255,9 +255,12 @@ std::vector<std::wstring> stringPool() {
 // ---- The watchdog -----------------------------------------------------------------------------
 
 struct Watch {
-    std::atomic<std::uint64_t> sequence{0};
+    std::atomic<std::uint64_t> sequence{0}; // moves on at each event and each check
+    std::atomic<std::uint64_t> event{0};    // the event under way, for the message
     std::atomic<std::int64_t> startCpuNs{0};
     std::atomic<std::int64_t> startWallNs{0};
+    // A text of many characters is that many inputs: each gets more time (see perform).
+    std::atomic<std::int64_t> extraNs{0};
     std::atomic<bool> stop{false};
     clockid_t mainCpu{};
 };
@@ -313,13 +316,15 @@ void watchdog(long hangMs) {
         const std::int64_t cpu = nowNs(watch.mainCpu) - watch.startCpuNs.load();
         const std::int64_t wall = nowNs(CLOCK_MONOTONIC) - watch.startWallNs.load();
         // The bound is CPU time; a wall-clock bound thirty times as long catches a wait.
-        if (cpu > std::int64_t{hangMs} * 1000000 || wall > std::int64_t{hangMs} * 30000000) {
+        const std::int64_t bound = std::int64_t{hangMs} * 1000000 + watch.extraNs.load();
+        if (cpu > bound || wall > bound * 30) {
             std::fprintf(stderr,
                          "\nFINDING: hang: event #%llu still runs after %lld ms of CPU (%lld ms "
-                         "wall); the bound is %ld ms\n",
-                         static_cast<unsigned long long>(seq),
+                         "wall); the bound is %lld ms\n",
+                         static_cast<unsigned long long>(watch.event.load()),
                          static_cast<long long>(cpu / 1000000),
-                         static_cast<long long>(wall / 1000000), hangMs);
+                         static_cast<long long>(wall / 1000000),
+                         static_cast<long long>(bound / 1000000));
             trail.print(stderr);
             std::_Exit(3);
         }
@@ -485,6 +490,9 @@ private:
     std::size_t printsSeen_ = 0;
     long long restarts_ = 0;
     long long signIns_ = 0;
+    std::int64_t slowestNs_ = 0;
+    std::string slowest_;
+    std::string lastOp_;
     bool wasSignedIn_ = false;
     long long checks_ = 0;
     std::ofstream log_;
@@ -614,6 +622,8 @@ int Monkey::run() {
                 "checks), %s\n",
                 static_cast<unsigned long long>(options_.seed), performed_, signIns_, restarts_,
                 checks_, failed_ ? ("FINDING: " + finding_).c_str() : "no finding");
+    std::printf("  slowest event: %lld ms of CPU (%s)\n",
+                static_cast<long long>(slowestNs_ / 1000000), slowest_.c_str());
     std::fflush(stdout);
     backend.setWhileMessageBoxOpen(nullptr);
     frame_.reset();
@@ -722,11 +732,28 @@ void Monkey::closeStep() {
 }
 
 void Monkey::perform(const Event& e) {
+    const std::int64_t now = nowNs(watch.mainCpu);
+    lastOp_ = formatEvent(e).substr(0, 60);
     record(e);
     ++performed_;
-    watch.startCpuNs = nowNs(watch.mainCpu);
+    watch.startCpuNs = now;
     watch.startWallNs = nowNs(CLOCK_MONOTONIC);
-    watch.sequence = static_cast<std::uint64_t>(performed_);
+    watch.event = static_cast<std::uint64_t>(performed_);
+    // The bound is per input: typed text is a key press per character, a drag is a press, four
+    // moves and a release, a double click two clicks; a committed or pasted text arrives at
+    // once and gets a millisecond per character.
+    std::int64_t inputs = 1;
+    if (e.op == "type")
+        inputs = std::max<std::int64_t>(1, static_cast<std::int64_t>(e.text.size()));
+    else if (e.op == "drag")
+        inputs = 6;
+    else if (e.op == "dclick")
+        inputs = 2;
+    watch.extraNs =
+        (inputs - 1) * std::int64_t{options_.hangMs} * 1000000 +
+        (e.op == "commit" || e.op == "paste" ? static_cast<std::int64_t>(e.text.size()) * 1000000
+                                             : 0);
+    ++watch.sequence;
 
     testing::Driver& d = *driver_;
     auto at = [&](std::size_t i) {
@@ -1231,6 +1258,12 @@ void Monkey::fail(const std::string& what) {
 void Monkey::afterEvent() {
     if (failed_)
         return;
+    // The event's CPU (a dialog it opened ran the events after it: those are theirs).
+    const std::int64_t spent = nowNs(watch.mainCpu) - watch.startCpuNs.load();
+    if (spent > slowestNs_) {
+        slowestNs_ = spent;
+        slowest_ = "#" + std::to_string(performed_) + " " + lastOp_;
+    }
     // Windows: bounded in number and nesting, each visible one on the screen.
     int visible = 0;
     for (Hwnd top : platform::enumTopLevelWindows()) {
@@ -1245,11 +1278,27 @@ void Monkey::afterEvent() {
                         "\" at " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
                         std::to_string(r.width()) + "x" + std::to_string(r.height()));
     }
-    if (visible > maxVisibleWindows)
-        return fail(std::to_string(visible) + " windows are open at once");
+    if (visible > maxVisibleWindows) {
+        std::string which;
+        for (Hwnd top : platform::enumTopLevelWindows())
+            if (platform::isWindowVisible(top)) {
+                const Dialog* d = dialogOf(top);
+                which += std::string(which.empty() ? "" : ", ") +
+                         (d ? demangle(typeid(*d).name()) : toUtf8(platform::getClassName(top)));
+            }
+        return fail(std::to_string(visible) + " windows are open at once: " + which);
+    }
     if (platform::modalDepth() > maxModalDepth)
         return fail(std::to_string(platform::modalDepth()) + " dialogs are open inside each other");
 
+    // The checks are the monkey's own work: their time is not the event's.
+    if (performed_ % 1000 == 0 ||
+        (Database::nativeHandle() &&
+         sqlite3_total_changes64(Database::nativeHandle()) != lastChanges_)) {
+        watch.startCpuNs = nowNs(watch.mainCpu);
+        watch.startWallNs = nowNs(CLOCK_MONOTONIC);
+        ++watch.sequence;
+    }
     sqlite3* db = Database::nativeHandle();
     if (db) {
         if (sqlite3_get_autocommit(db) == 0)
@@ -1266,6 +1315,9 @@ void Monkey::afterEvent() {
             lastChanges_ = changes;
         }
         if (performed_ % 1000 == 0) {
+            watch.startCpuNs = nowNs(watch.mainCpu);
+            watch.startWallNs = nowNs(CLOCK_MONOTONIC);
+            ++watch.sequence;
             std::string problem = integrityProblem();
             if (problem.empty())
                 problem = recordsProblem();
@@ -1566,6 +1618,9 @@ int main(int argc, char** argv) {
         options.seeds = {1};
 
     setApplicationKeyText(std::wstring(standardApplicationKeyText));
+    // Cheap key derivations for the seeded account too (what the tests use): a sign-in, a
+    // password change and the account check then cost milliseconds, not a second each.
+    setPasswordKdfLimits(cheapKdf);
     fs::path seeded;
     if (!seededFile(options.clients, seeded))
         return 2;

@@ -263,13 +263,15 @@ void InvoicesComponent::editInvoice(std::int64_t row) {
         return;
     }
     const std::int64_t id = *invoiceNumber;
-    // The invoice, the hours that fall outside its period and the client of the hours it keeps
-    // (hours follow their invoice to a new client) change together or not at all.
+    // The invoice, the hours that fall outside its period and the client of the hours and
+    // payments it keeps (both follow their invoice to a new client) change together or not at
+    // all.
     const std::vector<SqlStatement> statements = {
         invoiceFields().update(invoice),
         {L"DELETE FROM timesheet WHERE (workdate<? OR workdate>?) AND invoiceid=?",
          {invoice.startdate, invoice.enddate, id}},
         {L"UPDATE timesheet SET clientid=? WHERE invoiceid=?", {*client, id}},
+        {L"UPDATE payments SET clientid=? WHERE invoiceno=?", {*client, id}},
     };
     // The overlap check and the writes share one transaction that holds the write lock.
     std::wstring message;

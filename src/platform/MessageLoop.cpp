@@ -111,9 +111,23 @@ bool takeFront(std::deque<Message>& queue, Message& out, bool remove) {
     return false;
 }
 
+// A key or a character queued for a window that was disabled since (a committed text's
+// characters, when the first of them opened a dialog over it) is not delivered: it would press
+// a button behind the dialog, again and again.
+bool disabledSinceQueued(const Message& m) {
+    if (m.id != MessageId::KeyDown && m.id != MessageId::Char)
+        return false;
+    for (Hwnd w = m.window; w; w = getParent(w))
+        if (!isWindowEnabled(w))
+            return true;
+    return false;
+}
+
 bool takeInput(Message& out, bool remove) {
     Desktop& d = desktop();
     for (;;) {
+        while (!d.inputMessages.empty() && disabledSinceQueued(d.inputMessages.front()))
+            d.inputMessages.pop_front();
         if (takeFront(d.inputMessages, out, remove))
             return true;
         if (d.rawInput.empty())

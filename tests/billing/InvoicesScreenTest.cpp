@@ -341,11 +341,14 @@ TEST_F(InvoicesScreenTest, AnOverlappingPeriodIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(stored(march)[0][2], L"2024-03-01");
 }
 
-TEST_F(InvoicesScreenTest, ChangingTheClientMovesTheInvoicesHoursWithIt) {
+TEST_F(InvoicesScreenTest, ChangingTheClientMovesTheInvoicesHoursAndPaymentsWithIt) {
     const std::wstring march = addInvoice(acme, L"2024-03-01", L"2024-03-31");
     addHours(march, acme, {L"2024-03-04", L"2024-03-05"});
     const std::wstring april = addInvoice(acme, L"2024-04-01", L"2024-04-30");
     addHours(april, acme, {L"2024-04-02"});
+    exec(L"INSERT INTO payments (paymentdate, amount, invoiceno, clientid) VALUES ('2024-04-10', "
+         L"100, " +
+         march + L", " + acme + L"), ('2024-05-10', 50, " + april + L", " + acme + L")");
     openScreen();
     edit(march, [&](InvoiceDetailsDialog& d) {
         queuePick(L"Brown & Co");
@@ -356,6 +359,9 @@ TEST_F(InvoicesScreenTest, ChangingTheClientMovesTheInvoicesHoursWithIt) {
     EXPECT_EQ(stored(march)[0][1], brown);
     EXPECT_EQ(hoursOf(march), (RowSet{{L"2024-03-04", brown}, {L"2024-03-05", brown}}));
     EXPECT_EQ(hoursOf(april), (RowSet{{L"2024-04-02", acme}}));
+    // A payment of the invoice is the new client's too (it was left under the old one).
+    EXPECT_EQ(rows(L"SELECT invoiceno, clientid FROM payments ORDER BY invoiceno"),
+              (RowSet{{march, brown}, {april, acme}}));
     EXPECT_EQ(screen.grid.getCellByName(rowOf(march), L"clientid"), brown);
 }
 

@@ -61,6 +61,34 @@ TEST_F(Input, InputToADisabledWindowOrTopLevelIsDropped) {
     EXPECT_EQ(log, (Strings{"frame:lButtonDown"}));
 }
 
+TEST_F(Input, CharactersQueuedBeforeTheirWindowWasDisabledAreNotDelivered) {
+    // A committed text's characters are queued at once; the first one opens a dialog (here: it
+    // disables the top-level, as a modal loop does), and the rest must not reach the window
+    // behind it - each of them would press its button once more.
+    Hwnd button = make("button", kChild, Rect::fromSize(10, 10, 80, 30), frame);
+    setFocus(button);
+    std::wstring received;
+    hook(button, [&](const Message& m) -> std::optional<MessageResult> {
+        if (m.id == MessageId::Char) {
+            received.push_back(m.character);
+            enableWindow(frame, false);
+        }
+        return std::nullopt;
+    });
+    InputEvent text;
+    text.kind = InputEvent::Kind::Text;
+    text.text = L"   ";
+    driver.backend().inject(text);
+    driver.pump();
+    EXPECT_EQ(received, L" ");
+    // Enabled again, it takes what comes next.
+    enableWindow(frame, true);
+    setFocus(button);
+    received.clear();
+    driver.press('A');
+    EXPECT_EQ(received, L"a");
+}
+
 TEST_F(Input, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {
     struct Case {
         const char* what;
