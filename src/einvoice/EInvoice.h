@@ -15,6 +15,15 @@
 
 namespace tv {
 
+// The UBL 2.1 namespaces of an invoice, its aggregate and its basic components.
+#define TV_UBL_NAMESPACE(name)                                                                     \
+    "urn:oasis:names:spec"                                                                         \
+    "ification:ubl:schema:xsd:" name "-2"
+inline constexpr const char* kUblInvoiceNamespace = TV_UBL_NAMESPACE("Invoice");
+inline constexpr const char* kUblAggregateNamespace = TV_UBL_NAMESPACE("CommonAggregateComponents");
+inline constexpr const char* kUblBasicNamespace = TV_UBL_NAMESPACE("CommonBasicComponents");
+#undef TV_UBL_NAMESPACE
+
 // The two CII documents: XRechnung 3.0 and Factur-X's EN 16931 profile differ in the guideline
 // they name and in what they must carry.
 enum class CiiProfile { XRechnung, FacturX };

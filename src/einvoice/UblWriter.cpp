@@ -122,11 +122,9 @@ std::string writeUbl(const IssuedInvoice& invoice, const IssuedFigures& figures)
     const std::string currency = xmlText(invoice.currency);
     XmlWriter w;
     w.start("ubl:Invoice");
-    w.attribute("xmlns:ubl", "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-    w.attribute("xmlns:cac",
-                "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-    w.attribute("xmlns:cbc",
-                "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
+    w.attribute("xmlns:ubl", kUblInvoiceNamespace);
+    w.attribute("xmlns:cac", kUblAggregateNamespace);
+    w.attribute("xmlns:cbc", kUblBasicNamespace);
     w.element("cbc:CustomizationID",
               "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0");
     w.element("cbc:ProfileID", "urn:fdc:peppol.eu:2017:poacc:billing:01:1.0");

@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -23,11 +25,13 @@ public:
         : path_(path) {
         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
         feeder_ = std::thread([this, patience] {
-            const auto until = std::chrono::steady_clock::now() + patience;
-            while (!done_) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                if (std::chrono::steady_clock::now() < until)
-                    continue;
+            std::unique_lock lock(mutex_);
+            // The test ending wakes this at once; a reader gets `patience` to finish by itself.
+            if (ended_.wait_for(lock, patience, [this] { return done_.load(); }))
+                return;
+            // From then on, look for a stuck reader until the test ends.
+            while (!ended_.wait_for(lock, std::chrono::milliseconds(10),
+                                    [this] { return done_.load(); })) {
                 // Succeeds only while someone has the pipe open for reading.
                 const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd < 0)
@@ -40,7 +44,11 @@ public:
         });
     }
     ~StuckPipe() {
-        done_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
         feeder_.join();
     }
     StuckPipe(const StuckPipe&) = delete;
@@ -51,6 +59,8 @@ public:
 private:
     std::filesystem::path path_;
     std::atomic<bool> done_{false}, stuck_{false};
+    std::mutex mutex_;
+    std::condition_variable ended_;
     std::thread feeder_;
 };
 

@@ -148,9 +148,9 @@ std::string select(const std::string& xml, const char* path) {
         {"rsm", "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"},
         {"ram",
          "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"},
-        {"ubl", "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"},
-        {"cac", "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"},
-        {"cbc", "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"},
+        {"ubl", kUblInvoiceNamespace},
+        {"cac", kUblAggregateNamespace},
+        {"cbc", kUblBasicNamespace},
     };
     for (const auto& [prefix, uri] : namespaces)
         xmlXPathRegisterNs(context.get(), reinterpret_cast<const xmlChar*>(prefix),
