@@ -369,9 +369,12 @@ bool isInvoiceIssued(const std::wstring& invoiceid) {
            !rows.empty();
 }
 
-IssueResult issueInvoice(const std::wstring& invoiceid, const Clock& clock, std::wstring& error) {
-    const std::optional<std::int64_t> id = readId(invoiceid);
-    if (!id) {
+namespace {
+
+// The invoice id, when it names a row and a database is open.
+IssueResult checkIssuable(const std::wstring& invoiceid, std::int64_t& id, std::wstring& error) {
+    const std::optional<std::int64_t> read = readId(invoiceid);
+    if (!read) {
         error = L"There is no invoice \"" + invoiceid + L"\".";
         return IssueResult::NoInvoice;
     }
@@ -379,28 +382,47 @@ IssueResult issueInvoice(const std::wstring& invoiceid, const Clock& clock, std:
         error = L"No database is open.";
         return IssueResult::Failed;
     }
-    // Everything is read and written under the write lock: another running copy can neither
-    // change what is copied nor take the same number meanwhile.
-    Transaction transaction;
-    if (!transaction.begin(error))
-        return IssueResult::Failed;
+    id = *read;
+    return IssueResult::Issued;
+}
+
+// What issuing invoice `id` now stores, with the number it gets; refuses one issued before.
+IssueResult prepareIssue(std::int64_t id, const Clock& clock, Gathered& gathered,
+                         std::wstring& error) {
     RowSet rows;
-    if (!Database::query(L"SELECT number FROM issuedinvoices WHERE invoiceid=?", {*id}, error,
-                         rows))
+    if (!Database::query(L"SELECT number FROM issuedinvoices WHERE invoiceid=?", {id}, error, rows))
         return IssueResult::Failed;
     if (!rows.empty() && !rows.front().empty()) {
-        error = L"Invoice " + std::to_wstring(*id) + L" was already issued as invoice number " +
+        error = L"Invoice " + std::to_wstring(id) + L" was already issued as invoice number " +
                 rows.front().front() + L"; an issued invoice cannot be issued again.";
         return IssueResult::AlreadyIssued;
     }
-    Gathered gathered;
-    if (const IssueResult result = gather(*id, clock, gathered, error);
+    if (const IssueResult result = gather(id, clock, gathered, error);
         result != IssueResult::Issued)
         return result;
     if (!Database::query(L"SELECT COALESCE(MAX(number), 0) + 1 FROM issuedinvoices", error, rows))
         return IssueResult::Failed;
     gathered.invoice.number = rows.empty() || rows.front().empty() ? L"1" : rows.front().front();
-    for (const SqlStatement& statement : snapshotStatements(gathered, *id))
+    return IssueResult::Issued;
+}
+
+} // namespace
+
+IssueResult issueInvoice(const std::wstring& invoiceid, const Clock& clock, std::wstring& error) {
+    std::int64_t id = 0;
+    if (const IssueResult result = checkIssuable(invoiceid, id, error);
+        result != IssueResult::Issued)
+        return result;
+    // Everything is read and written under the write lock: another running copy can neither
+    // change what is copied nor take the same number meanwhile.
+    Transaction transaction;
+    if (!transaction.begin(error))
+        return IssueResult::Failed;
+    Gathered gathered;
+    if (const IssueResult result = prepareIssue(id, clock, gathered, error);
+        result != IssueResult::Issued)
+        return result;
+    for (const SqlStatement& statement : snapshotStatements(gathered, id))
         if (!Database::execute(statement.sql, statement.values, error))
             return IssueResult::Failed;
     if (!transaction.commit(error))
@@ -411,31 +433,14 @@ IssueResult issueInvoice(const std::wstring& invoiceid, const Clock& clock, std:
 IssueResult previewIssuedInvoice(const std::wstring& invoiceid, const Clock& clock,
                                  IssuedInvoice& invoice, std::wstring& error) {
     invoice = IssuedInvoice{};
-    const std::optional<std::int64_t> id = readId(invoiceid);
-    if (!id) {
-        error = L"There is no invoice \"" + invoiceid + L"\".";
-        return IssueResult::NoInvoice;
-    }
-    if (!Database::isOpen()) {
-        error = L"No database is open.";
-        return IssueResult::Failed;
-    }
-    RowSet rows;
-    if (!Database::query(L"SELECT number FROM issuedinvoices WHERE invoiceid=?", {*id}, error,
-                         rows))
-        return IssueResult::Failed;
-    if (!rows.empty() && !rows.front().empty()) {
-        error = L"Invoice " + std::to_wstring(*id) + L" was already issued as invoice number " +
-                rows.front().front() + L".";
-        return IssueResult::AlreadyIssued;
-    }
-    Gathered gathered;
-    if (const IssueResult result = gather(*id, clock, gathered, error);
+    std::int64_t id = 0;
+    if (const IssueResult result = checkIssuable(invoiceid, id, error);
         result != IssueResult::Issued)
         return result;
-    if (!Database::query(L"SELECT COALESCE(MAX(number), 0) + 1 FROM issuedinvoices", error, rows))
-        return IssueResult::Failed;
-    gathered.invoice.number = rows.empty() || rows.front().empty() ? L"1" : rows.front().front();
+    Gathered gathered;
+    if (const IssueResult result = prepareIssue(id, clock, gathered, error);
+        result != IssueResult::Issued)
+        return result;
     invoice = std::move(gathered.invoice);
     return IssueResult::Issued;
 }
